@@ -22,7 +22,8 @@ endif()
 
 # vek_add_library(<Name> [STATIC|PLUGIN] [INCLUDE_ROOT dir] SOURCES ... [PUBLIC ...] [PRIVATE ...])
 # Builds lib<Name> and generates <Name>Export.h with the macro <NAME>_EXPORT.
-# Headers are included from the include root (the source root by default, e.g. <vek/math3d/Matrix.h>).
+# Headers are included from the include root: the source root for the system's libraries
+# (<vek/math3d/Matrix.h>, <Loading/Registry.h>), platform/ for the stand-ins (<Core/ObjectsPool.h>).
 function(vek_add_library name)
     cmake_parse_arguments(ARG "STATIC;PLUGIN;AUTOMOC" "INCLUDE_ROOT" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
     if(ARG_STATIC)
