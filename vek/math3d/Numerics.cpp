@@ -1,0 +1,122 @@
+#include "vek/math3d/CalculatePseudoInverse.h"
+#include "vek/math3d/GetNormalized.h"
+#include "vek/math3d/RootFinding.h"
+#include "vek/math3d/TrilinearInterpolation.h"
+
+#include <Eigen/SVD>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace vek {
+
+namespace {
+
+template <typename T> Vector<T, 3> Normalized3(const Vector<T, 3>& i_vector)
+{
+    const T length = std::sqrt((i_vector[2] * i_vector[2] + i_vector[1] * i_vector[1]) + i_vector[0] * i_vector[0]);
+    return Vector<T, 3>(i_vector[0] / length, i_vector[1] / length, i_vector[2] / length);
+}
+
+template <typename T> Vector<T, 2> Normalized2(const Vector<T, 2>& i_vector)
+{
+    const T length = std::sqrt(i_vector[1] * i_vector[1] + i_vector[0] * i_vector[0]);
+    return Vector<T, 2>(i_vector[0] / length, i_vector[1] / length);
+}
+
+} // namespace
+
+Vector<float, 2> GetNormalized(const Vector<float, 2>& i_vector)
+{
+    return Normalized2(i_vector);
+}
+Vector<float, 3> GetNormalized(const Vector<float, 3>& i_vector)
+{
+    return Normalized3(i_vector);
+}
+Vector<double, 2> GetNormalized(const Vector<double, 2>& i_vector)
+{
+    return Normalized2(i_vector);
+}
+Vector<double, 3> GetNormalized(const Vector<double, 3>& i_vector)
+{
+    return Normalized3(i_vector);
+}
+
+double TrilinearInterpolation(const std::array<double, 8>& i_values, const Point<double, 3>& i_point)
+{
+    const double x = i_point[0];
+    const double y = i_point[1];
+    const double z = i_point[2];
+    const double ix = 1.0 - x;
+    const double iy = 1.0 - y;
+    const double iz = 1.0 - z;
+    return i_values[0] * ix * iy * iz + i_values[1] * x * iy * iz + i_values[2] * ix * y * iz +
+           i_values[3] * x * y * iz + i_values[4] * ix * iy * z + i_values[5] * x * iy * z + i_values[6] * ix * y * z +
+           i_values[7] * x * y * z;
+}
+
+PseudoInverse CalculatePseudoInverse(const Eigen::Matrix3d& i_matrix, double i_tolerance)
+{
+    Eigen::JacobiSVD<Eigen::Matrix3d> svd(i_matrix, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    const Eigen::Vector3d& singularValues = svd.singularValues();
+    Eigen::Vector3d factors;
+    for (int i = 0; i < 3; ++i) {
+        factors[i] = std::abs(singularValues[i]) >= i_tolerance ? 1.0 / singularValues[i] : 0.0;
+    }
+    svd.setThreshold(i_tolerance);
+    PseudoInverse result;
+    result.matrix = svd.matrixV() * factors.asDiagonal() * svd.matrixU().transpose();
+    result.rank = static_cast<std::uint32_t>(svd.rank());
+    return result;
+}
+
+namespace RootFinding {
+
+double RegulaFalsi(const std::function<double(double)>& i_function, const Range<double>& i_range, double i_tolerance)
+{
+    if (i_tolerance <= 0.0) {
+        throw std::invalid_argument("[RootFinding] Cannot find a root with tolerance <= 0.0.");
+    }
+    if (i_range.IsEmpty()) {
+        throw std::invalid_argument("[RootFinding] Empty range given.");
+    }
+    double a = i_range.GetLower();
+    double b = i_range.GetUpper();
+    double fa = i_function(a);
+    double fb = i_function(b);
+    if (fa * fb > 0.0) {
+        throw std::invalid_argument("[RootFinding] The function does not cross zero on the starting search interval.");
+    }
+
+    double best = std::numeric_limits<double>::quiet_NaN();
+    double bestAbsoluteValue = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < MaximumRegulaFalsiSteps; ++step) {
+        const double t = std::isinf(fa) ? 1.0 - fb / (fb - fa) : -fa / (fb - fa);
+        const double c = (1.0 - t) * a + t * b;
+        const double fc = i_function(c);
+        if (fa * fc <= 0.0) {
+            b = c;
+            fb = fc;
+        } else {
+            a = c;
+            fa = fc;
+            if (!(fc * fb <= 0.0)) {
+                return std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        if (std::abs(fc) <= i_tolerance) {
+            return c;
+        }
+        if (std::abs(fc) < bestAbsoluteValue || step == 0) {
+            best = c;
+            bestAbsoluteValue = std::abs(fc);
+        }
+    }
+    return best;
+}
+
+} // namespace RootFinding
+
+} // namespace vek
