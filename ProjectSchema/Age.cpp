@@ -24,11 +24,7 @@ io::NamedEnum<Age::Format> const& FormatNames()
 
 } // namespace
 
-Age::Age(int i_value, Format i_format)
-    : m_value(i_value)
-    , m_format(i_format)
-{
-}
+Age::Age(int i_value, Format i_format) : m_value(i_value), m_format(i_format) {}
 
 bool Age::IsValid() const
 {

@@ -9,16 +9,13 @@
 namespace vantorel {
 
 Color::Color(unsigned int i_rgb)
-    : m_red(static_cast<unsigned char>((i_rgb >> 16) & 0xFFu))
-    , m_green(static_cast<unsigned char>((i_rgb >> 8) & 0xFFu))
-    , m_blue(static_cast<unsigned char>(i_rgb & 0xFFu))
+    : m_red(static_cast<unsigned char>((i_rgb >> 16) & 0xFFu)),
+      m_green(static_cast<unsigned char>((i_rgb >> 8) & 0xFFu)), m_blue(static_cast<unsigned char>(i_rgb & 0xFFu))
 {
 }
 
 Color::Color(unsigned char i_red, unsigned char i_green, unsigned char i_blue)
-    : m_red(i_red)
-    , m_green(i_green)
-    , m_blue(i_blue)
+    : m_red(i_red), m_green(i_green), m_blue(i_blue)
 {
 }
 

@@ -9,9 +9,8 @@ namespace vantorel {
 
 CompatibilityInformation::CompatibilityInformation(int i_version, int i_minimal_reader_version,
                                                    int i_minimal_compatible_version)
-    : Version(i_version)
-    , MinimalReaderVersion(i_minimal_reader_version)
-    , MinimalCompatibleVersion(i_minimal_compatible_version)
+    : Version(i_version), MinimalReaderVersion(i_minimal_reader_version),
+      MinimalCompatibleVersion(i_minimal_compatible_version)
 {
 }
 
@@ -44,8 +43,7 @@ CompatibilityInformation GetProjectSchemaCompatibilityInformation()
 
 namespace io {
 
-UnsupportedVersionException::UnsupportedVersionException(std::string const& i_message)
-    : std::runtime_error(i_message)
+UnsupportedVersionException::UnsupportedVersionException(std::string const& i_message) : std::runtime_error(i_message)
 {
 }
 
@@ -89,8 +87,7 @@ bool IsFeatureSupported(Serializer const&, int)
 
 namespace {
 
-template <class Archive, class Record>
-void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Version", io_record.Version));
     Process(io_archive, MakeNamedValue("MinimalReaderVersion", io_record.MinimalReaderVersion));

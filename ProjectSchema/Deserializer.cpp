@@ -16,10 +16,7 @@ bool ReadText(pugi::xml_node const& i_node, std::string& o_text)
 
 } // namespace
 
-Deserializer::DataProvider::DataProvider(pugi::xml_node i_node)
-    : m_node(i_node)
-{
-}
+Deserializer::DataProvider::DataProvider(pugi::xml_node i_node) : m_node(i_node) {}
 
 Deserializer::DataProvider::~DataProvider() = default;
 
@@ -44,14 +41,13 @@ pugi::xml_node& Deserializer::RootDataProvider::GetNode()
 }
 
 Deserializer::Deserializer(std::istream& io_stream, std::string const& i_root_path, int i_project_schema_version)
-    : m_provider(std::make_unique<RootDataProvider>(io_stream, i_root_path))
-    , m_projectSchemaVersion(i_project_schema_version)
+    : m_provider(std::make_unique<RootDataProvider>(io_stream, i_root_path)),
+      m_projectSchemaVersion(i_project_schema_version)
 {
 }
 
 Deserializer::Deserializer(pugi::xml_node i_node, int i_project_schema_version)
-    : m_provider(std::make_unique<DataProvider>(i_node))
-    , m_projectSchemaVersion(i_project_schema_version)
+    : m_provider(std::make_unique<DataProvider>(i_node)), m_projectSchemaVersion(i_project_schema_version)
 {
 }
 
@@ -103,8 +99,7 @@ std::vector<std::unique_ptr<Deserializer>> Deserializer::GetChildren(std::string
 std::size_t Deserializer::GetChildrenCount(std::string const& i_name) const
 {
     std::size_t count = 0;
-    for (pugi::xml_node const& child : Node().children(i_name.c_str()))
-    {
+    for (pugi::xml_node const& child : Node().children(i_name.c_str())) {
         (void)child;
         ++count;
     }

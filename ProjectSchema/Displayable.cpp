@@ -4,17 +4,13 @@
 
 namespace vantorel {
 
-Displayable::Displayable()
-    : Color(128, 128, 128)
-{
-}
+Displayable::Displayable() : Color(128, 128, 128) {}
 
 namespace io {
 
 namespace {
 
-template <class Archive, class Record>
-void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Name", io_record.Name));
     Process(io_archive, MakeNamedValue("Visibility", io_record.Visibility));

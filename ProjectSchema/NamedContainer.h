@@ -7,8 +7,7 @@ namespace io {
 
 // A container field: the container element's name, each item's element name, and the container
 // (a std::vector, std::set or std::array; const on the writing side).
-template <class C>
-struct NamedContainer
+template <class C> struct NamedContainer
 {
     std::string ContainerName;
     std::string ItemName;

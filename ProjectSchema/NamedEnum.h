@@ -11,8 +11,7 @@ namespace io {
 
 // The names under which the values of one enumeration are stored. Filled once, then only read, so any
 // thread may look names up.
-template <class E>
-class NamedEnum
+template <class E> class NamedEnum
 {
 public:
     // Sets the name of the value and the value of the name, replacing earlier ones.

@@ -4,11 +4,7 @@
 
 namespace vantorel {
 
-ObjectReference::ObjectReference(Uuid i_id, std::string i_type)
-    : Id(std::move(i_id))
-    , Type(std::move(i_type))
-{
-}
+ObjectReference::ObjectReference(Uuid i_id, std::string i_type) : Id(std::move(i_id)), Type(std::move(i_type)) {}
 
 bool operator<(ObjectReference const& i_left, ObjectReference const& i_right)
 {
@@ -23,8 +19,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record>
-void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Id", io_record.Id));
     Process(io_archive, MakeNamedValue("Type", io_record.Type));

@@ -9,8 +9,7 @@ namespace io {
 
 namespace {
 
-template <class T>
-void WriteNumber(Serializer& io_archive, T const& i_value)
+template <class T> void WriteNumber(Serializer& io_archive, T const& i_value)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
@@ -22,8 +21,7 @@ void WriteNumber(Serializer& io_archive, T const& i_value)
     io_archive.Write(stream.str());
 }
 
-template <class T>
-void ReadNumber(Deserializer& io_archive, T& o_value)
+template <class T> void ReadNumber(Deserializer& io_archive, T& o_value)
 {
     std::string text;
     if (!io_archive.Read(text))
@@ -117,8 +115,8 @@ std::unique_ptr<Deserializer> GetFirstItem(Deserializer const& i_container, std:
 {
     std::unique_ptr<Deserializer> item = i_container.GetChild(i_item_name);
     if (!item)
-        throw std::runtime_error("Cannot get container element deserializer, path: " + i_container.GetPath() +
-                                 "/" + i_item_name);
+        throw std::runtime_error("Cannot get container element deserializer, path: " + i_container.GetPath() + "/" +
+                                 i_item_name);
     return item;
 }
 

@@ -37,23 +37,18 @@ PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, double const& i_value)
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, double& o_value);
 
 // An optional value: written only when present; read as absent when its content does not read.
-template <class T>
-void Process(Serializer& io_archive, vek::optional<T> const& i_value)
+template <class T> void Process(Serializer& io_archive, vek::optional<T> const& i_value)
 {
     if (i_value)
         Process(io_archive, *i_value);
 }
 
-template <class T>
-void Process(Deserializer& io_archive, vek::optional<T>& o_value)
+template <class T> void Process(Deserializer& io_archive, vek::optional<T>& o_value)
 {
     T value{};
-    try
-    {
+    try {
         Process(io_archive, value);
-    }
-    catch (std::runtime_error const&)
-    {
+    } catch (std::runtime_error const&) {
         o_value.reset();
         return;
     }
@@ -72,25 +67,21 @@ PROJECTSCHEMA_EXPORT std::unique_ptr<Deserializer> GetFirstItem(Deserializer con
 [[noreturn]] PROJECTSCHEMA_EXPORT void ThrowChildrenCountMismatch();
 
 // Reads every item element from io_item on, in document order, handing each to i_place.
-template <class T, class Place>
-void ReadItems(Deserializer& io_item, std::string const& i_item_name, Place i_place)
+template <class T, class Place> void ReadItems(Deserializer& io_item, std::string const& i_item_name, Place i_place)
 {
-    do
-    {
+    do {
         T item{};
         Process(io_item, item);
         i_place(std::move(item));
     } while (io_item.MoveToNextSibling(i_item_name));
 }
 
-template <class C>
-void WriteItems(Serializer& io_parent, NamedContainer<C> const& i_named)
+template <class C> void WriteItems(Serializer& io_parent, NamedContainer<C> const& i_named)
 {
     std::unique_ptr<Serializer> container = io_parent.AppendChild(i_named.ContainerName);
     if (!container)
         ThrowCannotAppend("Cannot append container serializer, path: ", io_parent, i_named.ContainerName);
-    for (auto const& item : i_named.Container)
-    {
+    for (auto const& item : i_named.Container) {
         std::unique_ptr<Serializer> element = container->AppendChild(i_named.ItemName);
         if (!element)
             ThrowCannotAppend("Cannot append container element serializer, path: ", *container, i_named.ItemName);
@@ -100,8 +91,7 @@ void WriteItems(Serializer& io_parent, NamedContainer<C> const& i_named)
 
 } // namespace detail
 
-template <class T>
-void Process(Serializer& io_parent, NamedValue<T>&& i_named)
+template <class T> void Process(Serializer& io_parent, NamedValue<T>&& i_named)
 {
     std::unique_ptr<Serializer> child = io_parent.AppendChild(i_named.Name);
     if (!child)
@@ -109,8 +99,7 @@ void Process(Serializer& io_parent, NamedValue<T>&& i_named)
     Process(*child, static_cast<std::add_const_t<T>&>(i_named.Value));
 }
 
-template <class T>
-void Process(Deserializer& io_parent, NamedValue<T>&& io_named)
+template <class T> void Process(Deserializer& io_parent, NamedValue<T>&& io_named)
 {
     static_assert(!std::is_const<T>::value, "a reader fills a modifiable value");
     std::unique_ptr<Deserializer> child = io_parent.GetChild(io_named.Name);
@@ -119,14 +108,12 @@ void Process(Deserializer& io_parent, NamedValue<T>&& io_named)
     Process(*child, io_named.Value);
 }
 
-template <class C>
-void Process(Serializer& io_parent, NamedContainer<C>&& i_named)
+template <class C> void Process(Serializer& io_parent, NamedContainer<C>&& i_named)
 {
     detail::WriteItems(io_parent, i_named);
 }
 
-template <class T, class A>
-void Process(Deserializer& io_parent, NamedContainer<std::vector<T, A>>&& io_named)
+template <class T, class A> void Process(Deserializer& io_parent, NamedContainer<std::vector<T, A>>&& io_named)
 {
     std::unique_ptr<Deserializer> container = detail::GetContainer(io_parent, io_named.ContainerName);
     std::vector<T, A>& target = io_named.Container;
@@ -155,8 +142,7 @@ void Process(Deserializer& io_parent, NamedContainer<std::set<T, Compare, A>>&& 
     });
 }
 
-template <class T, std::size_t N>
-void Process(Deserializer& io_parent, NamedContainer<std::array<T, N>>&& io_named)
+template <class T, std::size_t N> void Process(Deserializer& io_parent, NamedContainer<std::array<T, N>>&& io_named)
 {
     std::unique_ptr<Deserializer> container = detail::GetContainer(io_parent, io_named.ContainerName);
     if (container->GetChildrenCount(io_named.ItemName) != N)

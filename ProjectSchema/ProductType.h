@@ -5,7 +5,8 @@
 
 namespace vantorel {
 
-// Product edition of the application that wrote a project; EditionHotel is this application. Stored by name; the names and numbers are part of the file format.
+// Product edition of the application that wrote a project; EditionHotel is this application. Stored by name; the names
+// and numbers are part of the file format.
 enum class ProductType
 {
     EditionAlpha = 0,

@@ -5,10 +5,7 @@
 namespace vantorel {
 namespace io {
 
-Serializer::DataProvider::DataProvider(pugi::xml_node i_node)
-    : m_node(i_node)
-{
-}
+Serializer::DataProvider::DataProvider(pugi::xml_node i_node) : m_node(i_node) {}
 
 Serializer::DataProvider::~DataProvider() = default;
 
@@ -18,8 +15,7 @@ pugi::xml_node& Serializer::DataProvider::GetNode()
 }
 
 Serializer::RootDataProvider::RootDataProvider(std::ostream& io_stream, std::string const& i_root_name)
-    : m_stream(io_stream)
-    , m_root(m_document.append_child(i_root_name.c_str()))
+    : m_stream(io_stream), m_root(m_document.append_child(i_root_name.c_str()))
 {
 }
 
@@ -27,12 +23,9 @@ Serializer::RootDataProvider::~RootDataProvider()
 {
     if (m_saved)
         return;
-    try
-    {
+    try {
         Save();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
 }
 
@@ -59,10 +52,7 @@ Serializer::Serializer(std::ostream& io_stream, std::string const& i_root_name)
     m_provider = std::move(root);
 }
 
-Serializer::Serializer(pugi::xml_node i_node)
-    : m_provider(std::make_unique<DataProvider>(i_node))
-{
-}
+Serializer::Serializer(pugi::xml_node i_node) : m_provider(std::make_unique<DataProvider>(i_node)) {}
 
 Serializer::~Serializer() = default;
 

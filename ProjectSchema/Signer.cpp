@@ -7,8 +7,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record>
-void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("ProductType", io_record.ProductType));
     Process(io_archive, MakeNamedValue("ApplicationName", io_record.ApplicationName));

@@ -5,7 +5,8 @@
 
 namespace vantorel {
 
-// The kind of slice view a 2D measurement was made in. Stored by name; the names and numbers are part of the file format.
+// The kind of slice view a 2D measurement was made in. Stored by name; the names and numbers are part of the file
+// format.
 enum class SliceSetType
 {
     Axial = 0,

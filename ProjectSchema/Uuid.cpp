@@ -21,8 +21,7 @@ char LowerAscii(char i_character)
 // character is dropped.
 std::size_t ParsedByteCount(std::string const& i_text)
 {
-    return static_cast<std::size_t>(std::count_if(i_text.begin(), i_text.end(), [](char c) { return c != '-'; })) /
-           2;
+    return static_cast<std::size_t>(std::count_if(i_text.begin(), i_text.end(), [](char c) { return c != '-'; })) / 2;
 }
 
 std::string CanonicalText(Guid const& i_guid)
@@ -34,8 +33,7 @@ std::string CanonicalText(Guid const& i_guid)
 
 } // namespace
 
-Uuid::Uuid(std::string i_text)
-    : m_text(std::move(i_text))
+Uuid::Uuid(std::string i_text) : m_text(std::move(i_text))
 {
     if (m_text.empty())
         return;

@@ -10,10 +10,7 @@
 namespace vantorel {
 
 Version::Version(int i_major, int i_minor, int i_fixed, int i_build)
-    : m_major(i_major)
-    , m_minor(i_minor)
-    , m_fixed(i_fixed)
-    , m_build(i_build)
+    : m_major(i_major), m_minor(i_minor), m_fixed(i_fixed), m_build(i_build)
 {
 }
 

@@ -34,8 +34,7 @@ struct Sample
     std::array<std::string, 2> Pair;
 };
 
-template <class Archive, class Record>
-void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
 {
     io::Process(io_archive, MakeNamedValue("Count", io_record.Count));
     io::Process(io_archive, MakeNamedValue("Factor", io_record.Factor));
@@ -74,12 +73,9 @@ Sample ReadSample(std::string const& i_text, Sample io_sample = Sample())
 
 std::string ReadError(std::string const& i_text)
 {
-    try
-    {
+    try {
         ReadSample(i_text);
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         return error.what();
     }
     return "no error";
@@ -186,8 +182,7 @@ TEST(Archive, OptionalElementsReadAsAbsentWhenTheirContentDoesNot)
     previous.Factor = 7.0;
     EXPECT_FALSE(ReadSample(SampleWith(Replace(kSampleBody, "<Factor>0.5</Factor>", "<Factor/>")), previous).Factor);
     EXPECT_FALSE(
-        ReadSample(SampleWith(Replace(kSampleBody, "<Factor>0.5</Factor>", "<Factor>abc</Factor>")), previous)
-            .Factor);
+        ReadSample(SampleWith(Replace(kSampleBody, "<Factor>0.5</Factor>", "<Factor>abc</Factor>")), previous).Factor);
     EXPECT_EQ(0.5, ReadSample(SampleWith(kSampleBody)).Factor);
 }
 
@@ -203,16 +198,16 @@ TEST(Archive, ContainersReadItemsInDocumentOrder)
     Sample previous;
     previous.Items = {8, 9};
     previous.Indices = {4};
-    Sample const empty = ReadSample(
-        SampleWith(Replace(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>", "<Items/>"),
-                           "<Indices><Index>5</Index></Indices>", "<Indices><Other>3</Other></Indices>")),
-        previous);
+    Sample const empty =
+        ReadSample(SampleWith(Replace(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>", "<Items/>"),
+                                      "<Indices><Index>5</Index></Indices>", "<Indices><Other>3</Other></Indices>")),
+                   previous);
     EXPECT_TRUE(empty.Items.empty());
     EXPECT_TRUE(empty.Indices.empty());
 
-    Sample const mixed = ReadSample(SampleWith(
-        Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>",
-                "<Items><Item>4</Item><Other>9</Other><Item>2</Item><Item>4</Item></Items>")));
+    Sample const mixed =
+        ReadSample(SampleWith(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>",
+                                      "<Items><Item>4</Item><Other>9</Other><Item>2</Item><Item>4</Item></Items>")));
     EXPECT_EQ((std::vector<int>{4, 2, 4}), mixed.Items);
 }
 
@@ -229,8 +224,9 @@ TEST(Archive, FixedSizeContainerNeedsExactlyItsItemCount)
     std::string const pair = "<Pair><Half>a</Half><Half>b</Half></Pair>";
     EXPECT_EQ("Children count mismatch for fixed size container.",
               ReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half></Pair>"))));
-    EXPECT_EQ("Children count mismatch for fixed size container.",
-              ReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Half>b</Half><Half>c</Half></Pair>"))));
+    EXPECT_EQ(
+        "Children count mismatch for fixed size container.",
+        ReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Half>b</Half><Half>c</Half></Pair>"))));
     Sample const read =
         ReadSample(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Other/><Half>b</Half></Pair>")));
     EXPECT_EQ("a", read.Pair[0]);
@@ -348,13 +344,10 @@ TEST(Archive, DisplayableRecordPathInError)
     Displayable displayable;
     std::string const text = vantorel::schema_test::WriteDocument("Displayable", displayable);
     std::string const withoutOpacity = Replace(text, "<Opacity>1</Opacity>", "");
-    try
-    {
+    try {
         ReadDocument(withoutOpacity, "Displayable", displayable);
         ADD_FAILURE() << "read without Opacity";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Cannot get child deserializer, path: /Displayable/Opacity", error.what());
     }
 }

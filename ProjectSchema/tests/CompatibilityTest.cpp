@@ -24,16 +24,11 @@ std::string Document(int i_version, int i_reader, int i_compatible)
 std::string ReadError(std::string const& i_text)
 {
     CompatibilityInformation information;
-    try
-    {
+    try {
         schema_test::ReadDocument(i_text, CompatibilityInformation::GetInternalName(), information);
-    }
-    catch (io::UnsupportedVersionException const& error)
-    {
+    } catch (io::UnsupportedVersionException const& error) {
         return std::string("unsupported: ") + error.what();
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         return error.what();
     }
     return "no error";
@@ -86,16 +81,14 @@ TEST(Compatibility, MissingNumberFailsBeforeTheCheck)
 TEST(Compatibility, WritingChecksTheMinimalCompatibleVersion)
 {
     CompatibilityInformation read;
-    schema_test::ReadDocument(schema_test::WriteDocument("CompatibilityInformation", GetProjectSchemaCompatibilityInformation()),
-                          "CompatibilityInformation", read);
+    schema_test::ReadDocument(
+        schema_test::WriteDocument("CompatibilityInformation", GetProjectSchemaCompatibilityInformation()),
+        "CompatibilityInformation", read);
     EXPECT_EQ(2, read.Version);
-    try
-    {
+    try {
         schema_test::WriteDocument("CompatibilityInformation", CompatibilityInformation(3, 3, 3));
         ADD_FAILURE() << "wrote a project this program may not write into";
-    }
-    catch (io::UnsupportedVersionException const& error)
-    {
+    } catch (io::UnsupportedVersionException const& error) {
         EXPECT_STREQ("Unable to serialize data model with newer version: 3\n"
                      "Minimal compatible version to serialize this document: 3\n"
                      "Current version: 2",

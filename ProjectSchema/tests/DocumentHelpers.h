@@ -14,8 +14,7 @@ namespace vantorel {
 namespace schema_test {
 
 // The document whose root element i_root holds i_value, as the writer saves it.
-template <class T>
-std::string WriteDocument(std::string const& i_root, T const& i_value)
+template <class T> std::string WriteDocument(std::string const& i_root, T const& i_value)
 {
     std::ostringstream stream;
     {
@@ -25,8 +24,7 @@ std::string WriteDocument(std::string const& i_root, T const& i_value)
     return stream.str();
 }
 
-template <class T>
-void ReadDocument(std::string const& i_text, std::string const& i_root, T& o_value)
+template <class T> void ReadDocument(std::string const& i_text, std::string const& i_root, T& o_value)
 {
     std::istringstream stream(i_text);
     io::Deserializer deserializer(stream, i_root, GetProjectSchemaVersion());
@@ -34,8 +32,7 @@ void ReadDocument(std::string const& i_text, std::string const& i_root, T& o_val
 }
 
 // The text that a leaf value is stored as.
-template <class T>
-std::string LeafText(T const& i_value)
+template <class T> std::string LeafText(T const& i_value)
 {
     pugi::xml_document document;
     document.load_string(WriteDocument("Value", i_value).c_str());
@@ -43,8 +40,7 @@ std::string LeafText(T const& i_value)
 }
 
 // Reads a leaf value from an element holding i_text (escaped as XML requires).
-template <class T>
-void ReadLeafInto(std::string const& i_text, T& o_value)
+template <class T> void ReadLeafInto(std::string const& i_text, T& o_value)
 {
     pugi::xml_document document;
     document.append_child("Value").append_child(pugi::node_pcdata).set_value(i_text.c_str());
@@ -53,15 +49,13 @@ void ReadLeafInto(std::string const& i_text, T& o_value)
     ReadDocument(text.str(), "Value", o_value);
 }
 
-template <class T>
-T ReadLeaf(std::string const& i_text, T o_initial = T())
+template <class T> T ReadLeaf(std::string const& i_text, T o_initial = T())
 {
     ReadLeafInto(i_text, o_initial);
     return o_initial;
 }
 
-template <class T>
-T RoundTrip(std::string const& i_root, T const& i_value, T o_target = T())
+template <class T> T RoundTrip(std::string const& i_root, T const& i_value, T o_target = T())
 {
     ReadDocument(WriteDocument(i_root, i_value), i_root, o_target);
     return o_target;

@@ -22,22 +22,17 @@ using vantorel::schema_test::ReadLeaf;
 using vantorel::schema_test::ReadLeafInto;
 using vantorel::schema_test::RoundTrip;
 
-template <class T>
-void ExpectReadFails(std::string const& i_text, std::string const& i_message, T o_target = T())
+template <class T> void ExpectReadFails(std::string const& i_text, std::string const& i_message, T o_target = T())
 {
-    try
-    {
+    try {
         ReadLeafInto(i_text, o_target);
         ADD_FAILURE() << "reading '" << i_text << "' did not fail";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_EQ(i_message, error.what()) << "reading '" << i_text << "'";
     }
 }
 
-template <class T>
-void ExpectRoundTrip(T const& i_value, T i_other)
+template <class T> void ExpectRoundTrip(T const& i_value, T i_other)
 {
     EXPECT_EQ(i_value, RoundTrip("Value", i_value, i_other)) << LeafText(i_value);
 }
@@ -167,13 +162,10 @@ TEST(LeafValue, AgeValidity)
 
 TEST(LeafValue, AgeWithoutNamedUnitRefusesToWrite)
 {
-    try
-    {
+    try {
         LeafText(Age(3, static_cast<Age::Format>(4)));
         ADD_FAILURE() << "an age without unit name was written";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Unknown enum value.", error.what());
     }
 }
@@ -186,16 +178,12 @@ TEST(LeafValue, VersionTextParsing)
         int major, minor, fixed, build;
     };
     Case const cases[] = {
-        {"1.2.3.4", 1, 2, 3, 4},
-        {" 1 .2. 3 .4 trailing", 1, 2, 3, 4},
-        {"1-2,3.4", 1, 2, 3, 4},
-        {"1.2", 1, 2, -1, -1},
-        {"1.2.3", 1, 2, 3, -1},
-        {"1.2.3.x", 1, 2, 3, 0},
+        {"1.2.3.4", 1, 2, 3, 4}, {" 1 .2. 3 .4 trailing", 1, 2, 3, 4},
+        {"1-2,3.4", 1, 2, 3, 4}, {"1.2", 1, 2, -1, -1},
+        {"1.2.3", 1, 2, 3, -1},  {"1.2.3.x", 1, 2, 3, 0},
         {"", -1, -1, -1, -1},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         Version const version(c.text);
         EXPECT_EQ(c.major, version.GetMajor()) << c.text;
         EXPECT_EQ(c.minor, version.GetMinor()) << c.text;
@@ -235,23 +223,17 @@ TEST(LeafValue, UuidReadingNormalisesAndValidates)
 TEST(LeafValue, ReaderWithoutElementFailsWithTheReadMessage)
 {
     std::string text;
-    try
-    {
+    try {
         vantorel::schema_test::ReadDocument("<Other/>", "Value", text);
         ADD_FAILURE() << "read without element";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Failed to read xstring value", error.what());
     }
     int number = 0;
-    try
-    {
+    try {
         vantorel::schema_test::ReadDocument("<Other/>", "Value", number);
         ADD_FAILURE() << "read without element";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Failed to read arithmetic value", error.what());
     }
 }

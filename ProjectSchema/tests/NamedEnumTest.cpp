@@ -22,38 +22,31 @@ using vantorel::schema_test::LeafText;
 using vantorel::schema_test::ReadLeaf;
 using vantorel::schema_test::ReadLeafInto;
 
-template <class E>
-using NameTable = std::vector<std::pair<int, char const*>>;
+template <class E> using NameTable = std::vector<std::pair<int, char const*>>;
 
-template <class E>
-void ExpectEveryRowRoundTrips(char const* i_enumeration, NameTable<E> const& i_rows)
+template <class E> void ExpectEveryRowRoundTrips(char const* i_enumeration, NameTable<E> const& i_rows)
 {
-    for (auto const& row : i_rows)
-    {
+    for (auto const& row : i_rows) {
         E const value = static_cast<E>(row.first);
         EXPECT_EQ(row.second, LeafText(value)) << i_enumeration << " " << row.first;
         EXPECT_EQ(value, ReadLeaf<E>(row.second)) << i_enumeration << " " << row.second;
     }
     // The value one past the last row has no name.
     E const unnamed = static_cast<E>(static_cast<int>(i_rows.size()));
-    try
-    {
+    try {
         LeafText(unnamed);
         ADD_FAILURE() << i_enumeration << ": a value without name was written";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Unknown enum value.", error.what()) << i_enumeration;
     }
 }
 
 TEST(NamedEnum, EveryRowOfEveryTableSurvivesAWriteAndARead)
 {
-    ExpectEveryRowRoundTrips<Age::Format>("Age::Format",
-                                          {{0, "days"}, {1, "months"}, {2, "years"}, {3, "undefined"}});
+    ExpectEveryRowRoundTrips<Age::Format>("Age::Format", {{0, "days"}, {1, "months"}, {2, "years"}, {3, "undefined"}});
     ExpectEveryRowRoundTrips<JawType>("JawType", {{0, "mandible"}, {1, "maxilla"}});
-    ExpectEveryRowRoundTrips<MeshSourceType>(
-        "MeshSourceType", {{0, "images"}, {1, "mask"}, {2, "file"}, {3, "mesh"}, {4, "unknown"}});
+    ExpectEveryRowRoundTrips<MeshSourceType>("MeshSourceType",
+                                             {{0, "images"}, {1, "mask"}, {2, "file"}, {3, "mesh"}, {4, "unknown"}});
     ExpectEveryRowRoundTrips<ProductType>("ProductType", {{0, "edition_alpha"},
                                                           {1, "edition_bravo"},
                                                           {2, "edition_charlie"},
@@ -92,16 +85,12 @@ TEST(NamedEnum, UnsetValuesRefuseToWrite)
 TEST(NamedEnum, NamesMatchExactly)
 {
     EXPECT_EQ(JawType::Mandible, ReadLeaf<JawType>("mandible", JawType::NotSet));
-    for (char const* text : {"Mandible", "", " mandible", "mandible ", "MANDIBLE", "0"})
-    {
+    for (char const* text : {"Mandible", "", " mandible", "mandible ", "MANDIBLE", "0"}) {
         JawType target = JawType::Maxilla;
-        try
-        {
+        try {
             vantorel::schema_test::ReadLeafInto(text, target);
             ADD_FAILURE() << "'" << text << "' was read as a jaw type";
-        }
-        catch (std::runtime_error const& error)
-        {
+        } catch (std::runtime_error const& error) {
             EXPECT_STREQ("Unknown enum name.", error.what()) << text;
         }
         EXPECT_EQ(JawType::Maxilla, target) << "the target changed on '" << text << "'";

@@ -23,21 +23,15 @@ Uuid const kSecond("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
 
 std::string ReadError(std::string const& i_root, std::string const& i_text)
 {
-    try
-    {
-        if (i_root == "Mesh")
-        {
+    try {
+        if (i_root == "Mesh") {
             Mesh mesh;
             ReadDocument(i_text, i_root, mesh);
-        }
-        else
-        {
+        } else {
             Certificate certificate;
             ReadDocument(i_text, i_root, certificate);
         }
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         return error.what();
     }
     return "no error";
@@ -138,13 +132,10 @@ TEST(Record, CertificateRoundTripKeepsSignerTexts)
 TEST(Record, DefaultSignerRefusesToWrite)
 {
     EXPECT_EQ(ProductType::NotSet, Signer().ProductType);
-    try
-    {
+    try {
         WriteDocument("Signer", Signer());
         ADD_FAILURE() << "a signer without product type was written";
-    }
-    catch (std::runtime_error const& error)
-    {
+    } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Unknown enum value.", error.what());
     }
 }

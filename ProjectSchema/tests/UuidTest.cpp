@@ -35,12 +35,12 @@ TEST(Uuid, OnlyCanonicalTextsAreValid)
     Case const cases[] = {
         {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", true},
         {"00000000-0000-0000-0000-000000000000", true},
-        {"0a1b2c3d4e5f60718293a4b5c6d7e8f9", false},       // 32 digits without dashes
-        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f", false},    // 35 characters
-        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f90", false},  // 37 characters
-        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8g9", false},   // a g
-        {"0a1b2c3d4-e5f-6071-8293-a4b5c6d7e8f9", false},   // dash misplaced
-        {"0a1b2c3d-4e5f-6071-8293--a4b5c6d7e8f9", false},  // extra dash
+        {"0a1b2c3d4e5f60718293a4b5c6d7e8f9", false},      // 32 digits without dashes
+        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f", false},   // 35 characters
+        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f90", false}, // 37 characters
+        {"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8g9", false},  // a g
+        {"0a1b2c3d4-e5f-6071-8293-a4b5c6d7e8f9", false},  // dash misplaced
+        {"0a1b2c3d-4e5f-6071-8293--a4b5c6d7e8f9", false}, // extra dash
         {"", false},
     };
     for (Case const& c : cases)

@@ -21,8 +21,7 @@ double IntegrateTrapezoidalRule(std::function<double(double)> const& i_function,
     double previousX = i_start;
     double previousValue = i_function(i_start);
     // Positions come from the step count, not by accumulation, so rounding does not drift along the interval.
-    for (unsigned long step = 1;; ++step)
-    {
+    for (unsigned long step = 1;; ++step) {
         double const x = i_start + static_cast<double>(step) * i_step;
         if (!(x < i_end))
             break;

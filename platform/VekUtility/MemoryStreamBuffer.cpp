@@ -5,8 +5,7 @@
 namespace vek {
 
 MemoryStreamBuffer::MemoryStreamBuffer(char* ip_buffer, unsigned long i_size)
-    : m_begin(ip_buffer)
-    , m_end(ip_buffer + i_size)
+    : m_begin(ip_buffer), m_end(ip_buffer + i_size)
 {
     if (ip_buffer == nullptr && i_size != 0)
         throw std::invalid_argument("ip_buffer cannot be nullptr");
@@ -37,8 +36,7 @@ MemoryStreamBuffer::pos_type MemoryStreamBuffer::seekoff(off_type i_offset, std:
 
     if (moveGet)
         setg(m_begin, m_begin + target, m_end);
-    if (movePut)
-    {
+    if (movePut) {
         setp(m_begin, m_end);
         pbump(static_cast<int>(target));
     }

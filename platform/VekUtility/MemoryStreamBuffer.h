@@ -18,8 +18,7 @@ public:
     MemoryStreamBuffer& operator=(MemoryStreamBuffer const&) = delete;
 
 protected:
-    pos_type seekoff(off_type i_offset, std::ios_base::seekdir i_direction,
-                     std::ios_base::openmode i_which) override;
+    pos_type seekoff(off_type i_offset, std::ios_base::seekdir i_direction, std::ios_base::openmode i_which) override;
     pos_type seekpos(pos_type i_position, std::ios_base::openmode i_which) override;
     std::streamsize showmanyc() override;
 

@@ -5,8 +5,7 @@
 namespace vek {
 
 // A value plus a flag telling whether it is present.
-template <class T>
-using optional = std::optional<T>;
+template <class T> using optional = std::optional<T>;
 
 using std::nullopt;
 

@@ -7,11 +7,7 @@ class SizePixels
 {
 public:
     SizePixels() = default;
-    SizePixels(unsigned long i_width, unsigned long i_height)
-        : m_width(i_width)
-        , m_height(i_height)
-    {
-    }
+    SizePixels(unsigned long i_width, unsigned long i_height) : m_width(i_width), m_height(i_height) {}
 
     unsigned long GetWidth() const { return m_width; }
     unsigned long GetHeight() const { return m_height; }
