@@ -1,9 +1,7 @@
 #include "ProjectSchema/Age.h"
 
 #include "ProjectSchema/NamedEnum.h"
-
-#include <locale>
-#include <sstream>
+#include "ProjectSchema/internal/ClassicStreams.h"
 
 namespace vantorel {
 
@@ -53,8 +51,7 @@ void Process(Deserializer& io_archive, Age& o_value)
 {
     std::string text;
     Process(io_archive, text);
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
+    std::istringstream stream = io::Internal::ClassicInput(text);
     int value = 0;
     if (!(stream >> value))
         throw std::runtime_error("Failed to parse age value");

@@ -1,9 +1,8 @@
 #include "ProjectSchema/Color.h"
 
 #include "ProjectSchema/Process.h"
+#include "ProjectSchema/internal/ClassicStreams.h"
 
-#include <locale>
-#include <sstream>
 #include <stdexcept>
 
 namespace vantorel {
@@ -34,8 +33,7 @@ namespace io {
 
 void Process(Serializer& io_archive, Color const& i_value)
 {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
+    std::ostringstream stream = io::Internal::ClassicOutput();
     stream << std::hex << i_value.ToRgb();
     Process(io_archive, stream.str());
 }
@@ -44,8 +42,7 @@ void Process(Deserializer& io_archive, Color& o_value)
 {
     std::string text;
     Process(io_archive, text);
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
+    std::istringstream stream = io::Internal::ClassicInput(text);
     unsigned int rgb = 0;
     if (!(stream >> std::hex >> rgb))
         throw std::runtime_error("Failed to parse color value");

@@ -1,8 +1,8 @@
 #include "ProjectSchema/Process.h"
 
+#include "ProjectSchema/internal/ClassicStreams.h"
+
 #include <ios>
-#include <locale>
-#include <sstream>
 
 namespace vantorel {
 namespace io {
@@ -11,12 +11,10 @@ namespace {
 
 template <class T> void WriteNumber(Serializer& io_archive, T const& i_value)
 {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
+    std::ostringstream stream =
+        std::is_floating_point<T>::value ? Internal::ClassicDoubleOutput() : Internal::ClassicOutput();
     if (std::is_same<T, bool>::value)
         stream << std::boolalpha;
-    if (std::is_floating_point<T>::value)
-        stream.precision(17);
     stream << i_value;
     io_archive.Write(stream.str());
 }
@@ -26,8 +24,7 @@ template <class T> void ReadNumber(Deserializer& io_archive, T& o_value)
     std::string text;
     if (!io_archive.Read(text))
         throw std::runtime_error("Failed to read arithmetic value");
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
+    std::istringstream stream = Internal::ClassicInput(text);
     if (std::is_same<T, bool>::value)
         stream >> std::boolalpha;
     T value{};

@@ -1,9 +1,8 @@
 #include "ProjectSchema/Version.h"
 
 #include "ProjectSchema/Process.h"
+#include "ProjectSchema/internal/ClassicStreams.h"
 
-#include <locale>
-#include <sstream>
 #include <stdexcept>
 #include <tuple>
 
@@ -16,8 +15,7 @@ Version::Version(int i_major, int i_minor, int i_fixed, int i_build)
 
 Version::Version(std::string const& i_text)
 {
-    std::istringstream stream(i_text);
-    stream.imbue(std::locale::classic());
+    std::istringstream stream = io::Internal::ClassicInput(i_text);
     char separator = 0;
     // Extraction goes straight into the parts: a number that fails on a non-digit stores 0, as the stream
     // does, and every extraction after a failed one leaves its part alone.
