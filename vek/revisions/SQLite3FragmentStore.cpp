@@ -1,0 +1,479 @@
+#include "vek/revisions/SQLite3FragmentStore.h"
+
+#include "vek/revisions/IncompatibleFragmentFormatException.h"
+#include "vek/revisions/Internal/SQLite3.h"
+#include "vek/revisions/Sha256Stream.h"
+
+#include "VekCrypto/EncryptedInputStreamWrapper.h"
+#include "VekCrypto/EncryptedOutputStreamWrapper.h"
+#include "VekCrypto/SecureRandom.h"
+#include "VekUtility/DelegatingInputStreamBuffer.h"
+#include "VekUtility/DelegatingOutputStreamBuffer.h"
+#include "VekUtility/ExclusiveFileOutputStream.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <string.h>
+
+namespace vek {
+
+using internal::BindInt;
+using internal::BindText;
+using internal::CheckResult;
+using internal::PrepareAndStep;
+using internal::SQLite3Statement;
+
+namespace {
+
+const char* const FormatVersionKey = "_VEK_FRAGMENT_FORMAT_VERSION";
+const char* const FormatVersion = "1";
+const char* const NoFormatVersion = "NO-FORMAT-VERSION-INFO";
+
+const char* const CreateTablesStatement =
+    "CREATE TABLE main.Blob(id CHAR(64) PRIMARY KEY NOT NULL, data BLOB); "
+    "CREATE TABLE main.Fragment(id CHAR(64) PRIMARY KEY NOT NULL, mime_type TEXT, content_length INTEGER, "
+    "blob_id CHAR(64), FOREIGN KEY(blob_id) REFERENCES Blob(id)); "
+    "CREATE TABLE main.Property(key TEXT PRIMARY KEY, value TEXT);";
+
+struct Setting
+{
+    const char* statement;
+    const char* failure;
+};
+
+// SQLCipher 3's key derivation and HMAC, named so that a newer library opens the same files; releases that
+// do not know a setting ignore it.
+const Setting cipherSettings[] = {
+    {"PRAGMA kdf_iter = 64000", "Failed to set key derivation iterations."},
+    {"PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1", "Failed to set key derivation algorithm."},
+    {"PRAGMA cipher_use_hmac = ON", "Failed to enable page authentication."},
+    {"PRAGMA cipher_hmac_algorithm = HMAC_SHA1", "Failed to set page authentication algorithm."},
+};
+
+const Setting databaseSettings[] = {
+    {"PRAGMA cipher_page_size = 32768", "Failed to set page size."},
+    {"PRAGMA encoding = 'UTF-8'", "Failed to set database encoding."},
+    {"PRAGMA foreign_keys = ON", "Failed to enable foreign keys."},
+    {"PRAGMA count_changes = OFF", "Failed to disable count changes."},
+    {"PRAGMA synchronous = OFF", "Failed to set synchronous mode."},
+};
+
+void Wipe(void* io_bytes, std::size_t i_size)
+{
+    explicit_bzero(io_bytes, i_size);
+}
+
+void Execute(sqlite3* ip_db, const char* ip_statement, const char* ip_failure)
+{
+    CheckResult(sqlite3_exec(ip_db, ip_statement, nullptr, nullptr, nullptr), ip_failure);
+}
+
+void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_hash)
+{
+    BindText(io_statement, i_index, i_hash.ToString());
+}
+
+// The temporary file that takes a fragment's content, encrypted when the store has a key.
+class TemporaryFileSink : public std::ostream
+{
+public:
+    TemporaryFileSink(const std::string& i_path, const vek::optional<EncryptionKey>& i_key)
+        : std::ostream(nullptr), m_file(i_path)
+    {
+        if (!m_file.good()) {
+            throw std::runtime_error("Temporary file couldn't be opened.");
+        }
+        if (i_key) {
+            m_encrypted = std::make_unique<EncryptedOutputStreamWrapper>(m_file, *i_key);
+        }
+        rdbuf(m_encrypted ? m_encrypted->rdbuf() : m_file.rdbuf());
+    }
+
+    ~TemporaryFileSink() override
+    {
+        try {
+            Finish();
+        } catch (...) {
+        }
+    }
+
+    // Completes the encryption and closes the file; true when every byte reached the disk.
+    bool Finish()
+    {
+        if (m_finished) {
+            return m_finishedWell;
+        }
+        m_finished = true;
+        bool good = flush().good();
+        if (m_encrypted) {
+            good = m_encrypted->close() && good;
+        }
+        good = m_file.close() && good;
+        m_finishedWell = good;
+        return good;
+    }
+
+private:
+    ExclusiveFileOutputStream m_file;
+    std::unique_ptr<EncryptedOutputStreamWrapper> m_encrypted;
+    bool m_finished = false;
+    bool m_finishedWell = false;
+};
+
+void RemoveQuietly(const std::string& i_path)
+{
+    std::remove(i_path.c_str());
+}
+
+} // namespace
+
+SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
+                                           const EncryptionKey& i_key, OpenMode i_mode)
+    : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory)),
+      m_key(i_key)
+{
+    OpenDatabase(i_mode);
+}
+
+SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
+                                           OpenMode i_mode)
+    : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory))
+{
+    OpenDatabase(i_mode);
+}
+
+SQLite3FragmentStore::~SQLite3FragmentStore()
+{
+    if (m_key) {
+        Wipe(m_key->data(), m_key->size());
+    }
+}
+
+void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
+{
+    if (i_mode == OpenMode::CreateNew && std::ifstream(m_databasePath).is_open()) {
+        throw std::runtime_error("Failed to create new database, file already exists.");
+    }
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (i_mode != OpenMode::OpenExisting) {
+        flags |= SQLITE_OPEN_CREATE;
+    }
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, nullptr);
+    m_db = std::shared_ptr<sqlite3>(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });
+    CheckResult(opened, "Failed to open database.");
+
+    if (m_key) {
+        static const char digits[] = "0123456789abcdef";
+        char passphrase[64];
+        for (std::size_t i = 0; i < m_key->size(); ++i) {
+            passphrase[2 * i] = digits[(*m_key)[i] >> 4];
+            passphrase[2 * i + 1] = digits[(*m_key)[i] & 0x0f];
+        }
+        const int keyed = sqlite3_key(m_db.get(), passphrase, sizeof passphrase);
+        Wipe(passphrase, sizeof passphrase);
+        CheckResult(keyed, "Failed to set encryption key for database.");
+        for (const Setting& setting : cipherSettings) {
+            Execute(m_db.get(), setting.statement, setting.failure);
+        }
+    }
+    for (const Setting& setting : databaseSettings) {
+        Execute(m_db.get(), setting.statement, setting.failure);
+    }
+    if (i_mode != OpenMode::OpenExisting) {
+        CreateTables();
+    }
+    CheckDatabase();
+}
+
+void SQLite3FragmentStore::CreateTables()
+{
+    bool empty = true;
+    CheckResult(PrepareAndStep(m_db, "SELECT 1 FROM sqlite_master LIMIT 1;", nullptr,
+                               [&empty](SQLite3Statement&) { empty = false; }),
+                "Failed to query sqlite_master.", SQLITE_DONE);
+    if (!empty) {
+        return;
+    }
+    internal::SQLite3Transaction transaction(m_db);
+    Execute(m_db.get(), CreateTablesStatement, "Failed to create tables.");
+    InitProperty(FormatVersionKey, FormatVersion);
+    transaction.Commit();
+}
+
+bool SQLite3FragmentStore::HasTable(const std::string& i_name) const
+{
+    bool present = false;
+    CheckResult(PrepareAndStep(
+                    m_db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1",
+                    [&i_name](SQLite3Statement& io_statement) { internal::BindTextUTF8(io_statement, 1, i_name); },
+                    [&present](SQLite3Statement&) { present = true; }),
+                "Failed to check for table existence.", SQLITE_DONE);
+    return present;
+}
+
+void SQLite3FragmentStore::CheckDatabase()
+{
+    if (!HasTable("Property")) {
+        throw std::runtime_error("Table 'Property' is missing.");
+    }
+    CheckFragmentFormatVersion();
+    if (!HasTable("Fragment")) {
+        throw std::runtime_error("Table 'Fragment' is missing.");
+    }
+    if (!HasTable("Blob")) {
+        throw std::runtime_error("Table 'Blob' is missing.");
+    }
+}
+
+void SQLite3FragmentStore::CheckFragmentFormatVersion()
+{
+    const std::string version = GetProperty(FormatVersionKey, NoFormatVersion);
+    if (version == NoFormatVersion) {
+        throw IncompatibleFragmentFormatException(vek::nullopt);
+    }
+    if (version != FormatVersion) {
+        throw IncompatibleFragmentFormatException(version);
+    }
+}
+
+std::string SQLite3FragmentStore::GetProperty(const std::string& i_key, const std::string& i_defaultValue) const
+{
+    vek::optional<std::string> value;
+    CheckResult(PrepareAndStep(
+                    m_db, "SELECT value FROM Property WHERE key=?1 LIMIT 1",
+                    [&i_key](SQLite3Statement& io_statement) { BindText(io_statement, 1, i_key); },
+                    [&value](SQLite3Statement& io_statement) { value = internal::GetColumnText(io_statement, 0); }),
+                "Failed to get property value.", SQLITE_DONE);
+    return value ? *value : i_defaultValue;
+}
+
+void SQLite3FragmentStore::SetProperty(const std::string& i_key, const std::string& i_value)
+{
+    CheckResult(PrepareAndStep(m_db, "INSERT OR REPLACE INTO Property(key, value) VALUES(?1, ?2);",
+                               [&](SQLite3Statement& io_statement) {
+                                   BindText(io_statement, 1, i_key);
+                                   BindText(io_statement, 2, i_value);
+                               },
+                               nullptr),
+                "Failed to set property value.", SQLITE_DONE);
+}
+
+bool SQLite3FragmentStore::InitProperty(const std::string& i_key, const std::string& i_value)
+{
+    const std::string sentinel = i_value + "-BUT_NOT_REALLY!!1";
+    if (GetProperty(i_key, sentinel) != sentinel) {
+        return false;
+    }
+    const int result = PrepareAndStep(m_db, "INSERT OR FAIL INTO Property VALUES(?1, ?2);",
+                                      [&](SQLite3Statement& io_statement) {
+                                          BindText(io_statement, 1, i_key);
+                                          BindText(io_statement, 2, i_value);
+                                      },
+                                      nullptr);
+    if (result == SQLITE_CONSTRAINT) {
+        return false;
+    }
+    if (result != SQLITE_DONE) {
+        throw std::runtime_error("Failed to initialize property.");
+    }
+    return true;
+}
+
+bool SQLite3FragmentStore::HasFragmentWithId(const FragmentId& i_id) const
+{
+    return internal::HasRowWithColumnText(m_db, "Fragment", "id", i_id.ToString());
+}
+
+bool SQLite3FragmentStore::HasBlobWithId(const Sha256Hash& i_contentHash) const
+{
+    return internal::HasRowWithColumnText(m_db, "Blob", "id", i_contentHash.ToString());
+}
+
+FragmentInfo SQLite3FragmentStore::GetFragmentInfo(const FragmentId& i_id) const
+{
+    bool found = false;
+    std::string mimeType;
+    std::int64_t length = -1;
+    std::string hashText;
+    CheckResult(PrepareAndStep(
+                    m_db, "SELECT mime_type, content_length, blob_id FROM Fragment WHERE id=?1 LIMIT 1",
+                    [&i_id](SQLite3Statement& io_statement) { BindId(io_statement, 1, i_id.GetHash()); },
+                    [&](SQLite3Statement& io_statement) {
+                        found = true;
+                        mimeType = internal::GetColumnText(io_statement, 0);
+                        length = internal::GetColumnInt(io_statement, 1);
+                        hashText = internal::GetColumnText(io_statement, 2);
+                    }),
+                "Failed to get fragment properties.", SQLITE_DONE);
+    if (!found) {
+        throw std::invalid_argument("unknown FragmentId");
+    }
+    if (length < 0 || !Sha256Hash::IsValidHashString(hashText)) {
+        throw std::runtime_error("Failed to get fragment properties.");
+    }
+    return FragmentInfo(mimeType, Sha256Hash(hashText), length);
+}
+
+FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType) const
+{
+    Sha256Hash::Bytes random{};
+    FillWithSecureRandomData(random.data(), random.size());
+    const std::string path = m_temporaryDirectory + "." + Sha256Hash(random).ToString();
+
+    auto sink = std::make_unique<TemporaryFileSink>(path, m_key);
+    TemporaryFileSink* rawSink = sink.get();
+    FragmentOutputStream content = CreateSha256Stream(std::move(sink), 256);
+
+    // Holding the store keeps it alive for a builder that outlives the caller's pointer.
+    auto bake = [this, self = weak_from_this().lock(), path, rawSink, i_mimeType](FragmentOutputStream&& io_content) {
+        FragmentOutputStream content = std::move(io_content);
+        auto* hashing = static_cast<Sha256OutputStreamBuffer*>(content.GetBuffer());
+        const bool written = content.flush().good();
+        const Sha256Hash hash = hashing->hash();
+        const std::int64_t count = hashing->bytes_written();
+        const bool finished = written && rawSink->Finish();
+        {
+            FragmentOutputStream closing = std::move(content);
+        }
+        if (!finished) {
+            RemoveQuietly(path);
+            throw std::runtime_error("Temporary file couldn't be written.");
+        }
+        return BakeFragment(path, FragmentInfo(i_mimeType, hash, count));
+    };
+    auto discard = [path](FragmentOutputStream&& io_content) {
+        {
+            FragmentOutputStream closing = std::move(io_content);
+        }
+        if (std::remove(path.c_str()) != 0) {
+            throw std::runtime_error("Failed to delete temporary file.");
+        }
+    };
+    return CreateFragmentBuilder(std::move(content), bake, discard);
+}
+
+Fragment SQLite3FragmentStore::BakeFragment(const std::string& i_temporaryPath, const FragmentInfo& i_info) const
+{
+    // A temporary file that cannot be stored is of no use to anyone: it goes with the failed bake.
+    try {
+        internal::SQLite3Transaction transaction(m_db);
+        if (!HasBlobWithId(i_info.GetContentHash())) {
+            std::ifstream file(i_temporaryPath, std::ios::binary | std::ios::ate);
+            if (!file.is_open()) {
+                throw std::runtime_error("Failed open temp file");
+            }
+            const std::streamoff size = file.tellg();
+            if (size < 0) {
+                throw std::runtime_error("Failed to get temp file size");
+            }
+            file.seekg(0);
+            if (m_key) {
+                EncryptedInputStreamWrapper decrypted(file, *m_key);
+                InsertBlob(i_info.GetContentHash(), i_info.GetContentLength(), decrypted);
+                if (!decrypted.close()) {
+                    throw std::runtime_error("Failed to read back blob from temporary storage");
+                }
+            } else {
+                if (size != i_info.GetContentLength()) {
+                    throw std::runtime_error("Failed to read back blob from temporary storage");
+                }
+                InsertBlob(i_info.GetContentHash(), size, file);
+            }
+        }
+        if (std::remove(i_temporaryPath.c_str()) != 0) {
+            throw std::runtime_error("Failed to delete temporary file");
+        }
+        const FragmentId id = i_info.CalculateId();
+        InsertFragment(id, i_info);
+        transaction.Commit();
+        return CreateFragment(id);
+    } catch (...) {
+        RemoveQuietly(i_temporaryPath);
+        throw;
+    }
+}
+
+void SQLite3FragmentStore::InsertBlob(const Sha256Hash& i_contentHash, std::int64_t i_length,
+                                      std::istream& io_input) const
+{
+    if (i_length > std::numeric_limits<std::int32_t>::max()) {
+        throw std::runtime_error("Fragment content too long for the database.");
+    }
+    CheckResult(PrepareAndStep(m_db, "INSERT INTO Blob(id, data) VALUES(?1, ?2)",
+                               [&](SQLite3Statement& io_statement) {
+                                   BindId(io_statement, 1, i_contentHash);
+                                   internal::BindZeroBlob(io_statement, 2, static_cast<std::int32_t>(i_length));
+                               },
+                               nullptr),
+                "Failed to insert blob.", SQLITE_DONE);
+    if (i_length == 0) {
+        return;
+    }
+    // The row of this hash, not the connection's last insert, which another thread may have moved on.
+    const vek::optional<std::int64_t> row = GetBlob(i_contentHash);
+    if (!row) {
+        throw std::runtime_error("Error copying blob data to database.");
+    }
+    using WriterBuffer = DelegatingOutputStreamBuffer<internal::SQLite3BlobSequentialWriter>;
+    auto buffer = std::make_unique<WriterBuffer>(
+        internal::SQLite3BlobSequentialWriter(m_db, "main", "Blob", "data", *row));
+    WriterBuffer* writer = buffer.get();
+    FragmentOutputStream output(std::move(buffer));
+    output << io_input.rdbuf();
+    output.flush();
+    // A short input would leave zeros in the blob under the hash of other content.
+    if (output.rdstate() != std::ios::goodbit || writer->GetWriter().GetPosition() != writer->GetWriter().GetSize()) {
+        throw std::runtime_error("Error copying blob data to database.");
+    }
+}
+
+void SQLite3FragmentStore::InsertFragment(const FragmentId& i_id, const FragmentInfo& i_info) const
+{
+    if (HasFragmentWithId(i_id)) {
+        return;
+    }
+    CheckResult(PrepareAndStep(m_db,
+                               "INSERT INTO Fragment(id, mime_type, content_length, blob_id) VALUES (?1, ?2, ?3, ?4)",
+                               [&](SQLite3Statement& io_statement) {
+                                   BindId(io_statement, 1, i_id.GetHash());
+                                   BindText(io_statement, 2, i_info.GetMimeType());
+                                   BindInt(io_statement, 3, i_info.GetContentLength());
+                                   BindId(io_statement, 4, i_info.GetContentHash());
+                               },
+                               nullptr),
+                "Failed to insert fragment.", SQLITE_DONE);
+}
+
+vek::optional<std::int64_t> SQLite3FragmentStore::GetBlob(const Sha256Hash& i_contentHash) const
+{
+    vek::optional<std::int64_t> row;
+    CheckResult(PrepareAndStep(
+                    m_db, "SELECT rowid FROM Blob WHERE id=?1 LIMIT 1",
+                    [&](SQLite3Statement& io_statement) { BindId(io_statement, 1, i_contentHash); },
+                    [&row](SQLite3Statement& io_statement) { row = internal::GetColumnInt(io_statement, 0); }),
+                "Failed to find fragment content.", SQLITE_DONE);
+    return row;
+}
+
+FragmentInputStream SQLite3FragmentStore::ReadFragment(const Fragment& i_fragment) const
+{
+    const vek::optional<std::int64_t> row = GetBlob(i_fragment.GetInfo().GetContentHash());
+    if (!row) {
+        throw std::runtime_error("Fragment content could not be opened.");
+    }
+    using ReaderBuffer = DelegatingInputStreamBuffer<internal::SQLite3BlobSequentialReader>;
+    return FragmentInputStream(
+        std::make_unique<ReaderBuffer>(internal::SQLite3BlobSequentialReader(m_db, "main", "Blob", "data", *row)));
+}
+
+void SQLite3FragmentStore::Vacuum()
+{
+    Execute(m_db.get(), "VACUUM", "Failed to vacuum database.");
+}
+
+} // namespace vek

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "vek/revisions/FragmentStore.h"
+
+#include "VekCrypto/EncryptionKey.h"
+#include "VekRevisionsExport.h"
+#include "VekUtility/Optional.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace vek {
+
+namespace internal {
+class SQLite3Statement;
+}
+
+// The fragment store of a project file: one SQLCipher database with the tables Blob (content once per content
+// hash), Fragment (descriptions) and Property. New content is hashed into a temporary file beside the
+// database (encrypted with the store key when there is one) and copied in by one transaction per bake.
+// Threads: reads may run from several threads at once (the connection is serialised); bakes and property
+// changes must not run at the same time as each other.
+class VEKREVISIONS_EXPORT SQLite3FragmentStore : public FragmentStore
+{
+public:
+    enum class OpenMode
+    {
+        CreateNew = 0,    // the file must not exist yet
+        CreateOrOpen = 1, // created when missing
+        OpenExisting = 2  // must exist; no file or table is created
+    };
+
+    // i_temporaryDirectory is the prefix of temporary file names: the database's directory followed by the
+    // path separator. The key is the project store key; it is never stored.
+    SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, const EncryptionKey& i_key,
+                         OpenMode i_mode);
+    // An unencrypted database.
+    SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, OpenMode i_mode);
+    ~SQLite3FragmentStore() override;
+
+    bool HasFragmentWithId(const FragmentId& i_id) const override;
+    FragmentBuilder AddFragment(const std::string& i_mimeType) const override;
+    std::string GetProperty(const std::string& i_key, const std::string& i_defaultValue) const override;
+    void SetProperty(const std::string& i_key, const std::string& i_value) override;
+    bool InitProperty(const std::string& i_key, const std::string& i_value) override;
+    FragmentInfo GetFragmentInfo(const FragmentId& i_id) const override;
+    FragmentInputStream ReadFragment(const Fragment& i_fragment) const override;
+
+    void Vacuum();
+
+private:
+    void OpenDatabase(OpenMode i_mode);
+    void CreateTables();
+    void CheckDatabase();
+    void CheckFragmentFormatVersion();
+    bool HasTable(const std::string& i_name) const;
+    bool HasBlobWithId(const Sha256Hash& i_contentHash) const;
+    void InsertBlob(const Sha256Hash& i_contentHash, std::int64_t i_length, std::istream& io_input) const;
+    void InsertFragment(const FragmentId& i_id, const FragmentInfo& i_info) const;
+    Fragment BakeFragment(const std::string& i_temporaryPath, const FragmentInfo& i_info) const;
+    vek::optional<std::int64_t> GetBlob(const Sha256Hash& i_contentHash) const;
+
+    std::string m_databasePath;
+    std::string m_temporaryDirectory;
+    vek::optional<EncryptionKey> m_key;
+    std::shared_ptr<sqlite3> m_db;
+};
+
+} // namespace vek
