@@ -1,4 +1,5 @@
 #include "vek/math3d/Matrix.h"
+#include "vek/math3d/CalculateTransformToUnitCube.h"
 #include "vek/math3d/Lazy.h"
 #include "vek/math3d/ObjectPool.h"
 
@@ -328,6 +329,25 @@ TEST(Matrix, ConcurrentMatricesReturnEveryObject)
     EXPECT_EQ(0u, pool->GetCurrentBlock()->GetInUseCount());
     // The current block and the identity's retired block.
     EXPECT_EQ(2u, pool->GetBlockCount());
+}
+
+TEST(Matrix, RegionsMapOntoTheUnitCube)
+{
+    const M transform = vek::CalculateTransformToUnitCube(vek::Rect<double, 3>(P3(0, 0, 0), V3(2, 1, 1)));
+    ExpectNear(P3(0.5, 0.5, 0.5), transform * P3(1, 0.5, 0.5));
+    ExpectNear(P3(2.0001 / 2.0002, 0.5, 0.5), transform * P3(2, 0.5, 0.5));
+    ExpectNear(P3(-0.0001, -0.5001, -0.5001), transform.GetInverse() * P3(0, 0, 0), 1e-12);
+
+    const Matrix<float> single = vek::CalculateTransformToUnitCube(
+        vek::Rect<float, 3>(vek::Point<float, 3>(0, 0, 0), vek::Vector<float, 3>(2, 0, 0)));
+    EXPECT_NEAR(1.0f / 2.0002f, single(0, 0), 1e-7f);
+
+    ExpectThrowWith<std::invalid_argument>(
+        [] { vek::CalculateTransformToUnitCube(vek::Rect<double, 3>(P3(0, 0, 0), V3(-1, 2, 2))); },
+        "[CalculateTransformToUnitCube] the given region of interest may not be empty.");
+    ExpectThrowWith<std::domain_error>(
+        [] { vek::CalculateTransformToUnitCube(vek::Rect<double, 3>(P3(1, 1, 1), V3(0, 0, 0))); },
+        "attempt to get inverse of non-invertible matrix");
 }
 
 } // namespace
