@@ -22,14 +22,34 @@ struct Messages
 constexpr Messages kPoint{"Failed to read point value", "Failed to parse point value"};
 constexpr Messages kVector{"Failed to read vector value", "Failed to parse vector value"};
 
-template <class Tuple> void WriteComponents(Serializer& io_archive, const Tuple& i_value)
+void WriteDoubles(Serializer& io_archive, const double* ip_begin, const double* ip_end)
 {
-    std::ostringstream stream = Internal::ClassicDoubleOutput();
-    for (std::size_t axis = 0; axis < Tuple::size(); ++axis) {
-        if (axis > 0) {
-            stream << ' ';
-        }
-        stream << i_value[axis];
+    std::ostringstream stream = Internal::ClassicOutput();
+    WriteToStream(stream, ip_begin, ip_end);
+    io_archive.Write(stream.str());
+}
+
+void WriteComponents(Serializer& io_archive, const vek::Vector<double, 2>& i_value)
+{
+    WriteDoubles(io_archive, i_value.begin(), i_value.end());
+}
+
+void WriteComponents(Serializer& io_archive, const vek::Vector<double, 3>& i_value)
+{
+    WriteDoubles(io_archive, i_value.begin(), i_value.end());
+}
+
+void WriteComponents(Serializer& io_archive, const vek::Point<double, 3>& i_value)
+{
+    WriteDoubles(io_archive, i_value.begin(), i_value.end());
+}
+
+void WriteComponents(Serializer& io_archive, const vek::Vector<int, 2>& i_value)
+{
+    std::ostringstream stream = Internal::ClassicOutput();
+    stream << i_value[0];
+    if (stream) {
+        stream << ' ' << i_value[1];
     }
     io_archive.Write(stream.str());
 }
@@ -99,6 +119,20 @@ vek::OrientedAxis3D FromLetter(char i_letter)
 }
 
 } // namespace
+
+std::ostream& WriteToStream(std::ostream& io_stream, const double* ip_begin, const double* ip_end)
+{
+    io_stream.unsetf(std::ios_base::floatfield);
+    io_stream.precision(17);
+    if (ip_begin == ip_end) {
+        return io_stream;
+    }
+    io_stream << *ip_begin;
+    for (const double* value = ip_begin + 1; value != ip_end && io_stream; ++value) {
+        io_stream << ' ' << *value;
+    }
+    return io_stream;
+}
 
 void Process(Serializer& io_archive, const vek::Point<double, 3>& i_value)
 {

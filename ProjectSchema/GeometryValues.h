@@ -8,9 +8,15 @@
 #include "vek/math3d/Size.h"
 #include "vek/math3d/Vector.h"
 
+#include <ostream>
+
 // Leaf values of the geometric types: components separated by single blanks, doubles as %.17g.
 namespace vantorel {
 namespace io {
+
+// Writes the doubles of [ip_begin, ip_end) separated by one blank, with 17 significant digits in the shorter
+// of fixed and exponent form; stops once the stream fails. The stream's locale is left to the caller.
+PROJECTSCHEMA_EXPORT std::ostream& WriteToStream(std::ostream& io_stream, const double* ip_begin, const double* ip_end);
 
 PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const vek::Point<double, 3>& i_value);
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, vek::Point<double, 3>& o_value);

@@ -4,6 +4,7 @@
 #include "ProjectSchema/JawType.h"
 #include "ProjectSchema/MeshSourceType.h"
 #include "ProjectSchema/ProductType.h"
+#include "ProjectSchema/Scan.h"
 #include "ProjectSchema/Sex.h"
 #include "ProjectSchema/SliceSetType.h"
 #include "ProjectSchema/SupportType.h"
@@ -56,6 +57,8 @@ TEST(NamedEnum, EveryRowOfEveryTableSurvivesAWriteAndARead)
                                                           {6, "edition_golf"},
                                                           {7, "edition_hotel"},
                                                           {8, "unsupported_product"}});
+    ExpectEveryRowRoundTrips<Scan::CompressionType>("Scan::CompressionType",
+                                                    {{0, "ct"}, {1, "mr"}, {2, "min"}, {3, "air"}, {4, "none"}});
     ExpectEveryRowRoundTrips<Sex>("Sex", {{0, "male"}, {1, "female"}, {2, "undefined"}});
     ExpectEveryRowRoundTrips<SliceSetType>("SliceSetType", {{0, "axial"},
                                                             {1, "axial-xray"},
@@ -78,6 +81,7 @@ TEST(NamedEnum, UnsetValuesRefuseToWrite)
     EXPECT_EQ(2, static_cast<int>(JawType::NotSet));
     EXPECT_EQ(12, static_cast<int>(SliceSetType::NotSet));
     EXPECT_EQ(3, static_cast<int>(SupportType::NotSet));
+    EXPECT_EQ(5, static_cast<int>(Scan::CompressionType::NotSet));
     EXPECT_THROW(LeafText(JawType::NotSet), std::runtime_error);
     EXPECT_THROW(LeafText(SliceSetType::NotSet), std::runtime_error);
 }
