@@ -1,6 +1,7 @@
 #include "DocumentHelpers.h"
 
 #include "ProjectSchema/GeometryValues.h"
+#include "ProjectSchema/MatrixValue.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,30 @@ TEST(GeometryValue, EveryGeometricLeafSurvivesAWriteAndARead)
     for (const VolumeOrientation& orientation : VolumeOrientation::GetAllOrientations()) {
         EXPECT_EQ(orientation, RoundTrip("Value", orientation, kPlain)) << LeafText(orientation);
     }
+}
+
+TEST(GeometryValue, MatrixIsSixteenColumnMajorValues)
+{
+    EXPECT_EQ("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", LeafText(vek::Matrix<double>()));
+    EXPECT_EQ("1 0 0 0 0 1 0 0 0 0 1 0 10 20 30 1", LeafText(vek::Matrix<double>::Translate(10.0, 20.0, 30.0)));
+    const double values[16] = {0.1, 2, 3, 0, -4, 5, 6e-30, 0, 7, 8, 9, 0, 1e20, -0.0, 12, 1};
+    const vek::Matrix<double> matrix(values);
+    EXPECT_EQ(matrix, RoundTrip("Value", matrix));
+    vek::Matrix<double> read;
+    ReadLeafInto("1 0 0 0  0 1 0 0\n0 0 1 0 5 6 7 1 99 100", read);
+    EXPECT_EQ(vek::Matrix<double>::Translate(5.0, 6.0, 7.0), read);
+    EXPECT_EQ(7.0, read.GetInverse()(2, 3) * -1.0) << "the inverse comes with the matrix";
+}
+
+TEST(GeometryValue, MatrixNeedsSixteenNumbers)
+{
+    EXPECT_EQ("Failed to parse matrix value", ReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", vek::Matrix<double>()));
+    EXPECT_EQ("Failed to parse matrix value", ReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 x 1", vek::Matrix<double>()));
+    EXPECT_EQ("Failed to parse matrix value", ReadError("", vek::Matrix<double>()));
+    const vek::Matrix<double> translation = vek::Matrix<double>::Translate(1.0, 2.0, 3.0);
+    vek::Matrix<double> kept = translation;
+    EXPECT_THROW(ReadLeafInto("1 2 3", kept), std::runtime_error);
+    EXPECT_EQ(translation, kept);
 }
 
 TEST(GeometryValue, GoldenTexts)

@@ -1,5 +1,6 @@
 #include "DocumentHelpers.h"
 
+#include "ProjectSchema/Abutment.h"
 #include "ProjectSchema/Age.h"
 #include "ProjectSchema/JawType.h"
 #include "ProjectSchema/MeshSourceType.h"
@@ -8,6 +9,8 @@
 #include "ProjectSchema/Sex.h"
 #include "ProjectSchema/SliceSetType.h"
 #include "ProjectSchema/SupportType.h"
+#include "ProjectSchema/Tube.h"
+#include "ProjectSchema/VantorelGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,8 @@ template <class E> void ExpectEveryRowRoundTrips(char const* i_enumeration, Name
 
 TEST(NamedEnum, EveryRowOfEveryTableSurvivesAWriteAndARead)
 {
+    ExpectEveryRowRoundTrips<enum Abutment::PlacementType>(
+        "Abutment::PlacementType", {{0, "automatic"}, {1, "lingual"}, {2, "buccal"}, {3, "custom"}});
     ExpectEveryRowRoundTrips<Age::Format>("Age::Format", {{0, "days"}, {1, "months"}, {2, "years"}, {3, "undefined"}});
     ExpectEveryRowRoundTrips<JawType>("JawType", {{0, "mandible"}, {1, "maxilla"}});
     ExpectEveryRowRoundTrips<MeshSourceType>("MeshSourceType",
@@ -73,6 +78,12 @@ TEST(NamedEnum, EveryRowOfEveryTableSurvivesAWriteAndARead)
                                                             {10, "implant-centric"},
                                                             {11, "independent-slices"}});
     ExpectEveryRowRoundTrips<SupportType>("SupportType", {{0, "bone"}, {1, "tooth"}, {2, "mucosa"}});
+    ExpectEveryRowRoundTrips<Tube::TubeType>("Tube::TubeType",
+                                             {{0, "safe"}, {1, "regular"}, {2, "fixation"}, {3, "dummy"}});
+    ExpectEveryRowRoundTrips<VantorelGuide::UndercutRemovalVectorType>(
+        "VantorelGuide::UndercutRemovalVectorType", {{0, "automatic"}, {1, "custom_angle"}, {2, "custom_vector"}});
+    ExpectEveryRowRoundTrips<VantorelGuide::OverlapType>("VantorelGuide::OverlapType",
+                                                         {{0, "automatic"}, {1, "custom"}});
 }
 
 TEST(NamedEnum, UnsetValuesRefuseToWrite)
@@ -82,6 +93,7 @@ TEST(NamedEnum, UnsetValuesRefuseToWrite)
     EXPECT_EQ(12, static_cast<int>(SliceSetType::NotSet));
     EXPECT_EQ(3, static_cast<int>(SupportType::NotSet));
     EXPECT_EQ(5, static_cast<int>(Scan::CompressionType::NotSet));
+    EXPECT_EQ(4, static_cast<int>(Tube::TubeType::NotSet));
     EXPECT_THROW(LeafText(JawType::NotSet), std::runtime_error);
     EXPECT_THROW(LeafText(SliceSetType::NotSet), std::runtime_error);
 }
@@ -106,6 +118,8 @@ TEST(NamedEnum, SharedNamesLookUpInTheirOwnTableOnly)
     EXPECT_EQ(Sex::Undefined, ReadLeaf<Sex>("undefined"));
     EXPECT_THROW(ReadLeaf<Sex>("unknown"), std::runtime_error);
     EXPECT_THROW(ReadLeaf<MeshSourceType>("undefined"), std::runtime_error);
+    EXPECT_EQ(VantorelGuide::OverlapType::Custom, ReadLeaf<VantorelGuide::OverlapType>("custom"));
+    EXPECT_THROW(ReadLeaf<VantorelGuide::OverlapType>("custom_angle"), std::runtime_error);
     EXPECT_EQ(ProductType::UnsupportedProduct, ReadLeaf<ProductType>("unsupported_product"));
     EXPECT_EQ("unsupported_product", LeafText(ProductType::UnsupportedProduct));
 }
