@@ -2,14 +2,13 @@
 
 #include "vek/revisions/IncompatibleFragmentFormatException.h"
 #include "vek/revisions/Internal/SQLite3.h"
+#include "vek/revisions/Internal/TemporaryFileSink.h"
 #include "vek/revisions/Sha256Stream.h"
 
 #include "VekCrypto/EncryptedInputStreamWrapper.h"
-#include "VekCrypto/EncryptedOutputStreamWrapper.h"
 #include "VekCrypto/SecureRandom.h"
 #include "VekUtility/DelegatingInputStreamBuffer.h"
 #include "VekUtility/DelegatingOutputStreamBuffer.h"
-#include "VekUtility/ExclusiveFileOutputStream.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -76,53 +75,6 @@ void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_has
 {
     BindText(io_statement, i_index, i_hash.ToString());
 }
-
-// The temporary file that takes a fragment's content, encrypted when the store has a key.
-class TemporaryFileSink : public std::ostream
-{
-public:
-    TemporaryFileSink(const std::string& i_path, const vek::optional<EncryptionKey>& i_key)
-        : std::ostream(nullptr), m_file(i_path)
-    {
-        if (!m_file.good()) {
-            throw std::runtime_error("Temporary file couldn't be opened.");
-        }
-        if (i_key) {
-            m_encrypted = std::make_unique<EncryptedOutputStreamWrapper>(m_file, *i_key);
-        }
-        rdbuf(m_encrypted ? m_encrypted->rdbuf() : m_file.rdbuf());
-    }
-
-    ~TemporaryFileSink() override
-    {
-        try {
-            Finish();
-        } catch (...) {
-        }
-    }
-
-    // Completes the encryption and closes the file; true when every byte reached the disk.
-    bool Finish()
-    {
-        if (m_finished) {
-            return m_finishedWell;
-        }
-        m_finished = true;
-        bool good = flush().good();
-        if (m_encrypted) {
-            good = m_encrypted->close() && good;
-        }
-        good = m_file.close() && good;
-        m_finishedWell = good;
-        return good;
-    }
-
-private:
-    ExclusiveFileOutputStream m_file;
-    std::unique_ptr<EncryptedOutputStreamWrapper> m_encrypted;
-    bool m_finished = false;
-    bool m_finishedWell = false;
-};
 
 void RemoveQuietly(const std::string& i_path)
 {
@@ -325,8 +277,11 @@ FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType)
     FillWithSecureRandomData(random.data(), random.size());
     const std::string path = m_temporaryDirectory + "." + Sha256Hash(random).ToString();
 
-    auto sink = std::make_unique<TemporaryFileSink>(path, m_key);
-    TemporaryFileSink* rawSink = sink.get();
+    auto sink = std::make_unique<internal::TemporaryFileSink>(path, m_key);
+    if (!sink->IsOpen()) {
+        throw std::runtime_error("Temporary file couldn't be opened.");
+    }
+    internal::TemporaryFileSink* rawSink = sink.get();
     FragmentOutputStream content = CreateSha256Stream(std::move(sink), 256);
 
     // Holding the store keeps it alive for a builder that outlives the caller's pointer.
