@@ -1,0 +1,139 @@
+#include "Logger/Log.h"
+#include "Logger/Logger.h"
+
+#include "testsupport/LogCapture4cplus.h"
+#include "testsupport/TempDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string readAll(const QString& i_path)
+{
+    std::ifstream in(QFile::encodeName(i_path).toStdString());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QString onlyLogFile(const QString& i_directory)
+{
+    const QStringList files = QDir(i_directory).entryList({QStringLiteral("*.log")}, QDir::Files);
+    return files.size() == 1 ? QDir(i_directory).absoluteFilePath(files.front()) : QString();
+}
+
+void touch(const QString& i_path, int i_daysAgo)
+{
+    QFile file(i_path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-i_daysAgo),
+                                 QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST(Logger, StartWritesLinesWithPrefixSourceAndLevelIntoNewFolder)
+{
+    TestSupport::TempDir dir;
+    const QString logs = QString::fromStdString(dir.file("data/Logs").string());
+    ASSERT_TRUE(Logger::start(logs, QStringLiteral("INFO")));
+
+    LOGGER_INFO("LoggerTest", "hello " << 42 << L" wide " << QStringLiteral("Gr\u00f6\u00dfe"));
+    LOGGER_DEBUG("LoggerTest", "below the level");
+
+    const QString file = onlyLogFile(logs);
+    ASSERT_FALSE(file.isEmpty());
+    const std::string content = readAll(file);
+    EXPECT_NE(content.find("INFO"), std::string::npos);
+    EXPECT_NE(content.find("LoggerTest: hello 42 wide Gr\xc3\xb6\xc3\x9f" "e"), std::string::npos) << content;
+    EXPECT_NE(content.find("LoggerTest.cpp"), std::string::npos) << content;
+    EXPECT_EQ(content.find("below the level"), std::string::npos) << content;
+}
+
+TEST(Logger, StartFailsWhenTheFolderCannotBeMade)
+{
+    TestSupport::TempDir dir;
+    std::ofstream(dir.file("plain-file")) << "x";
+    EXPECT_FALSE(Logger::start(QString::fromStdString(dir.file("plain-file/Logs").string()), QStringLiteral("INFO")));
+}
+
+TEST(Logger, DeleteOldLogsRemovesOnlyLogFilesOlderThanTheLife)
+{
+    TestSupport::TempDir dir;
+    const QString logs = QString::fromStdString(dir.path().string());
+    ASSERT_TRUE(Logger::start(logs, QStringLiteral("INFO")));
+    const QString current = onlyLogFile(logs);
+    ASSERT_FALSE(current.isEmpty());
+
+    touch(logs + "/three-days.log", 3);
+    touch(logs + "/one-day.log", 1);
+    touch(logs + "/three-days.txt", 3);
+    QFile(current).setFileTime(QDateTime::currentDateTime().addDays(-10), QFileDevice::FileModificationTime);
+
+    Logger::deleteOldLogs(2);
+
+    EXPECT_FALSE(QFile::exists(logs + "/three-days.log"));
+    EXPECT_TRUE(QFile::exists(logs + "/one-day.log"));
+    EXPECT_TRUE(QFile::exists(logs + "/three-days.txt"));
+    EXPECT_TRUE(QFile::exists(current)) << "the file being written is never deleted";
+}
+
+TEST(Logger, CapturedLineHasClassPrefixFileLineFunctionAndLevel)
+{
+    TestSupport::LogCapture4cplus capture;
+    const int line = __LINE__ + 1;
+    LOGGER_WARN("Widget", "value " << 7);
+
+    const auto found = capture.find("Widget: ");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "Widget: value 7");
+    EXPECT_EQ(found[0].level, 30000);
+    EXPECT_EQ(found[0].line, line);
+    EXPECT_NE(found[0].file.find("LoggerTest.cpp"), std::string::npos);
+    EXPECT_NE(found[0].function.find("TestBody"), std::string::npos) << found[0].function;
+}
+
+TEST(Logger, EachMacroWritesItsLevel)
+{
+    TestSupport::LogCapture4cplus capture;
+    LOGGER_DEBUG("Levels", "debug");
+    LOGGER_INFO("Levels", "info");
+    LOGGER_WARN("Levels", "warn");
+    LOGGER_ERROR("Levels", "error");
+    LOGGER_FATAL("Levels", "fatal");
+
+    const auto lines = capture.find("Levels: ");
+    ASSERT_EQ(lines.size(), 5u);
+    const int expected[] = {10000, 20000, 30000, 40000, 50000};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].level, expected[i]) << lines[i].message;
+}
+
+TEST(Logger, QtMessagesAreCaughtOnlyWhileCatchingIsOn)
+{
+    TestSupport::LogCapture4cplus capture;
+    Logger::setQtDebugCatchingOn(true);
+    qWarning("caught warning");
+    Logger::setQtDebugCatchingOn(false);
+    qWarning("uncaught warning");
+
+    const auto caught = capture.find("caught warning");
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_EQ(caught[0].message, "Qt: caught warning");
+    EXPECT_EQ(caught[0].level, 30000);
+    EXPECT_FALSE(Logger::isQtDebugCatchingOn());
+}
+
+TEST(LoggerDeathTest, FatalAbortLogsAndAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(LOGGER_FATAL_ABORT("Guard", "broken invariant " << 7), "Guard: broken invariant 7");
+}
