@@ -1,0 +1,133 @@
+#include "Core/CommandLineParser.h"
+
+#include "Core/Initializer.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace Core {
+
+namespace {
+
+struct Registry
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const CommandLineOptionDescriptor>> options;
+};
+
+Registry& registry()
+{
+    // Never destroyed: libraries unregister their options during static destruction.
+    static Registry* const instance = new Registry;
+    return *instance;
+}
+
+std::vector<std::shared_ptr<const CommandLineOptionDescriptor>> registeredOptions()
+{
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return registry().options;
+}
+
+QString dashed(const QString& name)
+{
+    if (name.startsWith('-'))
+        return name;
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The option a token names among the known ones, or null.
+const CommandLineOptionDescriptor*
+optionNamed(const QString& token, const std::vector<std::shared_ptr<const CommandLineOptionDescriptor>>& known)
+{
+    for (const auto& option : known)
+        if (option->hasName(token))
+            return option.get();
+    return nullptr;
+}
+
+} // namespace
+
+CommandLineOptionDescriptor::CommandLineOptionDescriptor(const QStringList& names,
+                                                         const std::pair<QString, QString>& value,
+                                                         const QStringList& description, bool takesValue)
+    : m_valueName(value.first)
+    , m_defaultValue(value.second)
+    , m_description(description)
+    , m_takesValue(takesValue)
+{
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            m_names.append(dashed(name));
+}
+
+CommandLineParser::CommandLineParser(const QStringList& arguments, bool withoutProgramPath, QObject* parent)
+    : QObject(parent)
+    , m_arguments(arguments)
+    , m_withoutProgramPath(withoutProgramPath)
+{
+}
+
+CommandLineParser::~CommandLineParser() = default;
+
+std::shared_ptr<const CommandLineOptionDescriptor>
+CommandLineParser::declareOption(Initializer& initializer, const QStringList& names,
+                                 const std::pair<QString, QString>& value, const QStringList& description,
+                                 bool takesValue)
+{
+    auto descriptor = std::make_shared<const CommandLineOptionDescriptor>(names, value, description, takesValue);
+    std::weak_ptr<const CommandLineOptionDescriptor> weak = descriptor;
+    initializer.add(
+        [weak] {
+            auto option = weak.lock();
+            if (!option)
+                return false;
+            std::lock_guard<std::mutex> lock(registry().mutex);
+            registry().options.push_back(option);
+            return true;
+        },
+        [weak] {
+            auto option = weak.lock();
+            std::lock_guard<std::mutex> lock(registry().mutex);
+            auto& options = registry().options;
+            options.erase(std::remove_if(options.begin(), options.end(),
+                                         [&option](const auto& entry) { return !option || entry == option; }),
+                          options.end());
+        });
+    return descriptor;
+}
+
+void CommandLineParser::setArguments(const QStringList& arguments, bool withoutProgramPath)
+{
+    m_arguments = arguments;
+    m_withoutProgramPath = withoutProgramPath;
+}
+
+CommandLineOption
+CommandLineParser::getOption(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor) const
+{
+    CommandLineOption result;
+    if (!descriptor)
+        return result;
+    result.value = descriptor->getDefaultValue();
+
+    auto known = registeredOptions();
+    known.push_back(descriptor);
+    for (int index = m_withoutProgramPath ? 0 : 1; index < m_arguments.size(); ++index) {
+        const CommandLineOptionDescriptor* option = optionNamed(m_arguments[index], known);
+        if (!option)
+            continue;
+        const bool hasValueToken = option->takesValue() && index + 1 < m_arguments.size();
+        if (option == descriptor.get() || option->getNames() == descriptor->getNames()) {
+            result.given = true;
+            result.first = index;
+            result.end = index + (hasValueToken ? 2 : 1);
+            result.value = hasValueToken ? m_arguments[index + 1] : descriptor->getDefaultValue();
+        }
+        if (hasValueToken)
+            ++index;
+    }
+    return result;
+}
+
+} // namespace Core

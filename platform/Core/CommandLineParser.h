@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CoreExport.h"
+#include "Core/CommandLineOptionDescriptor.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+namespace Core {
+
+class Initializer;
+
+// What the parser found of one option. Positions count tokens from the start of the argument list; [first, end)
+// is the option token with its value token. When an option is given several times, the last one counts.
+struct CommandLineOption
+{
+    bool given = false;
+    int first = -1;
+    int end = -1;
+    QString value;
+};
+
+// Reads options from an argument list. Tokens are read from left to right; a token that names a declared option
+// (registered: its library's module object exists) or the option asked about is that option, and an option that
+// takes a value consumes the next token. Other tokens are skipped. Nothing of the arguments is ever logged: they
+// may hold a password.
+//
+// The flavour loader keeps one parser over the arguments of the current flavour in the objects pool, as
+// "Core::CommandLineParser".
+//
+// Threads: a parser belongs to one thread; declareOption may be called from any thread (static initialisation).
+class CORE_EXPORT CommandLineParser : public QObject
+{
+    Q_OBJECT
+
+public:
+    // With withoutProgramPath false the first token is the program path and is not read.
+    CommandLineParser(const QStringList& arguments, bool withoutProgramPath, QObject* parent = nullptr);
+    ~CommandLineParser() override;
+
+    // Declares an option on a library's initializer: it is registered while the initializer is initialized.
+    // value is (value name, default value); takesValue tells whether the option has a value token.
+    static std::shared_ptr<const CommandLineOptionDescriptor>
+    declareOption(Initializer& initializer, const QStringList& names, const std::pair<QString, QString>& value,
+                  const QStringList& description, bool takesValue);
+
+    void setArguments(const QStringList& arguments, bool withoutProgramPath);
+    const QStringList& getArguments() const { return m_arguments; }
+
+    CommandLineOption getOption(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor) const;
+
+private:
+    QStringList m_arguments;
+    bool m_withoutProgramPath;
+};
+
+} // namespace Core

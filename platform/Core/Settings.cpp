@@ -1,0 +1,73 @@
+#include "Core/Settings.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace Core {
+
+namespace {
+
+QString keyOf(const QString& i_group, const QString& i_key)
+{
+    return i_group.isEmpty() ? i_key : i_group + '/' + i_key;
+}
+
+} // namespace
+
+Settings& Settings::getInstance()
+{
+    // Destroyed at exit, which writes out what is still pending.
+    static Settings instance;
+    return instance;
+}
+
+Settings::Settings() = default;
+
+Settings::~Settings() = default;
+
+QSettings& Settings::store() const
+{
+    if (!m_store)
+        openStore(QString());
+    return *m_store;
+}
+
+void Settings::openStore(const QString& i_path) const
+{
+    if (m_store)
+        m_store->sync();
+    if (i_path.isEmpty())
+        m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                              QCoreApplication::organizationName(),
+                                              QCoreApplication::applicationName());
+    else
+        m_store = std::make_unique<QSettings>(i_path, QSettings::IniFormat);
+}
+
+QVariant Settings::getValue(const QString& i_group, const QString& i_key, const QVariant& i_default) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return store().value(keyOf(i_group, i_key), i_default);
+}
+
+void Settings::setValue(const QString& i_group, const QString& i_key, const QVariant& i_value, bool i_writeNow)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    store().setValue(keyOf(i_group, i_key), i_value);
+    if (i_writeNow)
+        store().sync();
+}
+
+void Settings::setFilePath(const QString& i_path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    openStore(i_path);
+}
+
+QString Settings::getFilePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return store().fileName();
+}
+
+} // namespace Core

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CoreExport.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+class QSettings;
+
+namespace Core {
+
+// The application's settings store, read and written by group and key. Groups are named after the library
+// ("Ordering", "ShellUi"). The store is an INI file in the user's configuration folder, named after the
+// organisation and application names; tests point it at a file of their own with setFilePath.
+//
+// getInstance() returns a reference, like the other services of this library.
+// Threads: every operation may be called from any thread.
+class CORE_EXPORT Settings
+{
+public:
+    static Settings& getInstance();
+
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The stored value, or i_default when the key holds none.
+    QVariant getValue(const QString& i_group, const QString& i_key, const QVariant& i_default = QVariant()) const;
+    // Stores the value; with i_writeNow the file is written before the call returns, otherwise later.
+    void setValue(const QString& i_group, const QString& i_key, const QVariant& i_value, bool i_writeNow);
+
+    // Reads and writes the given INI file from now on (written out first: nothing stored so far is lost); an
+    // empty path goes back to the user's default file.
+    void setFilePath(const QString& i_path);
+    QString getFilePath() const;
+
+private:
+    Settings();
+    ~Settings();
+
+    // Call with m_mutex held.
+    QSettings& store() const;
+    void openStore(const QString& i_path) const;
+
+    mutable std::mutex m_mutex;
+    mutable std::unique_ptr<QSettings> m_store;
+};
+
+} // namespace Core

@@ -1,0 +1,99 @@
+#include "Core/CommandLineParser.h"
+#include "Core/FlavourLoader.h"
+#include "Core/Initializer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParserTestModule;
+
+Core::Initializer& initializer()
+{
+    return Core::getInitializer<ParserTestModule>();
+}
+
+const auto order_option = Core::CommandLineParser::declareOption(
+    initializer(), {"o", "order"}, {"ORDERID", ""}, {"Set order to open.", "Format: --order <ORDERID>"}, true);
+const auto link_option = Core::CommandLineParser::declareOption(initializer(), {"l", "link"}, {"URL", "none"},
+                                                                {"Set link."}, true);
+const auto quiet_option = Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""},
+                                                                 {"Say less."}, false);
+
+// Keeps the test options registered while it lives.
+struct Registered
+{
+    Registered() { initializer().initialize(true); }
+    ~Registered() { initializer().uninitialize(); }
+};
+
+} // namespace
+
+TEST(CommandLineParser, DescriptorKeepsDashedNamesFirstOneIsTheToken)
+{
+    EXPECT_EQ(order_option->getNames(), (QStringList{"-o", "--order"}));
+    EXPECT_EQ(quiet_option->getNames(), (QStringList{"-q", "--quiet"}));
+    EXPECT_EQ(order_option->getValueName(), "ORDERID");
+    EXPECT_EQ(Core::flavour_option_descriptor->getNames(), (QStringList{"-f", "--flavour"}));
+    EXPECT_EQ(Core::flavour_option_descriptor->getDefaultValue(), "Editor");
+}
+
+TEST(CommandLineParser, FindsOptionsWithTheirPositionsAndValues)
+{
+    Registered registered;
+    struct Case
+    {
+        QStringList arguments;
+        bool given;
+        int first;
+        int end;
+        QString value;
+    };
+    const Case cases[] = {
+        {{}, false, -1, -1, ""},
+        {{"--order", "123"}, true, 0, 2, "123"},
+        {{"-q", "-o", "123", "rest"}, true, 1, 3, "123"},
+        {{"-o", "1", "--order", "2"}, true, 2, 4, "2"},       // the last one wins
+        {{"-o"}, true, 0, 1, ""},                             // missing value: the default
+        {{"-l", "-o", "9"}, false, -1, -1, ""},               // "-o" is the link's value here
+        {{"order", "123"}, false, -1, -1, ""},                // a name without its dashes is no option
+        {{"-q", "--order=5"}, false, -1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        const Core::CommandLineParser parser(c.arguments, true);
+        const Core::CommandLineOption option = parser.getOption(order_option);
+        const std::string label = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(option.given, c.given) << label;
+        EXPECT_EQ(option.first, c.first) << label;
+        EXPECT_EQ(option.end, c.end) << label;
+        EXPECT_EQ(option.value, c.value) << label;
+    }
+}
+
+TEST(CommandLineParser, AbsentOptionReportsItsDefault)
+{
+    const Core::CommandLineParser parser({"-o", "1"}, true);
+    const Core::CommandLineOption link = parser.getOption(link_option);
+    EXPECT_FALSE(link.given);
+    EXPECT_EQ(link.value, "none");
+    const Core::CommandLineOption quiet = Core::CommandLineParser({"x", "-q"}, true).getOption(quiet_option);
+    EXPECT_TRUE(quiet.given);
+    EXPECT_EQ(quiet.end, 2);
+}
+
+TEST(CommandLineParser, ProgramPathIsSkippedWhenPresent)
+{
+    const Core::CommandLineParser parser({"-o", "--order", "5"}, false);
+    const Core::CommandLineOption option = parser.getOption(order_option);
+    EXPECT_TRUE(option.given);
+    EXPECT_EQ(option.first, 1);
+    EXPECT_EQ(option.value, "5");
+}
+
+TEST(CommandLineParser, UnregisteredOptionsDoNotConsumeValues)
+{
+    // Without its library's module object the link option is unknown to the parser, so its value token "-o" is
+    // read as the order option.
+    const Core::CommandLineParser parser({"-l", "-o", "9"}, true);
+    EXPECT_EQ(parser.getOption(order_option).value, "9");
+}

@@ -1,0 +1,223 @@
+#include "EventLoop.h"
+
+#include "Core/DynamicModuleLoader.h"
+#include "Core/FlavourLoader.h"
+#include "Core/ObjectsPool.h"
+#include "Core/PathProvider.h"
+
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Receives the life cycle that the test plug-ins write (see plugins/TestModule.h).
+class Journal : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void record(const QString& event) { events.append(event); }
+
+    QStringList events;
+};
+
+class FlavourLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Core::PathProvider::setApplicationDirectoryPath(QStringLiteral(CORE_TEST_PLUGIN_DIRECTORY));
+        ASSERT_TRUE(Core::ObjectsPool::getInstance().add(&journal, QStringLiteral("CoreTestJournal"), false));
+    }
+
+    void TearDown() override
+    {
+        loader.reset();
+        Core::ObjectsPool::getInstance().erase(&journal);
+        Core::PathProvider::setApplicationDirectoryPath(QString());
+    }
+
+    void createLoader()
+    {
+        loader = std::make_unique<Core::FlavourLoader>();
+        QObject::connect(loader.get(), &Core::FlavourLoader::loadingCompleted, [this] {
+            journal.record(QStringLiteral("completed"));
+            signalLoopLevel = QThread::currentThread()->loopLevel();
+            outcome = true;
+        });
+        QObject::connect(loader.get(), &Core::FlavourLoader::loadingFailed, [this] {
+            journal.record(QStringLiteral("failed"));
+            signalLoopLevel = QThread::currentThread()->loopLevel();
+            outcome = false;
+        });
+    }
+
+    // Loads and waits for the outcome.
+    std::optional<bool> load(const QStringList& arguments)
+    {
+        outcome.reset();
+        loader->loadFlavour(arguments);
+        CoreTest::runEventLoopUntil([this] { return outcome.has_value(); });
+        return outcome;
+    }
+
+    Journal journal;
+    std::unique_ptr<Core::FlavourLoader> loader;
+    std::optional<bool> outcome;
+    int signalLoopLevel = -1;
+};
+
+} // namespace
+
+TEST_F(FlavourLoaderTest, StartsModulesInOrderAndStopsThemInReverse)
+{
+    journal.setProperty("asynchronousModules", QStringList{"B"});
+    createLoader();
+    EXPECT_EQ(Core::ObjectsPool::getInstance().find(QStringLiteral("Core::FlavourLoader"), false), loader.get());
+
+    loader->loadFlavour({"--flavour", "CoreTestFlavour"});
+    EXPECT_TRUE(journal.events.isEmpty()) << "the work runs from the event loop";
+    EXPECT_TRUE(loader->isLoading());
+
+    ASSERT_TRUE(CoreTest::runEventLoopUntil([this] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    EXPECT_GT(signalLoopLevel, 0) << "the signal arrives inside a running event loop";
+    EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B finished", "C start",
+                                           "C finished", "flavour start true", "completed"}));
+    EXPECT_FALSE(loader->isLoading());
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestFlavour");
+    EXPECT_EQ(loader->getArguments(), (QStringList{"--flavour", "CoreTestFlavour"}));
+
+    journal.events.clear();
+    loader.reset();
+    EXPECT_EQ(journal.events, (QStringList{"flavour stop", "C stop", "B stop", "A stop"}));
+    EXPECT_EQ(Core::ObjectsPool::getInstance().find(QStringLiteral("Core::FlavourLoader"), false), nullptr);
+}
+
+TEST_F(FlavourLoaderTest, ReloadRestartsSharedModulesAndStopsTheOthers)
+{
+    createLoader();
+    ASSERT_EQ(load({"-f", "CoreTestFlavour"}), std::optional<bool>(true));
+    journal.events.clear();
+
+    ASSERT_EQ(load({"-f", "CoreTestOtherFlavour"}), std::optional<bool>(true));
+    EXPECT_EQ(journal.events, (QStringList{"flavour stop", "C stop", "B stop", "A restart", "A finished",
+                                           "D start", "D finished", "other flavour start true", "completed"}));
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestOtherFlavour");
+
+    journal.events.clear();
+    loader.reset();
+    EXPECT_EQ(journal.events, (QStringList{"other flavour stop", "D stop", "A stop"}));
+}
+
+TEST_F(FlavourLoaderTest, ModuleFailureEndsLoadingWithFailure)
+{
+    journal.setProperty("failingModule", "B");
+    createLoader();
+    EXPECT_EQ(load({"--flavour", "CoreTestFlavour"}), std::optional<bool>(false));
+    EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B failed", "flavour start false",
+                                           "failed"}));
+    EXPECT_GT(signalLoopLevel, 0);
+
+    journal.events.clear();
+    loader.reset();
+    EXPECT_EQ(journal.events, (QStringList{"flavour stop", "B stop", "A stop"}));
+}
+
+TEST_F(FlavourLoaderTest, RefusedOrUnknownFlavourLoadsNothing)
+{
+    const QStringList names = {"../CoreTestFlavour", "CoreTest Flavour", "CoreTestFlavour2", "/tmp/x",
+                               "Unknown", ""};
+    createLoader();
+    for (const QString& name : names) {
+        journal.events.clear();
+        EXPECT_EQ(load({"--flavour", name}), std::optional<bool>(false)) << name.toStdString();
+        EXPECT_EQ(journal.events, QStringList{"failed"}) << name.toStdString();
+        EXPECT_GT(signalLoopLevel, 0);
+        EXPECT_TRUE(loader->getCurrentFlavourName().isEmpty());
+    }
+    // Without a flavour option the default "Editor" is asked for, which is not installed here.
+    journal.events.clear();
+    EXPECT_EQ(load({}), std::optional<bool>(false));
+}
+
+TEST_F(FlavourLoaderTest, FailedReloadKeepsTheRunningFlavour)
+{
+    createLoader();
+    ASSERT_EQ(load({"-f", "CoreTestFlavour"}), std::optional<bool>(true));
+    journal.events.clear();
+
+    EXPECT_EQ(load({"-f", "Missing"}), std::optional<bool>(false));
+    EXPECT_EQ(journal.events, QStringList{"failed"});
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestFlavour");
+}
+
+TEST_F(FlavourLoaderTest, RequestDuringLoadingRunsAfterIt)
+{
+    journal.setProperty("asynchronousModules", QStringList{"A", "B", "C", "D"});
+    createLoader();
+    int completions = 0;
+    QObject::connect(loader.get(), &Core::FlavourLoader::loadingCompleted, [&completions] { ++completions; });
+    loader->loadFlavour({"-f", "CoreTestFlavour"});
+    ASSERT_TRUE(CoreTest::runEventLoopUntil([this] { return journal.events.contains("A start"); }));
+    loader->loadFlavour({"-f", "CoreTestOtherFlavour"});
+
+    ASSERT_TRUE(CoreTest::runEventLoopUntil([&completions] { return completions == 2; }));
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestOtherFlavour");
+    EXPECT_EQ(journal.events.indexOf("completed"), journal.events.indexOf("flavour start true") + 1);
+    EXPECT_LT(journal.events.indexOf("completed"), journal.events.indexOf("flavour stop"));
+    EXPECT_FALSE(loader->isLoading());
+}
+
+TEST_F(FlavourLoaderTest, DynamicModuleLoaderRunsThePluginModule)
+{
+    Core::DynamicModuleLoader present(QStringLiteral("CoreTestModulePlugin"), true, QStringLiteral("createModule"));
+    std::optional<bool> started;
+    present.onStart([&started](bool success) { started = success; });
+    EXPECT_EQ(started, std::optional<bool>(true));
+    ASSERT_NE(present.getModule(), nullptr);
+    present.onStop();
+    EXPECT_EQ(present.getModule(), nullptr);
+    EXPECT_EQ(journal.events, (QStringList{"P start", "P finished", "P stop"}));
+}
+
+TEST_F(FlavourLoaderTest, DynamicModuleLoaderReportsAbsentPluginByFlag)
+{
+    struct Case
+    {
+        QString name;
+        bool required;
+        QString entry;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Debug", false, "createModule", true},
+        {"Debug", true, "createModule", false},
+        {"../Debug", true, "createModule", false},
+        {"CoreTestModulePlugin", true, "noSuchEntry", false},
+        {"CoreTestModulePlugin", false, "noSuchEntry", true},
+    };
+    for (const Case& c : cases) {
+        Core::DynamicModuleLoader loader(c.name, c.required, c.entry);
+        std::optional<bool> started;
+        loader.onStart([&started](bool success) { started = success; });
+        EXPECT_EQ(started, std::optional<bool>(c.expected)) << c.name.toStdString();
+        loader.onStop();
+    }
+    EXPECT_TRUE(journal.events.isEmpty());
+}
+
+TEST(DynamicModuleLoader, EqualOnlyToLoaderOfSamePlugin)
+{
+    const Core::DynamicModuleLoader debug("Debug", false, "createModule");
+    EXPECT_TRUE(debug.isEqual(Core::DynamicModuleLoader("Debug", true, "createModule")));
+    EXPECT_FALSE(debug.isEqual(Core::DynamicModuleLoader("Scripting", false, "createModule")));
+}
+
+#include "FlavourLoaderTest.moc"

@@ -1,0 +1,176 @@
+#include "Core/Task.h"
+#include "Core/TaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+class CountingTask : public Core::Task
+{
+public:
+    std::atomic<int> runs{0};
+
+protected:
+    bool performImpl() override
+    {
+        ++runs;
+        return true;
+    }
+};
+
+// Blocks in performImpl until released, so that a test can catch it running on a worker.
+class GatedTask : public Core::Task
+{
+public:
+    void waitUntilRunning()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_running; });
+    }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    std::atomic<int> runs{0};
+
+protected:
+    bool performImpl() override
+    {
+        ++runs;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_running = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running = false;
+    bool m_released = false;
+};
+
+class ThrowingTask : public Core::Task
+{
+protected:
+    bool performImpl() override { throw std::runtime_error("broken"); }
+};
+
+bool eventually(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+}
+
+} // namespace
+
+TEST(Task, PerformRunsOncePerCycle)
+{
+    CountingTask task;
+    EXPECT_TRUE(task.perform());
+    EXPECT_TRUE(task.perform());
+    EXPECT_EQ(task.runs, 1);
+    EXPECT_TRUE(task.isDone());
+    task.reset();
+    EXPECT_FALSE(task.isDone());
+    task.perform();
+    EXPECT_EQ(task.runs, 2);
+}
+
+TEST(Task, ExceptionCountsAsFailure)
+{
+    ThrowingTask task;
+    EXPECT_FALSE(task.perform());
+    EXPECT_TRUE(task.isDone());
+}
+
+TEST(TaskManager, WorkersRunQueuedTasksOnlyWhileStarted)
+{
+    Core::TaskManager manager;
+    auto task = std::make_shared<CountingTask>();
+    manager.addTask(task, Core::TaskManager::NormalPriority);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(task->runs, 0) << "not started yet";
+    manager.start();
+    EXPECT_TRUE(eventually([&task] { return task->isDone(); }));
+    EXPECT_EQ(task->runs, 1);
+    manager.stop();
+    EXPECT_FALSE(manager.isStarted());
+}
+
+TEST(TaskManager, ConsumerPerformsAQueuedTaskItselfAndTheWorkerSkipsIt)
+{
+    Core::TaskManager manager;
+    auto task = std::make_shared<CountingTask>();
+    manager.addTask(task);
+    EXPECT_TRUE(task->perform());
+    manager.start();
+    auto marker = std::make_shared<CountingTask>();
+    manager.addTask(marker);
+    EXPECT_TRUE(eventually([&marker] { return marker->isDone(); }));
+    manager.stop();
+    EXPECT_EQ(task->runs, 1);
+}
+
+TEST(TaskManager, PerformWaitsForTheRunOnAWorker)
+{
+    Core::TaskManager manager;
+    auto task = std::make_shared<GatedTask>();
+    manager.addTask(task);
+    manager.start();
+    task->waitUntilRunning();
+
+    std::atomic<bool> returned{false};
+    std::thread consumer([&] {
+        task->perform();
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(returned) << "the consumer waits for the worker's run";
+    task->release();
+    consumer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(task->runs, 1);
+}
+
+TEST(TaskManager, RemovedTasksAreNotRun)
+{
+    Core::TaskManager manager;
+    auto first = std::make_shared<CountingTask>();
+    auto second = std::make_shared<CountingTask>();
+    auto kept = std::make_shared<CountingTask>();
+    manager.addTask(first);
+    manager.addTask(second);
+    manager.addTask(kept, Core::TaskManager::HighPriority);
+    manager.removeTask(first);
+    manager.removeTasks({second});
+    manager.start();
+    EXPECT_TRUE(eventually([&kept] { return kept->isDone(); }));
+    manager.stop();
+    EXPECT_EQ(first->runs, 0);
+    EXPECT_EQ(second->runs, 0);
+}
+
+TEST(TaskManager, RestartsAfterStop)
+{
+    Core::TaskManager manager;
+    manager.start();
+    manager.stop();
+    manager.start();
+    auto task = std::make_shared<CountingTask>();
+    manager.addTask(task);
+    EXPECT_TRUE(eventually([&task] { return task->isDone(); }));
+}
