@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreExport.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,10 +16,11 @@ namespace Core {
 // it; setCanceled works either way.
 //
 // Threads: implementations are callable from any thread.
-class IProgress
+class CORE_EXPORT IProgress
 {
 public:
-    virtual ~IProgress() = default;
+    // Defined in the library, so that the interface has one type identity in every library that uses it.
+    virtual ~IProgress();
 
     virtual void setDescription(const QString& description) = 0;
     virtual QString getDescription() const = 0;

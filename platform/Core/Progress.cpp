@@ -4,6 +4,8 @@
 
 namespace Core {
 
+IProgress::~IProgress() = default;
+
 Progress::Progress(bool cancelable, QObject* parent)
     : QObject(parent)
     , m_cancelable(cancelable)
