@@ -43,6 +43,8 @@ public:
 namespace io {
 PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const enum Abutment::PlacementType& i_value);
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, enum Abutment::PlacementType& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Abutment& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Abutment& o_value);
 } // namespace io
 
 } // namespace vantorel

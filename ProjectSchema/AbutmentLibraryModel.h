@@ -19,4 +19,9 @@ public:
     std::string ProductNumber;
 };
 
+namespace io {
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const AbutmentLibraryModel& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, AbutmentLibraryModel& o_value);
+} // namespace io
+
 } // namespace vantorel

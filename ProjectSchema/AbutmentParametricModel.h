@@ -24,4 +24,11 @@ public:
     double WedgeAngle = 0.0;
 };
 
+namespace io {
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const AbutmentParametricModel& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, AbutmentParametricModel& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const AbutmentParametricModel::Part& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, AbutmentParametricModel::Part& o_value);
+} // namespace io
+
 } // namespace vantorel

@@ -91,6 +91,15 @@ public:
 namespace io {
 PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Scan::CompressionType& i_value);
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Scan::CompressionType& o_value);
+// Writing refuses, before anything is written, a scan whose ids or pixel size could not be read back.
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Scan& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Scan& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Scan::ContrastControlPoint& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Scan::ContrastControlPoint& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class Scan::ScannerConfiguration& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class Scan::ScannerConfiguration& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class Scan::LabInformation& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class Scan::LabInformation& o_value);
 } // namespace io
 
 } // namespace vantorel

@@ -14,4 +14,9 @@ public:
     Uuid ImageId;
 };
 
+namespace io {
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const SliceImage& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, SliceImage& o_value);
+} // namespace io
+
 } // namespace vantorel

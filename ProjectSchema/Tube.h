@@ -110,6 +110,19 @@ public:
 namespace io {
 PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Tube::TubeType& i_value);
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Tube::TubeType& o_value);
+// Writing refuses, before anything is written, a tube whose ids could not be read back.
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Tube& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Tube& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class Tube::ImplantCylinderParameters& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class Tube::ImplantCylinderParameters& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Tube::MetalTubeParameters& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Tube::MetalTubeParameters& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const Tube::Component& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, Tube::Component& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class Tube::SafeSolution& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class Tube::SafeSolution& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class Tube::RegularSolution& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class Tube::RegularSolution& o_value);
 } // namespace io
 
 } // namespace vantorel

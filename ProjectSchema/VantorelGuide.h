@@ -92,6 +92,15 @@ PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const VantorelGuide::U
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, VantorelGuide::UndercutRemovalVectorType& o_value);
 PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const VantorelGuide::OverlapType& i_value);
 PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, VantorelGuide::OverlapType& o_value);
+// Writing refuses, before anything is written, a guide whose ids could not be read back.
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const VantorelGuide& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, VantorelGuide& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class VantorelGuide::BuildParameters& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class VantorelGuide::BuildParameters& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const VantorelGuide::CustomOverlapParameters& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, VantorelGuide::CustomOverlapParameters& o_value);
+PROJECTSCHEMA_EXPORT void Process(Serializer& io_archive, const class VantorelGuide::OrderInformation& i_value);
+PROJECTSCHEMA_EXPORT void Process(Deserializer& io_archive, class VantorelGuide::OrderInformation& o_value);
 } // namespace io
 
 } // namespace vantorel

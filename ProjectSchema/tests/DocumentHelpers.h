@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -60,6 +61,35 @@ template <class T> T RoundTrip(std::string const& i_root, T const& i_value, T o_
     ReadDocument(WriteDocument(i_root, i_value), i_root, o_target);
     return o_target;
 }
+
+// The message of the exception that reading i_text as a T throws; "no error" when none is thrown.
+template <class T> std::string ReadError(const std::string& i_text, const std::string& i_root = T::GetInternalName())
+{
+    T value;
+    try {
+        ReadDocument(i_text, i_root, value);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// The message of the exception that writing i_value throws; "no error" when none is thrown.
+template <class T> std::string WriteError(const T& i_value)
+{
+    try {
+        WriteDocument(T::GetInternalName(), i_value);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// i_text with the first occurrence of i_from replaced; fails the test when there is none.
+std::string Replace(std::string i_text, const std::string& i_from, const std::string& i_to);
+
+// The text of the element at i_path ("/Root/Child") of a document.
+std::string ElementText(const std::string& i_document, const std::string& i_path);
 
 } // namespace schema_test
 } // namespace vantorel

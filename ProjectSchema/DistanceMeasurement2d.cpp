@@ -1,0 +1,58 @@
+#include "ProjectSchema/DistanceMeasurement2d.h"
+
+#include "ProjectSchema/GeometryValues.h"
+#include "ProjectSchema/Process.h"
+
+namespace vantorel {
+
+const std::string& DistanceMeasurement2d::GetInternalName()
+{
+    static const std::string name("DistanceMeasurement2d");
+    return name;
+}
+
+namespace io {
+
+namespace {
+
+template <class Archive, class Record> void VisitMeasurement(Archive& io_archive, Record& io_record)
+{
+    Process(io_archive, MakeNamedValue("Id", io_record.Id));
+    Process(io_archive, MakeNamedValue("Displayable", io_record.Displayable));
+    Process(io_archive, MakeNamedContainer("Points", "Point", io_record.Points));
+    Process(io_archive, MakeNamedValue("SliceSetType", io_record.SliceSetType));
+    Process(io_archive, MakeNamedValue("Precision", io_record.Precision));
+    Process(io_archive, MakeNamedValue("ObjectReference", io_record.ObjectReference));
+}
+
+template <class Archive, class Record> void VisitPoint(Archive& io_archive, Record& io_record)
+{
+    Process(io_archive, MakeNamedValue("Position", io_record.Position));
+    Process(io_archive, MakeNamedValue("SlicePosition", io_record.SlicePosition));
+}
+
+} // namespace
+
+void Process(Serializer& io_archive, const DistanceMeasurement2d& i_value)
+{
+    VisitMeasurement(io_archive, i_value);
+}
+
+void Process(Deserializer& io_archive, DistanceMeasurement2d& o_value)
+{
+    VisitMeasurement(io_archive, o_value);
+}
+
+void Process(Serializer& io_archive, const DistanceMeasurement2d::PointOnSlice& i_value)
+{
+    VisitPoint(io_archive, i_value);
+}
+
+void Process(Deserializer& io_archive, DistanceMeasurement2d::PointOnSlice& o_value)
+{
+    VisitPoint(io_archive, o_value);
+}
+
+} // namespace io
+
+} // namespace vantorel
