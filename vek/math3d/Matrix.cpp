@@ -49,60 +49,50 @@ template <typename T> Handle4<T> CreateDiagonal(T i_x, T i_y, T i_z)
     return CreateObject<T>(Eigen::Matrix<T, 4, 1>(i_x, i_y, i_z, T(1)).asDiagonal());
 }
 
-// The adjugate over 2x2 minors divided by the determinant, with one division. Nothing is tested: a
-// singular matrix gives infinite or NaN values.
+// The 2x2 minors of the top two rows (s) and of the bottom two rows (c), from which both the determinant
+// and the adjugate are formed.
+template <typename T> struct Minors
+{
+    explicit Minors(const Eigen::Matrix<T, 4, 4>& a)
+        : s0(a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1)), s1(a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2)),
+          s2(a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3)), s3(a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2)),
+          s4(a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3)), s5(a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3)),
+          c0(a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1)), c1(a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2)),
+          c2(a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3)), c3(a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2)),
+          c4(a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)), c5(a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3))
+    {
+    }
+
+    T Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+
+    T s0, s1, s2, s3, s4, s5;
+    T c0, c1, c2, c3, c4, c5;
+};
+
+// The adjugate divided by the determinant, with one division. Nothing is tested: a singular matrix gives
+// infinite or NaN values.
 template <typename T> Eigen::Matrix<T, 4, 4> GeneralInverse(const Eigen::Matrix<T, 4, 4>& a)
 {
-    const T s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const T s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const T s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const T s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const T s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const T s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const T c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const T c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const T c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const T c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const T c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const T c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    const T determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    const T scale = T(1) / determinant;
-
+    const Minors<T> m(a);
+    const T scale = T(1) / m.Determinant();
     Eigen::Matrix<T, 4, 4> b;
-    b(0, 0) = (a(1, 1) * c5 - a(1, 2) * c4 + a(1, 3) * c3) * scale;
-    b(0, 1) = (-a(0, 1) * c5 + a(0, 2) * c4 - a(0, 3) * c3) * scale;
-    b(0, 2) = (a(3, 1) * s5 - a(3, 2) * s4 + a(3, 3) * s3) * scale;
-    b(0, 3) = (-a(2, 1) * s5 + a(2, 2) * s4 - a(2, 3) * s3) * scale;
-    b(1, 0) = (-a(1, 0) * c5 + a(1, 2) * c2 - a(1, 3) * c1) * scale;
-    b(1, 1) = (a(0, 0) * c5 - a(0, 2) * c2 + a(0, 3) * c1) * scale;
-    b(1, 2) = (-a(3, 0) * s5 + a(3, 2) * s2 - a(3, 3) * s1) * scale;
-    b(1, 3) = (a(2, 0) * s5 - a(2, 2) * s2 + a(2, 3) * s1) * scale;
-    b(2, 0) = (a(1, 0) * c4 - a(1, 1) * c2 + a(1, 3) * c0) * scale;
-    b(2, 1) = (-a(0, 0) * c4 + a(0, 1) * c2 - a(0, 3) * c0) * scale;
-    b(2, 2) = (a(3, 0) * s4 - a(3, 1) * s2 + a(3, 3) * s0) * scale;
-    b(2, 3) = (-a(2, 0) * s4 + a(2, 1) * s2 - a(2, 3) * s0) * scale;
-    b(3, 0) = (-a(1, 0) * c3 + a(1, 1) * c1 - a(1, 2) * c0) * scale;
-    b(3, 1) = (a(0, 0) * c3 - a(0, 1) * c1 + a(0, 2) * c0) * scale;
-    b(3, 2) = (-a(3, 0) * s3 + a(3, 1) * s1 - a(3, 2) * s0) * scale;
-    b(3, 3) = (a(2, 0) * s3 - a(2, 1) * s1 + a(2, 2) * s0) * scale;
+    b(0, 0) = (a(1, 1) * m.c5 - a(1, 2) * m.c4 + a(1, 3) * m.c3) * scale;
+    b(0, 1) = (-a(0, 1) * m.c5 + a(0, 2) * m.c4 - a(0, 3) * m.c3) * scale;
+    b(0, 2) = (a(3, 1) * m.s5 - a(3, 2) * m.s4 + a(3, 3) * m.s3) * scale;
+    b(0, 3) = (-a(2, 1) * m.s5 + a(2, 2) * m.s4 - a(2, 3) * m.s3) * scale;
+    b(1, 0) = (-a(1, 0) * m.c5 + a(1, 2) * m.c2 - a(1, 3) * m.c1) * scale;
+    b(1, 1) = (a(0, 0) * m.c5 - a(0, 2) * m.c2 + a(0, 3) * m.c1) * scale;
+    b(1, 2) = (-a(3, 0) * m.s5 + a(3, 2) * m.s2 - a(3, 3) * m.s1) * scale;
+    b(1, 3) = (a(2, 0) * m.s5 - a(2, 2) * m.s2 + a(2, 3) * m.s1) * scale;
+    b(2, 0) = (a(1, 0) * m.c4 - a(1, 1) * m.c2 + a(1, 3) * m.c0) * scale;
+    b(2, 1) = (-a(0, 0) * m.c4 + a(0, 1) * m.c2 - a(0, 3) * m.c0) * scale;
+    b(2, 2) = (a(3, 0) * m.s4 - a(3, 1) * m.s2 + a(3, 3) * m.s0) * scale;
+    b(2, 3) = (-a(2, 0) * m.s4 + a(2, 1) * m.s2 - a(2, 3) * m.s0) * scale;
+    b(3, 0) = (-a(1, 0) * m.c3 + a(1, 1) * m.c1 - a(1, 2) * m.c0) * scale;
+    b(3, 1) = (a(0, 0) * m.c3 - a(0, 1) * m.c1 + a(0, 2) * m.c0) * scale;
+    b(3, 2) = (-a(3, 0) * m.s3 + a(3, 1) * m.s1 - a(3, 2) * m.s0) * scale;
+    b(3, 3) = (a(2, 0) * m.s3 - a(2, 1) * m.s1 + a(2, 2) * m.s0) * scale;
     return b;
-}
-
-template <typename T> T Determinant(const Eigen::Matrix<T, 4, 4>& a)
-{
-    const T s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const T s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const T s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const T s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const T s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const T s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const T c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const T c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const T c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const T c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const T c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const T c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
 }
 
 // Rows 0 to 2 from columns 0 to 2 of the source, row 3 (0, 0, 0, 1).
@@ -299,7 +289,7 @@ template <typename T> T Matrix<T>::GetDeterminant() const
     if (IsKnownIdentity()) {
         return T(1);
     }
-    return Determinant<T>(m_matrix->matrix());
+    return Minors<T>(m_matrix->matrix()).Determinant();
 }
 
 template <typename T> T Matrix<T>::operator()(int i_row, int i_column) const
