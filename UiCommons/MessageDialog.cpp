@@ -1,0 +1,240 @@
+#include "UiCommons/MessageDialog.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace UiCommons {
+
+namespace {
+
+const char* const MessageBoxStyleSheet = ":/QSS/MessageBox.qss";
+const char* const PrimaryButtonStyleSheet = ":/QSS/PrimaryButton.qss";
+
+QString readResourceText(const char* path)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString pictureOf(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information:
+        return QStringLiteral(":/Icons/Information.svg");
+    case QMessageBox::Warning:
+        return QStringLiteral(":/Icons/Warning.svg");
+    case QMessageBox::Critical:
+        return QStringLiteral(":/Icons/Critical.svg");
+    case QMessageBox::Question:
+        return QStringLiteral(":/Icons/Question.svg");
+    default:
+        return QString();
+    }
+}
+
+int standardButtonPriority(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Help:
+        return 1000;
+    case QMessageBox::RestoreDefaults:
+        return 2000;
+    case QMessageBox::NoToAll:
+        return 3000;
+    case QMessageBox::Abort:
+        return 4000;
+    case QMessageBox::Discard:
+        return 5000;
+    case QMessageBox::No:
+        return 6000;
+    case QMessageBox::Cancel:
+        return 7000;
+    case QMessageBox::Close:
+        return 8000;
+    case QMessageBox::Ignore:
+        return 9000;
+    case QMessageBox::Reset:
+        return 10000;
+    case QMessageBox::SaveAll:
+        return 11000;
+    case QMessageBox::YesToAll:
+        return 12000;
+    case QMessageBox::Retry:
+        return 13000;
+    case QMessageBox::Save:
+        return 14000;
+    case QMessageBox::Open:
+        return 15000;
+    case QMessageBox::Apply:
+        return 16000;
+    case QMessageBox::Yes:
+        return 17000;
+    case QMessageBox::Ok:
+        return 18000;
+    case QMessageBox::NoButton:
+        return 19000;
+    default:
+        return 0;
+    }
+}
+
+int rolePriority(QMessageBox::ButtonRole role)
+{
+    switch (role) {
+    case QMessageBox::HelpRole:
+        return 1;
+    case QMessageBox::DestructiveRole:
+        return 2;
+    case QMessageBox::NoRole:
+        return 3;
+    case QMessageBox::RejectRole:
+        return 4;
+    case QMessageBox::ResetRole:
+        return 5;
+    case QMessageBox::ActionRole:
+        return 6;
+    case QMessageBox::ApplyRole:
+        return 7;
+    case QMessageBox::YesRole:
+        return 8;
+    case QMessageBox::AcceptRole:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+MessageDialog::MessageDialog(QWidget* parent) : QMessageBox(parent) {}
+
+MessageDialog::MessageDialog(const QString& text, Icon icon, QWidget* parent)
+    : QMessageBox(icon, parent ? parent->windowTitle() : getDefaultTitle(icon), text, NoButton, parent)
+{
+}
+
+MessageDialog::MessageDialog(const QString& title, const QString& text, Icon icon, QWidget* parent)
+    : QMessageBox(icon, title, text, NoButton, parent)
+{
+}
+
+MessageDialog::MessageDialog(const QString& title, const QString& text, Icon icon, StandardButton button,
+                             QWidget* parent)
+    : QMessageBox(icon, title, text, button, parent)
+{
+    setDefaultButton(button);
+}
+
+MessageDialog::MessageDialog(const QString& title, const QString& text, const QString& informativeText, Icon icon,
+                             StandardButtons buttons, StandardButton defaultButton, QWidget* parent,
+                             Qt::WindowFlags flags)
+    : QMessageBox(icon, title, text, buttons, parent, flags)
+{
+    setInformativeText(informativeText);
+    setDefaultButton(defaultButton);
+}
+
+MessageDialog::~MessageDialog() = default;
+
+void MessageDialog::setId(const QString& id)
+{
+    m_id = id;
+}
+
+QString MessageDialog::getId() const
+{
+    return m_id;
+}
+
+void MessageDialog::setCallbacks(const Callback& beforeExec, const Callback& afterExec)
+{
+    m_beforeExec = beforeExec;
+    m_afterExec = afterExec;
+}
+
+int MessageDialog::exec()
+{
+    if (m_beforeExec && !m_beforeExec(*this))
+        return -1;
+    const int result = QMessageBox::exec();
+    if (m_afterExec && !m_afterExec(*this))
+        return -1;
+    return result;
+}
+
+void MessageDialog::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    updateStyle();
+}
+
+void MessageDialog::updateStyle()
+{
+    if (styleSheet().isEmpty())
+        setStyleSheet(readResourceText(MessageBoxStyleSheet));
+
+    QAbstractButton* primary = getPrimaryButton();
+    if (primary != m_styledPrimaryButton) {
+        if (m_styledPrimaryButton && buttons().contains(m_styledPrimaryButton.data()))
+            m_styledPrimaryButton->setStyleSheet(QString());
+        m_styledPrimaryButton = nullptr;
+        if (primary && primary->styleSheet().isEmpty()) {
+            primary->setStyleSheet(readResourceText(PrimaryButtonStyleSheet));
+            m_styledPrimaryButton = primary;
+        }
+    }
+
+    for (QAbstractButton* button : buttons())
+        button->setMinimumWidth(button->sizeHint().width());
+
+    if (icon() != m_appliedIcon) {
+        m_appliedIcon = icon();
+        const QString picture = pictureOf(m_appliedIcon);
+        if (!picture.isEmpty())
+            setIconPixmap(QPixmap(picture));
+    }
+}
+
+QAbstractButton* MessageDialog::getPrimaryButton() const
+{
+    QList<QAbstractButton*> candidates = buttons();
+    if (candidates.isEmpty())
+        return nullptr;
+    const QAbstractButton* defaultPushButton = defaultButton();
+    auto score = [this](QAbstractButton* button) {
+        return standardButtonPriority(standardButton(button)) + rolePriority(buttonRole(button));
+    };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [defaultPushButton, &score](QAbstractButton* left, QAbstractButton* right) {
+                         const bool leftDefault = left == defaultPushButton;
+                         const bool rightDefault = right == defaultPushButton;
+                         if (leftDefault != rightDefault)
+                             return leftDefault;
+                         return score(left) > score(right);
+                     });
+    return candidates.front();
+}
+
+QString MessageDialog::getDefaultTitle(Icon icon)
+{
+    switch (icon) {
+    case Information:
+        return tr("Information");
+    case Warning:
+        return tr("Warning");
+    case Critical:
+        return tr("Error");
+    case Question:
+        return tr("Question");
+    default:
+        return tr("Message");
+    }
+}
+
+} // namespace UiCommons

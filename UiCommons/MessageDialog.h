@@ -1,0 +1,70 @@
+#pragma once
+
+#include "UiCommonsExport.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace UiCommons {
+
+// The window every message of the application is shown in: a message box with the system's style sheet, one
+// primary button drawn in the accent colour, the system's pictures for the message kinds and a default title per
+// kind. It carries the message's id (for usage tracing) and two hooks around the modal loop.
+//
+// The style is applied at every show, so buttons, default button and icon changed before showing count.
+// Threads: the user-interface thread only.
+class UICOMMONS_EXPORT MessageDialog : public QMessageBox
+{
+    Q_OBJECT
+
+public:
+    // Called with the dialog; false from beforeExec cancels showing, false from afterExec turns the answer into -1.
+    using Callback = std::function<bool(MessageDialog&)>;
+
+    explicit MessageDialog(QWidget* parent = nullptr);
+    // Title: the parent's window title when there is a parent (even an empty one), else the kind's default title.
+    MessageDialog(const QString& text, Icon icon, QWidget* parent = nullptr);
+    MessageDialog(const QString& title, const QString& text, Icon icon, QWidget* parent = nullptr);
+    // The one standard button, made the default button.
+    MessageDialog(const QString& title, const QString& text, Icon icon, StandardButton button,
+                  QWidget* parent = nullptr);
+    MessageDialog(const QString& title, const QString& text, const QString& informativeText, Icon icon,
+                  StandardButtons buttons, StandardButton defaultButton, QWidget* parent = nullptr,
+                  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    ~MessageDialog() override;
+
+    void setId(const QString& id);
+    QString getId() const;
+
+    // Replaces both hooks; an empty function clears a hook.
+    void setCallbacks(const Callback& beforeExec, const Callback& afterExec);
+
+    // The modal loop between the hooks: -1 when a hook says no, else the message box's result. The clicked button
+    // is known to afterExec.
+    int exec() override;
+
+    // Style sheets and picture; run at every show.
+    void updateStyle();
+
+    // The button that ranks first: the default button, else the one of highest score (standard-button priority
+    // plus role priority), the earlier one among equals. Null without buttons.
+    QAbstractButton* getPrimaryButton() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
+    static QString getDefaultTitle(Icon icon);
+
+    QString m_id;
+    QPointer<QAbstractButton> m_styledPrimaryButton;
+    Icon m_appliedIcon = NoIcon;
+    Callback m_beforeExec;
+    Callback m_afterExec;
+};
+
+} // namespace UiCommons
