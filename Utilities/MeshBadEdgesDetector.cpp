@@ -8,8 +8,7 @@ namespace Utilities {
 
 namespace {
 
-// The usual valence of a triangle mesh vertex.
-constexpr std::size_t ExpectedEdgesPerVertex = 6;
+constexpr std::uint32_t NoEdge = 0xffffffffu;
 
 } // namespace
 
@@ -20,10 +19,10 @@ MeshBadEdgesDetector::~MeshBadEdgesDetector() = default;
 bool MeshBadEdgesDetector::hasBadEdges(const vek::FaceVertexMesh& mesh)
 {
     m_bad = false;
-    m_edgesPerVertex.clear();
-    m_edgesPerVertex.resize(mesh.GetNumPoints());
-    for (auto& edges : m_edgesPerVertex)
-        edges.reserve(ExpectedEdgesPerVertex);
+    m_firstEdge.assign(mesh.GetNumPoints(), NoEdge);
+    m_edges.clear();
+    // A closed mesh has one and a half edges per triangle.
+    m_edges.reserve(mesh.GetNumTriangles() + mesh.GetNumTriangles() / 2 + 1);
 
     for (std::size_t i = 0; i < mesh.GetNumTriangles(); ++i) {
         const vek::FaceVertexMesh::Triangle& triangle = mesh.GetTriangle(i);
@@ -36,14 +35,8 @@ bool MeshBadEdgesDetector::hasBadEdges(const vek::FaceVertexMesh& mesh)
         if (m_bad)
             return true;
     }
-    for (const auto& edges : m_edgesPerVertex) {
-        const bool allBoth = std::all_of(edges.begin(), edges.end(), [](const std::shared_ptr<Edge>& edge) {
-            return edge->direction == EdgeDirection::Both;
-        });
-        if (!allBoth)
-            return true;
-    }
-    return false;
+    return std::any_of(m_edges.begin(), m_edges.end(),
+                       [](const LinkedEdge& linked) { return linked.edge.direction != EdgeDirection::Both; });
 }
 
 void MeshBadEdgesDetector::addEdge(std::uint32_t from, std::uint32_t to)
@@ -53,19 +46,26 @@ void MeshBadEdgesDetector::addEdge(std::uint32_t from, std::uint32_t to)
     const std::uint32_t lower = std::min(from, to);
     const std::uint32_t higher = std::max(from, to);
 
-    auto& edges = m_edgesPerVertex[from];
-    const auto found = std::find_if(edges.begin(), edges.end(), [lower, higher](const std::shared_ptr<Edge>& edge) {
-        return edge->lower == lower && edge->higher == higher;
-    });
-    if (found == edges.end()) {
-        auto edge = std::make_shared<Edge>(Edge{lower, higher, direction});
-        edges.push_back(edge);
-        m_edgesPerVertex[to].push_back(std::move(edge));
+    std::uint32_t index = m_firstEdge[from];
+    while (index != NoEdge) {
+        const LinkedEdge& linked = m_edges[index];
+        if (linked.edge.lower == lower && linked.edge.higher == higher)
+            break;
+        index = linked.edge.lower == from ? linked.nextAtLower : linked.nextAtHigher;
+    }
+    if (index == NoEdge) {
+        const auto added = static_cast<std::uint32_t>(m_edges.size());
+        m_edges.push_back(LinkedEdge{Edge{lower, higher, direction}, m_firstEdge[lower], NoEdge});
+        m_firstEdge[lower] = added;
+        if (higher != lower) {
+            m_edges.back().nextAtHigher = m_firstEdge[higher];
+            m_firstEdge[higher] = added;
+        }
         return;
     }
     if (m_bad)
         return;
-    Edge& edge = **found;
+    Edge& edge = m_edges[index].edge;
     if (edge.direction == EdgeDirection::Both || edge.direction == direction)
         m_bad = true;
     else

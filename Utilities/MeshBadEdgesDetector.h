@@ -3,7 +3,6 @@
 #include "UtilitiesExport.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace vek {
@@ -16,8 +15,10 @@ namespace Utilities {
 // exactly two triangles, once in each direction. Holes, edges of three or more triangles, flipped neighbours and
 // triangles with a repeated corner all count as bad edges.
 //
-// One pass over the triangles, stopping at the first edge used wrongly. The object keeps its tables between calls
-// to reuse their memory; use one detector per thread.
+// One pass over the triangles, stopping at the first edge used wrongly. Each edge is stored once and linked into
+// the edge lists of both its vertices; a lookup scans the list of the edge's first vertex only. The tables live in
+// flat arrays kept between calls, so a large mesh costs no allocation per vertex or edge; use one detector per
+// thread.
 class UTILITIES_EXPORT MeshBadEdgesDetector
 {
 public:
@@ -44,9 +45,19 @@ public:
     bool hasBadEdges(const vek::FaceVertexMesh& mesh);
 
 private:
+    // An edge with the next edge in the lists of its lower and of its higher vertex.
+    struct LinkedEdge
+    {
+        Edge edge;
+        std::uint32_t nextAtLower;
+        std::uint32_t nextAtHigher;
+    };
+
     void addEdge(std::uint32_t from, std::uint32_t to);
 
-    std::vector<std::vector<std::shared_ptr<Edge>>> m_edgesPerVertex;
+    // Per vertex, the index of the first edge of its list.
+    std::vector<std::uint32_t> m_firstEdge;
+    std::vector<LinkedEdge> m_edges;
     bool m_bad = false;
 };
 

@@ -49,7 +49,9 @@ TEST(UsageTraceModule, StartPublishesTheTraceAndStopErasesIt)
     module.onStop();
     EXPECT_EQ(pool.find(QStringLiteral("UsageTrace::UsageTrace"), false), nullptr);
     EXPECT_TRUE(recorder.functions().contains(QStringLiteral("logEndSession"))) << "the trace was destroyed";
-    EXPECT_NE(UsageTrace::UsageTrace::getInstance(), published);
+    recorder.clear();
+    UsageTrace::UsageTrace::getInstance()->logFeature(QStringLiteral("AfterStop"));
+    EXPECT_TRUE(recorder.calls().empty()) << "after stop nothing is recorded";
     network.onStop();
 
     const std::vector<std::string> expected = {"UsageTraceModule: starting",   "UsageTraceModule: started",
