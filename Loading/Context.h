@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vek/revisions/FragmentIndex.h"
+#include "vek/revisions/FragmentStore.h"
+#include "vek/revisions/ProjectLog.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Core {
+class IProgress;
+}
+
+namespace Loading {
+
+namespace Builders {
+class Registry;
+}
+
+// The shared state of one load, made by Loading::load and held by every builder.
+//
+// Threads: the fields are filled on the loading thread before any builder is built; pool threads then only
+// read them (the progress and the registry synchronise themselves, the store follows its own rules).
+// schemaVersion is written once by the document builder while it initialises, before the pool starts.
+struct Context
+{
+    std::shared_ptr<Core::IProgress> progress;
+    std::shared_ptr<Builders::Registry> registry;
+    // Copy of the head revision's index: fragment name to fragment id.
+    vek::FragmentIndex fragmentIndex;
+    std::shared_ptr<vek::FragmentStore> fragmentStore;
+    // The file's revision log, source of the head revision.
+    std::unique_ptr<vek::ProjectLog> projectLog;
+    // -1 until the compatibility information has been read.
+    std::int32_t schemaVersion = -1;
+};
+
+} // namespace Loading
