@@ -1,0 +1,274 @@
+#include "vek/bitmap/internal/JpegCodec.h"
+
+#include "VekUtility/MemoryStream.h"
+
+#include <gdcmJPEG12Codec.h>
+#include <gdcmJPEG16Codec.h>
+#include <gdcmJPEG8Codec.h>
+#include <gdcmTransferSyntax.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace vek {
+namespace internal {
+namespace {
+
+[[noreturn]] void ThrowDecodingFailed()
+{
+    throw std::runtime_error("Jpeg decoding failed.");
+}
+
+bool IsStartOfFrame(unsigned char i_marker)
+{
+    return i_marker >= 0xC0 && i_marker <= 0xCF && i_marker != 0xC4 && i_marker != 0xC8 && i_marker != 0xCC;
+}
+
+// Huffman-coded frames of 8 or 12 bits, and lossless ones of 16 bits: what the three coders read.
+bool IsSupportedFrame(unsigned char i_marker, unsigned i_precision)
+{
+    const bool lossless = i_marker == 0xC3;
+    const bool huffman = i_marker >= 0xC0 && i_marker <= 0xC3;
+    return huffman && (i_precision == 8 || i_precision == 12 || (i_precision == 16 && lossless));
+}
+
+class ByteReader
+{
+public:
+    explicit ByteReader(std::streambuf& io_buffer) : m_buffer(io_buffer) {}
+
+    bool Next(unsigned char& o_byte)
+    {
+        const auto c = m_buffer.sbumpc();
+        if (c == std::streambuf::traits_type::eof()) {
+            return false;
+        }
+        o_byte = static_cast<unsigned char>(c);
+        return true;
+    }
+
+    bool Next(unsigned char* o_bytes, std::size_t i_count)
+    {
+        return static_cast<std::size_t>(
+                   m_buffer.sgetn(reinterpret_cast<char*>(o_bytes), static_cast<std::streamsize>(i_count))) == i_count;
+    }
+
+private:
+    std::streambuf& m_buffer;
+};
+
+// Walks the image's markers and scan data up to its end marker and returns the frame's sample precision,
+// or 0 for a stream that GDCM must not see: it aborts the process on a header that ends early or on a
+// frame its coders do not read, and leaks its decoder on data that ends early. Accepts only
+// single-component frames.
+unsigned WalkMonochromeImage(std::streambuf& io_buffer)
+{
+    ByteReader reader(io_buffer);
+    unsigned char bytes[2];
+    if (!reader.Next(bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+        return 0;
+    }
+    unsigned precision = 0;
+    bool inScan = false;
+    std::vector<unsigned char> payload;
+    for (;;) {
+        unsigned char byte = 0;
+        if (!reader.Next(byte)) {
+            return 0;
+        }
+        if (byte != 0xFF) {
+            if (!inScan) {
+                return 0;
+            }
+            continue;
+        }
+        unsigned char marker = 0xFF;
+        while (marker == 0xFF) {
+            if (!reader.Next(marker)) {
+                return 0;
+            }
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            continue;
+        }
+        if (marker == 0x00) {
+            if (!inScan) {
+                return 0;
+            }
+            continue;
+        }
+        if (marker == 0xD9) {
+            return inScan ? precision : 0;
+        }
+        if (marker == 0xD8 || !reader.Next(bytes, 2)) {
+            return 0;
+        }
+        const std::size_t length = (std::size_t(bytes[0]) << 8) | bytes[1];
+        if (length < 2) {
+            return 0;
+        }
+        payload.resize(length - 2);
+        if (!reader.Next(payload.data(), payload.size())) {
+            return 0;
+        }
+        if (IsStartOfFrame(marker)) {
+            if (precision != 0 || payload.size() < 9) {
+                return 0;
+            }
+            const unsigned framePrecision = payload[0];
+            const unsigned height = (unsigned(payload[1]) << 8) | payload[2];
+            const unsigned width = (unsigned(payload[3]) << 8) | payload[4];
+            const unsigned components = payload[5];
+            if (!IsSupportedFrame(marker, framePrecision) || height == 0 || width == 0 || components != 1) {
+                return 0;
+            }
+            precision = framePrecision;
+        } else if (marker == 0xDA) {
+            if (precision == 0) {
+                return 0;
+            }
+            inScan = true;
+        }
+    }
+}
+
+unsigned ReadMonochromeSamplePrecision(std::istream& io_stream)
+{
+    std::streambuf* buffer = io_stream.rdbuf();
+    if (buffer == nullptr || !io_stream.good()) {
+        return 0;
+    }
+    try {
+        return WalkMonochromeImage(*buffer);
+    } catch (const std::exception&) {
+        // A stream whose buffer fails cannot be decoded either.
+        return 0;
+    }
+}
+
+PixelFormat ToPixelFormat(gdcm::PixelFormat::ScalarType i_scalar_type)
+{
+    switch (i_scalar_type) {
+    case gdcm::PixelFormat::UINT8:
+        return PixelFormat::UInt8;
+    case gdcm::PixelFormat::INT8:
+        return PixelFormat::Int8;
+    case gdcm::PixelFormat::UINT12:
+        return PixelFormat::UInt12;
+    case gdcm::PixelFormat::INT12:
+        return PixelFormat::Int16;
+    case gdcm::PixelFormat::UINT16:
+        return PixelFormat::UInt16;
+    case gdcm::PixelFormat::INT16:
+        return PixelFormat::Int16;
+    default:
+        throw std::runtime_error("Unknown pixel format.");
+    }
+}
+
+template <typename Coder>
+bool CodeFrame(std::ostream& o_stream, CachedBitmapSource const& i_packed,
+               JpegCompressionParameters const& i_parameters, gdcm::PixelFormat::ScalarType i_scalar_type,
+               gdcm::PhotometricInterpretation i_photometric_interpretation)
+{
+    Coder coder;
+    // The base setter: the JPEG codec's own would create a nested coder of its own.
+    coder.gdcm::ImageCodec::SetPixelFormat(gdcm::PixelFormat(i_scalar_type));
+    coder.SetPhotometricInterpretation(i_photometric_interpretation);
+    coder.SetLossless(i_parameters.IsLossless());
+    coder.SetQuality(static_cast<double>(i_parameters.GetQuality()));
+    const SizePixels size = i_packed.GetSize();
+    const unsigned int dimensions[3] = {static_cast<unsigned int>(size.GetWidth()),
+                                        static_cast<unsigned int>(size.GetHeight()), 1};
+    coder.SetDimensions(dimensions);
+    return coder.InternalCode(i_packed.GetBuffer(), i_packed.GetBufferSize(), o_stream);
+}
+
+} // namespace
+
+JpegCodec::JpegCodec()
+{
+    SetPixelFormat(gdcm::PixelFormat(gdcm::PixelFormat::UNKNOWN));
+}
+
+JpegCodec::~JpegCodec() = default;
+
+CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
+{
+    const std::istream::pos_type start = io_stream.tellg();
+    const unsigned precision = ReadMonochromeSamplePrecision(io_stream);
+    io_stream.clear();
+    io_stream.seekg(start);
+    if (precision == 0 || !io_stream.good()) {
+        ThrowDecodingFailed();
+    }
+    // Starts GDCM with the coder of the header's precision instead of letting the 8-bit coder fail first.
+    SetPixelFormat(gdcm::PixelFormat(precision == 8    ? gdcm::PixelFormat::UINT8
+                                     : precision == 12 ? gdcm::PixelFormat::UINT12
+                                                       : gdcm::PixelFormat::UINT16));
+    gdcm::TransferSyntax unused;
+    if (!GetHeaderInfo(io_stream, unused)) {
+        ThrowDecodingFailed();
+    }
+    io_stream.clear();
+    io_stream.seekg(start);
+    if (!io_stream.good()) {
+        ThrowDecodingFailed();
+    }
+
+    const PixelFormat format = ToPixelFormat(GetPixelFormat().GetScalarType());
+    // The buffer is sized for one sample per pixel: a colour stream would not fit.
+    if (GetPixelFormat().GetSamplesPerPixel() != 1) {
+        ThrowDecodingFailed();
+    }
+    const unsigned int* dimensions = GetDimensions();
+    if (dimensions[0] > MaxImageSide || dimensions[1] > MaxImageSide) {
+        ThrowDecodingFailed();
+    }
+    const SizePixels size(dimensions[0], dimensions[1]);
+    std::vector<char> pixels(size.GetNbPixels() * GetBytesPerPixel(format), 0);
+
+    MemoryStream output(pixels.data(), pixels.size());
+    if (!DecodeByStreams(io_stream, output)) {
+        ThrowDecodingFailed();
+    }
+    // A sample precision other than the header's would leave the buffer short or overfull.
+    if (!output.good() || output.tellp() != std::ostream::pos_type(static_cast<std::streamoff>(pixels.size()))) {
+        ThrowDecodingFailed();
+    }
+    return CachedBitmapSource::Create(format, std::move(pixels), size);
+}
+
+void JpegCodec::Encode(std::ostream& o_stream, IBitmapSource const& i_bitmap,
+                       JpegCompressionParameters const& i_parameters, gdcm::PixelFormat::ScalarType i_scalar_type,
+                       gdcm::PhotometricInterpretation i_photometric_interpretation)
+{
+    using Coding = bool (*)(std::ostream&, CachedBitmapSource const&, JpegCompressionParameters const&,
+                            gdcm::PixelFormat::ScalarType, gdcm::PhotometricInterpretation);
+    Coding code = nullptr;
+    switch (i_scalar_type) {
+    case gdcm::PixelFormat::UINT8:
+    case gdcm::PixelFormat::INT8:
+        code = &CodeFrame<gdcm::JPEG8Codec>;
+        break;
+    case gdcm::PixelFormat::UINT12:
+    case gdcm::PixelFormat::INT12:
+        code = &CodeFrame<gdcm::JPEG12Codec>;
+        break;
+    case gdcm::PixelFormat::UINT16:
+    case gdcm::PixelFormat::INT16:
+        code = &CodeFrame<gdcm::JPEG16Codec>;
+        break;
+    default:
+        throw std::runtime_error("Unsupported pixel format.");
+    }
+    // Any row stride and any source: the coder reads one packed frame.
+    const CachedBitmapSource packed = CachedBitmapSource::Create(i_bitmap);
+    if (!code(o_stream, packed, i_parameters, i_scalar_type, i_photometric_interpretation)) {
+        throw std::runtime_error("Jpeg encoding failed.");
+    }
+}
+
+} // namespace internal
+} // namespace vek
