@@ -96,13 +96,37 @@ TEST(FixationDocument, IgnoresImplantOnlyElements)
     ExpectSame(fixation, read, "Fixation");
 }
 
-TEST(FixationDocument, NeedsARestorativeSpaceToBeReadBack)
+TEST(FixationDocument, WritingRefusesIdsThatCouldNotBeReadBack)
 {
-    Fixation fixation = Populated<Fixation>();
-    fixation.RestorativeSpaceId = Uuid();
-    const std::string document = WriteDocument("Fixation", fixation);
-    EXPECT_NE(std::string::npos, document.find("<RestorativeSpaceId></RestorativeSpaceId>"));
-    EXPECT_EQ("Failed to parse valid Uuid value from text", ReadError<Fixation>(document));
+    struct Case
+    {
+        void (*spoil)(Fixation&);
+        const char* path;
+    };
+    const Case cases[] = {
+        {[](Fixation& o_fixation) { o_fixation.RestorativeSpaceId = Uuid(); }, "/Fixation/RestorativeSpaceId"},
+        {[](Fixation& o_fixation) { o_fixation.RestorativeSpaceId = Uuid("{not-an-id}"); },
+         "/Fixation/RestorativeSpaceId"},
+        {[](Fixation& o_fixation) { o_fixation.Id = Uuid(); }, "/Fixation/Id"},
+        {[](Fixation& o_fixation) { o_fixation.Mesh.VerticesId = Uuid(); }, "/Fixation/Mesh/VerticesId"},
+        {[](Fixation& o_fixation) { o_fixation.ImplantLibraryModel.Id = Uuid(); },
+         "/Fixation/ImplantLibraryModel/Id"},
+    };
+    for (const Case& c : cases) {
+        Fixation fixation = Populated<Fixation>();
+        c.spoil(fixation);
+        EXPECT_EQ(std::string("Cannot write invalid Uuid value, path: ") + c.path, WriteError(fixation));
+    }
+    EXPECT_EQ("no error", WriteError(Populated<Fixation>()));
+}
+
+TEST(FixationDocument, AnEmptyRestorativeSpaceIdCannotBeReadBack)
+{
+    const std::string document = WriteDocument("Fixation", Populated<Fixation>());
+    const std::string id = "<RestorativeSpaceId>" + IdNumber(223).GetValue() + "</RestorativeSpaceId>";
+    ASSERT_NE(std::string::npos, document.find(id));
+    EXPECT_EQ("Failed to parse valid Uuid value from text",
+              ReadError<Fixation>(Replace(document, id, "<RestorativeSpaceId></RestorativeSpaceId>")));
 }
 
 TEST(ImplantDocument, ScrewPartsKeepTheirOrder)
