@@ -34,7 +34,7 @@ private:
     static std::size_t CheckedIndex(std::size_t i_index)
     {
         if (i_index > 2)
-            throw std::out_of_range("i_index must be 0, 1 or 2");
+            throw std::out_of_range("i_index must be smaller than TDim.");
         return i_index;
     }
 
