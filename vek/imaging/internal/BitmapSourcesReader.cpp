@@ -1,0 +1,95 @@
+#include "vek/imaging/internal/BitmapSourcesReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace vek {
+namespace internal {
+
+BitmapSourcesReader::BitmapSourcesReader(std::vector<std::shared_ptr<IBitmapSource>> i_bitmaps,
+                                         unsigned long i_preload_count)
+    : m_bitmaps(std::move(i_bitmaps)),
+      m_preload_count(std::min<unsigned long>(i_preload_count, std::thread::hardware_concurrency()))
+{
+    StartReadAhead_();
+}
+
+BitmapSourcesReader::BitmapSourcesReader(BitmapSourcesReader&&) noexcept = default;
+BitmapSourcesReader& BitmapSourcesReader::operator=(BitmapSourcesReader&&) noexcept = default;
+
+// The futures of std::async wait for their tasks when they are destroyed.
+BitmapSourcesReader::~BitmapSourcesReader() = default;
+
+std::vector<char> BitmapSourcesReader::ReadBitmap(IBitmapSource const& i_bitmap)
+{
+    std::vector<char> bytes(i_bitmap.GetSize().GetNbPixels() * GetBytesPerPixel(i_bitmap.GetPixelFormat()), 0);
+    if (!bytes.empty()) {
+        i_bitmap.WritePixels(bytes.data(), bytes.size());
+    }
+    return bytes;
+}
+
+void BitmapSourcesReader::StartReadAhead_()
+{
+    const std::size_t room = m_preload_count > m_queue.size() ? m_preload_count - m_queue.size() : 0;
+    const std::size_t count = std::min(room, m_bitmaps.size() - m_next);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<IBitmapSource> bitmap = m_bitmaps[m_next];
+        m_queue.push_back(std::async(std::launch::async, [bitmap] { return ReadBitmap(*bitmap); }));
+        ++m_next;
+    }
+}
+
+std::optional<std::vector<char>> BitmapSourcesReader::NextBitmapBytes_()
+{
+    if (!m_queue.empty()) {
+        std::future<std::vector<char>> front = std::move(m_queue.front());
+        m_queue.pop_front();
+        std::vector<char> bytes = front.get();
+        StartReadAhead_();
+        return bytes;
+    }
+    if (m_next < m_bitmaps.size()) {
+        return ReadBitmap(*m_bitmaps[m_next++]);
+    }
+    return std::nullopt;
+}
+
+bool BitmapSourcesReader::Underflow_()
+{
+    m_current.clear();
+    m_cursor = 0;
+    m_end = 0;
+    std::optional<std::vector<char>> next = NextBitmapBytes_();
+    if (!next) {
+        return false;
+    }
+    m_current = std::move(*next);
+    m_end = m_current.size();
+    return !m_current.empty();
+}
+
+void BitmapSourcesReader::operator()(char*& io_begin, char* i_end)
+{
+    if (!m_started) {
+        m_started = true;
+        if (!Underflow_()) {
+            return;
+        }
+    }
+    for (;;) {
+        const std::size_t count = std::min<std::size_t>(m_end - m_cursor, static_cast<std::size_t>(i_end - io_begin));
+        if (count > 0) {
+            std::memcpy(io_begin, m_current.data() + m_cursor, count);
+            m_cursor += count;
+            io_begin += count;
+        }
+        if (io_begin == i_end || !Underflow_()) {
+            return;
+        }
+    }
+}
+
+} // namespace internal
+} // namespace vek

@@ -1,0 +1,222 @@
+#include "vek/bitmap/CachedBitmapSource.h"
+#include "vek/imaging/BitmapSourcesDenseVolumeSource.h"
+#include "vek/imaging/CreateImageBlock.h"
+#include "vek/imaging/ImageBlockSampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace vek;
+
+namespace {
+
+template <typename Exception, typename Function> void ExpectThrowWith(Function&& i_call, const char* i_message)
+{
+    try {
+        i_call();
+        ADD_FAILURE() << "no exception, expected: " << i_message;
+    } catch (const Exception& error) {
+        EXPECT_STREQ(i_message, error.what());
+    }
+}
+
+using P3 = Point<double, 3>;
+using S3 = Size<double, 3>;
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+VolumeOrientation Plain()
+{
+    return VolumeOrientation(OrientedAxis3D(Axis3D::X, false), OrientedAxis3D(Axis3D::Y, false),
+                             OrientedAxis3D(Axis3D::Z, false));
+}
+
+// Voxel (c, r, s) of the source holds c + 10 r + 100 s.
+DenseVolume<PixelFormat::Int32> Indexed(SizeVoxels const& i_size)
+{
+    std::vector<int> values;
+    for (unsigned long s = 0; s < i_size.GetSlices(); ++s) {
+        for (unsigned long r = 0; r < i_size.GetRows(); ++r) {
+            for (unsigned long c = 0; c < i_size.GetColumns(); ++c) {
+                values.push_back(static_cast<int>(c + 10 * r + 100 * s));
+            }
+        }
+    }
+    return DenseVolume<PixelFormat::Int32>(values, i_size);
+}
+
+class OtherBlock : public IRegularImageBlock
+{
+public:
+    OtherBlock()
+        : IRegularImageBlock(PixelFormat::UInt8, SizeVoxels(1, 1, 1), S3(1.0, 1.0, 1.0)),
+          m_data({7}, SizeVoxels(1, 1, 1))
+    {
+    }
+    double GetValueAt(Point<unsigned long, 3> const&) const override { return 7.0; }
+    IDenseVolumeSource const& GetImageData() const override { return m_data; }
+
+protected:
+    double GetValueAtPhysicalPoint_(P3 const&) const override { return 7.0; }
+
+private:
+    DenseVolume<PixelFormat::UInt8> m_data;
+};
+
+} // namespace
+
+TEST(ImageBlock, SingleVoxelHoldsItsValueInsideAndThrowsOutside)
+{
+    const auto block =
+        CreateImageBlock(DenseVolume<PixelFormat::UInt8>({42}, SizeVoxels(1, 1, 1)), S3(1.0, 1.0, 1.0), Plain());
+    for (const P3& point : {P3(0, 0, 0), P3(1, 1, 1), P3(0.5, 0.25, 0.75), P3(1, 0, 1)}) {
+        EXPECT_EQ(42.0, block->GetValueAtPhysicalPoint(point));
+    }
+    ExpectThrowWith<std::out_of_range>([&] { block->GetValueAtPhysicalPoint(P3(1.0001, 0.5, 0.5)); },
+                                       "i_point should lie inside the physical bounds.");
+}
+
+TEST(ImageBlock, InterpolatesBetweenVoxelCentres)
+{
+    const auto block =
+        CreateImageBlock(DenseVolume<PixelFormat::Int16>({10, 20}, SizeVoxels(2, 1, 1)), S3(1.0, 1.0, 1.0), Plain());
+    const ImageBlockSampler sampler(*block);
+    const std::pair<double, double> cases[] = {{0.2, 10}, {0.5, 10}, {1.0, 15}, {1.5, 20}, {2.0, 20}, {0.0, 10}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.second, block->GetValueAtPhysicalPoint(P3(c.first, 0.5, 0.5))) << "x = " << c.first;
+        EXPECT_DOUBLE_EQ(c.second, sampler(P3(c.first, 0.5, 0.5))) << "x = " << c.first;
+    }
+    EXPECT_EQ(block.get(), &sampler.GetImageBlock());
+    for (const P3& outside : {P3(2.0001, 0.5, 0.5), P3(-0.0001, 0.5, 0.5), P3(NaN, 0.5, 0.5), P3(1, 1, NaN)}) {
+        EXPECT_TRUE(std::isnan(sampler(outside)));
+        ExpectThrowWith<std::out_of_range>([&] { block->GetValueAtPhysicalPoint(outside); },
+                                           "i_point should lie inside the physical bounds.");
+    }
+    EXPECT_EQ(20.0, block->GetValueAt(Point<unsigned long, 3>(1, 0, 0)));
+    ExpectThrowWith<std::out_of_range>([&] { block->GetValueAt(Point<unsigned long, 3>(2, 0, 0)); },
+                                       "i_column is equal or larger than than the volume's number of columns.");
+}
+
+TEST(ImageBlock, ReordersVoxelsForEveryOrientation)
+{
+    const SizeVoxels sourceSize(2, 3, 4);
+    const auto source = Indexed(sourceSize);
+    const S3 sourceVoxel(0.5, 0.25, 2.0);
+    for (const VolumeOrientation& orientation : VolumeOrientation::GetAllOrientations()) {
+        const auto block = CreateImageBlock(source, sourceVoxel, orientation);
+        EXPECT_EQ(orientation.GetVolumeSizeInRCS(sourceSize), block->GetSize());
+        EXPECT_EQ(orientation.GetPhysicalVoxelSizeInRCS(sourceVoxel), block->GetVoxelSize());
+        const SizeVoxels blockSize = block->GetSize();
+        for (unsigned long s = 0; s < 4; ++s) {
+            for (unsigned long r = 0; r < 3; ++r) {
+                for (unsigned long c = 0; c < 2; ++c) {
+                    const unsigned long sourceIndex[3] = {c, r, s};
+                    Point<unsigned long, 3> target;
+                    for (unsigned d = 0; d < 3; ++d) {
+                        const OrientedAxis3D& axis = orientation[static_cast<VolumeDimension>(d)];
+                        const auto a = static_cast<std::size_t>(axis.GetAxis());
+                        target[a] = axis.IsInverse() ? blockSize[a] - 1 - sourceIndex[d] : sourceIndex[d];
+                    }
+                    ASSERT_EQ(double(c + 10 * r + 100 * s), block->GetValueAt(target));
+                }
+            }
+        }
+    }
+}
+
+TEST(ImageBlock, NamedOrientationsLandWhereExpected)
+{
+    const auto source = Indexed(SizeVoxels(3, 2, 1));
+    const VolumeOrientation xInverse(OrientedAxis3D(Axis3D::X, true), OrientedAxis3D(Axis3D::Y, false),
+                                     OrientedAxis3D(Axis3D::Z, false));
+    const auto flipped = CreateImageBlock(source, S3(1.0, 1.0, 1.0), xInverse);
+    for (unsigned long r = 0; r < 2; ++r) {
+        EXPECT_EQ(double(10 * r), flipped->GetValueAt(Point<unsigned long, 3>(2, r, 0)));
+        EXPECT_EQ(double(2 + 10 * r), flipped->GetValueAt(Point<unsigned long, 3>(0, r, 0)));
+    }
+    const VolumeOrientation swapped(OrientedAxis3D(Axis3D::Y, false), OrientedAxis3D(Axis3D::X, false),
+                                    OrientedAxis3D(Axis3D::Z, false));
+    const auto transposed = CreateImageBlock(source, S3(0.3, 0.4, 0.5), swapped);
+    EXPECT_EQ(SizeVoxels(2, 3, 1), transposed->GetSize());
+    EXPECT_EQ(S3(0.4, 0.3, 0.5), transposed->GetVoxelSize());
+    EXPECT_EQ(double(2 + 10 * 1), transposed->GetValueAt(Point<unsigned long, 3>(1, 2, 0)));
+}
+
+TEST(ImageBlock, ReproducesALinearFieldInside)
+{
+    // Slices of a linear field as double bitmaps, stacked and oriented with rows against y.
+    const SizeVoxels sourceSize(9, 7, 5);
+    const S3 sourceVoxel(0.4, 0.3, 1.25);
+    const VolumeOrientation orientation(OrientedAxis3D(Axis3D::X, false), OrientedAxis3D(Axis3D::Y, true),
+                                        OrientedAxis3D(Axis3D::Z, false));
+    const double a = 1.5, b = -2.25, c = 0.75, d = 3.0;
+    auto field = [&](P3 const& p) { return a * p[0] + b * p[1] + c * p[2] + d; };
+    std::vector<std::shared_ptr<IBitmapSource>> slices;
+    for (unsigned long s = 0; s < sourceSize.GetSlices(); ++s) {
+        std::vector<double> pixels;
+        for (unsigned long r = 0; r < sourceSize.GetRows(); ++r) {
+            for (unsigned long col = 0; col < sourceSize.GetColumns(); ++col) {
+                // Rows run against y: source row r is block row rows - 1 - r.
+                const double y = (double(sourceSize.GetRows() - 1 - r) + 0.5) * sourceVoxel[1];
+                pixels.push_back(field(P3((col + 0.5) * sourceVoxel[0], y, (s + 0.5) * sourceVoxel[2])));
+            }
+        }
+        slices.push_back(std::make_shared<CachedBitmapSource>(CachedBitmapSource::Create<PixelFormat::Double>(
+            pixels, SizePixels(sourceSize.GetColumns(), sourceSize.GetRows()))));
+    }
+    const BitmapSourcesDenseVolumeSource volume(slices);
+    const auto block = CreateImageBlock(volume, sourceVoxel, orientation);
+    ASSERT_NE(nullptr, internal::GetImageBlockBufferPointer(*block));
+    const ImageBlockSampler sampler(*block);
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const Size<double, 3>& voxel = block->GetVoxelSize();
+    const Size<double, 3>& physical = block->GetPhysicalSize();
+    for (int i = 0; i < 1000; ++i) {
+        P3 point;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            point[axis] = 0.5 * voxel[axis] + unit(random) * (physical[axis] - voxel[axis]);
+        }
+        ASSERT_NEAR(field(point), sampler(point), 1e-9);
+    }
+}
+
+TEST(ImageBlock, RefusesEmptySourcesAndSizes)
+{
+    const DenseVolume<PixelFormat::UInt8> volume({1, 2}, SizeVoxels(2, 1, 1));
+    ExpectThrowWith<std::invalid_argument>([&] { CreateImageBlock(volume, S3(0.3, 0.0, 0.3), Plain()); },
+                                           "i_source_voxel_size cannot be empty!");
+    ExpectThrowWith<std::invalid_argument>([&] { CreateImageBlock(volume, S3(0.3, -0.3, 0.3), Plain()); },
+                                           "None of the components of i_size can be strictly negative!");
+    ExpectThrowWith<std::invalid_argument>(
+        [&] { CreateImageBlock(DenseVolume<PixelFormat::UInt8>({}, SizeVoxels(0, 7, 1)), S3(1.0, 1.0, 1.0), Plain()); },
+        "i_volume_source.GetSize() cannot be empty!");
+    ExpectThrowWith<std::invalid_argument>(
+        [&] { internal::CreateImageBlock<PixelFormat::Int8>(volume, S3(1.0, 1.0, 1.0), Plain()); },
+        "i_volume_source.GetVoxelFormat() must equal 'format'");
+    unsigned char array[1];
+    ExpectThrowWith<std::runtime_error>(
+        [&] { internal::CopyDenseVolumeToArray<PixelFormat::UInt8>(volume, Plain(), array, 1); },
+        "destination array too small");
+    ExpectThrowWith<std::invalid_argument>(
+        [&] { ImageBlock<PixelFormat::UInt8>(DenseVolume<PixelFormat::UInt8>({}, SizeVoxels(1, 0, 1)), S3(1, 1, 1)); },
+        "i_size cannot be empty.");
+    ExpectThrowWith<std::invalid_argument>(
+        [&] { ImageBlock<PixelFormat::UInt8>(DenseVolume<PixelFormat::UInt8>({1}, SizeVoxels(1, 1, 1)), S3(1, 0, 1)); },
+        "i_voxel_size cannot be empty.");
+}
+
+TEST(ImageBlock, BufferPointerOnlyForImageBlocks)
+{
+    const auto block = internal::CreateImageBlock<PixelFormat::Float>(
+        DenseVolume<PixelFormat::Float>({1.f, 2.f}, SizeVoxels(1, 1, 2)), S3(1.0, 1.0, 1.0), Plain());
+    EXPECT_EQ(static_cast<DenseVolume<PixelFormat::Float> const&>(block->GetImageData()).GetData().data(),
+              internal::GetImageBlockBufferPointer(*block));
+    EXPECT_EQ(nullptr, internal::GetImageBlockBufferPointer(OtherBlock()));
+}
