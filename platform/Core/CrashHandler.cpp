@@ -82,7 +82,7 @@ void writeDump(int signalNumber)
 {
     if (dump_directory[0] == '\0')
         return;
-    char path[sizeof(dump_directory) + 64];
+    char path[sizeof(dump_directory) + 64] = {};
     char* end = path + sizeof(path) - 1;
     char* out = appendText(path, end, dump_directory);
     *out = '\0';
