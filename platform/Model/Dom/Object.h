@@ -15,7 +15,8 @@ namespace Model {
 namespace Dom {
 
 // A document object that the views show: name, colour, opacity and visibility, read from the stored object.
-// Visibility and opacity set here are written into the stored object as well.
+// Visibility and opacity set here are written into the stored object as well. Name and colour are those of the
+// stored object; nameChanged and colorChanged are there for listeners of any object that may change them.
 //
 // Threads: the setters and the signals belong to the object's thread (the document's once it is in the
 // document); the getters may be called from any thread.
