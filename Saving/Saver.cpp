@@ -1,0 +1,208 @@
+#include "Saving/Saver.h"
+
+#include "Saving/Context.h"
+#include "Saving/Writers/DocumentCacheWriter.h"
+#include "Saving/Writers/DocumentWriter.h"
+#include "Saving/internal/FileReplacement.h"
+#include "Saving/internal/SaveContext.h"
+
+#include "Core/IProgress.h"
+#include "Logger/Log.h"
+#include "Model/Document.h"
+#include "Utilities/RunnableFunction.h"
+#include "Utilities/ScopeGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace Saving {
+
+namespace {
+
+const char* const kClassName = "Saving";
+
+// The hidden copy of the project file beside it, and the guard that removes it. An empty path on failure.
+std::pair<QString, Utilities::ScopeGuard> createTemporaryDocumentFileCopy(const QString& projectPath,
+                                                                          const QString& temporaryName)
+{
+    const QString temporaryPath = QFileInfo(projectPath).absoluteDir().absoluteFilePath(temporaryName);
+    if (QFile::exists(temporaryPath)) {
+        LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
+        return {QString(), Utilities::ScopeGuard()};
+    }
+    Utilities::ScopeGuard removeCopy([temporaryPath]() { QFile::remove(temporaryPath); });
+    if (QFile::exists(projectPath)) {
+        if (!QFile::copy(projectPath, temporaryPath)) {
+            LOGGER_WARN(kClassName, "cannot copy original project file to temporary file " << temporaryPath);
+            return {QString(), Utilities::ScopeGuard()};
+        }
+    } else {
+        LOGGER_WARN(kClassName, "project file does not exist, temporary file will be created from scratch");
+    }
+    return {temporaryPath, std::move(removeCopy)};
+}
+
+} // namespace
+
+ISaver::~ISaver() = default;
+
+Saver::Saver(QObject* parent) : QObject(parent) {}
+
+Saver::~Saver() = default;
+
+QString Saver::createTemporaryFileName() const
+{
+    return internal::createHiddenProjectFileName();
+}
+
+bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const
+{
+    QString error;
+    if (internal::replaceFile(temporaryPath, targetPath, error))
+        return true;
+    LOGGER_WARN(kClassName, error);
+    return false;
+}
+
+bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+{
+    if (!progress) {
+        LOGGER_WARN(kClassName, "cannot save document without a progress object");
+        return false;
+    }
+    LOGGER_INFO(kClassName, "saving document to \"" << path << "\" started.");
+    progress->setDescription(tr("Writing document file..."));
+    progress->setValue(0);
+
+    document.setSaving();
+    // A failed save leaves the history as the file has it, so the next save records this program again.
+    const vantorel::ModificationHistory history = document.getCaseData().ModificationHistory;
+    Utilities::ScopeGuard notSaved([&document, history]() {
+        document.getCaseData().ModificationHistory = history;
+        document.setSaved(false);
+    });
+
+    auto copy = createTemporaryDocumentFileCopy(document.getPath(), createTemporaryFileName());
+    if (copy.first.isEmpty())
+        return false;
+    if (!saveImpl(copy.first, document, progress))
+        return false;
+    if (!replaceProjectFile(copy.first, path)) {
+        LOGGER_WARN(kClassName, "cannot rename temporary file to project file");
+        return false;
+    }
+
+    for (const std::shared_ptr<Model::Item>& item : document.getIndex())
+        item->getRevision().setSaved();
+    notSaved.disarm();
+    document.setPath(path);
+    document.setSaved(true);
+    LOGGER_INFO(kClassName, "saving finished.");
+    return true;
+}
+
+bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+{
+    if (!progress) {
+        LOGGER_WARN(kClassName, "cannot save document without a progress object");
+        return false;
+    }
+    std::shared_ptr<Context> context;
+    try {
+        context = internal::createContext(path, progress);
+    } catch (const std::exception& error) {
+        LOGGER_WARN(kClassName, "cannot create saving context: " << error.what());
+        return false;
+    }
+
+    const std::shared_ptr<Writers::DocumentWriter> documentWriter =
+        Writers::DocumentWriter::create(document, path, context);
+    if (!documentWriter) {
+        LOGGER_WARN(kClassName, "cannot create DocumentWriter.");
+        return false;
+    }
+
+    std::vector<std::pair<std::shared_ptr<Writers::Writer>, int>> work;
+    qint64 total = 1;
+    for (const auto& writer : documentWriter->getWriters()) {
+        const int size = writer->calculateWorkSize();
+        work.emplace_back(writer, size);
+        total += qint64(size) + 1;
+    }
+    LOGGER_INFO(kClassName, "pending work size is " << total);
+    progress->setTotal(total);
+    progress->setValue(0);
+
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        std::atomic<bool> success{true};
+        std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (const auto& entry : work) {
+            std::shared_ptr<Writers::Writer> writer = entry.first;
+            auto task = [writer, context, &pool, &success]() {
+                // Nothing above a pool task could handle an exception: every one ends the save here.
+                const auto fail = [&pool, &success]() {
+                    success = false;
+                    pool.clear();
+                };
+                try {
+                    context->progress->step();
+                    if (!context->progress->isCanceled() && writer->write())
+                        return;
+                    fail();
+                    if (context->progress->isCanceled())
+                        LOGGER_WARN(kClassName, "saving canceled.");
+                    else
+                        LOGGER_WARN(kClassName, "saving failed in writer.");
+                } catch (const std::exception& error) {
+                    fail();
+                    LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
+                } catch (...) {
+                    fail();
+                    LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
+                }
+            };
+            pool.start(new Utilities::RunnableFunction(std::move(task)), 0);
+        }
+        const bool finished = pool.waitForDone(-1);
+        if (!finished || progress->isCanceled() || !success) {
+            LOGGER_WARN(kClassName, "saving stopped.");
+            return false;
+        }
+    }
+
+    progress->step();
+    if (!documentWriter->write()) {
+        LOGGER_WARN(kClassName, "saving failed in DocumentWriter.");
+        return false;
+    }
+
+    try {
+        const vek::FragmentIndex& head = context->projectLog->GetHead().GetIndex();
+        for (const auto& entry : head) {
+            if (!context->fragmentIndex->HasFragmentIdByName(entry.first))
+                context->fragmentIndex->SetNamedFragmentId(entry.first, entry.second);
+        }
+        context->projectLog->Commit(*context->fragmentIndex);
+    } catch (const std::exception& error) {
+        LOGGER_WARN(kClassName, "cannot add revision to project log: " << error.what());
+        return false;
+    }
+
+    if (!Writers::DocumentCacheWriter::create(document.getCache(), context)->write()) {
+        LOGGER_WARN(kClassName, "cannot save document cache");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Saving

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Saving/ISaver.h"
+#include "SavingExport.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace Saving {
+
+// Saves through a hidden copy of the document's project file (".<uuid>.vantorel" in its directory): the copy
+// receives one new revision (saveImpl) and then takes the place of the file at the target path in one rename,
+// so the target holds either the old project or the new one, never neither. On any failure the target is left
+// as it was, the copy is removed and the document is marked not saved.
+//
+// Threads: save() runs wholly on the calling thread (a background thread) and blocks; the saver keeps no state.
+class SAVING_EXPORT Saver : public QObject, public ISaver
+{
+    Q_OBJECT
+    Q_INTERFACES(Saving::ISaver)
+
+public:
+    explicit Saver(QObject* parent = nullptr);
+    ~Saver() override;
+
+    bool save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress) override;
+
+protected:
+    // The file name of the hidden copy: ".%1.vantorel" with a new uuid.
+    virtual QString createTemporaryFileName() const;
+    // Puts the finished copy in the place of the target; false leaves the target as it was.
+    virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const;
+};
+
+// Adds one revision holding the document to the project file at path (an existing project store) and stores the
+// document cache beside it. False after a warning; the caller then discards the file, which may hold a part of
+// the save.
+//
+// Threads: blocks the calling thread while the writers run one at a time on a worker thread.
+SAVING_EXPORT bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress);
+
+} // namespace Saving

@@ -1,0 +1,42 @@
+#include "Saving/internal/SaveContext.h"
+
+#include "Saving/Context.h"
+
+#include "Logger/Log.h"
+#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace Saving {
+namespace internal {
+
+namespace {
+
+std::shared_ptr<vek::SQLite3FragmentStore> createFragmentStore(const QString& path)
+{
+    const QString directory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
+    return std::make_shared<vek::SQLite3FragmentStore>(path.toUtf8().toStdString(), directory.toUtf8().toStdString(),
+                                                       vantorel::GetProjectSchemaEncryptionKey(),
+                                                       vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
+}
+
+} // namespace
+
+std::shared_ptr<Context> createContext(const QString& path, std::shared_ptr<Core::IProgress> progress)
+{
+    auto context = std::make_shared<Context>();
+    context->progress = std::move(progress);
+    LOGGER_INFO("Saving", "creating fragment store, path: " << path << "...");
+    context->fragmentStore = createFragmentStore(path);
+    context->fragmentIndex = std::make_unique<vek::FragmentIndex>();
+    context->revisionStore = vek::FragmentBasedProjectRevisionStore::Create(context->fragmentStore);
+    context->projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(context->revisionStore));
+    return context;
+}
+
+} // namespace internal
+} // namespace Saving

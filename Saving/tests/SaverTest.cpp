@@ -1,0 +1,213 @@
+#include "PlanningFixture.h"
+
+#include "Saving/Saver.h"
+#include "Saving/internal/SaveContext.h"
+
+#include "Model/Dom/Implant.h"
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "testsupport/LogCapture4cplus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace SavingTest;
+
+// The saver with its two file steps open to tests: a chosen name for the hidden copy, and a replacement that can
+// be made to fail.
+class TestSaver : public Saving::Saver
+{
+public:
+    QString temporaryName;
+    bool failReplacement = false;
+
+protected:
+    QString createTemporaryFileName() const override
+    {
+        return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFileName() : temporaryName;
+    }
+
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const override
+    {
+        return !failReplacement && Saving::Saver::replaceProjectFile(temporaryPath, targetPath);
+    }
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const TestSupport::TempDir& folder)
+{
+    return QDir(QString::fromStdString(folder.path().string())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Saver : public testing::Test
+{
+protected:
+    Saver() : original(contentOf(planning.project.path()))
+    {
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    }
+
+    bool save(const QString& path) { return saver.save(path, planning.document, progress); }
+
+    // The save failed and left everything as it was.
+    void expectNothingChanged()
+    {
+        EXPECT_EQ(original, contentOf(planning.project.path())) << "the project file is unchanged";
+        EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder())) << "no copy is left";
+        EXPECT_EQ(planning.project.path(), planning.document.getPath());
+        EXPECT_FALSE(planning.document.isLocked());
+        EXPECT_TRUE(planning.implant->isModified());
+        EXPECT_TRUE(planning.document.getCaseData().ModificationHistory.HistoryItems.empty())
+            << "the history is as the file has it";
+    }
+
+    PlanningFixture planning{{}};
+    QByteArray original;
+    TestSaver saver;
+    std::shared_ptr<ScriptedProgress> progress = std::make_shared<ScriptedProgress>();
+};
+
+TEST_F(Saver, ASavedDocumentReplacesItsFileAndIsMarkedSaved)
+{
+    QSignalSpy saved(&planning.document, &Model::Document::saved);
+    const vek::ProjectRevision before = planning.project.open()->projectLog->GetHead();
+
+    ASSERT_TRUE(save(planning.project.path()));
+
+    EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder())) << "no hidden copy is left";
+    const vek::ProjectRevision after = planning.project.open()->projectLog->GetHead();
+    ASSERT_TRUE(after.GetParentId());
+    EXPECT_EQ(before.GetId(), *after.GetParentId());
+    EXPECT_EQ(1, saved.count());
+    EXPECT_FALSE(planning.document.isLocked());
+    EXPECT_FALSE(planning.implant->isModified());
+    EXPECT_EQ(1u, planning.document.getCaseData().ModificationHistory.HistoryItems.size());
+    EXPECT_EQ(QStringLiteral("Writing document file..."), progress->getDescription());
+}
+
+TEST_F(Saver, AFailedSaveLeavesTheFileAndRemovesTheCopy)
+{
+    auto spoiled = makeTetrahedron();
+    spoiled->AddPoint(vek::Point<float, 3>(0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    ASSERT_TRUE(planning.implant->setMeshes({spoiled}, false, {}, true));
+    QSignalSpy saved(&planning.document, &Model::Document::saved);
+
+    EXPECT_FALSE(save(planning.project.path()));
+    expectNothingChanged();
+    EXPECT_EQ(0, saved.count());
+}
+
+TEST_F(Saver, ACancelledSaveLeavesTheFile)
+{
+    progress->setCanceled(true);
+    EXPECT_FALSE(save(planning.project.path()));
+    expectNothingChanged();
+}
+
+TEST_F(Saver, AFailedReplacementLeavesTheFileAndLosesNothing)
+{
+    saver.failReplacement = true;
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(save(planning.project.path()));
+    EXPECT_TRUE(log.contains("Saving: cannot rename temporary file to project file"));
+    expectNothingChanged();
+}
+
+TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
+{
+    const QString target = QString::fromStdString(planning.project.folder().file("occupied").string());
+    ASSERT_TRUE(QDir().mkdir(target));
+    ASSERT_TRUE(QFile::copy(planning.project.path(), target + "/inside.vantorel"));
+
+    EXPECT_FALSE(save(target));
+    EXPECT_EQ(original, contentOf(target + "/inside.vantorel"));
+    EXPECT_EQ(original, contentOf(planning.project.path()));
+    EXPECT_EQ(planning.project.path(), planning.document.getPath());
+}
+
+TEST_F(Saver, ALeftoverFileUnderTheCopysNameIsNeitherUsedNorRemoved)
+{
+    saver.temporaryName = QStringLiteral(".leftover.vantorel");
+    const QString leftover = QString::fromStdString(planning.project.folder().file(".leftover.vantorel").string());
+    {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+    }
+    TestSupport::LogCapture4cplus log;
+
+    EXPECT_FALSE(save(planning.project.path()));
+    EXPECT_TRUE(log.contains("Saving: cannot create temporary file " + leftover.toStdString()));
+    EXPECT_EQ(QByteArray("someone else's"), contentOf(leftover));
+    EXPECT_EQ(original, contentOf(planning.project.path()));
+}
+
+TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
+{
+    // A name in a folder that does not exist fails like a folder that refuses new files.
+    saver.temporaryName = QStringLiteral("missing/.copy.vantorel");
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(save(planning.project.path()));
+    EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file "));
+    expectNothingChanged();
+}
+
+TEST_F(Saver, AReadOnlyFolderFailsTheSaveAndKeepsTheFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the missing-folder case covers this path";
+    const auto folder = planning.project.folder().path();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const bool saved = save(planning.project.path());
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_FALSE(saved);
+    expectNothingChanged();
+}
+
+TEST_F(Saver, SavingUnderAnotherNameKeepsThePreviousFile)
+{
+    TestSupport::TempDir elsewhere("vek-saving-target");
+    const QString target = QString::fromStdString(elsewhere.file("copy.vantorel").string());
+
+    ASSERT_TRUE(save(target));
+    EXPECT_EQ(original, contentOf(planning.project.path()));
+    EXPECT_EQ(target, planning.document.getPath());
+    EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
+    EXPECT_EQ(QStringList{"copy.vantorel"}, filesIn(elsewhere));
+    const auto context = Saving::internal::createContext(target, progress);
+    EXPECT_TRUE(context->projectLog->GetHead().GetParentId());
+}
+
+TEST_F(Saver, ADocumentWithoutProjectFileCannotBeSaved)
+{
+    planning.document.setPath(QString::fromStdString(planning.project.folder().file("gone.vantorel").string()));
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(save(planning.document.getPath()));
+    EXPECT_TRUE(log.contains("Saving: project file does not exist, temporary file will be created from scratch"));
+    EXPECT_TRUE(log.contains("Saving: cannot create saving context: No valid head revision defined."));
+    EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
+}
+
+TEST_F(Saver, ANullProgressIsRefusedBeforeAnythingHappens)
+{
+    QSignalSpy locked(&planning.document, &Model::Document::locked);
+    EXPECT_FALSE(saver.save(planning.project.path(), planning.document, nullptr));
+    EXPECT_EQ(0, locked.count());
+    EXPECT_EQ(original, contentOf(planning.project.path()));
+}
+
+} // namespace
