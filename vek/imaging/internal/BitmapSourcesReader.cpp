@@ -21,9 +21,10 @@ BitmapSourcesReader& BitmapSourcesReader::operator=(BitmapSourcesReader&&) noexc
 // The futures of std::async wait for their tasks when they are destroyed.
 BitmapSourcesReader::~BitmapSourcesReader() = default;
 
-std::vector<char> BitmapSourcesReader::ReadBitmap(IBitmapSource const& i_bitmap)
+std::vector<char> BitmapSourcesReader::ReadBitmap(IBitmapSource const& i_bitmap, std::vector<char> i_memory)
 {
-    std::vector<char> bytes(i_bitmap.GetSize().GetNbPixels() * GetBytesPerPixel(i_bitmap.GetPixelFormat()), 0);
+    std::vector<char> bytes = std::move(i_memory);
+    bytes.assign(i_bitmap.GetSize().GetNbPixels() * GetBytesPerPixel(i_bitmap.GetPixelFormat()), 0);
     if (!bytes.empty()) {
         i_bitmap.WritePixels(bytes.data(), bytes.size());
     }
@@ -36,9 +37,21 @@ void BitmapSourcesReader::StartReadAhead_()
     const std::size_t count = std::min(room, m_bitmaps.size() - m_next);
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<IBitmapSource> bitmap = m_bitmaps[m_next];
-        m_queue.push_back(std::async(std::launch::async, [bitmap] { return ReadBitmap(*bitmap); }));
+        m_queue.push_back(std::async(std::launch::async, [bitmap, memory = TakeSpare_()]() mutable {
+            return ReadBitmap(*bitmap, std::move(memory));
+        }));
         ++m_next;
     }
+}
+
+std::vector<char> BitmapSourcesReader::TakeSpare_()
+{
+    if (m_spare.empty()) {
+        return {};
+    }
+    std::vector<char> memory = std::move(m_spare.back());
+    m_spare.pop_back();
+    return memory;
 }
 
 std::optional<std::vector<char>> BitmapSourcesReader::NextBitmapBytes_()
@@ -51,13 +64,16 @@ std::optional<std::vector<char>> BitmapSourcesReader::NextBitmapBytes_()
         return bytes;
     }
     if (m_next < m_bitmaps.size()) {
-        return ReadBitmap(*m_bitmaps[m_next++]);
+        return ReadBitmap(*m_bitmaps[m_next++], TakeSpare_());
     }
     return std::nullopt;
 }
 
 bool BitmapSourcesReader::Underflow_()
 {
+    if (m_current.capacity() > 0) {
+        m_spare.push_back(std::move(m_current));
+    }
     m_current.clear();
     m_cursor = 0;
     m_end = 0;

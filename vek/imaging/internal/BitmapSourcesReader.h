@@ -30,17 +30,20 @@ public:
     // Writes up to i_end - io_begin bytes at io_begin and advances io_begin past them.
     void operator()(char*& io_begin, char* i_end);
 
-    // The packed rows of one bitmap, top row first.
-    static std::vector<char> ReadBitmap(IBitmapSource const& i_bitmap);
+    // The packed rows of one bitmap, top row first, in the given vector's memory when it has room.
+    static std::vector<char> ReadBitmap(IBitmapSource const& i_bitmap, std::vector<char> i_memory = {});
 
 private:
     void StartReadAhead_();
+    std::vector<char> TakeSpare_();
     std::optional<std::vector<char>> NextBitmapBytes_();
     bool Underflow_();
 
     std::vector<std::shared_ptr<IBitmapSource>> m_bitmaps;
     std::size_t m_next = 0;
     std::vector<char> m_current;
+    // Vectors already consumed, refilled by the next reads: fresh memory costs a page fault per page.
+    std::vector<std::vector<char>> m_spare;
     std::size_t m_cursor = 0;
     std::size_t m_end = 0;
     std::deque<std::future<std::vector<char>>> m_queue;
