@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 namespace Model {
 class Item;
@@ -67,6 +68,16 @@ private:
     // -1 until the first report.
     std::int64_t m_remainingWork = -1;
 };
+
+// The create pattern of every builder: construct under a shared pointer, initialise through the virtual table,
+// and give the builder only when that succeeded.
+template <class B, class... Arguments> std::shared_ptr<B> createInitialized(Arguments&&... arguments)
+{
+    auto builder = std::make_shared<B>(std::forward<Arguments>(arguments)...);
+    if (!builder->initialize())
+        return nullptr;
+    return builder;
+}
 
 } // namespace Builders
 } // namespace Loading

@@ -1,0 +1,208 @@
+#include "Loading/Loading.h"
+
+#include "Loading/Builders/Builder.h"
+#include "Loading/Builders/Registry.h"
+#include "Loading/Context.h"
+#include "Loading/ErrorCodes.h"
+#include "Loading/internal/ProjectOpening.h"
+
+#include "Core/IProgress.h"
+#include "Logger/Log.h"
+#include "Model/Document.h"
+#include "Model/Item.h"
+#include "Utilities/RunnableFunction.h"
+#include "Utilities/ScopeGuard.h"
+
+#include <QObject>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace Loading {
+
+namespace {
+
+const char* const kClassName = "Loading";
+
+qint64 saturatingAdd(qint64 left, qint64 right)
+{
+    return left > std::numeric_limits<qint64>::max() - right ? std::numeric_limits<qint64>::max() : left + right;
+}
+
+// One build task per builder: each catches everything, since nothing above a pool task could.
+class BuildTasks
+{
+public:
+    BuildTasks(Model::Document& document, std::shared_ptr<Context> context)
+        : m_document(document), m_context(std::move(context))
+    {
+        m_pool.setMaxThreadCount(QThread::idealThreadCount());
+        m_start = [this](std::shared_ptr<Builders::Builder> builder) {
+            m_pool.start(new Utilities::RunnableFunction([this, builder] { run(builder); }), 0);
+        };
+    }
+
+    // Starts the ready builders and waits until every task has ended; true when none stopped or failed.
+    bool runToEnd()
+    {
+        m_context->registry->processPendingBuilders(m_start);
+        const bool finished = m_pool.waitForDone(-1);
+        return finished && m_success.load();
+    }
+
+private:
+    void run(const std::shared_ptr<Builders::Builder>& builder)
+    {
+        try {
+            m_context->progress->step();
+            if (m_context->progress->isCanceled()) {
+                stop();
+                return;
+            }
+            if (!builder->build()) {
+                stop();
+                return;
+            }
+            QThread* documentThread = m_document.thread();
+            for (const std::shared_ptr<Model::Item>& item : builder->getObjects())
+                item->moveToThread(documentThread);
+            m_context->registry->resolve(builder, m_start);
+        } catch (const std::exception& error) {
+            fail(error.what());
+        } catch (...) {
+            fail("unknown exception");
+        }
+    }
+
+    void stop()
+    {
+        m_success.store(false);
+        m_pool.clear();
+        if (m_context->progress->isCanceled())
+            LOGGER_WARN(kClassName, "loading canceled.");
+        else
+            LOGGER_WARN(kClassName, "loading failed in builder.");
+    }
+
+    void fail(const char* what) noexcept
+    {
+        try {
+            m_context->progress->setErrorCode(ErrorCodes::InternalError);
+            m_success.store(false);
+            m_pool.clear();
+            LOGGER_ERROR(kClassName, "exception thrown: " << what);
+        } catch (...) {
+            m_success.store(false);
+        }
+    }
+
+    Model::Document& m_document;
+    std::shared_ptr<Context> m_context;
+    std::atomic<bool> m_success{true};
+    Builders::Builder::Callback m_start;
+    // Last: destroyed first, waiting for every task before anything they use goes.
+    QThreadPool m_pool;
+};
+
+int countPendingBuilders(Builders::Registry& registry)
+{
+    int count = 0;
+    registry.iteratePendingBuilders([&count](std::shared_ptr<Builders::Builder>) { ++count; });
+    return count;
+}
+
+// From the opening of the store to the end of the build; false after a logged failure. Exceptions of the
+// document builder, the registry and the pool pass to the caller after the registry guard has run.
+bool openAndBuild(const QString& path, Model::Document& document, const std::shared_ptr<Core::IProgress>& progress,
+                  const internal::DocumentBuilderFactory& createDocumentBuilder)
+{
+    auto context = std::make_shared<Context>();
+    context->progress = progress;
+    try {
+        internal::openProject(path, *context);
+    } catch (const std::exception& error) {
+        LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
+        return false;
+    }
+    Utilities::ScopeGuard registryGuard([registry = context->registry] { registry->clear(); });
+
+    const std::shared_ptr<Builders::Builder> documentBuilder = createDocumentBuilder(document, path, context);
+    if (!documentBuilder) {
+        LOGGER_WARN(kClassName, "cannot create DocumentBuilder.");
+        return false;
+    }
+    if (!context->registry->validatePendingBuilders()) {
+        LOGGER_WARN(kClassName, "pending builder has crucial missing dependencies.");
+        return false;
+    }
+
+    qint64 workSize = 0;
+    context->registry->iteratePendingBuilders([&workSize](std::shared_ptr<Builders::Builder> builder) {
+        workSize = saturatingAdd(workSize, saturatingAdd(std::max(0, builder->calculateWorkSize()), 1));
+    });
+    LOGGER_INFO(kClassName, "pending work size is " << workSize);
+    progress->setTotal(workSize);
+    progress->setValue(0);
+
+    bool success = BuildTasks(document, context).runToEnd();
+    if (success && !progress->isCanceled()) {
+        // Builders waiting for each other never start; opening what was built without them would be a lie.
+        const int neverReady = countPendingBuilders(*context->registry);
+        if (neverReady > 0) {
+            LOGGER_WARN(kClassName, "builders never became ready: " << neverReady << ".");
+            success = false;
+        }
+    }
+    if (!success || progress->isCanceled()) {
+        LOGGER_WARN(kClassName, "loading stopped.");
+        return false;
+    }
+
+    context->registry->clear();
+    registryGuard.disarm();
+    return true;
+}
+
+} // namespace
+
+namespace internal {
+
+bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+          const DocumentBuilderFactory& createDocumentBuilder)
+{
+    if (!progress) {
+        LOGGER_WARN(kClassName, "cannot load project '" << path << "' without a progress object.");
+        return false;
+    }
+    LOGGER_INFO(kClassName, "loading project '" << path << "' started.");
+    progress->setValue(-1);
+    progress->setDescription(QObject::tr("Reading the planning..."));
+    document.setOpening();
+    Utilities::ScopeGuard documentGuard([&document] { document.setOpened(false); });
+
+    try {
+        if (!openAndBuild(path, document, progress, createDocumentBuilder))
+            return false;
+    } catch (const std::exception& error) {
+        LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
+        progress->setErrorCode(ErrorCodes::InternalError);
+        return false;
+    } catch (...) {
+        LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
+        progress->setErrorCode(ErrorCodes::InternalError);
+        return false;
+    }
+
+    documentGuard.disarm();
+    document.setPath(path);
+    document.setOpened(true);
+    LOGGER_INFO(kClassName, "loading finished.");
+    return true;
+}
+
+} // namespace internal
+} // namespace Loading
