@@ -2,6 +2,8 @@
 
 #include "Loading/Builders/Registry.h"
 
+#include "Model/Dom/Patient.h"
+#include "ProjectSchema/Patient.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,16 @@ TEST_F(BuilderTree, AddingNoChildChangesNothing)
     EXPECT_TRUE(context->registry->isReady(parent));
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_TRUE(context->registry->validatePendingBuilders());
+}
+
+TEST_F(BuilderTree, AnObjectIsRecordedOnce)
+{
+    auto builder = FakeBuilder::create(context);
+    auto item = std::make_shared<Model::Dom::Patient>(std::make_shared<vantorel::Patient>());
+    EXPECT_TRUE(builder->addObject(item));
+    EXPECT_TRUE(builder->addObject(item));
+    EXPECT_FALSE(builder->addObject(nullptr));
+    EXPECT_EQ(builder->getObjects().size(), 1u);
 }
 
 TEST_F(BuilderTree, RemovingAChildNeverAddedDropsTheDependencyOnIt)
