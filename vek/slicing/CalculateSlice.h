@@ -1,0 +1,79 @@
+#pragma once
+
+#include "VekSlicingExport.h"
+#include "VekUtility/SizePixels.h"
+#include "vek/bitmap/Bitmap.h"
+#include "vek/math3d/Point.h"
+#include "vek/math3d/Size.h"
+#include "vek/slicing/Slice.h"
+#include "vek/slicing/SliceGeometry.h"
+#include "vek/slicing/internal/ParallelRows.h"
+
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace vek {
+
+// Fills a bitmap of doubles with g(column, row) for every pixel, rows split over up to the slice thread
+// count of threads (SliceThreadCount.h). g is called from several threads at once.
+template <PixelFormat F, typename Function>
+Bitmap<F> CalculateBitmap(SizePixels const& i_size, Function const& i_get_pixel)
+{
+    static_assert(F == PixelFormat::Double, "slice images hold doubles");
+    if (i_size.GetWidth() == 0 || i_size.GetHeight() == 0) {
+        return Bitmap<F>(CachedBitmapSource::CreateEmpty(F));
+    }
+    const unsigned long columns = i_size.GetWidth();
+    std::vector<double> pixels(i_size.GetNbPixels(), 0.0);
+    double* const data = pixels.data();
+    internal::ComputeRowsInParallel(i_size.GetHeight(), [&](unsigned long i_first_row, unsigned long i_row_count) {
+        for (unsigned long row = i_first_row; row < i_first_row + i_row_count; ++row) {
+            double* const rowPixels = data + row * columns;
+            for (unsigned long column = 0; column < columns; ++column) {
+                rowPixels[column] = i_get_pixel(column, row);
+            }
+        }
+    });
+    return Bitmap<F>(CachedBitmapSource::Create<F>(std::move(pixels), i_size));
+}
+
+// The slice of a geometry with one value per pixel centre: f gets the slice point (u, v), u along the
+// width from 0, v along the height, row 0 at the top (v near the height). A geometry without frames gives
+// an empty image, whatever the texture size.
+template <typename Function>
+Slice CalculateSlice(SliceGeometry const& i_geometry, SizePixels const& i_texture_size, Function const& i_get_value)
+{
+    if (i_geometry.GetFrames().empty()) {
+        return Slice(i_geometry, Bitmap<PixelFormat::Double>(CachedBitmapSource::CreateEmpty(PixelFormat::Double)));
+    }
+    if (i_texture_size.GetWidth() == 0 || i_texture_size.GetHeight() == 0) {
+        throw std::invalid_argument("i_texture_size is empty but the slice geometry is not");
+    }
+    const double width = i_geometry.GetSize()[0];
+    const double height = i_geometry.GetSize()[1];
+    const double pixelWidth = width / static_cast<double>(i_texture_size.GetWidth());
+    const double pixelHeight = height / static_cast<double>(i_texture_size.GetHeight());
+    Bitmap<PixelFormat::Double> image = CalculateBitmap<PixelFormat::Double>(i_texture_size, [&](unsigned long i_column,
+                                                                                                 unsigned long i_row) {
+        return i_get_value(Point<double, 2>(0.5 * pixelWidth + static_cast<double>(i_column) * pixelWidth,
+                                            (height - 0.5 * pixelHeight) - static_cast<double>(i_row) * pixelHeight));
+    });
+    return Slice(i_geometry, std::move(image));
+}
+
+// The slice whose pixels are the volume's values at their points on the geometry.
+template <typename Function>
+Slice CalculateSliceThroughVolume(SliceGeometry const& i_geometry, SizePixels const& i_texture_size,
+                                  Function const& i_get_volume_value)
+{
+    return CalculateSlice(i_geometry, i_texture_size, [&](Point<double, 2> const& i_point) {
+        return i_get_volume_value(i_geometry.GetPointAt(i_point));
+    });
+}
+
+// Columns and rows such that no pixel spans more than one voxel along the axis its direction crosses
+// fastest.
+VEKSLICING_EXPORT SizePixels SuggestTextureSize(SliceGeometry const& i_geometry, Size<double, 3> const& i_voxel_size);
+
+} // namespace vek
