@@ -4,7 +4,8 @@ namespace Loading {
 
 // The error code a failed load leaves on its progress object; the shell chooses its message by it.
 // Failures that set no code leave the progress's own value, which the shell reads as invalid data.
-enum ErrorCodes : int {
+enum ErrorCodes : int
+{
     InvalidData = 0,
     VariableSliceDistance = 1,
     // A builder threw: something the load did not foresee.

@@ -29,4 +29,3 @@ void LoadingModule::onStop()
     LOGGER_INFO(kClassName, "stopping.");
     LOGGER_INFO(kClassName, "stopped.");
 }
-

@@ -18,4 +18,3 @@ public:
     void onRestart(Core::FinishedFunction finished) override;
     void onStop() override;
 };
-

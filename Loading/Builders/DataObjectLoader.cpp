@@ -1,7 +1,7 @@
 #include "Loading/Builders/DataObjectLoader.h"
 
-#include "Loading/Context.h"
 #include "Loading/Builders/internal/FragmentReading.h"
+#include "Loading/Context.h"
 
 #include "Logger/Log.h"
 #include "ProjectSchema/Deserializer.h"
@@ -21,9 +21,9 @@ bool loadDataObject(const vek::xstring& fragmentName, const Context& context, co
         read(reader);
         return true;
     } catch (const std::exception& error) {
-        LOGGER_WARN("DataObjectLoader", "failed to load data object, fragment name: "
-                                            << fragmentName << ", object name: " << rootName
-                                            << ", exception: " << error.what());
+        LOGGER_WARN("DataObjectLoader",
+                    "failed to load data object, fragment name: " << fragmentName << ", object name: " << rootName
+                                                                  << ", exception: " << error.what());
         return false;
     }
 }

@@ -198,8 +198,7 @@ void Registry::processPendingBuilders(const Builder::Callback& callback)
             it = m_pendingBuilders.erase(it);
         }
     }
-    std::sort(ready.begin(), ready.end(),
-              [](const auto& left, const auto& right) { return left.first > right.first; });
+    std::sort(ready.begin(), ready.end(), [](const auto& left, const auto& right) { return left.first > right.first; });
     for (const auto& entry : ready)
         callback(entry.second);
 }

@@ -108,10 +108,13 @@ TEST_F(BuilderTree, TypedRequestForAnotherBuilderTypeHandsTheCallbackAnEmptyPoin
     auto requester = FakeBuilder::create(context);
     bool called = false;
     std::shared_ptr<OtherBuilder> received;
-    context->registry->requestDependency<OtherBuilder>(requester, id, [&](std::shared_ptr<OtherBuilder> resolved) {
-        called = true;
-        received = resolved;
-    }, nullptr);
+    context->registry->requestDependency<OtherBuilder>(
+        requester, id,
+        [&](std::shared_ptr<OtherBuilder> resolved) {
+            called = true;
+            received = resolved;
+        },
+        nullptr);
     ASSERT_TRUE(context->registry->validatePendingBuilders());
     context->registry->resolve(provider, [](std::shared_ptr<Builder>) {});
     EXPECT_TRUE(called);
@@ -123,8 +126,8 @@ TEST_F(BuilderTree, MissingDependencyWithoutOnMissingFailsValidation)
 {
     TestSupport::LogCapture4cplus log;
     auto requester = FakeBuilder::create(context);
-    context->registry->requestDependency<Builder>(requester, "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb",
-                                                  [](std::shared_ptr<Builder>) {}, nullptr);
+    context->registry->requestDependency<Builder>(
+        requester, "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb", [](std::shared_ptr<Builder>) {}, nullptr);
     EXPECT_FALSE(context->registry->validatePendingBuilders());
     EXPECT_TRUE(log.contains(
         "BuildersRegistry: validation failed: ignored/missing dependency without valid missing callback."));

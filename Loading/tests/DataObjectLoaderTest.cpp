@@ -93,28 +93,28 @@ TEST_P(DamagedDataObject, GivesFalseWithOneWarning)
 
 INSTANTIATE_TEST_SUITE_P(
     DataObjectLoader, DamagedDataObject,
-    testing::Values(
-        DamageCase{"MissingName", [](TestSupport::ProjectFileWriter&) {}, "No fragment id by that name"},
-        DamageCase{"MissingFragment",
-                   [](TestSupport::ProjectFileWriter& writer) {
-                       // An id the store never held: the content hash of other bytes in another store.
-                       auto other = TestSupport::ProjectFileWriter(vek::MemoryFragmentStore::Create());
-                       writer.setIndexEntry(kPatientId, other.addFragment("x", "never stored", "text/plain", false));
-                   },
-                   "unknown FragmentId"},
-        DamageCase{"NotZlib",
-                   [](TestSupport::ProjectFileWriter& writer) {
-                       writer.addFragment(kPatientId, "<Patient><Id>" + kPatientId + "</Id></Patient>",
-                                          "application/xml", false);
-                   },
-                   "Cannot get child deserializer, path: /Id"},
-        DamageCase{"WrongRoot",
-                   [](TestSupport::ProjectFileWriter& writer) {
-                       vantorel::Nerve nerve;
-                       nerve.Id = vantorel::Uuid(kPatientId);
-                       writer.addObject(nerve);
-                   },
-                   "Cannot get child deserializer, path: /Id"}),
+    testing::Values(DamageCase{"MissingName", [](TestSupport::ProjectFileWriter&) {}, "No fragment id by that name"},
+                    DamageCase{"MissingFragment",
+                               [](TestSupport::ProjectFileWriter& writer) {
+                                   // An id the store never held: the content hash of other bytes in another store.
+                                   auto other = TestSupport::ProjectFileWriter(vek::MemoryFragmentStore::Create());
+                                   writer.setIndexEntry(kPatientId,
+                                                        other.addFragment("x", "never stored", "text/plain", false));
+                               },
+                               "unknown FragmentId"},
+                    DamageCase{"NotZlib",
+                               [](TestSupport::ProjectFileWriter& writer) {
+                                   writer.addFragment(kPatientId, "<Patient><Id>" + kPatientId + "</Id></Patient>",
+                                                      "application/xml", false);
+                               },
+                               "Cannot get child deserializer, path: /Id"},
+                    DamageCase{"WrongRoot",
+                               [](TestSupport::ProjectFileWriter& writer) {
+                                   vantorel::Nerve nerve;
+                                   nerve.Id = vantorel::Uuid(kPatientId);
+                                   writer.addObject(nerve);
+                               },
+                               "Cannot get child deserializer, path: /Id"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(DataObjectLoader, FailsQuietlyWhenWarningsAreOff)

@@ -277,8 +277,7 @@ TEST_F(LoadProcedure, CrucialMissingDependencyFailsBeforeAnyBuilderRuns)
     EXPECT_TRUE(log.contains("BuildersRegistry: validation failed: "));
     EXPECT_EQ(loadingLines().back(), "Loading: pending builder has crucial missing dependencies.");
     EXPECT_EQ(builder->builds.load(), 0);
-    EXPECT_EQ(progress->calls(),
-              (std::vector<std::string>{"setValue(-1)", "setDescription(Reading the planning...)"}));
+    EXPECT_EQ(progress->calls(), (std::vector<std::string>{"setValue(-1)", "setDescription(Reading the planning...)"}));
 }
 
 TEST_F(LoadProcedure, EarlyFailuresLeaveTheDocumentNotOpened)
@@ -290,11 +289,11 @@ TEST_F(LoadProcedure, EarlyFailuresLeaveTheDocumentNotOpened)
     EXPECT_FALSE(document.isOpened());
 
     log.clear();
-    EXPECT_FALSE(load([](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context)
-                          -> std::shared_ptr<Builder> {
-        FakeBuilder::create(context);
-        throw std::runtime_error("document builder broke");
-    }));
+    EXPECT_FALSE(load(
+        [](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) -> std::shared_ptr<Builder> {
+            FakeBuilder::create(context);
+            throw std::runtime_error("document builder broke");
+        }));
     EXPECT_EQ(loadingLines().back(), "Loading: exception thrown: document builder broke");
     EXPECT_EQ(progress->getErrorCode(), Loading::ErrorCodes::InternalError);
     EXPECT_FALSE(document.isOpened());

@@ -24,11 +24,10 @@ TEST(LoadingModule, StartsRestartsAndStopsWithItsTwoLinesEach)
     module.onStart(finished);
 
     EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                  "LoadingModule: stopping.", "LoadingModule: stopped.",
-                                  "LoadingModule: restarting.", "LoadingModule: restarted.",
-                                  "LoadingModule: starting.", "LoadingModule: started.",
-                                  "LoadingModule: starting.", "LoadingModule: started."}));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"LoadingModule: stopping.", "LoadingModule: stopped.",
+                                                        "LoadingModule: restarting.", "LoadingModule: restarted.",
+                                                        "LoadingModule: starting.", "LoadingModule: started.",
+                                                        "LoadingModule: starting.", "LoadingModule: started."}));
     for (const auto& line : log.lines())
         EXPECT_EQ(line.level, 20000);
 }

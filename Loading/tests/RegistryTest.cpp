@@ -36,9 +36,8 @@ protected:
     std::vector<std::shared_ptr<Builder>> handOut()
     {
         std::vector<std::shared_ptr<Builder>> handedOut;
-        registry().processPendingBuilders([&handedOut](std::shared_ptr<Builder> builder) {
-            handedOut.push_back(std::move(builder));
-        });
+        registry().processPendingBuilders(
+            [&handedOut](std::shared_ptr<Builder> builder) { handedOut.push_back(std::move(builder)); });
         return handedOut;
     }
 
@@ -153,10 +152,13 @@ TEST_F(RegistryTest, TypedRequestMeetingAnotherBuilderTypeDeliversAnEmptyPointer
     };
     int calls = 0;
     std::shared_ptr<Abutment> received = std::make_shared<Abutment>(context, 0);
-    registry().requestDependency<Abutment>(requester, id, [&](std::shared_ptr<Abutment> resolved) {
-        ++calls;
-        received = resolved;
-    }, nullptr);
+    registry().requestDependency<Abutment>(
+        requester, id,
+        [&](std::shared_ptr<Abutment> resolved) {
+            ++calls;
+            received = resolved;
+        },
+        nullptr);
     ASSERT_TRUE(registry().validatePendingBuilders());
 
     const auto first = handOut();
@@ -176,10 +178,10 @@ TEST_F(RegistryTest, BuilderWaitingForTwoIdsGetsEachProviderInItsOwnCallback)
     auto second = FakeBuilder::create(context, 1, secondId);
     auto requester = FakeBuilder::create(context, 100);
     std::vector<std::shared_ptr<Builder>> firstCalls, secondCalls;
-    registry().requestDependency(requester, firstId, [&](std::shared_ptr<Builder> b) { firstCalls.push_back(b); },
-                                 nullptr);
-    registry().requestDependency(requester, secondId, [&](std::shared_ptr<Builder> b) { secondCalls.push_back(b); },
-                                 nullptr);
+    registry().requestDependency(
+        requester, firstId, [&](std::shared_ptr<Builder> b) { firstCalls.push_back(b); }, nullptr);
+    registry().requestDependency(
+        requester, secondId, [&](std::shared_ptr<Builder> b) { secondCalls.push_back(b); }, nullptr);
     ASSERT_TRUE(registry().validatePendingBuilders());
     EXPECT_FALSE(registry().isReady(requester));
 
@@ -203,7 +205,8 @@ TEST_F(RegistryTest, ChildDependencyBlocksUntilTheChildIsResolved)
     auto parent = FakeBuilder::create(context);
     auto child = FakeBuilder::create(context);
     int built = 0;
-    ASSERT_TRUE(parent->addBuilder(child, [&](std::shared_ptr<Builder> b) { built += b == child; }, nullptr));
+    ASSERT_TRUE(parent->addBuilder(
+        child, [&](std::shared_ptr<Builder> b) { built += b == child; }, nullptr));
     ASSERT_TRUE(registry().validatePendingBuilders());
     EXPECT_EQ(handOut(), (std::vector<std::shared_ptr<Builder>>{child}));
     std::vector<std::shared_ptr<Builder>> started;
@@ -292,35 +295,36 @@ std::shared_ptr<Loading::Context> share(Loading::Context& context)
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, RegistryDeathTest,
-    testing::Values(
-        FatalCase{"EmptyRequestedId",
-                  [](Loading::Context& c) {
-                      c.registry->requestDependency(FakeBuilder::create(share(c)), "", nullptr, nullptr);
-                  },
-                  "requested dependency ID cannot be empty!"},
-        FatalCase{"EmptyResolvedId",
-                  [](Loading::Context& c) { c.registry->resolveId("", FakeBuilder::create(share(c))); },
-                  "resolved ID cannot be empty!"},
-        FatalCase{"EmptyIgnoredId", [](Loading::Context& c) { c.registry->ignoreId(""); },
-                  "ignored ID cannot be empty!"},
-        FatalCase{"EmptyIterateCallback", [](Loading::Context& c) { c.registry->iteratePendingBuilders(nullptr); },
-                  "builder callback cannot be empty!"},
-        FatalCase{"EmptyProcessCallback", [](Loading::Context& c) { c.registry->processPendingBuilders(nullptr); },
-                  "builder callback cannot be empty!"},
-        FatalCase{"IgnoredReadyBuilder",
-                  [](Loading::Context& c) {
-                      FakeBuilder::create(share(c), 0, "77777777-7777-4777-8777-777777777777");
-                      c.registry->ignoreId("77777777-7777-4777-8777-777777777777");
-                      c.registry->processPendingBuilders([](std::shared_ptr<Builder>) {});
-                  },
-                  "registry should not have ignored builders."},
-        FatalCase{"ResolvingABuilderThatWaits",
-                  [](Loading::Context& c) {
-                      auto waiting = FakeBuilder::create(share(c));
-                      waiting->addBuilder(FakeBuilder::create(share(c)), nullptr, nullptr);
-                      c.registry->resolve(waiting, [](std::shared_ptr<Builder>) {});
-                  },
-                  "resolved builder should be ready and have no crucial dependencies!"}),
+    testing::Values(FatalCase{"EmptyRequestedId",
+                              [](Loading::Context& c) {
+                                  c.registry->requestDependency(FakeBuilder::create(share(c)), "", nullptr, nullptr);
+                              },
+                              "requested dependency ID cannot be empty!"},
+                    FatalCase{"EmptyResolvedId",
+                              [](Loading::Context& c) { c.registry->resolveId("", FakeBuilder::create(share(c))); },
+                              "resolved ID cannot be empty!"},
+                    FatalCase{"EmptyIgnoredId", [](Loading::Context& c) { c.registry->ignoreId(""); },
+                              "ignored ID cannot be empty!"},
+                    FatalCase{"EmptyIterateCallback",
+                              [](Loading::Context& c) { c.registry->iteratePendingBuilders(nullptr); },
+                              "builder callback cannot be empty!"},
+                    FatalCase{"EmptyProcessCallback",
+                              [](Loading::Context& c) { c.registry->processPendingBuilders(nullptr); },
+                              "builder callback cannot be empty!"},
+                    FatalCase{"IgnoredReadyBuilder",
+                              [](Loading::Context& c) {
+                                  FakeBuilder::create(share(c), 0, "77777777-7777-4777-8777-777777777777");
+                                  c.registry->ignoreId("77777777-7777-4777-8777-777777777777");
+                                  c.registry->processPendingBuilders([](std::shared_ptr<Builder>) {});
+                              },
+                              "registry should not have ignored builders."},
+                    FatalCase{"ResolvingABuilderThatWaits",
+                              [](Loading::Context& c) {
+                                  auto waiting = FakeBuilder::create(share(c));
+                                  waiting->addBuilder(FakeBuilder::create(share(c)), nullptr, nullptr);
+                                  c.registry->resolve(waiting, [](std::shared_ptr<Builder>) {});
+                              },
+                              "resolved builder should be ready and have no crucial dependencies!"}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 // Many builders with random dependencies, run the way a load runs them: each finished builder resolves on its

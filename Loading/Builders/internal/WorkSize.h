@@ -12,7 +12,7 @@ namespace internal {
 constexpr std::uint64_t saturatingAdd(std::uint64_t i_left, std::uint64_t i_right)
 {
     return i_left > std::numeric_limits<std::uint64_t>::max() - i_right ? std::numeric_limits<std::uint64_t>::max()
-                                                                         : i_left + i_right;
+                                                                        : i_left + i_right;
 }
 
 constexpr std::uint64_t saturatingMultiply(std::uint64_t i_left, std::uint64_t i_right)

@@ -1,5 +1,5 @@
-#include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/MeshNormals.h"
+#include "VekMesh3D/FaceVertexMesh.h"
 
 #include <gtest/gtest.h>
 
