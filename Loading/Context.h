@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace Core {
 class IProgress;
@@ -33,6 +35,10 @@ struct Context
     std::unique_ptr<vek::ProjectLog> projectLog;
     // -1 until the compatibility information has been read.
     std::int32_t schemaVersion = -1;
+    // The stored type name of every object the planning references, by id; filled by the document builder before
+    // it creates the builders of those objects, so that a certificate can only hide an object of a kind it may
+    // stand for.
+    std::unordered_map<std::string, std::string> plannedObjectTypes;
 };
 
 } // namespace Loading
