@@ -1,6 +1,7 @@
 #include "Loading/Loading.h"
 
 #include "Loading/Builders/Builder.h"
+#include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Builders/Registry.h"
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
@@ -205,4 +206,14 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
 }
 
 } // namespace internal
+
+bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+{
+    return internal::load(path, document, std::move(progress),
+                          [](Model::Document& target, const QString& targetPath, std::shared_ptr<Context> context) {
+                              return std::shared_ptr<Builders::Builder>(
+                                  Builders::DocumentBuilder::create(target, targetPath, std::move(context)));
+                          });
+}
+
 } // namespace Loading

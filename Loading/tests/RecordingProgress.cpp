@@ -78,7 +78,15 @@ int RecordingProgress::getErrorCode() const
 bool RecordingProgress::isCanceled() const
 {
     Lock lock(m_mutex);
+    if (++m_queries == m_cancelAtQuery)
+        m_canceled = true;
     return m_canceled;
+}
+
+void RecordingProgress::cancelAtQuery(int query)
+{
+    Lock lock(m_mutex);
+    m_cancelAtQuery = query;
 }
 
 void RecordingProgress::setCanceled(bool canceled)

@@ -34,6 +34,8 @@ public:
     qint64 reportedUnits() const;
     // Cancels once this many units have been reported (negative: never).
     void cancelAfter(qint64 units);
+    // Cancels when asked the n-th time (1 for the first query) whether the load was cancelled.
+    void cancelAtQuery(int query);
 
 private:
     void record(std::string call);
@@ -45,8 +47,10 @@ private:
     qint64 m_value = 0;
     qint64 m_reported = 0;
     qint64 m_cancelAfter = -1;
+    mutable int m_queries = 0;
+    int m_cancelAtQuery = -1;
     int m_errorCode = 0;
-    bool m_canceled = false;
+    mutable bool m_canceled = false;
 };
 
 } // namespace LoadingTest
