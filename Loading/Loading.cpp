@@ -6,6 +6,7 @@
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/internal/ProjectOpening.h"
+#include "Loading/internal/ThreadSanitizer.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -52,12 +53,18 @@ public:
     {
         m_context->registry->processPendingBuilders(m_start);
         const bool finished = m_pool.waitForDone(-1);
+        internal::takeTaskEnds(this);
         return finished && m_success.load();
     }
 
 private:
     void run(const std::shared_ptr<Builders::Builder>& builder)
     {
+        struct TaskEnd
+        {
+            ~TaskEnd() { internal::markTaskEnd(tasks); }
+            BuildTasks* tasks;
+        } end{this};
         try {
             m_context->progress->step();
             if (m_context->progress->isCanceled()) {

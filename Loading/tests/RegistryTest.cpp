@@ -1,10 +1,11 @@
 #include "TestBuilders.h"
 
 #include "Loading/Builders/Registry.h"
+#include "Loading/internal/ThreadSanitizer.h"
 
+#include "Utilities/RunnableFunction.h"
 #include "testsupport/LogCapture4cplus.h"
 
-#include <QRunnable>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -371,13 +372,15 @@ TEST(RegistryConcurrency, ManyBuildersRunOnceAfterTheirDependencies)
     pool.setMaxThreadCount(8);
     std::function<void(std::shared_ptr<Builder>)> start;
     start = [&pool, &registry, &start](std::shared_ptr<Builder> builder) {
-        pool.start(QRunnable::create([builder, &registry, &start] {
+        pool.start(new Utilities::RunnableFunction([builder, &registry, &start] {
             builder->build();
             registry.resolve(builder, start);
+            Loading::internal::markTaskEnd(&registry);
         }));
     };
     registry.processPendingBuilders(start);
     pool.waitForDone();
+    Loading::internal::takeTaskEnds(&registry);
 
     int expectedCallbacks = 0;
     for (int index = 0; index < kBuilderCount; ++index) {
