@@ -6,6 +6,9 @@
 #include "ProjectSchema/Uuid.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekUtility/ZlibStreamWrapper.h"
+#include "vek/bitmap/IBitmapSource.h"
+#include "vek/bitmap/JpegCompressionParameters.h"
+#include "vek/bitmap/JpegImageCodec.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
@@ -91,6 +94,26 @@ vantorel::Mesh ProjectFileWriter::addMesh(const vek::FaceVertexMesh& i_mesh)
     addFragment(record.VerticesId.GetValue(), vertices.str(), "application/vertices", true);
     addFragment(record.TrianglesId.GetValue(), triangles.str(), "application/triangles", true);
     return record;
+}
+
+vek::FragmentId ProjectFileWriter::addSliceImage(const std::string& i_name, const vek::IBitmapSource& i_image)
+{
+    std::ostringstream content;
+    content.write("\0\0\0\0", 4);
+    vek::JpegCompressionParameters lossless;
+    lossless.SetQuality(100);
+    switch (i_image.GetPixelFormat()) {
+    case vek::PixelFormat::UInt8:
+        vek::JpegImageCodec::Encode8(content, i_image, lossless);
+        break;
+    case vek::PixelFormat::UInt12:
+        vek::JpegImageCodec::Encode12(content, i_image, lossless);
+        break;
+    default:
+        vek::JpegImageCodec::Encode16(content, i_image);
+        break;
+    }
+    return addFragment(i_name, content.str(), "image/jpeg", false);
 }
 
 vek::FragmentId ProjectFileWriter::addFragment(const std::string& i_name, const std::string& i_content,

@@ -13,7 +13,8 @@
 
 namespace vek {
 class FaceVertexMesh;
-}
+class IBitmapSource;
+} // namespace vek
 
 namespace TestSupport {
 
@@ -50,6 +51,10 @@ public:
 
     // The vertex and triangle fragments of the mesh under fresh names, and the record naming them.
     vantorel::Mesh addMesh(const vek::FaceVertexMesh& i_mesh);
+
+    // A slice image as the application stores it: a 4-byte header (zero) and a lossless JPEG stream of the
+    // image's 8, 12 or 16-bit samples, uncompressed.
+    vek::FragmentId addSliceImage(const std::string& i_name, const vek::IBitmapSource& i_image);
 
     // Any content under a name, compressed with zlib or stored as given.
     vek::FragmentId addFragment(const std::string& i_name, const std::string& i_content, const std::string& i_mimeType,

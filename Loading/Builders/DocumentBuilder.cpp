@@ -5,8 +5,13 @@
 #include "Loading/Builders/DistanceMeasurement3dBuilder.h"
 #include "Loading/Builders/DocumentCacheBuilder.h"
 #include "Loading/Builders/FixationBuilder.h"
+#include "Loading/Builders/ImplantBuilder.h"
 #include "Loading/Builders/ObjectBuilder.h"
+#include "Loading/Builders/ScanBuilder.h"
 #include "Loading/Builders/SurfaceBuilder.h"
+#include "Loading/Builders/TubeBuilder.h"
+#include "Loading/Builders/VantorelGuideBuilder.h"
+#include "Loading/Builders/VirtualTeethGroupBuilder.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -35,6 +40,7 @@
 #include "ProjectSchema/DistanceMeasurement2d.h"
 #include "ProjectSchema/DistanceMeasurement3d.h"
 #include "ProjectSchema/Fixation.h"
+#include "ProjectSchema/Implant.h"
 #include "ProjectSchema/Nerve.h"
 #include "ProjectSchema/PanoramicCurve.h"
 #include "ProjectSchema/Patient.h"
@@ -43,9 +49,13 @@
 #include "ProjectSchema/Prosthesis.h"
 #include "ProjectSchema/RealTooth.h"
 #include "ProjectSchema/RestorativeSpace.h"
+#include "ProjectSchema/Scan.h"
 #include "ProjectSchema/Sinus.h"
 #include "ProjectSchema/SoftTissue.h"
+#include "ProjectSchema/Tube.h"
 #include "ProjectSchema/UntypedSurface.h"
+#include "ProjectSchema/VantorelGuide.h"
+#include "ProjectSchema/VirtualTeethGroup.h"
 #include "ProjectSchema/VirtualTooth.h"
 #include "ProjectSchema/WaxUpTooth.h"
 
@@ -94,6 +104,7 @@ DocumentBuilder::DocumentBuilder(Model::Document& document, const QString& path,
         {"DistanceMeasurement3d",
          &DocumentBuilder::createBuilder<Model::Dom::DistanceMeasurement3D, DistanceMeasurement3dBuilder>},
         {"Fixation", &DocumentBuilder::createBuilder<Model::Dom::FixationScrew, FixationBuilder>},
+        {"Implant", &DocumentBuilder::createBuilder<Model::Dom::Implant, ImplantBuilder>},
         {"Nerve", &DocumentBuilder::createBuilder<Model::Dom::Nerve, SurfaceBuilder<Model::Dom::Nerve>>},
         {"PanoramicCurve",
          &DocumentBuilder::createBuilder<Model::Dom::PanoramicCurve, ObjectBuilder<Model::Dom::PanoramicCurve>>},
@@ -106,11 +117,15 @@ DocumentBuilder::DocumentBuilder(Model::Document& document, const QString& path,
          &DocumentBuilder::createBuilder<Model::Dom::RealTooth, CertifiedSurfaceBuilder<Model::Dom::RealTooth>>},
         {"RestorativeSpace",
          &DocumentBuilder::createBuilder<Model::Dom::RestorativeSpace, SurfaceBuilder<Model::Dom::RestorativeSpace>>},
+        {"Scan", &DocumentBuilder::createBuilder<Model::Dom::Scan, ScanBuilder>},
         {"Sinus", &DocumentBuilder::createBuilder<Model::Dom::Sinus, CertifiedSurfaceBuilder<Model::Dom::Sinus>>},
         {"SoftTissue",
          &DocumentBuilder::createBuilder<Model::Dom::SoftTissue, CertifiedSurfaceBuilder<Model::Dom::SoftTissue>>},
+        {"Tube", &DocumentBuilder::createBuilder<Model::Dom::Tube, TubeBuilder>},
         {"UntypedSurface", &DocumentBuilder::createBuilder<Model::Dom::UntypedObject,
                                                            CertifiedSurfaceBuilder<Model::Dom::UntypedObject>>},
+        {"VantorelGuide", &DocumentBuilder::createBuilder<Model::Dom::VantorelGuide, VantorelGuideBuilder>},
+        {"VirtualTeethGroup", &DocumentBuilder::createBuilder<Model::Dom::VirtualTeethGroup, VirtualTeethGroupBuilder>},
         {"VirtualTooth",
          &DocumentBuilder::createBuilder<Model::Dom::VirtualTooth, SurfaceBuilder<Model::Dom::VirtualTooth>>},
         {"WaxUpTooth",
@@ -126,6 +141,10 @@ template <class ObjectType, class BuilderType> bool DocumentBuilder::createBuild
     if constexpr (std::is_base_of<SurfaceBuilder<ObjectType>, BuilderType>::value) {
         if (builder && isBadEdgeClass(ObjectType::staticMetaObject.className()))
             builder->setCheckBadEdges(true);
+    }
+    if constexpr (std::is_same<BuilderType, ScanBuilder>::value) {
+        if (builder)
+            builder->setActiveImageIndices(m_document.getPlanning()->getImageIndices());
     }
     return addBuilder(builder, nullptr, [this](std::shared_ptr<Builder> child) { return onChildMissing(child); });
 }

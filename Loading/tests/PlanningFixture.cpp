@@ -143,6 +143,89 @@ vantorel::BoneGraft makeBoneGraft(const vantorel::Uuid& id, const vantorel::Mesh
     return graft;
 }
 
+vantorel::Implant makeImplant(const vantorel::Uuid& id, const vantorel::Mesh& mesh,
+                              const vantorel::Uuid& restorativeSpaceId, const vantorel::Uuid* abutmentId)
+{
+    vantorel::Implant implant;
+    implant.Id = id;
+    implant.Displayable.Name = "Implant";
+    implant.Mesh = mesh;
+    implant.ImplantLibraryModel.Id = vantorel::Uuid::Generate();
+    implant.ImplantLibraryModel.ManufacturerId = vantorel::Uuid::Generate();
+    implant.RestorativeSpaceId = restorativeSpaceId;
+    if (abutmentId)
+        implant.AbutmentId = *abutmentId;
+    return implant;
+}
+
+vantorel::Tube makeTube(const vantorel::Uuid& id, const vantorel::Mesh& mesh, const vantorel::Uuid& screwId)
+{
+    vantorel::Tube tube;
+    tube.Id = id;
+    tube.Type = vantorel::Tube::TubeType::Regular;
+    tube.Displayable.Name = "Tube";
+    tube.Mesh = mesh;
+    tube.ScrewId = screwId;
+    tube.GuideTypeId = vantorel::Uuid::Generate();
+    return tube;
+}
+
+vantorel::VantorelGuide makeGuide(const vantorel::Uuid& id, const vantorel::Mesh& mesh,
+                                  const std::vector<vantorel::Uuid>& tubeIds)
+{
+    vantorel::VantorelGuide guide;
+    guide.Id = id;
+    guide.Displayable.Name = "Guide";
+    guide.Mesh = mesh;
+    guide.TubeIds = tubeIds;
+    guide.BuildParameters.SupportType = vantorel::SupportType::Tooth;
+    guide.BuildParameters.SupportingObject = vantorel::ObjectReference(vantorel::Uuid::Generate(), "PlasterModel");
+    guide.BuildParameters.GuideFamilyId = vantorel::Uuid::Generate();
+    guide.OrderInformation.ViewableSupportingObject =
+        vantorel::ObjectReference(vantorel::Uuid::Generate(), "PlasterModel");
+    guide.OrderInformation.Signer.ProductType = vantorel::ProductType::EditionHotel;
+    return guide;
+}
+
+vantorel::VirtualTeethGroup makeTeethGroup(const vantorel::Uuid& id, const std::vector<vantorel::Uuid>& teethIds)
+{
+    vantorel::VirtualTeethGroup group;
+    group.Id = id;
+    group.Displayable.Name = "Teeth";
+    group.CurveId = vantorel::Uuid::Generate();
+    group.TeethIds = teethIds;
+    return group;
+}
+
+vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned short first)
+{
+    std::vector<unsigned short> pixels;
+    for (unsigned index = 0; index < width * height; ++index)
+        pixels.push_back(static_cast<unsigned short>((first + 16 * index) & 0x0FFF));
+    return vek::CachedBitmapSource::Create<vek::PixelFormat::UInt12>(pixels, vek::SizePixels(width, height));
+}
+
+vantorel::Scan makeScan(TestSupport::ProjectFileWriter& writer, const vantorel::Uuid& id,
+                        const std::vector<double>& tablePositions)
+{
+    vantorel::Scan scan;
+    scan.Id = id;
+    scan.ImageSize = vek::Size<int, 2>(4, 3);
+    scan.PixelSize = vek::Size<double, 2>(0.25, 0.25);
+    scan.OriginalGrayValuesRange = vek::Range<int>(0, 4095);
+    scan.ContrastGrayValuesRange = vek::Range<int>(0, 4095);
+    scan.ScannerConfiguration.CompressionType = vantorel::Scan::CompressionType::Ct;
+    scan.ScannerConfiguration.SliceThickness = 0.5;
+    for (std::size_t index = 0; index < tablePositions.size(); ++index) {
+        vantorel::SliceImage slice;
+        slice.TablePosition = tablePositions[index];
+        slice.ImageId = vantorel::Uuid::Generate();
+        writer.addSliceImage(slice.ImageId.GetValue(), sliceImage(4, 3, static_cast<unsigned short>(1000 * index)));
+        scan.SliceImages.push_back(slice);
+    }
+    return scan;
+}
+
 PlanningWriter::PlanningWriter(TestSupport::ProjectFileWriter& writer) : m_writer(writer)
 {
     caseData.Id = vantorel::Uuid::Generate();

@@ -6,15 +6,22 @@
 #include "ProjectSchema/DistanceMeasurement2d.h"
 #include "ProjectSchema/DistanceMeasurement3d.h"
 #include "ProjectSchema/Fixation.h"
+#include "ProjectSchema/Implant.h"
 #include "ProjectSchema/Mesh.h"
 #include "ProjectSchema/PanoramicCurve.h"
 #include "ProjectSchema/Patient.h"
 #include "ProjectSchema/Planning.h"
+#include "ProjectSchema/Scan.h"
+#include "ProjectSchema/Tube.h"
 #include "ProjectSchema/Uuid.h"
+#include "ProjectSchema/VantorelGuide.h"
+#include "ProjectSchema/VirtualTeethGroup.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "testsupport/ProjectFileWriter.h"
+#include "vek/bitmap/CachedBitmapSource.h"
 
 #include <string>
+#include <vector>
 
 namespace LoadingTest {
 
@@ -39,6 +46,20 @@ vantorel::Abutment makeAbutment(const vantorel::Uuid& id, const vantorel::Mesh& 
 vantorel::Fixation makeFixation(const vantorel::Uuid& id, const vantorel::Mesh& mesh,
                                 const vantorel::Uuid& restorativeSpaceId);
 vantorel::BoneGraft makeBoneGraft(const vantorel::Uuid& id, const vantorel::Mesh& bottom, const vantorel::Mesh& top);
+vantorel::Implant makeImplant(const vantorel::Uuid& id, const vantorel::Mesh& mesh,
+                              const vantorel::Uuid& restorativeSpaceId, const vantorel::Uuid* abutmentId);
+vantorel::Tube makeTube(const vantorel::Uuid& id, const vantorel::Mesh& mesh, const vantorel::Uuid& screwId);
+vantorel::VantorelGuide makeGuide(const vantorel::Uuid& id, const vantorel::Mesh& mesh,
+                                  const std::vector<vantorel::Uuid>& tubeIds);
+vantorel::VirtualTeethGroup makeTeethGroup(const vantorel::Uuid& id, const std::vector<vantorel::Uuid>& teethIds);
+
+// A 12-bit slice image: pixel (row, column) holds first + 16 × (row × width + column).
+vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned short first);
+// A scan of 4 × 3 pixel slices at the table positions; slice i is sliceImage(4, 3, 1000 × i), written as a
+// fragment of its own.
+vantorel::Scan makeScan(TestSupport::ProjectFileWriter& writer, const vantorel::Uuid& id,
+                        const std::vector<double>& tablePositions);
+
 // Surfaces with Id, Displayable and Mesh only (nerves, restorative spaces, virtual teeth, certified surfaces).
 template <class T> T makeSurface(const vantorel::Uuid& id, const vantorel::Mesh& mesh, const std::string& name)
 {

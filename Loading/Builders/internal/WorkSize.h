@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -26,6 +27,12 @@ constexpr int toWorkSize(std::uint64_t i_units)
 {
     return i_units > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
                                                                                  : static_cast<int>(i_units);
+}
+
+// Room reserved ahead for a count read from the file; a damaged count must not reserve memory that nothing fills.
+constexpr std::size_t cappedReservation(std::size_t i_count)
+{
+    return i_count < 4096 ? i_count : 4096;
 }
 
 } // namespace internal

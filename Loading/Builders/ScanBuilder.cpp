@@ -1,0 +1,153 @@
+#include "Loading/Builders/ScanBuilder.h"
+
+#include "Loading/Builders/internal/FragmentReading.h"
+#include "Loading/Builders/internal/WorkSize.h"
+#include "Loading/ErrorCodes.h"
+
+#include "Core/IProgress.h"
+#include "Logger/Log.h"
+#include "ProjectSchema/Scan.h"
+#include "VekUtility/MemoryStream.h"
+#include "vek/bitmap/FilteredBitmap.h"
+#include "vek/bitmap/JpegImageCodec.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace Loading {
+namespace Builders {
+
+namespace {
+
+const char* const kClassName = "ScanBuilder";
+// Loaded slices may differ this much from the spacing of the first two.
+constexpr double kSpacingTolerance = 0.0002;
+// Bytes before the JPEG stream of a slice fragment; not interpreted.
+constexpr std::size_t kSliceHeaderSize = 4;
+
+std::shared_ptr<vek::IBitmapSource> decodeSlice(std::string& content)
+{
+    if (content.size() < kSliceHeaderSize)
+        throw std::runtime_error("slice image fragment holds " + std::to_string(content.size()) +
+                                 " bytes, fewer than its header");
+    vek::MemoryStream stream(&content[kSliceHeaderSize], content.size() - kSliceHeaderSize);
+    vek::CachedBitmapSource decoded = vek::JpegImageCodec::Decode(stream);
+    return std::make_shared<vek::FilteredBitmap<vek::PixelFormat::UInt8>>(
+        vek::FilteredBitmap<vek::PixelFormat::UInt8>::Create(std::move(decoded), &ScanBuilder::filterSliceValue));
+}
+
+} // namespace
+
+std::shared_ptr<ScanBuilder> ScanBuilder::create(const std::string& id, std::shared_ptr<Context> context)
+{
+    return createInitialized<ScanBuilder>(id, std::move(context));
+}
+
+ScanBuilder::ScanBuilder(const std::string& id, std::shared_ptr<Context> context)
+    : ObjectBuilder(id, std::move(context))
+{
+}
+
+ScanBuilder::~ScanBuilder() = default;
+
+unsigned char ScanBuilder::filterSliceValue(double value)
+{
+    const double scaled = value * 0.0625;
+    // Both bounds are exact in double precision; not-a-number fails the test.
+    if (!(scaled > -2147483649.0 && scaled < 2147483648.0))
+        return 0;
+    return static_cast<unsigned char>(static_cast<std::int32_t>(scaled) & 0xFF);
+}
+
+void ScanBuilder::setActiveImageIndices(std::set<unsigned long> indices)
+{
+    m_activeImageIndices = std::move(indices);
+}
+
+bool ScanBuilder::initialize()
+{
+    if (!ObjectBuilder::initialize())
+        return false;
+    const vantorel::Scan& data = *getDataObject();
+    const std::int64_t sides = std::int64_t(data.ImageSize[0]) + std::int64_t(data.ImageSize[1]);
+    m_weight = sides > 0 ? internal::toWorkSize(internal::saturatingMultiply(std::uint64_t(sides), 5)) : 0;
+    return true;
+}
+
+int ScanBuilder::calculateWorkSize() const
+{
+    const std::shared_ptr<vantorel::Scan> data = getDataObject();
+    const std::uint64_t slices = !m_activeImageIndices.empty() ? m_activeImageIndices.size()
+                                 : data                        ? data->SliceImages.size()
+                                                               : 0;
+    const std::uint64_t weight = std::uint64_t(m_weight);
+    return internal::toWorkSize(internal::saturatingAdd(internal::saturatingMultiply(slices, weight), weight));
+}
+
+bool ScanBuilder::build()
+{
+    ObjectBuilder::build();
+    if (isCanceled())
+        return false;
+    const vantorel::Scan& data = *getDataObject();
+    const std::size_t sliceCount = data.SliceImages.size();
+    const std::size_t loadedCount = m_activeImageIndices.empty() ? sliceCount : m_activeImageIndices.size();
+    std::vector<std::shared_ptr<vek::IBitmapSource>> bitmaps;
+    std::vector<double> positions;
+    bitmaps.reserve(std::min(loadedCount, sliceCount));
+    positions.reserve(std::min(loadedCount, sliceCount));
+    const int readWeight = m_weight / 3;
+    double referenceSpacing = 0.0;
+
+    for (std::size_t index = 0; index < sliceCount; ++index) {
+        if (!m_activeImageIndices.empty() && m_activeImageIndices.count(index) == 0) {
+            LOGGER_DEBUG(kClassName, "skipping image " << index);
+            continue;
+        }
+        const vantorel::SliceImage& slice = data.SliceImages[index];
+        std::string content;
+        try {
+            content = internal::readFragment(*getContext(), slice.ImageId.GetValue());
+        } catch (const std::exception& error) {
+            LOGGER_WARN(kClassName, "failed to read compressed image: " << error.what());
+            return false;
+        }
+        advanceProgress(std::uint64_t(readWeight));
+        if (isCanceled())
+            return false;
+        try {
+            bitmaps.push_back(decodeSlice(content));
+        } catch (const std::exception& error) {
+            LOGGER_WARN(kClassName, "failed to decompress image: " << error.what());
+            return false;
+        }
+        advanceProgress(std::uint64_t(m_weight - readWeight));
+        if (isCanceled())
+            return false;
+
+        const double position = slice.TablePosition;
+        if (positions.size() == 1) {
+            referenceSpacing = std::abs(position - positions.back());
+        } else if (positions.size() > 1) {
+            const double spacing = std::abs(position - positions.back());
+            if (std::abs(referenceSpacing - spacing) > kSpacingTolerance) {
+                LOGGER_WARN(kClassName, "variable slice distance detected.");
+                getContext()->progress->setErrorCode(ErrorCodes::VariableSliceDistance);
+                return false;
+            }
+        }
+        positions.push_back(position);
+    }
+
+    if (!getDomObject()->setActiveImages(bitmaps, positions))
+        return false;
+    advanceProgress(std::uint64_t(m_weight));
+    return true;
+}
+
+} // namespace Builders
+} // namespace Loading

@@ -1,0 +1,219 @@
+#include "PlanningFixture.h"
+#include "ProjectFixture.h"
+#include "RecordingProgress.h"
+
+#include "Loading/Builders/Registry.h"
+#include "Loading/Builders/ScanBuilder.h"
+#include "Loading/ErrorCodes.h"
+
+#include "ProjectSchema/Scan.h"
+#include "testsupport/LogCapture4cplus.h"
+#include "vek/bitmap/FilteredBitmap.h"
+#include "vek/imaging/IRegularImageBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+using Loading::Builders::ScanBuilder;
+using LoadingTest::idNumber;
+
+namespace {
+
+TEST(ScanBuilder, SliceValuesBecomeTheLowByteOfASixteenth)
+{
+    const std::vector<std::pair<double, int>> cases{
+        {0, 0},  {15, 0},    {16, 1},    {4095, 255}, {4096, 0},  {4111, 0},          {4112, 1},
+        {-1, 0}, {-16, 255}, {-32, 254}, {1e12, 0},   {-1e12, 0}, {4294967295.0, 255}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(ScanBuilder::filterSliceValue(value), expected) << value;
+    EXPECT_EQ(ScanBuilder::filterSliceValue(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+template <typename T> vek::CachedBitmapSource onePixel(vek::PixelFormat format, T value)
+{
+    std::vector<char> bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return vek::CachedBitmapSource::Create(format, bytes, vek::SizePixels(1, 1));
+}
+
+TEST(ScanBuilder, FiltersSlicesOfEveryFormat)
+{
+    auto filtered = [](const vek::CachedBitmapSource& source) {
+        return vek::FilteredBitmap<vek::PixelFormat::UInt8>::Create(source, &ScanBuilder::filterSliceValue)
+            .GetPixel(0, 0);
+    };
+    EXPECT_EQ(filtered(onePixel<short>(vek::PixelFormat::Int16, -32)), 254);
+    EXPECT_EQ(filtered(onePixel<unsigned int>(vek::PixelFormat::UInt32, 4294967295u)), 255);
+    EXPECT_EQ(filtered(onePixel<double>(vek::PixelFormat::Double, 1e12)), 0);
+    EXPECT_EQ(filtered(onePixel<unsigned short>(vek::PixelFormat::UInt12, 4095)), 255);
+}
+
+class ScanBuilding : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (context)
+            context->registry->clear();
+    }
+
+    std::shared_ptr<ScanBuilder> open(const vantorel::Scan& scan, std::set<unsigned long> activeIndices = {})
+    {
+        project.writer().addObject(scan);
+        project.commit();
+        context = project.open();
+        context->progress = progress;
+        auto builder = ScanBuilder::create(scan.Id.GetValue(), context);
+        if (builder)
+            builder->setActiveImageIndices(std::move(activeIndices));
+        return builder;
+    }
+
+    std::vector<std::string> scanLines() const { return log.messages(); }
+
+    LoadingTest::ProjectFixture project;
+    std::shared_ptr<LoadingTest::RecordingProgress> progress = std::make_shared<LoadingTest::RecordingProgress>();
+    std::shared_ptr<Loading::Context> context;
+    TestSupport::LogCapture4cplus log;
+};
+
+TEST_F(ScanBuilding, LoadsEverySliceFilteredAndReportsItsWorkSize)
+{
+    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
+    ASSERT_TRUE(builder);
+    const int weight = 5 * (4 + 3);
+    EXPECT_EQ(builder->calculateWorkSize(), 3 * weight + weight);
+
+    ASSERT_TRUE(builder->build());
+    EXPECT_EQ(progress->reportedUnits(), builder->calculateWorkSize());
+    const auto block = builder->getDomObject()->getImageBlock();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->GetSize()[2], 3u);
+    // Slice 2, row 1, column 3 stored 2000 + 16 × 7.
+    EXPECT_EQ(block->GetValueAt({3, 1, 2}), ScanBuilder::filterSliceValue(2000 + 16 * 7));
+    EXPECT_EQ(block->GetValueAt({0, 0, 1}), ScanBuilder::filterSliceValue(1000));
+}
+
+TEST_F(ScanBuilding, LoadsOnlyThePlannedSlices)
+{
+    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0, 1.6}), {0, 2, 9});
+    ASSERT_TRUE(builder);
+    const int weight = 5 * (4 + 3);
+    EXPECT_EQ(builder->calculateWorkSize(), 3 * weight + weight) << "an index beyond the slices still counts";
+
+    ASSERT_TRUE(builder->build()) << "the spacing of the loaded slices alone is checked";
+    const auto skipped = log.find("ScanBuilder: skipping image ");
+    ASSERT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped[0].message, "ScanBuilder: skipping image 1");
+    EXPECT_EQ(skipped[1].message, "ScanBuilder: skipping image 3");
+    EXPECT_EQ(skipped[0].level, 10000);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock()->GetSize()[2], 2u);
+}
+
+// Loaded slices must be evenly spaced along the table, within 0.0002.
+struct SpacingCase
+{
+    const char* name;
+    std::vector<double> positions;
+    bool even;
+};
+
+void PrintTo(const SpacingCase& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class SliceSpacing : public ScanBuilding, public testing::WithParamInterface<SpacingCase>
+{
+};
+
+TEST_P(SliceSpacing, IsCheckedOverTheLoadedSlices)
+{
+    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), GetParam().positions));
+    ASSERT_TRUE(builder);
+    EXPECT_EQ(builder->build(), GetParam().even);
+    EXPECT_EQ(log.contains("ScanBuilder: variable slice distance detected."), !GetParam().even);
+    EXPECT_EQ(progress->getErrorCode(), GetParam().even ? 0 : Loading::ErrorCodes::VariableSliceDistance);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScanBuilder, SliceSpacing,
+                         testing::Values(SpacingCase{"Even", {0, 0.5, 1.0, 1.5}, true},
+                                         SpacingCase{"UnevenAtTheFourth", {0, 0.5, 1.0, 1.6}, false},
+                                         SpacingCase{"UnevenAtTheThird", {0, 0.5, 1.1}, false},
+                                         SpacingCase{"WithinTolerance", {0, 0.5, 1.0001}, true},
+                                         SpacingCase{"Falling", {10, 9.5, 9.0}, true},
+                                         SpacingCase{"OneSlice", {3.0}, true},
+                                         SpacingCase{"TwoSlices", {3.0, 7.0}, true}),
+                         [](const testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.name); });
+
+// A slice that cannot be read or decoded fails the scan with one warning and reads nothing past the fragment.
+struct BrokenSliceCase
+{
+    const char* name;
+    // Replaces the content of the second slice's fragment, or removes it when null.
+    const char* content;
+    std::size_t length;
+    const char* warning;
+};
+
+void PrintTo(const BrokenSliceCase& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class BrokenSlice : public ScanBuilding, public testing::WithParamInterface<BrokenSliceCase>
+{
+};
+
+TEST_P(BrokenSlice, FailsTheScan)
+{
+    const vantorel::Scan scan = LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0});
+    const std::string secondSlice = scan.SliceImages[1].ImageId.GetValue();
+    if (GetParam().content) {
+        project.writer().addFragment(secondSlice, std::string(GetParam().content, GetParam().length), "image/jpeg",
+                                     false);
+    } else {
+        project.writer().removeIndexEntry(secondSlice);
+    }
+    auto builder = open(scan);
+    ASSERT_TRUE(builder);
+    log.clear();
+
+    EXPECT_FALSE(builder->build());
+    const auto warnings = log.find("ScanBuilder: failed to");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message.rfind(GetParam().warning, 0), 0u) << warnings[0].message;
+    EXPECT_EQ(warnings[0].level, 30000);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
+    EXPECT_EQ(progress->getErrorCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanBuilder, BrokenSlice,
+    testing::Values(BrokenSliceCase{"MissingFragment", nullptr, 0,
+                                    "ScanBuilder: failed to read compressed image: No fragment id by that name"},
+                    BrokenSliceCase{"NotAJpegStream", "\0\0\0\0not a jpeg stream", 22,
+                                    "ScanBuilder: failed to decompress image: Jpeg decoding failed."},
+                    BrokenSliceCase{"ShorterThanItsHeader", "\0\0\0", 3, "ScanBuilder: failed to decompress image: "},
+                    BrokenSliceCase{"Empty", "", 0, "ScanBuilder: failed to decompress image: "}),
+    [](const testing::TestParamInfo<BrokenSliceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScanBuilding, CancellationStopsBetweenSlices)
+{
+    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
+    const int weight = 5 * (4 + 3);
+    progress->cancelAfter(weight + weight / 3);
+    EXPECT_FALSE(builder->build());
+    EXPECT_EQ(progress->reportedUnits(), weight + weight / 3);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
+}
+
+} // namespace
