@@ -2,6 +2,8 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
+#include "Loading/Builders/DocumentBuilder.h"
+#include "Loading/Context.h"
 #include "Loading/Loading.h"
 
 #include "Model/Document.h"
@@ -329,5 +331,15 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         1}),
     [](const testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentBuilderDeathTest, EmptyPathIsABrokenInvariant)
+{
+    EXPECT_DEATH(
+        {
+            Model::Document document;
+            Loading::Builders::DocumentBuilder(document, QString(), std::make_shared<Loading::Context>());
+        },
+        "DocumentBuilder: target path is empty");
+}
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Loading/LoadingModule.h"
 
+#include "Core/ObjectsPool.h"
+
 #include "testsupport/LogCapture4cplus.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ TEST(LoadingModule, StartsRestartsAndStopsWithItsTwoLinesEach)
                                                         "LoadingModule: starting.", "LoadingModule: started."}));
     for (const auto& line : log.lines())
         EXPECT_EQ(line.level, 20000);
+    EXPECT_EQ(Core::ObjectsPool::getInstance().find("LoadingModule", false), nullptr) << "the module publishes nothing";
 }
 
 } // namespace
