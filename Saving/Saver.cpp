@@ -145,10 +145,14 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
         QThreadPool pool;
         pool.setMaxThreadCount(1);
         std::atomic<bool> success{true};
+        // Every task that ran counts its end here: reading the count after the wait orders this thread after
+        // all of them in a way that tools which cannot see Qt's own locks see as well.
+        std::atomic<int> ended{0};
         std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         for (const auto& entry : work) {
             std::shared_ptr<Writers::Writer> writer = entry.first;
-            auto task = [writer, context, &pool, &success]() {
+            auto task = [writer, context, &pool, &success, &ended]() {
+                const Utilities::ScopeGuard countEnd([&ended]() { ended.fetch_add(1, std::memory_order_release); });
                 // Nothing above a pool task could handle an exception: every one ends the save here.
                 const auto fail = [&pool, &success]() {
                     success = false;
@@ -174,6 +178,7 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
             pool.start(new Utilities::RunnableFunction(std::move(task)), 0);
         }
         const bool finished = pool.waitForDone(-1);
+        ended.load(std::memory_order_acquire);
         if (!finished || progress->isCanceled() || !success) {
             LOGGER_WARN(kClassName, "saving stopped.");
             return false;
