@@ -1,0 +1,102 @@
+#include "SampleFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace SamplePlanningTest {
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> folderContent(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SampleToolTest, SameArgumentsGiveTheSameProject)
+{
+    TestSupport::TempDir folder("sample-planning");
+    const std::string first = folder.file("first.vantorel").string();
+    const std::string second = folder.file("second.vantorel").string();
+    std::string output;
+    ASSERT_EQ(0, runTool({"--size", "small", first}, output)) << output;
+    ASSERT_EQ(0, runTool({"--size=small", second}, output)) << output;
+
+    const vek::ProjectRevision built = openLog(buildSamplePath()).GetHead();
+    const vek::ProjectRevision firstHead = openLog(first).GetHead();
+    const vek::ProjectRevision secondHead = openLog(second).GetHead();
+    // Revision ids hash every fragment they name: equal ids mean equal content.
+    EXPECT_EQ(built.GetId(), firstHead.GetId());
+    EXPECT_EQ(firstHead.GetId(), secondHead.GetId());
+    EXPECT_EQ(firstHead.GetIndex(), secondHead.GetIndex());
+    EXPECT_THAT(output, ::testing::HasSubstr("head revision " + secondHead.GetId().ToString()));
+    EXPECT_EQ((std::vector<std::string>{"first.vantorel", "second.vantorel"}), folderContent(folder.path()));
+}
+
+struct BadCommandLine
+{
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;
+};
+
+TEST(SampleToolTest, RefusesBadCommandLinesAndWritesNothing)
+{
+    TestSupport::TempDir folder("sample-planning");
+    const std::string output = folder.file("x.vantorel").string();
+    const std::vector<BadCommandLine> cases = {
+        {{}, 2, "no output file given"},
+        {{"--size"}, 2, "--size needs a value"},
+        {{"--size", "huge", output}, 2, "unknown size 'huge' (small or default)"},
+        {{"--size", "small", "--size=default", output}, 2, "--size given twice"},
+        {{"--colour", output}, 2, "unknown option '--colour'"},
+        {{output, folder.file("y.vantorel").string()}, 2, "more than one output file given"},
+        {{folder.file("x.txt").string()}, 2, "the output file name must end in \".vantorel\""},
+        {{folder.file("missing/x.vantorel").string()}, 1, "does not exist"},
+    };
+    for (const BadCommandLine& line : cases) {
+        SCOPED_TRACE(::testing::PrintToString(line.arguments));
+        std::string printed;
+        EXPECT_EQ(line.exitCode, runTool(line.arguments, printed));
+        EXPECT_THAT(printed, ::testing::HasSubstr(line.message));
+        if (line.exitCode == 2) {
+            EXPECT_THAT(printed, ::testing::HasSubstr("usage: make-sample-planning"));
+        }
+    }
+    EXPECT_TRUE(folderContent(folder.path()).empty());
+
+    std::string printed;
+    EXPECT_EQ(0, runTool({"--help"}, printed));
+    EXPECT_THAT(printed, ::testing::HasSubstr("usage: make-sample-planning"));
+}
+
+TEST(SampleToolTest, KeepsAnExistingFileUnlessForced)
+{
+    TestSupport::TempDir folder("sample-planning");
+    const std::filesystem::path target = folder.file("planning.vantorel");
+    std::ofstream(target) << "not to be lost";
+
+    std::string output;
+    EXPECT_EQ(1, runTool({"--size", "small", target.string()}, output));
+    EXPECT_THAT(output, ::testing::HasSubstr("exists already (replace it with --force)"));
+    EXPECT_EQ("not to be lost", readFile(target));
+
+    ASSERT_EQ(0, runTool({"--size", "small", "--force", target.string()}, output)) << output;
+    EXPECT_EQ(openLog(buildSamplePath()).GetHead().GetId(), openLog(target.string()).GetHead().GetId());
+    // Neither the slices' first revision nor the saver's copy stays behind.
+    EXPECT_EQ(std::vector<std::string>{"planning.vantorel"}, folderContent(folder.path()));
+}
+
+} // namespace
+} // namespace SamplePlanningTest
