@@ -1,4 +1,4 @@
-#include "PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-using LoadingTest::idNumber;
+using TestSupport::idNumber;
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
     }
 
     LoadingTest::ProjectFixture project;
-    LoadingTest::PlanningWriter planning{project.writer()};
+    TestSupport::PlanningWriter planning{project.writer()};
     Model::Document document;
     std::shared_ptr<LoadingTest::RecordingProgress> progress = std::make_shared<LoadingTest::RecordingProgress>();
     TestSupport::LogCapture4cplus log;
@@ -104,23 +104,23 @@ enum ObjectNumber : unsigned
 TEST_F(DocumentLoading, LoadsAPlanningIntoTheDocument)
 {
     TestSupport::ProjectFileWriter& writer = project.writer();
-    const vantorel::Mesh closed = writer.addMesh(LoadingTest::tetrahedron());
-    const vantorel::Mesh open = writer.addMesh(LoadingTest::openSquare());
-    planning.add(LoadingTest::makePatient(idNumber(PatientNumber)));
-    planning.add(LoadingTest::makeCurve(idNumber(CurveNumber)));
-    planning.add(LoadingTest::makeMeasurement2d(idNumber(Measurement2dNumber)));
+    const vantorel::Mesh closed = writer.addMesh(TestSupport::tetrahedron());
+    const vantorel::Mesh open = writer.addMesh(TestSupport::openSquare());
+    planning.add(TestSupport::makePatient(idNumber(PatientNumber)));
+    planning.add(TestSupport::makeCurve(idNumber(CurveNumber)));
+    planning.add(TestSupport::makeMeasurement2d(idNumber(Measurement2dNumber)));
     const vantorel::ObjectReference onBone(idNumber(BoneNumber), "Bone");
-    planning.add(LoadingTest::makeMeasurement3d(idNumber(Measurement3dNumber), &onBone));
-    planning.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(NerveNumber), closed, "Canal"));
-    auto bone = LoadingTest::makeSurface<vantorel::Bone>(idNumber(BoneNumber), closed, "Mandible");
+    planning.add(TestSupport::makeMeasurement3d(idNumber(Measurement3dNumber), &onBone));
+    planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(NerveNumber), closed, "Canal"));
+    auto bone = TestSupport::makeSurface<vantorel::Bone>(idNumber(BoneNumber), closed, "Mandible");
     bone.Certificate = certificateFor(idNumber(TechnicalNumber), "UntypedSurface");
     planning.add(bone);
-    planning.add(LoadingTest::makeSurface<vantorel::UntypedSurface>(idNumber(TechnicalNumber), closed, "Raw"));
-    planning.add(LoadingTest::makeSurface<vantorel::SoftTissue>(idNumber(TissueNumber), open, "Gum"));
-    planning.add(LoadingTest::makeBoneGraft(idNumber(GraftNumber), closed, writer.addMesh(LoadingTest::torus(3, 4))));
-    planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(SpaceNumber), closed, "Space"));
-    planning.add(LoadingTest::makeFixation(idNumber(FixationNumber), closed, idNumber(SpaceNumber)));
-    planning.add(LoadingTest::makeAbutment(idNumber(AbutmentNumber), closed));
+    planning.add(TestSupport::makeSurface<vantorel::UntypedSurface>(idNumber(TechnicalNumber), closed, "Raw"));
+    planning.add(TestSupport::makeSurface<vantorel::SoftTissue>(idNumber(TissueNumber), open, "Gum"));
+    planning.add(TestSupport::makeBoneGraft(idNumber(GraftNumber), closed, writer.addMesh(TestSupport::torus(3, 4))));
+    planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(SpaceNumber), closed, "Space"));
+    planning.add(TestSupport::makeFixation(idNumber(FixationNumber), closed, idNumber(SpaceNumber)));
+    planning.add(TestSupport::makeAbutment(idNumber(AbutmentNumber), closed));
     planning.reference(idNumber(AnnotationNumber), "Annotation");
     planning.finish();
 
@@ -185,7 +185,7 @@ TEST_F(DocumentLoading, SkipsReferencesOfTypesItHasNoBuilderFor)
 TEST_F(DocumentLoading, CancellingDuringTheReferenceWalkStopsAfterTheReferenceBeingHandled)
 {
     for (unsigned number = 1; number <= 3; ++number)
-        planning.add(LoadingTest::makePatient(idNumber(number)));
+        planning.add(TestSupport::makePatient(idNumber(number)));
     planning.finish();
     // Queries: before the compatibility information, after the case, then after each reference.
     progress->cancelAtQuery(3);
@@ -210,8 +210,8 @@ TEST_F(DocumentLoading, ProjectWithoutCompatibilityInformationIsNotOpened)
 
 TEST_F(DocumentLoading, FixationWithoutItsRestorativeSpaceFailsValidation)
 {
-    const vantorel::Mesh closed = project.writer().addMesh(LoadingTest::tetrahedron());
-    planning.add(LoadingTest::makeFixation(idNumber(1), closed, idNumber(2)));
+    const vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
+    planning.add(TestSupport::makeFixation(idNumber(1), closed, idNumber(2)));
     planning.finish();
 
     EXPECT_FALSE(load());
@@ -222,9 +222,9 @@ TEST_F(DocumentLoading, FixationWithoutItsRestorativeSpaceFailsValidation)
 
 TEST_F(DocumentLoading, FixationOnSomethingElseThanARestorativeSpaceFailsItsBuild)
 {
-    const vantorel::Mesh closed = project.writer().addMesh(LoadingTest::tetrahedron());
-    planning.add(LoadingTest::makeFixation(idNumber(1), closed, idNumber(2)));
-    planning.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(2), closed, "Canal"));
+    const vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
+    planning.add(TestSupport::makeFixation(idNumber(1), closed, idNumber(2)));
+    planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(2), closed, "Canal"));
     planning.finish();
 
     EXPECT_FALSE(load());
@@ -235,9 +235,9 @@ TEST_F(DocumentLoading, FixationOnSomethingElseThanARestorativeSpaceFailsItsBuil
 
 TEST_F(DocumentLoading, MeasurementPointOnAnObjectThatIsNoSurfaceHasNone)
 {
-    planning.add(LoadingTest::makePatient(idNumber(1)));
+    planning.add(TestSupport::makePatient(idNumber(1)));
     const vantorel::ObjectReference onPatient(idNumber(1), "Patient");
-    planning.add(LoadingTest::makeMeasurement3d(idNumber(2), &onPatient));
+    planning.add(TestSupport::makeMeasurement3d(idNumber(2), &onPatient));
     planning.finish();
 
     ASSERT_TRUE(load());
@@ -252,7 +252,7 @@ struct CertificateCase
 {
     const char* name;
     // Adds the objects; returns the numbers of the objects expected in the index.
-    std::function<std::set<unsigned>(LoadingTest::PlanningWriter&, const vantorel::Mesh&)> write;
+    std::function<std::set<unsigned>(TestSupport::PlanningWriter&, const vantorel::Mesh&)> write;
     int expectedWarnings;
 };
 
@@ -267,7 +267,7 @@ class Certificates : public DocumentLoading, public testing::WithParamInterface<
 
 TEST_P(Certificates, HideOnlyCertifiableSurfacesOfThePlanning)
 {
-    const vantorel::Mesh closed = project.writer().addMesh(LoadingTest::tetrahedron());
+    const vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
     const std::set<unsigned> expectedNumbers = GetParam().write(planning, closed);
     planning.finish();
 
@@ -281,7 +281,7 @@ TEST_P(Certificates, HideOnlyCertifiableSurfacesOfThePlanning)
 
 template <class T> T certified(unsigned number, const vantorel::Mesh& mesh, unsigned technical, const char* type)
 {
-    T surface = LoadingTest::makeSurface<T>(idNumber(number), mesh, "Certified");
+    T surface = TestSupport::makeSurface<T>(idNumber(number), mesh, "Certified");
     surface.Certificate = certificateFor(idNumber(technical), type);
     return surface;
 }
@@ -290,42 +290,42 @@ INSTANTIATE_TEST_SUITE_P(
     DocumentBuilder, Certificates,
     testing::Values(
         CertificateCase{"WithoutCertificate",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
-                            writer.add(LoadingTest::makeSurface<vantorel::Bone>(idNumber(1), mesh, "Bone"));
-                            writer.add(LoadingTest::makeSurface<vantorel::UntypedSurface>(idNumber(2), mesh, "Raw"));
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                            writer.add(TestSupport::makeSurface<vantorel::Bone>(idNumber(1), mesh, "Bone"));
+                            writer.add(TestSupport::makeSurface<vantorel::UntypedSurface>(idNumber(2), mesh, "Raw"));
                             return std::set<unsigned>{1, 2};
                         },
                         0},
         CertificateCase{"TechnicalObjectBuiltBeforeTheCertifiedOne",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
                             writer.add(certified<vantorel::UntypedSurface>(1, mesh, 2, "Bone"));
-                            writer.add(LoadingTest::makeSurface<vantorel::Bone>(idNumber(2), mesh, "Bone"));
+                            writer.add(TestSupport::makeSurface<vantorel::Bone>(idNumber(2), mesh, "Bone"));
                             return std::set<unsigned>{1};
                         },
                         0},
         CertificateCase{"TwoCertificatesForOneTechnicalObject",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
                             writer.add(certified<vantorel::Bone>(1, mesh, 3, "UntypedSurface"));
                             writer.add(certified<vantorel::SoftTissue>(2, mesh, 3, "UntypedSurface"));
-                            writer.add(LoadingTest::makeSurface<vantorel::UntypedSurface>(idNumber(3), mesh, "Raw"));
+                            writer.add(TestSupport::makeSurface<vantorel::UntypedSurface>(idNumber(3), mesh, "Raw"));
                             return std::set<unsigned>{1, 2};
                         },
                         0},
         CertificateCase{"CertificateNamingItself",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
                             writer.add(certified<vantorel::Bone>(1, mesh, 1, "Bone"));
                             return std::set<unsigned>{1};
                         },
                         1},
         CertificateCase{"CertificateNamingANerve",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
                             writer.add(certified<vantorel::Bone>(1, mesh, 2, "UntypedSurface"));
-                            writer.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(2), mesh, "Canal"));
+                            writer.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(2), mesh, "Canal"));
                             return std::set<unsigned>{1, 2};
                         },
                         1},
         CertificateCase{"CertificateNamingNoObject",
-                        [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                        [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
                             writer.add(certified<vantorel::Bone>(1, mesh, 9, "UntypedSurface"));
                             return std::set<unsigned>{1};
                         },

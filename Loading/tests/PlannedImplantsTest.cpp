@@ -1,4 +1,4 @@
-#include "PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-using LoadingTest::idNumber;
+using TestSupport::idNumber;
 
 namespace {
 
@@ -57,8 +57,8 @@ protected:
     }
 
     LoadingTest::ProjectFixture project;
-    LoadingTest::PlanningWriter planning{project.writer()};
-    vantorel::Mesh closed = project.writer().addMesh(LoadingTest::tetrahedron());
+    TestSupport::PlanningWriter planning{project.writer()};
+    vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
     Model::Document document;
     std::shared_ptr<LoadingTest::RecordingProgress> progress = std::make_shared<LoadingTest::RecordingProgress>();
     TestSupport::LogCapture4cplus log;
@@ -81,24 +81,24 @@ enum ObjectNumber : unsigned
 
 TEST_F(PlannedImplants, LoadWithEveryLinkBetweenThem)
 {
-    planning.add(LoadingTest::makeScan(project.writer(), idNumber(ScanNumber), {-4.0, -3.75, -3.5}));
+    planning.add(TestSupport::makeScan(project.writer(), idNumber(ScanNumber), {-4.0, -3.75, -3.5}));
     planning.planning.ScanId = idNumber(ScanNumber);
     for (unsigned number : {ImplantSpaceNumber, FixationSpaceNumber})
-        planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(number), closed, "Space"));
-    planning.add(LoadingTest::makeAbutment(idNumber(AbutmentNumber), closed));
+        planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(number), closed, "Space"));
+    planning.add(TestSupport::makeAbutment(idNumber(AbutmentNumber), closed));
     const vantorel::Uuid abutmentId = idNumber(AbutmentNumber);
-    planning.add(LoadingTest::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), &abutmentId));
-    planning.add(LoadingTest::makeFixation(idNumber(FixationNumber), closed, idNumber(FixationSpaceNumber)));
-    planning.add(LoadingTest::makeTube(idNumber(ImplantTubeNumber), closed, idNumber(ImplantNumber)));
-    planning.add(LoadingTest::makeTube(idNumber(FixationTubeNumber), closed, idNumber(FixationNumber)));
-    planning.add(LoadingTest::makeGuide(idNumber(GuideNumber), closed,
+    planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), &abutmentId));
+    planning.add(TestSupport::makeFixation(idNumber(FixationNumber), closed, idNumber(FixationSpaceNumber)));
+    planning.add(TestSupport::makeTube(idNumber(ImplantTubeNumber), closed, idNumber(ImplantNumber)));
+    planning.add(TestSupport::makeTube(idNumber(FixationTubeNumber), closed, idNumber(FixationNumber)));
+    planning.add(TestSupport::makeGuide(idNumber(GuideNumber), closed,
                                         {idNumber(ImplantTubeNumber), idNumber(FixationTubeNumber)}));
     std::vector<vantorel::Uuid> teeth;
     for (unsigned tooth = 0; tooth < 4; ++tooth) {
         teeth.push_back(idNumber(FirstToothNumber + tooth));
-        planning.add(LoadingTest::makeSurface<vantorel::VirtualTooth>(teeth.back(), closed, "Tooth"));
+        planning.add(TestSupport::makeSurface<vantorel::VirtualTooth>(teeth.back(), closed, "Tooth"));
     }
-    planning.add(LoadingTest::makeTeethGroup(idNumber(GroupNumber), teeth));
+    planning.add(TestSupport::makeTeethGroup(idNumber(GroupNumber), teeth));
     planning.finish();
 
     ASSERT_TRUE(load());
@@ -134,7 +134,7 @@ TEST_F(PlannedImplants, LoadWithEveryLinkBetweenThem)
 
 TEST_F(PlannedImplants, ScanLoadsThePlanningsImageIndicesOnly)
 {
-    planning.add(LoadingTest::makeScan(project.writer(), idNumber(ScanNumber), {0.0, 0.5, 1.0, 7.0}));
+    planning.add(TestSupport::makeScan(project.writer(), idNumber(ScanNumber), {0.0, 0.5, 1.0, 7.0}));
     planning.planning.ImageIndices = {0, 1, 2};
     planning.finish();
 
@@ -145,7 +145,7 @@ TEST_F(PlannedImplants, ScanLoadsThePlanningsImageIndicesOnly)
 
 TEST_F(PlannedImplants, UnevenSlicesFailTheLoadWithTheirErrorCode)
 {
-    planning.add(LoadingTest::makeScan(project.writer(), idNumber(ScanNumber), {0.0, 0.5, 1.2}));
+    planning.add(TestSupport::makeScan(project.writer(), idNumber(ScanNumber), {0.0, 0.5, 1.2}));
     planning.finish();
 
     EXPECT_FALSE(load());
@@ -156,11 +156,11 @@ TEST_F(PlannedImplants, UnevenSlicesFailTheLoadWithTheirErrorCode)
 
 TEST_F(PlannedImplants, ImplantWithoutAbutmentWaitsOnlyForItsRestorativeSpace)
 {
-    planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(ImplantSpaceNumber), closed, "Space"));
-    planning.add(LoadingTest::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), nullptr));
-    planning.add(LoadingTest::makeAbutment(idNumber(AbutmentNumber), closed));
-    planning.add(LoadingTest::makeGuide(idNumber(GuideNumber), closed, {}));
-    planning.add(LoadingTest::makeTeethGroup(idNumber(GroupNumber), {}));
+    planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(ImplantSpaceNumber), closed, "Space"));
+    planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), nullptr));
+    planning.add(TestSupport::makeAbutment(idNumber(AbutmentNumber), closed));
+    planning.add(TestSupport::makeGuide(idNumber(GuideNumber), closed, {}));
+    planning.add(TestSupport::makeTeethGroup(idNumber(GroupNumber), {}));
     planning.finish();
 
     ASSERT_TRUE(load());
@@ -174,9 +174,9 @@ TEST_F(PlannedImplants, ImplantWithoutAbutmentWaitsOnlyForItsRestorativeSpace)
 
 TEST_F(PlannedImplants, TubeOverSomethingElseThanAScrewHasNoScrew)
 {
-    planning.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(1), closed, "Canal"));
-    planning.add(LoadingTest::makeTube(idNumber(ImplantTubeNumber), closed, idNumber(1)));
-    planning.add(LoadingTest::makeGuide(idNumber(GuideNumber), closed,
+    planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(1), closed, "Canal"));
+    planning.add(TestSupport::makeTube(idNumber(ImplantTubeNumber), closed, idNumber(1)));
+    planning.add(TestSupport::makeGuide(idNumber(GuideNumber), closed,
                                         {idNumber(ImplantTubeNumber), idNumber(ImplantTubeNumber)}));
     planning.finish();
 
@@ -191,7 +191,7 @@ TEST_F(PlannedImplants, TubeOverSomethingElseThanAScrewHasNoScrew)
 struct WrongKindCase
 {
     const char* name;
-    std::function<void(LoadingTest::PlanningWriter&, const vantorel::Mesh&)> write;
+    std::function<void(TestSupport::PlanningWriter&, const vantorel::Mesh&)> write;
     std::string warning;
 };
 
@@ -206,7 +206,7 @@ class WrongKindOfDependency : public PlannedImplants, public testing::WithParamI
 
 TEST_P(WrongKindOfDependency, FailsTheLoad)
 {
-    planning.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(1), closed, "Canal"));
+    planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(1), closed, "Canal"));
     GetParam().write(planning, closed);
     planning.finish();
 
@@ -220,25 +220,25 @@ INSTANTIATE_TEST_SUITE_P(
     PlannedImplants, WrongKindOfDependency,
     testing::Values(
         WrongKindCase{"ImplantOnANerve",
-                      [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
-                          writer.add(LoadingTest::makeImplant(idNumber(2), mesh, idNumber(1), nullptr));
+                      [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                          writer.add(TestSupport::makeImplant(idNumber(2), mesh, idNumber(1), nullptr));
                       },
                       "ImplantBuilder: restorative space " + idNumber(1).GetValue() + " is not a restorative space."},
         WrongKindCase{"AbutmentThatIsANerve",
-                      [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
-                          writer.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(3), mesh, "S"));
+                      [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                          writer.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(3), mesh, "S"));
                           const vantorel::Uuid abutment = idNumber(1);
-                          writer.add(LoadingTest::makeImplant(idNumber(2), mesh, idNumber(3), &abutment));
+                          writer.add(TestSupport::makeImplant(idNumber(2), mesh, idNumber(3), &abutment));
                       },
                       "ImplantBuilder: abutment " + idNumber(1).GetValue() + " is not an abutment."},
         WrongKindCase{"GuideOverANerve",
-                      [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh& mesh) {
-                          writer.add(LoadingTest::makeGuide(idNumber(2), mesh, {idNumber(1)}));
+                      [](TestSupport::PlanningWriter& writer, const vantorel::Mesh& mesh) {
+                          writer.add(TestSupport::makeGuide(idNumber(2), mesh, {idNumber(1)}));
                       },
                       "VantorelGuideBuilder: tube " + idNumber(1).GetValue() + " is not a tube."},
         WrongKindCase{"TeethGroupOfANerve",
-                      [](LoadingTest::PlanningWriter& writer, const vantorel::Mesh&) {
-                          writer.add(LoadingTest::makeTeethGroup(idNumber(2), {idNumber(1)}));
+                      [](TestSupport::PlanningWriter& writer, const vantorel::Mesh&) {
+                          writer.add(TestSupport::makeTeethGroup(idNumber(2), {idNumber(1)}));
                       },
                       "VirtualTeethGroupBuilder: virtual tooth " + idNumber(1).GetValue() +
                           " is not a virtual tooth."}),
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An id that names no stored object makes the load fail before anything is built.
 TEST_F(PlannedImplants, MissingDependenciesFailValidation)
 {
-    planning.add(LoadingTest::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), nullptr));
+    planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), nullptr));
     planning.finish();
     EXPECT_FALSE(load());
     EXPECT_TRUE(log.contains("Loading: pending builder has crucial missing dependencies."));
@@ -258,8 +258,8 @@ TEST_F(PlannedImplants, ImplantWhoseMeshIsMissingFailsTheLoad)
 {
     vantorel::Mesh missing = closed;
     missing.VerticesId = vantorel::Uuid::Generate();
-    planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(ImplantSpaceNumber), closed, "Space"));
-    planning.add(LoadingTest::makeImplant(idNumber(ImplantNumber), missing, idNumber(ImplantSpaceNumber), nullptr));
+    planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(ImplantSpaceNumber), closed, "Space"));
+    planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), missing, idNumber(ImplantSpaceNumber), nullptr));
     planning.finish();
 
     EXPECT_FALSE(load());

@@ -1,4 +1,4 @@
-#include "PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
@@ -23,7 +23,7 @@
 #include <vector>
 
 using Loading::Builders::ScanBuilder;
-using LoadingTest::idNumber;
+using TestSupport::idNumber;
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ScanBuilding, LoadsEverySliceFilteredAndReportsItsWorkSize)
 {
-    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
     ASSERT_TRUE(builder);
     const int weight = 5 * (4 + 3);
     EXPECT_EQ(builder->calculateWorkSize(), 3 * weight + weight);
@@ -104,7 +104,7 @@ TEST_F(ScanBuilding, LoadsEverySliceFilteredAndReportsItsWorkSize)
 
 TEST_F(ScanBuilding, LoadsOnlyThePlannedSlices)
 {
-    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0, 1.6}), {0, 2, 9});
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0, 1.6}), {0, 2, 9});
     ASSERT_TRUE(builder);
     const int weight = 5 * (4 + 3);
     EXPECT_EQ(builder->calculateWorkSize(), 3 * weight + weight) << "an index beyond the slices still counts";
@@ -137,7 +137,7 @@ class SliceSpacing : public ScanBuilding, public testing::WithParamInterface<Spa
 
 TEST_P(SliceSpacing, IsCheckedOverTheLoadedSlices)
 {
-    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), GetParam().positions));
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), GetParam().positions));
     ASSERT_TRUE(builder);
     EXPECT_EQ(builder->build(), GetParam().even);
     EXPECT_EQ(log.contains("ScanBuilder: variable slice distance detected."), !GetParam().even);
@@ -175,7 +175,7 @@ class BrokenSlice : public ScanBuilding, public testing::WithParamInterface<Brok
 
 TEST_P(BrokenSlice, FailsTheScan)
 {
-    const vantorel::Scan scan = LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0});
+    const vantorel::Scan scan = TestSupport::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0});
     const std::string secondSlice = scan.SliceImages[1].ImageId.GetValue();
     if (GetParam().content) {
         project.writer().addFragment(secondSlice, std::string(GetParam().content, GetParam().length), "image/jpeg",
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScanBuilding, CancellationStopsBetweenSlices)
 {
-    auto builder = open(LoadingTest::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0}));
     const int weight = 5 * (4 + 3);
     progress->cancelAfter(weight + weight / 3);
     EXPECT_FALSE(builder->build());

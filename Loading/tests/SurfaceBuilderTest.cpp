@@ -1,4 +1,4 @@
-#include "PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
@@ -28,7 +28,7 @@
 using Loading::Builders::BoneGraftBuilder;
 using Loading::Builders::CertifiedSurfaceBuilder;
 using Loading::Builders::SurfaceBuilder;
-using LoadingTest::idNumber;
+using TestSupport::idNumber;
 
 namespace {
 
@@ -68,7 +68,7 @@ protected:
 
     template <class T> std::string addSurface(unsigned number, const vantorel::Mesh& mesh, const std::string& name)
     {
-        project.writer().addObject(LoadingTest::makeSurface<T>(idNumber(number), mesh, name));
+        project.writer().addObject(TestSupport::makeSurface<T>(idNumber(number), mesh, name));
         return idNumber(number).GetValue();
     }
 
@@ -129,7 +129,7 @@ TEST_F(SurfaceBuilding, UnreadSurfaceCountsNoWork)
 
 TEST_F(SurfaceBuilding, DecodesTheMeshWithCornerNormalsReportingExactlyItsWorkSize)
 {
-    const vek::FaceVertexMesh stored = LoadingTest::torus(3, 4);
+    const vek::FaceVertexMesh stored = TestSupport::torus(3, 4);
     const std::string id = addSurface<vantorel::Nerve>(1, project.writer().addMesh(stored), "Canal");
     open();
     auto builder = NerveBuilder::create(id, context);
@@ -154,7 +154,7 @@ TEST_F(SurfaceBuilding, DecodesTheMeshWithCornerNormalsReportingExactlyItsWorkSi
 
 TEST_F(SurfaceBuilding, OnlyACheckedSurfaceIsMarkedForItsBadEdges)
 {
-    const vantorel::Mesh open = project.writer().addMesh(LoadingTest::openSquare());
+    const vantorel::Mesh open = project.writer().addMesh(TestSupport::openSquare());
     const std::string tissueId = addSurface<vantorel::SoftTissue>(1, open, "Gum");
     const std::string nerveId = addSurface<vantorel::Nerve>(2, open, "Canal");
     this->open();
@@ -229,45 +229,45 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"VertexFragmentOneByteShort",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       const std::string vertices = vertexBytes(LoadingTest::tetrahedron());
+                       const std::string vertices = vertexBytes(TestSupport::tetrahedron());
                        writeBoth(writer, record, vertices.substr(0, vertices.size() - 1),
-                                 triangleBytes(LoadingTest::tetrahedron()));
+                                 triangleBytes(TestSupport::tetrahedron()));
                    },
                    "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
         DamageCase{"VertexCountMinusOne",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
                        record.VerticesCount = kMaximal;
-                       writeBoth(writer, record, vertexBytes(LoadingTest::tetrahedron()),
-                                 triangleBytes(LoadingTest::tetrahedron()));
+                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
+                                 triangleBytes(TestSupport::tetrahedron()));
                    },
                    "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
         DamageCase{"VertexFragmentNotCompressed",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       writer.addFragment(record.VerticesId.GetValue(), vertexBytes(LoadingTest::tetrahedron()),
+                       writer.addFragment(record.VerticesId.GetValue(), vertexBytes(TestSupport::tetrahedron()),
                                           "application/vertices", false);
-                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(LoadingTest::tetrahedron()),
+                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(TestSupport::tetrahedron()),
                                           "application/triangles", true);
                    },
                    "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
         DamageCase{"TriangleFragmentShort",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       const std::string triangles = triangleBytes(LoadingTest::tetrahedron());
-                       writeBoth(writer, record, vertexBytes(LoadingTest::tetrahedron()),
+                       const std::string triangles = triangleBytes(TestSupport::tetrahedron());
+                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
                                  triangles.substr(0, triangles.size() - 12));
                    },
                    "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
         DamageCase{"TriangleIndexPastTheVertices",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       vek::FaceVertexMesh fivePoints = LoadingTest::tetrahedron();
+                       vek::FaceVertexMesh fivePoints = TestSupport::tetrahedron();
                        fivePoints.AddPoint({2.0f, 2.0f, 2.0f});
                        fivePoints.AddTriangle(1, 2, 4);
                        record.TrianglesCount = 5;
-                       writeBoth(writer, record, vertexBytes(LoadingTest::tetrahedron()), triangleBytes(fivePoints));
+                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()), triangleBytes(fivePoints));
                    },
                    "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
         DamageCase{"MissingVertexFragment",
                    [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(LoadingTest::tetrahedron()),
+                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(TestSupport::tetrahedron()),
                                           "application/triangles", true);
                    },
                    "SurfaceBuilder: failed to read mesh: No fragment id by that name", 0}),
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SurfaceBuilding, CancellationAtEachCheckPointLeavesTheSurfaceWithoutMeshes)
 {
-    const vantorel::Mesh record = project.writer().addMesh(LoadingTest::torus(3, 4));
+    const vantorel::Mesh record = project.writer().addMesh(TestSupport::torus(3, 4));
     const std::string id = addSurface<vantorel::SoftTissue>(1, record, "Gum");
     open();
     // Before decoding, after the vertices, the triangles, the normals and the bad-edge check (V 12, T 24).
@@ -296,10 +296,10 @@ TEST_F(SurfaceBuilding, CancellationAtEachCheckPointLeavesTheSurfaceWithoutMeshe
 
 TEST_F(SurfaceBuilding, BoneGraftCountsAndReportsBothMeshes)
 {
-    const vantorel::Mesh ring = project.writer().addMesh(LoadingTest::torus(25, 40));
+    const vantorel::Mesh ring = project.writer().addMesh(TestSupport::torus(25, 40));
     ASSERT_EQ(ring.VerticesCount, 1000u);
     ASSERT_EQ(ring.TrianglesCount, 2000u);
-    project.writer().addObject(LoadingTest::makeBoneGraft(idNumber(1), ring, ring));
+    project.writer().addObject(TestSupport::makeBoneGraft(idNumber(1), ring, ring));
     open();
     auto builder = BoneGraftBuilder::create(idNumber(1).GetValue(), context);
     ASSERT_TRUE(builder);
@@ -316,8 +316,8 @@ TEST_F(SurfaceBuilding, BoneGraftCountsAndReportsBothMeshes)
 
 TEST_F(SurfaceBuilding, BoneGraftWithAnOpenBottomIsMarkedWithoutExaminingTheTop)
 {
-    const vantorel::Mesh open = project.writer().addMesh(LoadingTest::openSquare());
-    project.writer().addObject(LoadingTest::makeBoneGraft(idNumber(1), open, open));
+    const vantorel::Mesh open = project.writer().addMesh(TestSupport::openSquare());
+    project.writer().addObject(TestSupport::makeBoneGraft(idNumber(1), open, open));
     this->open();
     auto builder = BoneGraftBuilder::create(idNumber(1).GetValue(), context);
     builder->setCheckBadEdges(true);

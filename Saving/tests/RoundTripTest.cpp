@@ -4,7 +4,7 @@
 #include "Saving/internal/SaveContext.h"
 
 #include "Loading/Loading.h"
-#include "Loading/tests/PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 #include "Model/Document.h"
 #include "Model/DocumentCache.h"
 #include "Model/Dom/Abutment.h"
@@ -61,7 +61,7 @@
 
 namespace {
 
-using LoadingTest::idNumber;
+using TestSupport::idNumber;
 
 // The stored document of the item when it is exactly a T; false otherwise.
 template <class T> bool documentIf(const Model::Item& item, std::string& document)
@@ -138,38 +138,38 @@ class RoundTrip : public testing::Test
 protected:
     RoundTrip()
     {
-        const vantorel::Mesh closed = project.writer().addMesh(LoadingTest::tetrahedron());
-        const vantorel::Mesh ring = project.writer().addMesh(LoadingTest::torus(6, 4));
-        planning.add(LoadingTest::makeScan(project.writer(), idNumber(1), {-4.0, -3.75, -3.5}));
+        const vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
+        const vantorel::Mesh ring = project.writer().addMesh(TestSupport::torus(6, 4));
+        planning.add(TestSupport::makeScan(project.writer(), idNumber(1), {-4.0, -3.75, -3.5}));
         planning.planning.ScanId = idNumber(1);
-        planning.add(LoadingTest::makePatient(planning.caseData.PatientId));
-        planning.add(LoadingTest::makeCurve(idNumber(2)));
-        planning.add(LoadingTest::makeMeasurement2d(idNumber(3)));
+        planning.add(TestSupport::makePatient(planning.caseData.PatientId));
+        planning.add(TestSupport::makeCurve(idNumber(2)));
+        planning.add(TestSupport::makeMeasurement2d(idNumber(3)));
         const vantorel::ObjectReference onImplant(idNumber(7), "Implant");
-        planning.add(LoadingTest::makeMeasurement3d(idNumber(4), &onImplant));
-        planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(5), closed, "Space 36"));
-        planning.add(LoadingTest::makeSurface<vantorel::RestorativeSpace>(idNumber(6), closed, "Space 46"));
+        planning.add(TestSupport::makeMeasurement3d(idNumber(4), &onImplant));
+        planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(5), closed, "Space 36"));
+        planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(6), closed, "Space 46"));
         const vantorel::Uuid abutmentId = idNumber(8);
-        planning.add(LoadingTest::makeImplant(idNumber(7), closed, idNumber(5), &abutmentId));
-        planning.add(LoadingTest::makeAbutment(abutmentId, closed));
-        planning.add(LoadingTest::makeFixation(idNumber(9), closed, idNumber(6)));
-        planning.add(LoadingTest::makeTube(idNumber(10), closed, idNumber(7)));
-        planning.add(LoadingTest::makeTube(idNumber(11), closed, idNumber(9)));
-        planning.add(LoadingTest::makeGuide(idNumber(12), closed, {idNumber(10), idNumber(11)}));
+        planning.add(TestSupport::makeImplant(idNumber(7), closed, idNumber(5), &abutmentId));
+        planning.add(TestSupport::makeAbutment(abutmentId, closed));
+        planning.add(TestSupport::makeFixation(idNumber(9), closed, idNumber(6)));
+        planning.add(TestSupport::makeTube(idNumber(10), closed, idNumber(7)));
+        planning.add(TestSupport::makeTube(idNumber(11), closed, idNumber(9)));
+        planning.add(TestSupport::makeGuide(idNumber(12), closed, {idNumber(10), idNumber(11)}));
         std::vector<vantorel::Uuid> teeth{idNumber(13), idNumber(14)};
         for (const vantorel::Uuid& tooth : teeth)
-            planning.add(LoadingTest::makeSurface<vantorel::VirtualTooth>(tooth, closed, "Tooth"));
-        planning.add(LoadingTest::makeTeethGroup(idNumber(15), teeth));
-        planning.add(LoadingTest::makeBoneGraft(idNumber(16), closed, ring));
-        planning.add(LoadingTest::makeSurface<vantorel::Nerve>(idNumber(17), closed, "Nerve"));
-        planning.add(LoadingTest::makeSurface<vantorel::Bone>(idNumber(18), ring, "Mandible"));
-        planning.add(LoadingTest::makeSurface<vantorel::PlasterModel>(idNumber(19), closed, "Plaster"));
-        planning.add(LoadingTest::makeSurface<vantorel::Prosthesis>(idNumber(20), closed, "Prosthesis"));
-        planning.add(LoadingTest::makeSurface<vantorel::RealTooth>(idNumber(21), closed, "Tooth 37"));
-        planning.add(LoadingTest::makeSurface<vantorel::Sinus>(idNumber(22), closed, "Sinus"));
-        planning.add(LoadingTest::makeSurface<vantorel::SoftTissue>(idNumber(23), ring, "Gingiva"));
-        planning.add(LoadingTest::makeSurface<vantorel::UntypedSurface>(idNumber(24), closed, "Scan body"));
-        planning.add(LoadingTest::makeSurface<vantorel::WaxUpTooth>(idNumber(25), closed, "Wax-up"));
+            planning.add(TestSupport::makeSurface<vantorel::VirtualTooth>(tooth, closed, "Tooth"));
+        planning.add(TestSupport::makeTeethGroup(idNumber(15), teeth));
+        planning.add(TestSupport::makeBoneGraft(idNumber(16), closed, ring));
+        planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(17), closed, "Nerve"));
+        planning.add(TestSupport::makeSurface<vantorel::Bone>(idNumber(18), ring, "Mandible"));
+        planning.add(TestSupport::makeSurface<vantorel::PlasterModel>(idNumber(19), closed, "Plaster"));
+        planning.add(TestSupport::makeSurface<vantorel::Prosthesis>(idNumber(20), closed, "Prosthesis"));
+        planning.add(TestSupport::makeSurface<vantorel::RealTooth>(idNumber(21), closed, "Tooth 37"));
+        planning.add(TestSupport::makeSurface<vantorel::Sinus>(idNumber(22), closed, "Sinus"));
+        planning.add(TestSupport::makeSurface<vantorel::SoftTissue>(idNumber(23), ring, "Gingiva"));
+        planning.add(TestSupport::makeSurface<vantorel::UntypedSurface>(idNumber(24), closed, "Scan body"));
+        planning.add(TestSupport::makeSurface<vantorel::WaxUpTooth>(idNumber(25), closed, "Wax-up"));
         planning.caseData.ModificationHistory.HistoryItems = {SavingTest::thisProduct()};
         planning.finish();
         storedIndex = project.open()->projectLog->GetHead().GetIndex();
@@ -193,7 +193,7 @@ protected:
     }
 
     SavingTest::ProjectFixture project;
-    LoadingTest::PlanningWriter planning{project.writer()};
+    TestSupport::PlanningWriter planning{project.writer()};
     vek::FragmentIndex storedIndex;
     Saving::Saver saver;
 };

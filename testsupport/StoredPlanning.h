@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace LoadingTest {
+namespace TestSupport {
 
 // A distinct valid id for each number.
 vantorel::Uuid idNumber(unsigned number);
@@ -57,7 +57,7 @@ vantorel::VirtualTeethGroup makeTeethGroup(const vantorel::Uuid& id, const std::
 vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned short first);
 // A scan of 4 × 3 pixel slices at the table positions; slice i is sliceImage(4, 3, 1000 × i), written as a
 // fragment of its own.
-vantorel::Scan makeScan(TestSupport::ProjectFileWriter& writer, const vantorel::Uuid& id,
+vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id,
                         const std::vector<double>& tablePositions);
 
 // Surfaces with Id, Displayable and Mesh only (nerves, restorative spaces, virtual teeth, certified surfaces).
@@ -75,7 +75,7 @@ template <class T> T makeSurface(const vantorel::Uuid& id, const vantorel::Mesh&
 class PlanningWriter
 {
 public:
-    explicit PlanningWriter(TestSupport::ProjectFileWriter& writer);
+    explicit PlanningWriter(ProjectFileWriter& writer);
 
     template <class T> void add(const T& object)
     {
@@ -83,7 +83,7 @@ public:
         reference(object.Id, T::GetInternalName());
     }
     void reference(const vantorel::Uuid& id, const std::string& type);
-    TestSupport::ProjectFileWriter& writer() { return m_writer; }
+    ProjectFileWriter& writer() { return m_writer; }
 
     void finish();
 
@@ -91,7 +91,7 @@ public:
     vantorel::Planning planning;
 
 private:
-    TestSupport::ProjectFileWriter& m_writer;
+    ProjectFileWriter& m_writer;
 };
 
-} // namespace LoadingTest
+} // namespace TestSupport

@@ -1,4 +1,4 @@
-#include "PlanningFixture.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "ProjectSchema/CompatibilityInformation.h"
 #include "ProjectSchema/ProjectSchemaVersion.h"
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace LoadingTest {
+namespace TestSupport {
 
 vantorel::Uuid idNumber(unsigned number)
 {
@@ -205,7 +205,7 @@ vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned sho
     return vek::CachedBitmapSource::Create<vek::PixelFormat::UInt12>(pixels, vek::SizePixels(width, height));
 }
 
-vantorel::Scan makeScan(TestSupport::ProjectFileWriter& writer, const vantorel::Uuid& id,
+vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id,
                         const std::vector<double>& tablePositions)
 {
     vantorel::Scan scan;
@@ -226,7 +226,7 @@ vantorel::Scan makeScan(TestSupport::ProjectFileWriter& writer, const vantorel::
     return scan;
 }
 
-PlanningWriter::PlanningWriter(TestSupport::ProjectFileWriter& writer) : m_writer(writer)
+PlanningWriter::PlanningWriter(ProjectFileWriter& writer) : m_writer(writer)
 {
     caseData.Id = vantorel::Uuid::Generate();
     caseData.PatientId = vantorel::Uuid::Generate();
@@ -251,4 +251,4 @@ void PlanningWriter::finish()
     m_writer.commit();
 }
 
-} // namespace LoadingTest
+} // namespace TestSupport
