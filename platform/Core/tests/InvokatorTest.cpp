@@ -49,8 +49,9 @@ TEST(Invokator, CallIsDroppedWhenItsContextDied)
 
 TEST(Invokator, CurrentThreadCallRunsLaterOnThatThread)
 {
-    QThread* ranOn = nullptr;
-    bool ranInsideCall = false;
+    // Atomic because QThread::wait() synchronises through Qt's own locks, which the thread sanitizer cannot see.
+    std::atomic<QThread*> ranOn{nullptr};
+    std::atomic<bool> ranInsideCall{false};
     std::unique_ptr<QThread> thread(QThread::create([&] {
         Core::Invokator::invokeInCurrentThread([&ranOn] { ranOn = QThread::currentThread(); });
         ranInsideCall = ranOn != nullptr;
@@ -59,7 +60,7 @@ TEST(Invokator, CurrentThreadCallRunsLaterOnThatThread)
     thread->start();
     thread->wait();
     EXPECT_FALSE(ranInsideCall);
-    EXPECT_EQ(ranOn, thread.get());
+    EXPECT_EQ(ranOn.load(), thread.get());
 }
 
 TEST(Invokator, CurrentThreadCallWithoutEventLoopRunsAtOnce)
