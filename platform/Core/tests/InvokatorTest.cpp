@@ -4,6 +4,7 @@
 #include "Core/SequentialInvokator.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -49,18 +50,21 @@ TEST(Invokator, CallIsDroppedWhenItsContextDied)
 
 TEST(Invokator, CurrentThreadCallRunsLaterOnThatThread)
 {
-    // Atomic because QThread::wait() synchronises through Qt's own locks, which the thread sanitizer cannot see.
-    std::atomic<QThread*> ranOn{nullptr};
-    std::atomic<bool> ranInsideCall{false};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
+    QThread* worker = nullptr;
+    QThread* ranOn = nullptr;
+    bool ranInsideCall = false;
+    // A joined std::thread rather than a QThread: the thread sanitizer cannot see QThread::wait().
+    std::thread thread([&] {
+        worker = QThread::currentThread();
+        QEventLoop givesTheThreadAnEventDispatcher;
         Core::Invokator::invokeInCurrentThread([&ranOn] { ranOn = QThread::currentThread(); });
         ranInsideCall = ranOn != nullptr;
         CoreTest::runEventLoopUntil([&ranOn] { return ranOn != nullptr; });
-    }));
-    thread->start();
-    thread->wait();
+    });
+    thread.join();
     EXPECT_FALSE(ranInsideCall);
-    EXPECT_EQ(ranOn.load(), thread.get());
+    ASSERT_NE(nullptr, worker);
+    EXPECT_EQ(worker, ranOn);
 }
 
 TEST(Invokator, CurrentThreadCallWithoutEventLoopRunsAtOnce)
