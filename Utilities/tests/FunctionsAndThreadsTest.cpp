@@ -57,8 +57,7 @@ TEST(FunctionObject, InvokesItsFunctionUntilItIsCleared)
 
 TEST(RunnableFunction, RunsOnThePoolAndIsDeletedThere)
 {
-    // Counts the deletions of the functions the pool held, so the pool's ownership shows. A subclass of the task
-    // would write its members after the task's constructor told the thread sanitizer it was ready.
+    // Counts the deletions of the functions the pool held, so the pool's ownership shows.
     struct CountsDeletion
     {
         std::atomic<int>& deletions;
