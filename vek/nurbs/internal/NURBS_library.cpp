@@ -1,10 +1,12 @@
 #include "vek/nurbs/internal/NURBS_library.h"
 
 #include "vek/nurbs/internal/NURBSERR.h"
+#include "vek/nurbs/internal/SpecialFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -207,4 +209,315 @@ int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBe
         }
     }
     return result;
+}
+
+namespace {
+
+// alpha·a + (1 − alpha)·b in all four components.
+Point4D Blend(const Point4D& a, const Point4D& b, double alpha)
+{
+    return AddP4D(P4DScale(a, alpha), P4DScale(b, 1.0 - alpha));
+}
+
+// Degree elevation through Bézier segments needs k equal knots at each end and interior multiplicities of at
+// most the degree; otherwise it would write past its arrays.
+bool CanElevate(int k, long n, const double* knot)
+{
+    if (k < 2 || n < k) {
+        return false;
+    }
+    const long total = n + k;
+    std::vector<long> runs;
+    long run = 1;
+    for (long i = 1; i < total; ++i) {
+        if (knot[i] == knot[i - 1]) {
+            ++run;
+        } else {
+            runs.push_back(run);
+            run = 1;
+        }
+    }
+    runs.push_back(run);
+    if (runs.size() < 2 || runs.front() != k || runs.back() != k) {
+        return false;
+    }
+    return std::all_of(runs.begin() + 1, runs.end() - 1, [k](long i_run) { return i_run <= k - 1; });
+}
+
+} // namespace
+
+int nurbs_curv_insert_knot(int k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, double t, int r)
+{
+    const long count = *n;
+    const double* U = *knot;
+    const Point4D* P = *cp;
+    // Written so that a NaN parameter counts as outside.
+    if (!(U[0] <= t && t <= U[count + k - 1])) {
+        return NURBS_PARAMETRISATION_ERROR;
+    }
+    if (r < 0 || r >= k) {
+        return NURBS_U_ORDER_ERROR;
+    }
+    int err = NURBS_OK;
+    const long L = find_left(t, count, k, U, err);
+    if (err != NURBS_OK || !HasSpans(k, count)) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+
+    std::unique_ptr<double[]> newKnots(new double[Size(count + r + k)]);
+    std::copy(U, U + L, newKnots.get());
+    std::fill_n(newKnots.get() + L, r, t);
+    std::copy(U + L, U + count + k, newKnots.get() + L + r);
+
+    std::unique_ptr<Point4D[]> Q(new Point4D[Size(count + r)]);
+    std::copy(P, P + (L - k + 1), Q.get());
+    std::copy(P + (L - 1), P + count, Q.get() + (L - 1 + r));
+    std::vector<Point4D> R(P + (L - k), P + L);
+    long a = L - k;
+    for (int j = 1; j <= r; ++j) {
+        a = L - k + j;
+        for (int i = 0; i <= k - 1 - j; ++i) {
+            const double alpha = (t - U[a + i]) / (U[L + i] - U[a + i]);
+            R[Size(i)] = Blend(R[Size(i) + 1], R[Size(i)], alpha);
+        }
+        Q[Size(a)] = R[0];
+        Q[Size(L - 1 + r - j)] = R[Size(k - 1 - j)];
+    }
+    for (long i = a + 1; i <= L - 2; ++i) {
+        Q[Size(i)] = R[Size(i - a)];
+    }
+
+    delete[] *knot;
+    delete[] *cp;
+    *knot = newKnots.release();
+    *cp = Q.release();
+    *n = count + r;
+    return NURBS_OK;
+}
+
+int nurbs_curv_split(double t, int k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, long* n_tail,
+                     double** knot_tail, INeedToBeForwardDeclaredPoint4D** cp_tail)
+{
+    if (!(knot[0][0] < t && t < knot[0][*n + k - 1])) {
+        return NURBS_PARAMETRISATION_ERROR;
+    }
+    int err = NURBS_OK;
+    find_left(t, *n, k, *knot, err);
+    if (err != NURBS_OK || !HasSpans(k, *n)) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+    // With k − 1 copies of t the control point at the cut lies on the curve and is shared by both parts.
+    if (k >= 2) {
+        const int inserted = nurbs_curv_insert_knot(k, n, knot, cp, t, k - 1);
+        if (inserted != NURBS_OK) {
+            return inserted;
+        }
+    }
+    const long count = *n;
+    const double* U = *knot;
+    const Point4D* P = *cp;
+    const long L = find_left(t, count, k, U, err);
+    if (err != NURBS_OK) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+
+    const long tailCount = count + k - L;
+    std::unique_ptr<double[]> tailKnots(new double[Size(tailCount + k)]);
+    std::fill_n(tailKnots.get(), k, t);
+    std::copy(U + L, U + L + tailCount, tailKnots.get() + k);
+    std::unique_ptr<Point4D[]> tailPoints(new Point4D[Size(tailCount)]);
+    std::copy(P + (L - k), P + (L - k + tailCount), tailPoints.get());
+
+    const long headCount = L - k + 1;
+    std::unique_ptr<double[]> headKnots(new double[Size(headCount + k)]);
+    std::copy(U, U + L, headKnots.get());
+    // For order 1 nothing was inserted and knot[L − 1] may lie below t.
+    headKnots[Size(L)] = t;
+    std::unique_ptr<Point4D[]> headPoints(new Point4D[Size(headCount)]);
+    std::copy(P, P + headCount, headPoints.get());
+
+    delete[] *knot_tail;
+    delete[] *cp_tail;
+    *knot_tail = tailKnots.release();
+    *cp_tail = tailPoints.release();
+    *n_tail = tailCount;
+    delete[] *knot;
+    delete[] *cp;
+    *knot = headKnots.release();
+    *cp = headPoints.release();
+    *n = headCount;
+    return NURBS_OK;
+}
+
+int nurbs_curv_elevate(int* k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, int t)
+{
+    if (t < 0 || !CanElevate(*k, *n, *knot)) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+    const double* U = *knot;
+    const Point4D* P = *cp;
+    const long m = *n + *k - 1;
+    const int p = *k - 1;
+    const int ph = p + t;
+    const int ph2 = ph / 2;
+    const long distinct = number_different_knots(*k, static_cast<int>(*n), U);
+
+    std::vector<double> Uh(Size(*n + t * (distinct - 1) + *k + t));
+    std::vector<Point4D> Q(Size(*n + t * (distinct - 1)));
+    // Coefficients that elevate one Bézier segment of degree p to degree ph.
+    std::vector<double> coefficients(Size(ph + 1) * Size(p + 1), 0.0);
+    auto B = [&](int i, int j) -> double& { return coefficients[Size(i) * Size(p + 1) + Size(j)]; };
+    std::vector<Point4D> bpts(Size(p + 1));
+    std::vector<Point4D> ebpts(Size(ph + 1));
+    std::vector<Point4D> next(Size(std::max(p - 1, 1)));
+    std::vector<double> alfs(Size(std::max(p - 1, 1)));
+
+    B(0, 0) = 1.0;
+    B(ph, p) = 1.0;
+    for (int i = 1; i <= ph2; ++i) {
+        const double inverse = 1.0 / static_cast<double>(BINOMIAL(ph, i));
+        for (int j = std::max(0, i - t); j <= std::min(p, i); ++j) {
+            B(i, j) = inverse * static_cast<double>(BINOMIAL(p, j)) * static_cast<double>(BINOMIAL(t, i - j));
+        }
+    }
+    for (int i = ph2 + 1; i <= ph - 1; ++i) {
+        for (int j = std::max(0, i - t); j <= std::min(p, i); ++j) {
+            B(i, j) = B(ph - i, p - j);
+        }
+    }
+
+    long mh = ph;
+    long kind = ph + 1;
+    long r = -1;
+    long a = p;
+    long b = p + 1;
+    long cind = 1;
+    double ua = U[0];
+    Q[0] = P[0];
+    std::fill_n(Uh.begin(), ph + 1, ua);
+    std::copy(P, P + p + 1, bpts.begin());
+
+    while (b < m) {
+        const long first = b;
+        while (b < m && U[b] == U[b + 1]) {
+            ++b;
+        }
+        const long mul = b - first + 1;
+        mh += mul + t;
+        const double ub = U[b];
+        const long oldr = r;
+        r = p - mul;
+        const long lbz = oldr > 0 ? (oldr + 2) / 2 : 1;
+        const long rbz = r > 0 ? ph - (r + 1) / 2 : ph;
+
+        if (r > 0) {
+            // Insert ub r times to close the Bézier segment.
+            for (long q = p; q > mul; --q) {
+                alfs[Size(q - mul - 1)] = (ub - ua) / (U[a + q] - ua);
+            }
+            for (long j = 1; j <= r; ++j) {
+                const long save = r - j;
+                const long s = mul + j;
+                for (long q = p; q >= s; --q) {
+                    bpts[Size(q)] = Blend(bpts[Size(q)], bpts[Size(q - 1)], alfs[Size(q - s)]);
+                }
+                next[Size(save)] = bpts[Size(p)];
+            }
+        }
+
+        for (long i = lbz; i <= ph; ++i) {
+            Point4D sum = MakeZero();
+            for (long j = std::max(0L, i - t); j <= std::min(static_cast<long>(p), i); ++j) {
+                sum = AddP4D(sum, P4DScale(bpts[Size(j)], B(static_cast<int>(i), static_cast<int>(j))));
+            }
+            ebpts[Size(i)] = sum;
+        }
+
+        if (oldr > 1) {
+            // Remove ua oldr − 1 times again.
+            long firstRemoved = kind - 2;
+            long lastRemoved = kind;
+            const double den = ub - ua;
+            const double bet = (ub - Uh[Size(kind - 1)]) / den;
+            for (long tr = 1; tr < oldr; ++tr) {
+                long i = firstRemoved;
+                long j = lastRemoved;
+                long kj = j - kind + 1;
+                while (j - i > tr) {
+                    if (i < cind) {
+                        const double alf = (ub - Uh[Size(i)]) / (ua - Uh[Size(i)]);
+                        Q[Size(i)] = Blend(Q[Size(i)], Q[Size(i - 1)], alf);
+                    }
+                    if (j >= lbz) {
+                        if (j - tr <= kind - ph + oldr) {
+                            const double gam = (ub - Uh[Size(j - tr)]) / den;
+                            ebpts[Size(kj)] = Blend(ebpts[Size(kj)], ebpts[Size(kj + 1)], gam);
+                        } else {
+                            ebpts[Size(kj)] = Blend(ebpts[Size(kj)], ebpts[Size(kj + 1)], bet);
+                        }
+                    }
+                    ++i;
+                    --j;
+                    --kj;
+                }
+                --firstRemoved;
+                ++lastRemoved;
+            }
+        }
+
+        if (a != p) {
+            for (long i = 0; i < ph - oldr; ++i) {
+                Uh[Size(kind)] = ua;
+                ++kind;
+            }
+        }
+        for (long j = lbz; j <= rbz; ++j) {
+            Q[Size(cind)] = ebpts[Size(j)];
+            ++cind;
+        }
+        if (b < m) {
+            for (long j = 0; j < r; ++j) {
+                bpts[Size(j)] = next[Size(j)];
+            }
+            for (long j = r; j <= p; ++j) {
+                bpts[Size(j)] = P[b - p + j];
+            }
+            a = b;
+            ++b;
+            ua = ub;
+        } else {
+            std::fill_n(Uh.begin() + kind, ph + 1, ub);
+        }
+    }
+
+    const long newCount = mh - ph;
+    const int newOrder = *k + t;
+    std::unique_ptr<double[]> newKnots(new double[Size(newCount + newOrder)]);
+    std::copy_n(Uh.begin(), newCount + newOrder, newKnots.get());
+    std::unique_ptr<Point4D[]> newPoints(new Point4D[Size(newCount)]);
+    std::copy_n(Q.begin(), newCount, newPoints.get());
+    delete[] *knot;
+    delete[] *cp;
+    *knot = newKnots.release();
+    *cp = newPoints.release();
+    *n = newCount;
+    *k = newOrder;
+    return NURBS_OK;
+}
+
+int number_different_knots(int k, int n, const double* knot)
+{
+    const int total = n + k;
+    int distinct = 1;
+    for (int i = 1; i < total; ++i) {
+        if (knot[i] != knot[i - 1]) {
+            ++distinct;
+        }
+    }
+    return distinct;
+}
+
+int get_multiplicity(double /*t*/, long /*n*/, int /*k*/, const double* /*knot*/)
+{
+    return 0;
 }

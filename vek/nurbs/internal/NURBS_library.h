@@ -40,3 +40,25 @@ int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedT
 // most 1e-11 return 16 and write nothing.
 int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
                     double t, Point3D* out);
+
+// The refinement routines replace the arrays they are given: arrays are array-new allocated, the old ones are
+// freed with array-delete and the caller owns the new ones. On any failure the curve is left unchanged.
+
+// Inserts t r times. Returns 0, 6 (t outside the knot range), 9 (r < 0 or r ≥ k) or 16 (no usable span).
+int nurbs_curv_insert_knot(int k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, double t, int r);
+
+// Cuts the curve at t, which must lie strictly inside the knot range: the part up to t stays in n, knot, cp,
+// the rest goes to the tail (whose old arrays, when not null, are freed). Both parts end clamped at t.
+// Returns 0, 6 or 16.
+int nurbs_curv_split(double t, int k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, long* n_tail,
+                     double** knot_tail, INeedToBeForwardDeclaredPoint4D** cp_tail);
+
+// Raises the order from k to k + t without changing the curve. Needs order ≥ 2, a clamped knot vector and
+// interior multiplicities of at most k − 1; returns 16 with the curve unchanged otherwise.
+int nurbs_curv_elevate(int* k, long* n, double** knot, INeedToBeForwardDeclaredPoint4D** cp, int t);
+
+// The number of distinct values among the n + k sorted knots.
+int number_different_knots(int k, int n, const double* knot);
+
+// Always 0: the insertion takes the existing multiplicity of the inserted value as 0 as well.
+int get_multiplicity(double t, long n, int k, const double* knot);
