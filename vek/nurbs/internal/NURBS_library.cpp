@@ -521,3 +521,129 @@ int get_multiplicity(double /*t*/, long /*n*/, int /*k*/, const double* /*knot*/
 {
     return 0;
 }
+
+int nurbs_surf_eval_4D(int nder, const NURBSSurf* surface, Point2D uv, INeedToBeForwardDeclaredPoint4D* out)
+{
+    const int ku = surface->order_u;
+    const int kv = surface->order_v;
+    const long nu = surface->n_cp_u;
+    const long nv = surface->n_cp_v;
+    if (nder < 0 || nder > 2 || !HasSpans(ku, nu) || !HasSpans(kv, nv)) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+    std::vector<double> basisU(Size(ku) * Size(nder + 1), 0.0);
+    std::vector<double> basisV(Size(kv) * Size(nder + 1), 0.0);
+    double* rowsU[3] = {basisU.data(), nullptr, nullptr};
+    double* rowsV[3] = {basisV.data(), nullptr, nullptr};
+    for (int r = 1; r <= nder; ++r) {
+        rowsU[r] = basisU.data() + Size(ku) * Size(r);
+        rowsV[r] = basisV.data() + Size(kv) * Size(r);
+    }
+    const long spanU = ScanSpan(uv.u, nu, ku, surface->knot_u);
+    const long spanV = ScanSpan(uv.v, nv, kv, surface->knot_v);
+    // A degenerate basis denominator does not show in the result here, only one in the differences does.
+    bc_eval_b_code_sub(uv.u, ku, surface->knot_u, spanU, rowsU[0], rowsU[1], rowsU[2]);
+    bc_eval_b_code_sub(uv.v, kv, surface->knot_v, spanV, rowsV[0], rowsV[1], rowsV[2]);
+    auto P = [&](int i, int j) -> const Point4D& {
+        return surface->cp[Size(spanU - ku + i) * Size(nv) + Size(spanV - kv + j)];
+    };
+
+    // Ru: the u-curve's points at the fixed v; Rv: the v-curve's points at the fixed u.
+    std::vector<Point4D> rowU(Size(ku), MakeZero());
+    std::vector<Point4D> rowV(Size(kv), MakeZero());
+    for (int i = 0; i < ku; ++i) {
+        for (int j = 0; j < kv; ++j) {
+            rowU[Size(i)] = AddP4D(rowU[Size(i)], P4DScale(P(i, j), rowsV[0][j]));
+            rowV[Size(j)] = AddP4D(rowV[Size(j)], P4DScale(P(i, j), rowsU[0][i]));
+        }
+    }
+    Point4D sum = MakeZero();
+    for (int i = 0; i < ku; ++i) {
+        sum = AddP4D(sum, P4DScale(rowU[Size(i)], rowsU[0][i]));
+    }
+    out[0] = sum;
+    if (nder == 0) {
+        return NURBS_OK;
+    }
+
+    int result = NURBS_OK;
+    auto note = [&result](int i_result) {
+        if (i_result != NURBS_OK) {
+            result = i_result;
+        }
+    };
+    Point4D derivativesU[3] = {};
+    Point4D derivativesV[3] = {};
+    note(DifferenceSums(nder, ku, surface->knot_u, spanU, rowU.data(), rowsU, derivativesU));
+    note(DifferenceSums(nder, kv, surface->knot_v, spanV, rowV.data(), rowsV, derivativesV));
+    const double degreeU = ku - 1;
+    const double degreeV = kv - 1;
+    if (nder == 1) {
+        out[1] = P4DScale(derivativesU[1], degreeU);
+        out[2] = P4DScale(derivativesV[1], degreeV);
+        return result;
+    }
+
+    // Mixed derivative: the v derivative of every u row, then the u derivative of those.
+    std::vector<Point4D> rowDerivativesV(Size(ku), MakeZero());
+    std::vector<Point4D> controlRow(Size(kv));
+    for (int i = 0; i < ku; ++i) {
+        for (int j = 0; j < kv; ++j) {
+            controlRow[Size(j)] = P(i, j);
+        }
+        Point4D rowDerivatives[2] = {};
+        note(DifferenceSums(1, kv, surface->knot_v, spanV, controlRow.data(), rowsV, rowDerivatives));
+        rowDerivativesV[Size(i)] = rowDerivatives[1];
+    }
+    Point4D mixed[2] = {};
+    note(DifferenceSums(1, ku, surface->knot_u, spanU, rowDerivativesV.data(), rowsU, mixed));
+
+    out[1] = P4DScale(derivativesU[1], degreeU);
+    out[2] = P4DScale(derivativesU[2], degreeU * (ku - 2));
+    out[3] = P4DScale(derivativesV[1], degreeV);
+    out[4] = P4DScale(derivativesV[2], degreeV * (kv - 2));
+    out[5] = P4DScale(mixed[1], degreeU * degreeV);
+    return result;
+}
+
+int nurbs_surf_eval(int nder, const NURBSSurf* surface, Point2D uv, Point3D* out)
+{
+    if (nder < 0 || nder > 2) {
+        return NURBS_LSQ_FIT_ERROR;
+    }
+    Point4D A[6] = {};
+    int result = nurbs_surf_eval_4D(nder, surface, uv, A);
+    if (!HasSpans(surface->order_u, surface->n_cp_u) || !HasSpans(surface->order_v, surface->n_cp_v)) {
+        return result;
+    }
+    double s = 0.0;
+    if (std::fabs(A[0].w) > NURBS_ZERO) {
+        s = 1.0 / A[0].w;
+    } else {
+        result = NURBS_LSQ_FIT_ERROR;
+    }
+    // (A′ − w′·C) / w for the first derivatives; the second ones subtract the first-order terms as well.
+    auto quotient = [s](const Point4D& i_derivative, const Point3D& i_correction) {
+        return PScale(SubP(i_correction, P4DtoP(i_derivative)), s);
+    };
+    const Point3D S = PScale(P4DtoP(A[0]), s);
+    out[0] = S;
+    if (nder == 1) {
+        out[1] = quotient(A[1], PScale(S, A[1].w));
+        out[2] = quotient(A[2], PScale(S, A[2].w));
+    } else if (nder == 2) {
+        const Point4D& Au = A[1];
+        const Point4D& Auu = A[2];
+        const Point4D& Av = A[3];
+        const Point4D& Avv = A[4];
+        const Point4D& Auv = A[5];
+        const Point3D Su = quotient(Au, PScale(S, Au.w));
+        const Point3D Sv = quotient(Av, PScale(S, Av.w));
+        out[1] = Su;
+        out[2] = Sv;
+        out[3] = quotient(Auu, AddP(PScale(Su, 2.0 * Au.w), PScale(S, Auu.w)));
+        out[4] = quotient(Avv, AddP(PScale(Sv, 2.0 * Av.w), PScale(S, Avv.w)));
+        out[5] = quotient(Auv, AddP(AddP(PScale(Sv, Au.w), PScale(Su, Av.w)), PScale(S, Auv.w)));
+    }
+    return result;
+}

@@ -62,3 +62,27 @@ int number_different_knots(int k, int n, const double* knot);
 
 // Always 0: the insertion takes the existing multiplicity of the inserted value as 0 as well.
 int get_multiplicity(double t, long n, int k, const double* knot);
+
+// One tensor-product NURBS surface; control point (i, j) is at cp[i·n_cp_v + j]. The record owns no array.
+struct NURBSSurf
+{
+    int order_u;
+    int order_v;
+    long n_cp_u;
+    long n_cp_v;
+    double* knot_u;
+    double* knot_v;
+    // The parameter ranges, in the place where the curve record keeps its own; no routine reads them.
+    double u_start;
+    double u_end;
+    double v_start;
+    double v_end;
+    INeedToBeForwardDeclaredPoint4D* cp;
+};
+
+// The surface point and its partial derivatives, in the order A, A_u, A_uu, A_v, A_vv, A_uv (1, 3 or 6 points).
+int nurbs_surf_eval_4D(int nder, const NURBSSurf* surface, Point2D uv, INeedToBeForwardDeclaredPoint4D* out);
+
+// The Cartesian surface in the order S, S_u, S_v, S_uu, S_vv, S_uv (1, 3 or 6 points). A weight sum of magnitude
+// at most 1e-11 returns 16 with every output zero; nder outside 0 … 2 returns 16 and writes nothing.
+int nurbs_surf_eval(int nder, const NURBSSurf* surface, Point2D uv, Point3D* out);
