@@ -4,6 +4,7 @@
 #include "vek/nurbs/internal/SpecialFunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -18,15 +19,56 @@ std::size_t Size(long i_count)
     return static_cast<std::size_t>(i_count);
 }
 
+// The orders the fit produces (up to 20) keep their scratch on the stack; evaluations run per curve point.
+constexpr std::size_t g_inlineOrder = 20;
+
+// Per-call scratch of count values set to value: inline up to Inline values, on the heap beyond.
+template <typename T, std::size_t Inline> class Scratch
+{
+public:
+    Scratch(std::size_t i_count, const T& i_value)
+    {
+        if (i_count > Inline) {
+            m_heap.assign(i_count, i_value);
+            m_data = m_heap.data();
+        } else {
+            std::fill_n(m_inline.begin(), i_count, i_value);
+            m_data = m_inline.data();
+        }
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    T* data() { return m_data; }
+    T& operator[](std::size_t i_index) { return m_data[i_index]; }
+
+private:
+    std::array<T, Inline> m_inline;
+    std::vector<T> m_heap;
+    T* m_data = nullptr;
+};
+
+// io_sum += s·point in all four components, inline in the evaluation loops.
+void AddScaled(Point4D& io_sum, const Point4D& i_point, double s)
+{
+    io_sum.x += s * i_point.x;
+    io_sum.y += s * i_point.y;
+    io_sum.z += s * i_point.z;
+    io_sum.w += s * i_point.w;
+}
+
+// Basis rows or derivative differences for up to three derivative orders.
+using RowScratch = Scratch<double, 3 * g_inlineOrder>;
+
 // The first index from k on with t < knot[L], or n: the span of the evaluations, which continue the first
-// span's polynomial below the range.
+// span's polynomial below the range. Knots are non-decreasing, so a binary search finds what a scan would; a
+// parameter that is not at least knot[k] (NaN included) takes span k as the scan gives it.
 long ScanSpan(double t, long n, int k, const double* knot)
 {
-    long span = k;
-    while (span < n && t >= knot[span]) {
-        ++span;
+    if (n <= k || !(t >= knot[k])) {
+        return k;
     }
-    return span;
+    return std::upper_bound(knot + k + 1, knot + n, t) - knot;
 }
 
 // The derivatives 1 … nder (without the degree factors) of the k homogeneous points acting on span L, by
@@ -35,8 +77,8 @@ int DifferenceSums(int nder, int k, const double* knot, long L, const Point4D* p
                    Point4D* o_derivatives)
 {
     int result = NURBS_OK;
-    std::vector<Point4D> differences(Size(k) * Size(nder + 1));
-    std::copy(points, points + k, differences.begin());
+    Scratch<Point4D, 3 * g_inlineOrder> differences(Size(k) * Size(nder + 1), MakeZero());
+    std::copy(points, points + k, differences.data());
     for (int r = 1; r <= nder; ++r) {
         const Point4D* previous = &differences[Size(k) * Size(r - 1)];
         Point4D* current = &differences[Size(k) * Size(r)];
@@ -50,7 +92,7 @@ int DifferenceSums(int nder, int k, const double* knot, long L, const Point4D* p
                 result = NURBS_LSQ_FIT_ERROR;
             }
             current[j] = P4DScale(SubP4D(previous[j], previous[j + 1]), factor);
-            sum = AddP4D(sum, P4DScale(current[j], i_rows[r][j]));
+            AddScaled(sum, current[j], i_rows[r][j]);
         }
         o_derivatives[r] = sum;
     }
@@ -105,9 +147,9 @@ int bc_eval_b_code_sub(double t, int k, const double* knot, long left, double* N
     int result = NURBS_OK;
     const std::size_t size = Size(k);
     // Row j of the triangle holds the j + 1 basis functions of order j + 1.
-    std::vector<double> table(size * size, 0.0);
-    std::vector<double> right(size);
-    std::vector<double> leftDistance(size);
+    Scratch<double, g_inlineOrder * g_inlineOrder> table(size * size, 0.0);
+    Scratch<double, g_inlineOrder> right(size, 0.0);
+    Scratch<double, g_inlineOrder> leftDistance(size, 0.0);
     auto T = [&](int row, int column) -> double& { return table[Size(row) * size + Size(column)]; };
     T(0, 0) = 1.0;
     for (int j = 0; j < k - 1; ++j) {
@@ -157,7 +199,7 @@ int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedT
     if (nder < 0 || nder > 2 || !HasSpans(k, n)) {
         return NURBS_LSQ_FIT_ERROR;
     }
-    std::vector<double> basis(Size(k) * Size(nder + 1), 0.0);
+    RowScratch basis(Size(k) * Size(nder + 1), 0.0);
     double* rows[3] = {basis.data(), nullptr, nullptr};
     for (int r = 1; r <= nder; ++r) {
         rows[r] = basis.data() + Size(k) * Size(r);
@@ -168,7 +210,7 @@ int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedT
 
     Point4D sum = MakeZero();
     for (int i = 0; i < k; ++i) {
-        sum = AddP4D(sum, P4DScale(points[i], rows[0][i]));
+        AddScaled(sum, points[i], rows[0][i]);
     }
     out[0] = sum;
     if (nder >= 1) {
@@ -428,7 +470,7 @@ int nurbs_curv_elevate(int* k, long* n, double** knot, INeedToBeForwardDeclaredP
         for (long i = lbz; i <= ph; ++i) {
             Point4D sum = MakeZero();
             for (long j = std::max(0L, i - t); j <= std::min(static_cast<long>(p), i); ++j) {
-                sum = AddP4D(sum, P4DScale(bpts[Size(j)], B(static_cast<int>(i), static_cast<int>(j))));
+                AddScaled(sum, bpts[Size(j)], B(static_cast<int>(i), static_cast<int>(j)));
             }
             ebpts[Size(i)] = sum;
         }
@@ -531,8 +573,8 @@ int nurbs_surf_eval_4D(int nder, const NURBSSurf* surface, Point2D uv, INeedToBe
     if (nder < 0 || nder > 2 || !HasSpans(ku, nu) || !HasSpans(kv, nv)) {
         return NURBS_LSQ_FIT_ERROR;
     }
-    std::vector<double> basisU(Size(ku) * Size(nder + 1), 0.0);
-    std::vector<double> basisV(Size(kv) * Size(nder + 1), 0.0);
+    RowScratch basisU(Size(ku) * Size(nder + 1), 0.0);
+    RowScratch basisV(Size(kv) * Size(nder + 1), 0.0);
     double* rowsU[3] = {basisU.data(), nullptr, nullptr};
     double* rowsV[3] = {basisV.data(), nullptr, nullptr};
     for (int r = 1; r <= nder; ++r) {
@@ -549,17 +591,17 @@ int nurbs_surf_eval_4D(int nder, const NURBSSurf* surface, Point2D uv, INeedToBe
     };
 
     // Ru: the u-curve's points at the fixed v; Rv: the v-curve's points at the fixed u.
-    std::vector<Point4D> rowU(Size(ku), MakeZero());
-    std::vector<Point4D> rowV(Size(kv), MakeZero());
+    Scratch<Point4D, g_inlineOrder> rowU(Size(ku), MakeZero());
+    Scratch<Point4D, g_inlineOrder> rowV(Size(kv), MakeZero());
     for (int i = 0; i < ku; ++i) {
         for (int j = 0; j < kv; ++j) {
-            rowU[Size(i)] = AddP4D(rowU[Size(i)], P4DScale(P(i, j), rowsV[0][j]));
-            rowV[Size(j)] = AddP4D(rowV[Size(j)], P4DScale(P(i, j), rowsU[0][i]));
+            AddScaled(rowU[Size(i)], P(i, j), rowsV[0][j]);
+            AddScaled(rowV[Size(j)], P(i, j), rowsU[0][i]);
         }
     }
     Point4D sum = MakeZero();
     for (int i = 0; i < ku; ++i) {
-        sum = AddP4D(sum, P4DScale(rowU[Size(i)], rowsU[0][i]));
+        AddScaled(sum, rowU[Size(i)], rowsU[0][i]);
     }
     out[0] = sum;
     if (nder == 0) {
@@ -585,8 +627,8 @@ int nurbs_surf_eval_4D(int nder, const NURBSSurf* surface, Point2D uv, INeedToBe
     }
 
     // Mixed derivative: the v derivative of every u row, then the u derivative of those.
-    std::vector<Point4D> rowDerivativesV(Size(ku), MakeZero());
-    std::vector<Point4D> controlRow(Size(kv));
+    Scratch<Point4D, g_inlineOrder> rowDerivativesV(Size(ku), MakeZero());
+    Scratch<Point4D, g_inlineOrder> controlRow(Size(kv), MakeZero());
     for (int i = 0; i < ku; ++i) {
         for (int j = 0; j < kv; ++j) {
             controlRow[Size(j)] = P(i, j);
