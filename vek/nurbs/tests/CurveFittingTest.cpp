@@ -168,6 +168,18 @@ TEST(CurveFitting, ControlPointCountsAreBounded)
         EXPECT_EQ(4, order);
         EXPECT_EQ(2048, warnings);
     }
+    // The same bound through the whole fit, which then solves the corrected, non-square system.
+    {
+        const std::vector<double> xyz = Helix(200);
+        FitTarget target(4, 200);
+        std::vector<int> options = Options(0);
+        EXPECT_EQ(2048, Fit(target, xyz, options, 20000));
+        EXPECT_EQ(100, target.curve.n_cp);
+        EXPECT_EQ(4, target.curve.order);
+        EXPECT_EQ(1.0, target.knots[103]);
+        ExpectAt(xyz, 0, target.At(0.0), 0.05);
+        ExpectAt(xyz, 199, target.At(1.0), 0.05);
+    }
     // Not positive: the defaults, count / 2 from eight points on.
     {
         std::vector<double> xyz(60, 0.0);
