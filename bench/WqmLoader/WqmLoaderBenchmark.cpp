@@ -91,25 +91,55 @@ double Seconds(Clock::time_point i_start)
     return std::chrono::duration<double>(Clock::now() - i_start).count();
 }
 
-// Reports the subject's rate (manual time), the reference's, and how many times longer the subject takes.
-void Report(benchmark::State& io_state, double i_subjectSeconds, double i_referenceSeconds, std::size_t i_bytes)
+// Times the subject (as the benchmark's manual time) and the reference in the same iterations, and reports the
+// subject's rate, the reference's, and how many times longer the subject takes. Returns the subject's seconds.
+template <typename Subject, typename Reference>
+double Compare(benchmark::State& io_state, std::size_t i_bytes, const char* i_referenceName, Subject i_subject,
+               Reference i_reference)
 {
+    double subjectSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    for (auto _ : io_state) {
+        Clock::time_point start = Clock::now();
+        i_subject();
+        const double subject = Seconds(start);
+        io_state.SetIterationTime(subject);
+        subjectSeconds += subject;
+
+        start = Clock::now();
+        i_reference();
+        referenceSeconds += Seconds(start);
+    }
     const double iterations = static_cast<double>(io_state.iterations());
     io_state.SetBytesProcessed(static_cast<std::int64_t>(io_state.iterations()) * static_cast<std::int64_t>(i_bytes));
-    io_state.counters["ref_MB/s"] = iterations * double(i_bytes) / i_referenceSeconds / 1.0e6;
-    io_state.counters["ref_ms"] = i_referenceSeconds / iterations * 1.0e3;
-    io_state.counters["ratio"] = i_subjectSeconds / i_referenceSeconds;
+    io_state.counters["ref_MB/s"] = iterations * double(i_bytes) / referenceSeconds / 1.0e6;
+    io_state.counters["ref_ms"] = referenceSeconds / iterations * 1.0e3;
+    io_state.counters["ratio"] = subjectSeconds / referenceSeconds;
+    io_state.SetLabel(std::string("reference: ") + i_referenceName);
+    return subjectSeconds;
 }
 
-void DecipherAndInflateDirectly(const Sample& i_sample, std::uint32_t i_key, std::string& io_deciphered,
-                                std::vector<unsigned char>& io_inflated)
+void Inflate(const std::string& i_compressed, std::vector<unsigned char>& io_inflated, const unsigned char* ip_source)
 {
-    io_deciphered = i_sample.enciphered;
-    unsigned char* const bytes = reinterpret_cast<unsigned char*>(&io_deciphered[0]);
-    vantorel::SaxDecryption::Decrypt(bytes, bytes, io_deciphered.size(), i_key);
     uLongf size = static_cast<uLongf>(io_inflated.size());
-    if (uncompress(io_inflated.data(), &size, bytes + 9, static_cast<uLong>(io_deciphered.size() - 9)) != Z_OK) {
+    if (uncompress(io_inflated.data(), &size, ip_source, static_cast<uLong>(i_compressed.size())) != Z_OK) {
         throw std::runtime_error("the sample does not inflate");
+    }
+    benchmark::DoNotOptimize(io_inflated.data());
+}
+
+void Decipher(const std::string& i_enciphered, std::string& io_copy, std::uint32_t i_key)
+{
+    io_copy = i_enciphered;
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(&io_copy[0]);
+    vantorel::SaxDecryption::Decrypt(bytes, bytes, io_copy.size(), i_key);
+    benchmark::DoNotOptimize(io_copy.data());
+}
+
+void ReadToEnd(std::istream& io_stream, std::vector<char>& io_chunk)
+{
+    while (io_stream.read(io_chunk.data(), static_cast<std::streamsize>(io_chunk.size())) || io_stream.gcount() > 0) {
+        benchmark::DoNotOptimize(io_chunk.data());
     }
 }
 
@@ -119,30 +149,23 @@ void LoadFile(benchmark::State& io_state)
     const std::uint32_t key = vantorel::SaxDecryption::GenerateKey(Password);
     std::string deciphered;
     std::vector<unsigned char> inflated(sample.inflatedSize);
-    double referenceSeconds = 0.0;
-    double subjectSeconds = 0.0;
-    for (auto _ : io_state) {
-        const Clock::time_point subjectStart = Clock::now();
-        std::istringstream stream(sample.file);
-        std::vector<vek::FaceVertexMesh> meshes;
-        if (vantorel::WqmLoader::Load(meshes, stream, Password) != vantorel::WqmLoadError::Success ||
-            meshes.at(0).GetNumTriangles() != sample.triangles) {
-            io_state.SkipWithError("the sample did not load");
-            break;
-        }
-        benchmark::DoNotOptimize(meshes.data());
-        const double subject = Seconds(subjectStart);
-        io_state.SetIterationTime(subject);
-        subjectSeconds += subject;
-
-        const Clock::time_point referenceStart = Clock::now();
-        DecipherAndInflateDirectly(sample, key, deciphered, inflated);
-        benchmark::DoNotOptimize(inflated.data());
-        referenceSeconds += Seconds(referenceStart);
-    }
-    Report(io_state, subjectSeconds, referenceSeconds, sample.file.size());
-    io_state.counters["triangles/s"] = double(io_state.iterations()) * double(sample.triangles) / subjectSeconds;
-    io_state.SetLabel("reference: decipher and inflate whole arrays");
+    const double seconds = Compare(
+        io_state, sample.file.size(), "decipher and inflate the whole arrays",
+        [&] {
+            std::istringstream stream(sample.file);
+            std::vector<vek::FaceVertexMesh> meshes;
+            if (vantorel::WqmLoader::Load(meshes, stream, Password) != vantorel::WqmLoadError::Success ||
+                meshes.at(0).GetNumTriangles() != sample.triangles) {
+                throw std::runtime_error("the sample did not load");
+            }
+            benchmark::DoNotOptimize(meshes.data());
+        },
+        [&] {
+            Decipher(sample.enciphered, deciphered, key);
+            // The compressed body follows the inner mark and 7 reserved bytes.
+            Inflate(sample.compressed, inflated, reinterpret_cast<const unsigned char*>(deciphered.data()) + 9);
+        });
+    io_state.counters["triangles/s"] = double(io_state.iterations()) * double(sample.triangles) / seconds;
 }
 
 void DecipherStream(benchmark::State& io_state)
@@ -151,28 +174,14 @@ void DecipherStream(benchmark::State& io_state)
     const std::uint32_t key = vantorel::SaxDecryption::GenerateKey(Password);
     std::vector<char> chunk(65536);
     std::string copy;
-    double referenceSeconds = 0.0;
-    double subjectSeconds = 0.0;
-    for (auto _ : io_state) {
-        const Clock::time_point subjectStart = Clock::now();
-        std::istringstream source(sample.enciphered);
-        vantorel::SaxStreamWrapper::InputStream stream = vantorel::SaxStreamWrapper::Create(source, key);
-        while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
-            benchmark::DoNotOptimize(chunk.data());
-        }
-        const double subject = Seconds(subjectStart);
-        io_state.SetIterationTime(subject);
-        subjectSeconds += subject;
-
-        const Clock::time_point referenceStart = Clock::now();
-        copy = sample.enciphered;
-        unsigned char* const bytes = reinterpret_cast<unsigned char*>(&copy[0]);
-        vantorel::SaxDecryption::Decrypt(bytes, bytes, copy.size(), key);
-        benchmark::DoNotOptimize(copy.data());
-        referenceSeconds += Seconds(referenceStart);
-    }
-    Report(io_state, subjectSeconds, referenceSeconds, sample.enciphered.size());
-    io_state.SetLabel("reference: Decrypt over the whole array");
+    Compare(
+        io_state, sample.enciphered.size(), "Decrypt over the whole array",
+        [&] {
+            std::istringstream source(sample.enciphered);
+            vantorel::SaxStreamWrapper::InputStream stream = vantorel::SaxStreamWrapper::Create(source, key);
+            ReadToEnd(stream, chunk);
+        },
+        [&] { Decipher(sample.enciphered, copy, key); });
 }
 
 void InflateStream(benchmark::State& io_state)
@@ -180,28 +189,16 @@ void InflateStream(benchmark::State& io_state)
     const Sample& sample = SampleOf(io_state.range(0));
     std::vector<char> chunk(65536);
     std::vector<unsigned char> inflated(sample.inflatedSize);
-    double referenceSeconds = 0.0;
-    double subjectSeconds = 0.0;
-    for (auto _ : io_state) {
-        const Clock::time_point subjectStart = Clock::now();
-        std::istringstream source(sample.compressed);
-        vek::ZlibStreamWrapper::InputStream stream = vek::ZlibStreamWrapper::Decompress(source);
-        while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
-            benchmark::DoNotOptimize(chunk.data());
-        }
-        const double subject = Seconds(subjectStart);
-        io_state.SetIterationTime(subject);
-        subjectSeconds += subject;
-
-        const Clock::time_point referenceStart = Clock::now();
-        uLongf size = static_cast<uLongf>(inflated.size());
-        uncompress(inflated.data(), &size, reinterpret_cast<const Bytef*>(sample.compressed.data()),
-                   static_cast<uLong>(sample.compressed.size()));
-        benchmark::DoNotOptimize(inflated.data());
-        referenceSeconds += Seconds(referenceStart);
-    }
-    Report(io_state, subjectSeconds, referenceSeconds, sample.compressed.size());
-    io_state.SetLabel("reference: zlib uncompress over the whole array");
+    Compare(
+        io_state, sample.compressed.size(), "zlib uncompress over the whole array",
+        [&] {
+            std::istringstream source(sample.compressed);
+            vek::ZlibStreamWrapper::InputStream stream = vek::ZlibStreamWrapper::Decompress(source);
+            ReadToEnd(stream, chunk);
+        },
+        [&] {
+            Inflate(sample.compressed, inflated, reinterpret_cast<const unsigned char*>(sample.compressed.data()));
+        });
 }
 
 } // namespace
