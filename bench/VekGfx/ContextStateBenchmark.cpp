@@ -32,17 +32,27 @@ private:
 
 constexpr int kBatch = 1000;
 
-void Report(benchmark::State& io_state, double i_engineSeconds, double i_plainSeconds)
+// Times kBatch runs of the engine's code and of the plain code in turn, in the same run, and reports both per
+// run and their ratio.
+template <class Engine, class Plain> void Compare(benchmark::State& io_state, Engine i_engine, Plain i_plain)
 {
-    double const calls = static_cast<double>(io_state.iterations()) * kBatch;
-    io_state.counters["engine_ns"] = i_engineSeconds * 1e9 / calls;
-    io_state.counters["plain_ns"] = i_plainSeconds * 1e9 / calls;
-    io_state.counters["ratio"] = i_plainSeconds > 0 ? i_engineSeconds / i_plainSeconds : 0.0;
-}
-
-double Seconds(Clock::duration i_duration)
-{
-    return std::chrono::duration<double>(i_duration).count();
+    double engine = 0;
+    double plain = 0;
+    for (auto _ : io_state) {
+        auto const start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            i_engine();
+        auto const middle = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            i_plain();
+        auto const end = Clock::now();
+        engine += std::chrono::duration<double>(middle - start).count();
+        plain += std::chrono::duration<double>(end - middle).count();
+    }
+    double const runs = static_cast<double>(io_state.iterations()) * kBatch;
+    io_state.counters["engine_ns"] = engine * 1e9 / runs;
+    io_state.counters["plain_ns"] = plain * 1e9 / runs;
+    io_state.counters["ratio"] = plain > 0 ? engine / plain : 0.0;
 }
 
 // The plainest cache: the wanted and the applied value of each of the 27 states the commit walks, compared
@@ -60,6 +70,7 @@ struct PlainStates
                 applied[i] = wanted[i];
             }
         }
+        benchmark::DoNotOptimize(applied.data());
     }
 };
 
@@ -70,22 +81,8 @@ void ContextStateCommitNothingPending(benchmark::State& io_state)
     vek::ContextState state;
     PlainStates plain;
     vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
-    double engine = 0;
-    double reference = 0;
-    for (auto _ : io_state) {
-        auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
-            state.Commit();
-        auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
-            plain.Commit(gl);
-            benchmark::DoNotOptimize(plain.applied.data());
-        }
-        auto const end = Clock::now();
-        engine += Seconds(middle - start);
-        reference += Seconds(end - middle);
-    }
-    Report(io_state, engine, reference);
+    Compare(
+        io_state, [&] { state.Commit(); }, [&] { plain.Commit(gl); });
 }
 
 // A pass that changes three states and restores them lazily: three pushes apply at once, the pops wait, and
@@ -97,11 +94,9 @@ void ContextStateCommitThreeChanged(benchmark::State& io_state)
     vek::ContextState state;
     PlainStates plain;
     vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
-    double engine = 0;
-    double reference = 0;
-    for (auto _ : io_state) {
-        auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
+    Compare(
+        io_state,
+        [&] {
             state.DepthTest.Push(true);
             state.Blend.Push(true);
             state.Program.Push(7);
@@ -109,9 +104,8 @@ void ContextStateCommitThreeChanged(benchmark::State& io_state)
             state.Blend.Pop();
             state.DepthTest.Pop();
             state.Commit();
-        }
-        auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
+        },
+        [&] {
             plain.wanted[6] = 1;
             plain.wanted[16] = 1;
             plain.wanted[5] = 7;
@@ -120,13 +114,7 @@ void ContextStateCommitThreeChanged(benchmark::State& io_state)
             plain.wanted[16] = 0;
             plain.wanted[5] = 0;
             plain.Commit(gl);
-            benchmark::DoNotOptimize(plain.applied.data());
-        }
-        auto const end = Clock::now();
-        engine += Seconds(middle - start);
-        reference += Seconds(end - middle);
-    }
-    Report(io_state, engine, reference);
+        });
 }
 
 } // namespace

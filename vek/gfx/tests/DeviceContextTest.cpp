@@ -2,6 +2,7 @@
 #include "vek/gfx/ScopedContextUser.h"
 
 #include "testsupport/gl/FakeGL.h"
+#include "vek/gfx/tests/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,10 @@
 
 namespace {
 
+using VekGfxTests::MessageOf;
+
 using TestGL::FakeDeviceContext;
 using TestGL::FakeGL;
-
-template <class Exception, class Action> std::string MessageOf(Action&& i_action)
-{
-    try {
-        i_action();
-    } catch (Exception const& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
 
 TEST(DeviceContext, NestedUsersBindOnceAndTheTableLoadsOnceAcrossRebinds)
 {

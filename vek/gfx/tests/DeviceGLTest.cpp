@@ -7,6 +7,7 @@
 
 #include "testsupport/gl/EglTestContext.h"
 #include "testsupport/gl/GLCallCounter.h"
+#include "testsupport/gl/NamedFrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,10 @@
 
 namespace {
 
+using TestGL::NamedFrameBuffer;
+
 using TestGL::EglDeviceTest;
 using TestGL::EglTestContext;
-
-// A frame buffer that only names a frame-buffer object made by the test.
-class RawFrameBuffer : public vek::IFrameBuffer
-{
-public:
-    RawFrameBuffer(unsigned i_name, vek::SizePixels i_size) : m_name(i_name), m_size(i_size) {}
-
-    std::shared_ptr<vek::Device> GetDevice() const override { return nullptr; }
-    vek::SizePixels GetWorkingSize() const override { return m_size; }
-    vek::SizePixels GetAllocationSize() const override { return m_size; }
-    unsigned long GetNumberOfSamples() const override { return 0; }
-    vek::KnownPixelFormat GetColorBufferFormat() const override { return vek::KnownPixelFormat::RGBA8; }
-    vek::KnownPixelFormat GetDepthBufferFormat() const override { return vek::KnownPixelFormat::None; }
-    vek::KnownPixelFormat GetStencilBufferFormat() const override { return vek::KnownPixelFormat::None; }
-    unsigned GetName() const override { return m_name; }
-    void DiscardContents(bool, bool, bool) override {}
-    bool SecondaryBuffersFitColorBuffer() const override { return true; }
-
-private:
-    unsigned m_name;
-    vek::SizePixels m_size;
-};
 
 TEST(EglTestContextGL, LoadsEveryDesktopEntryOfAtLeastVersion32)
 {
@@ -118,7 +99,7 @@ TEST_F(EglDeviceTest, ClearIntoAFrameBufferObjectReadsBackItsColour)
         ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
     }
 
-    mp_device->FrameBuffers.Push(std::make_shared<RawFrameBuffer>(frameBuffer, vek::SizePixels(4, 4)));
+    mp_device->FrameBuffers.Push(std::make_shared<NamedFrameBuffer>(frameBuffer, vek::SizePixels(4, 4)));
     mp_device->Clear(vek::Color(1.0f, 0.5f, 0.0f, 1.0f));
     std::array<unsigned char, 4 * 4 * 4> pixels{};
     gl.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

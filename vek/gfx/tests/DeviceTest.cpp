@@ -6,6 +6,8 @@
 #include "vek/gfx/gl/ContextState.h"
 
 #include "testsupport/gl/FakeGL.h"
+#include "testsupport/gl/NamedFrameBuffer.h"
+#include "vek/gfx/tests/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +20,14 @@
 
 namespace {
 
+using TestGL::NamedFrameBuffer;
+
+using VekGfxTests::MessageOf;
+
 using Calls = std::vector<std::string>;
 using TestGL::FakeDeviceContext;
 using TestGL::FakeGL;
 using vek::Matrix;
-
-// A frame-buffer object of a given name and working size.
-class NamedFrameBuffer : public vek::IFrameBuffer
-{
-public:
-    NamedFrameBuffer(unsigned i_name, vek::SizePixels i_size) : m_name(i_name), m_size(i_size) {}
-
-    std::shared_ptr<vek::Device> GetDevice() const override { return nullptr; }
-    vek::SizePixels GetWorkingSize() const override { return m_size; }
-    vek::SizePixels GetAllocationSize() const override { return m_size; }
-    unsigned long GetNumberOfSamples() const override { return 0; }
-    vek::KnownPixelFormat GetColorBufferFormat() const override { return vek::KnownPixelFormat::RGBA8; }
-    vek::KnownPixelFormat GetDepthBufferFormat() const override { return vek::KnownPixelFormat::None; }
-    vek::KnownPixelFormat GetStencilBufferFormat() const override { return vek::KnownPixelFormat::None; }
-    unsigned GetName() const override { return m_name; }
-    void DiscardContents(bool, bool, bool) override {}
-    bool SecondaryBuffersFitColorBuffer() const override { return true; }
-
-private:
-    unsigned m_name;
-    vek::SizePixels m_size;
-};
-
-template <class Exception, class Action> std::string MessageOf(Action&& i_action)
-{
-    try {
-        i_action();
-    } catch (Exception const& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
 
 Matrix<float> FromColumns(std::initializer_list<float> i_values)
 {

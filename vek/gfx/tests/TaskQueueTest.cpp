@@ -6,6 +6,7 @@
 #include "vek/gfx/ThreadAffineObject.h"
 
 #include "testsupport/DefaultLogCapture.h"
+#include "vek/gfx/tests/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,11 @@
 
 namespace {
 
+using VekGfxTests::MessageOf;
+
 class Affine : public vek::ThreadAffineObject
 {
 };
-
-template <class Exception, class Action> std::string MessageOf(Action&& i_action)
-{
-    try {
-        i_action();
-    } catch (Exception const& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
 
 TEST(SerialTaskQueue, TasksOfTwoThreadsRunInTheOrderTheyWereQueued)
 {
