@@ -31,10 +31,12 @@ SerialTaskQueue::SerialTaskQueue() noexcept : m_owner(std::this_thread::get_id()
 
 std::future<void> SerialTaskQueue::Queue(std::function<void()> i_action)
 {
+    // The promise's shared state is allocated before taking the lock, which the owner needs to run tasks.
+    PackagedVoidTask task(std::move(i_action));
+    std::future<void> future = task.get_future();
     std::lock_guard<std::mutex> lock(m_mutex);
     bool const wasEmpty = m_tasks.empty();
-    m_tasks.emplace_back(std::move(i_action));
-    std::future<void> future = m_tasks.back().get_future();
+    m_tasks.push_back(std::move(task));
     if (wasEmpty)
         m_taskArrived.notify_all();
     return future;
