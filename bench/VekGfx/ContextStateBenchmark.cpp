@@ -74,13 +74,22 @@ struct PlainStates
     }
 };
 
-void ContextStateCommitNothingPending(benchmark::State& io_state)
+// A current no-op context with a fresh state cache and a fresh plain one.
+struct CommitSetUp
 {
     NoOpContext context;
-    vek::ScopedContextUser user(context);
+    vek::ScopedContextUser user{context};
     vek::ContextState state;
     PlainStates plain;
     vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
+};
+
+void ContextStateCommitNothingPending(benchmark::State& io_state)
+{
+    CommitSetUp setUp;
+    vek::ContextState& state = setUp.state;
+    PlainStates& plain = setUp.plain;
+    vek::GLFunctions const& gl = setUp.gl;
     Compare(
         io_state, [&] { state.Commit(); }, [&] { plain.Commit(gl); });
 }
@@ -89,11 +98,10 @@ void ContextStateCommitNothingPending(benchmark::State& io_state)
 // the commit applies the three restores. The plain code makes the same six calls from two walks.
 void ContextStateCommitThreeChanged(benchmark::State& io_state)
 {
-    NoOpContext context;
-    vek::ScopedContextUser user(context);
-    vek::ContextState state;
-    PlainStates plain;
-    vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
+    CommitSetUp setUp;
+    vek::ContextState& state = setUp.state;
+    PlainStates& plain = setUp.plain;
+    vek::GLFunctions const& gl = setUp.gl;
     Compare(
         io_state,
         [&] {

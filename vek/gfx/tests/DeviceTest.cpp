@@ -116,10 +116,16 @@ TEST_F(CreatedDeviceTest, ViewMustBeAffineAndDrivesViewProjectionAndNormals)
     EXPECT_EQ("i_world must be affine", MessageOf<std::invalid_argument>([&] { mp_device->SetWorld(projective); }));
     EXPECT_EQ(Matrix<float>(), mp_device->GetWorld());
 
+    // The inverse transpose of a uniform scale by 2 halves normals; inverted normals negate all three axes.
     Matrix<float> const plainNormals = mp_device->GetViewNormals();
-    EXPECT_EQ(view.HasInverse() ? view.GetNormalTransform() : view, plainNormals);
     mp_device->SetInvertedNormals(true);
-    EXPECT_EQ(Matrix<float>::Scale(-1.0f) * plainNormals, mp_device->GetViewNormals());
+    Matrix<float> const invertedNormals = mp_device->GetViewNormals();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_FLOAT_EQ(0.5f, plainNormals(axis, axis));
+        EXPECT_FLOAT_EQ(-0.5f, invertedNormals(axis, axis));
+    }
+    EXPECT_EQ(Matrix<float>::Scale(-1.0f) * plainNormals, invertedNormals);
     mp_device->SetInvertedNormals(false);
     EXPECT_EQ(plainNormals, mp_device->GetViewNormals());
 }
