@@ -56,10 +56,10 @@ public:
 
     void Commit()
     {
-        T top = Top();
-        if (!m_invalidated && top == m_applied)
+        // Compared in place: a commit with nothing pending copies no value.
+        if (!m_invalidated && Current() == m_applied)
             return;
-        Apply(std::move(top), m_applied);
+        Apply(Top(), m_applied);
     }
 
     // The next Commit applies the value in force even when it equals the applied one.
@@ -78,6 +78,8 @@ public:
     }
 
 private:
+    typename std::vector<T>::const_reference Current() const { return m_stack.empty() ? m_initial : m_stack.back(); }
+
     static CommitFunction Wrap(void (*ip_apply)(T))
     {
         if (!ip_apply)
