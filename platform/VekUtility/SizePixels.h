@@ -13,6 +13,12 @@ public:
     unsigned long GetHeight() const { return m_height; }
     unsigned long GetNbPixels() const { return m_width * m_height; }
     bool IsEmpty() const { return m_width == 0 || m_height == 0; }
+    bool IsSquare() const { return m_width == m_height; }
+    // Neither the width nor the height is larger than the other's.
+    bool FitsWithin(SizePixels const& i_other) const
+    {
+        return m_width <= i_other.m_width && m_height <= i_other.m_height;
+    }
 
     bool operator==(SizePixels const& i_other) const
     {

@@ -20,6 +20,13 @@ public:
     unsigned long GetSlices() const { return m_counts[2]; }
     unsigned long GetNbVoxels() const { return m_counts[0] * m_counts[1] * m_counts[2]; }
 
+    // No count is larger than the other's.
+    bool FitsWithin(SizeVoxels const& i_other) const
+    {
+        return m_counts[0] <= i_other.m_counts[0] && m_counts[1] <= i_other.m_counts[1] &&
+               m_counts[2] <= i_other.m_counts[2];
+    }
+
     unsigned long operator[](std::size_t i_index) const { return m_counts[CheckedIndex(i_index)]; }
     unsigned long& operator[](std::size_t i_index) { return m_counts[CheckedIndex(i_index)]; }
 

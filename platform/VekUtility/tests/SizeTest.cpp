@@ -25,6 +25,34 @@ TEST(SizePixels, CountsWidthTimesHeight)
     EXPECT_EQ(204800u, size.GetNbPixels());
 }
 
+TEST(SizePixels, FitsWithinWhenNeitherSideIsLarger)
+{
+    struct Case
+    {
+        vek::SizePixels size;
+        vek::SizePixels bound;
+        bool fits;
+    };
+    Case const cases[] = {
+        {{4, 5}, {4, 5}, true},  {{3, 5}, {4, 5}, true},  {{5, 5}, {4, 5}, false},
+        {{4, 6}, {4, 5}, false}, {{0, 9}, {4, 5}, false}, {{0, 0}, {4, 5}, true},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.fits, c.size.FitsWithin(c.bound)) << c.size.GetWidth() << " x " << c.size.GetHeight();
+    EXPECT_TRUE(vek::SizePixels(7, 7).IsSquare());
+    EXPECT_FALSE(vek::SizePixels(7, 8).IsSquare());
+}
+
+TEST(SizeVoxels, FitsWithinWhenNoCountIsLarger)
+{
+    vek::SizeVoxels const bound(4, 5, 6);
+    EXPECT_TRUE(vek::SizeVoxels(4, 5, 6).FitsWithin(bound));
+    EXPECT_TRUE(vek::SizeVoxels(0, 0, 0).FitsWithin(bound));
+    EXPECT_FALSE(vek::SizeVoxels(5, 5, 6).FitsWithin(bound));
+    EXPECT_FALSE(vek::SizeVoxels(4, 6, 6).FitsWithin(bound));
+    EXPECT_FALSE(vek::SizeVoxels(4, 5, 7).FitsWithin(bound));
+}
+
 TEST(SizeVoxels, KeepsColumnsRowsSlicesInOrder)
 {
     vek::SizeVoxels size(512, 400, 300);

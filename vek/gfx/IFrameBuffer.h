@@ -1,0 +1,34 @@
+#pragma once
+
+#include "vek/gfx/IDeviceResource.h"
+#include "vek/gfx/KnownPixelFormat.h"
+
+#include <VekUtility/SizePixels.h>
+
+#include <memory>
+
+namespace vek {
+
+// A render target: the context's default frame buffer or a frame-buffer object. Always owned by
+// std::shared_ptr.
+class IFrameBuffer : public IDeviceResource, public std::enable_shared_from_this<IFrameBuffer>
+{
+public:
+    // The part drawn and read, within the allocation size (the storage).
+    virtual SizePixels GetWorkingSize() const = 0;
+    virtual SizePixels GetAllocationSize() const = 0;
+    virtual unsigned long GetNumberOfSamples() const = 0;
+    // None when there is no such buffer.
+    virtual KnownPixelFormat GetColorBufferFormat() const = 0;
+    virtual KnownPixelFormat GetDepthBufferFormat() const = 0;
+    virtual KnownPixelFormat GetStencilBufferFormat() const = 0;
+    virtual bool HasColorBuffer() const { return false; }
+    virtual bool HasDepthBuffer() const { return false; }
+    virtual bool HasStencilBuffer() const { return false; }
+    // The GL frame-buffer name, 0 for the default frame buffer.
+    virtual unsigned GetName() const = 0;
+    virtual void DiscardContents(bool i_color, bool i_depth, bool i_stencil) = 0;
+    virtual bool SecondaryBuffersFitColorBuffer() const = 0;
+};
+
+} // namespace vek
