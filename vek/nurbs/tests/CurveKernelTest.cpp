@@ -201,10 +201,7 @@ TEST(CurveEvaluation, UnitWeightsGiveTheHomogeneousCoordinates)
     const int k = 3;
     const long n = 6;
     const std::vector<double> knots = ClampedKnots(k, n);
-    std::vector<Point4D> points = RationalPoints(n);
-    for (Point4D& point : points) {
-        point.w = 1.0;
-    }
+    const std::vector<Point4D> points = NurbsTest::PolynomialPoints(n);
     for (double t : {0.0, 0.2, 0.5, 0.77, 1.0}) {
         Point4D homogeneous[3];
         Point3D cartesian[3];
@@ -243,10 +240,7 @@ TEST(CurveEvaluation, ParametersOutsideTheRangeContinueTheEndSpans)
     const int k = 3;
     const long n = 5;
     const std::vector<double> knots = ClampedKnots(k, n);
-    std::vector<Point4D> points = RationalPoints(n);
-    for (Point4D& point : points) {
-        point.w = 1.0;
-    }
+    const std::vector<Point4D> points = NurbsTest::PolynomialPoints(n);
     auto at = [&](double t) {
         Point3D out[1];
         EXPECT_EQ(0, nurbs_curv_eval(0, k, n, knots.data(), points.data(), t, out)) << t;

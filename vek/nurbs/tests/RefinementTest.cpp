@@ -171,15 +171,16 @@ TEST(Splitting, AtEitherEndGives6)
     }
 }
 
+struct ElevationCase
+{
+    std::vector<double> knots;
+    int k;
+    int t;
+};
+
 TEST(DegreeElevation, RaisesTheOrderWithoutChangingTheCurve)
 {
-    struct Case
-    {
-        std::vector<double> knots;
-        int k;
-        int t;
-    };
-    const Case cases[] = {
+    const ElevationCase cases[] = {
         {NurbsTest::ClampedKnots(4, 7), 4, 1},
         {NurbsTest::ClampedKnots(4, 7), 4, 3},
         {NurbsTest::ClampedKnots(2, 5), 2, 2},
@@ -187,7 +188,7 @@ TEST(DegreeElevation, RaisesTheOrderWithoutChangingTheCurve)
         // Interior knots of multiplicity up to the degree.
         {{0, 0, 0, 0, 0.3, 0.3, 0.6, 0.6, 0.6, 1, 1, 1, 1}, 4, 2},
     };
-    for (const Case& c : cases) {
+    for (const ElevationCase& c : cases) {
         const long n = static_cast<long>(c.knots.size()) - c.k;
         const OwnedCurve reference(c.k, c.knots, NurbsTest::RationalPoints(n));
         OwnedCurve curve(c.k, c.knots, NurbsTest::RationalPoints(n));
@@ -209,13 +210,7 @@ TEST(DegreeElevation, ABezierSegmentGainsTPoints)
 
 TEST(DegreeElevation, RefusesVectorsItWouldOverrun)
 {
-    struct Case
-    {
-        std::vector<double> knots;
-        int k;
-        int t;
-    };
-    const Case cases[] = {
+    const ElevationCase cases[] = {
         // Unclamped start, unclamped end.
         {{-0.2, 0, 0, 0, 0.5, 1, 1, 1, 1}, 4, 1},
         {{0, 0, 0, 0, 0.5, 1, 1, 1, 1.3}, 4, 1},
@@ -225,7 +220,7 @@ TEST(DegreeElevation, RefusesVectorsItWouldOverrun)
         {NurbsTest::ClampedKnots(4, 6), 4, -1},
         {{0.0, 1.0}, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const ElevationCase& c : cases) {
         const long n = static_cast<long>(c.knots.size()) - c.k;
         OwnedCurve curve(c.k, c.knots, NurbsTest::RationalPoints(n));
         const double* knot = curve.knot;

@@ -33,4 +33,14 @@ inline std::vector<INeedToBeForwardDeclaredPoint4D> RationalPoints(long n)
     return points;
 }
 
+// The same points with all weights 1: each span of the curve is a polynomial.
+inline std::vector<INeedToBeForwardDeclaredPoint4D> PolynomialPoints(long n)
+{
+    std::vector<INeedToBeForwardDeclaredPoint4D> points = RationalPoints(n);
+    for (INeedToBeForwardDeclaredPoint4D& point : points) {
+        point = INeedToBeForwardDeclaredPoint4D{point.x / point.w, point.y / point.w, point.z / point.w, 1.0};
+    }
+    return points;
+}
+
 } // namespace NurbsTest
