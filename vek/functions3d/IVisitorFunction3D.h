@@ -15,6 +15,7 @@ class FunctionTransformEvaluationSpace;
 class FunctionTriangle;
 class FunctionTrilinearInterpolation;
 class IFunctionBoolean;
+class FunctionFaceVertexMesh;
 
 // A visitor over the concrete field classes; a field without an overload of its own reaches the general one.
 class VEKFUNCTIONS3D_EXPORT IVisitorFunction3D
@@ -33,6 +34,7 @@ public:
     virtual void Visit(const FunctionTriangle& i_function) = 0;
     virtual void Visit(const FunctionTrilinearInterpolation& i_function) = 0;
     virtual void Visit(const IFunctionBoolean& i_function) = 0;
+    virtual void Visit(const FunctionFaceVertexMesh& i_function) = 0;
 };
 
 } // namespace vek

@@ -27,6 +27,7 @@ public:
     void Visit(const FunctionTriangle& i_function) override;
     void Visit(const FunctionTrilinearInterpolation& i_function) override;
     void Visit(const IFunctionBoolean& i_function) override;
+    void Visit(const FunctionFaceVertexMesh& i_function) override;
 
 private:
     double m_isovalue;

@@ -6,6 +6,7 @@
 #include "vek/functions3d/FunctionAddConstant.h"
 #include "vek/functions3d/FunctionBox.h"
 #include "vek/functions3d/FunctionCylinder.h"
+#include "vek/functions3d/FunctionFaceVertexMesh.h"
 #include "vek/functions3d/FunctionNegate.h"
 #include "vek/functions3d/FunctionPolylineCurveLength.h"
 #include "vek/functions3d/FunctionSphere.h"
@@ -89,6 +90,11 @@ void VisitorCalculateBoundingBox::Visit(const IFunctionBoolean& i_function)
     m_box = i_function.CalculateBoundingBox(m_isovalue);
 }
 
+void VisitorCalculateBoundingBox::Visit(const FunctionFaceVertexMesh& i_function)
+{
+    m_box = i_function.CalculateBoundingBox(m_isovalue);
+}
+
 VisitorCalculateIsosurfacePoint::VisitorCalculateIsosurfacePoint(double i_isovalue, double i_tolerance)
     : m_isovalue(i_isovalue), m_tolerance(i_tolerance), m_result(IsosurfacePointResult::ToleranceNotMet)
 {
@@ -154,6 +160,11 @@ void VisitorCalculateIsosurfacePoint::Visit(const FunctionTrilinearInterpolation
 void VisitorCalculateIsosurfacePoint::Visit(const IFunctionBoolean& i_function)
 {
     m_result = i_function.CalculateIsosurfacePoint(m_isovalue, m_tolerance);
+}
+
+void VisitorCalculateIsosurfacePoint::Visit(const FunctionFaceVertexMesh& i_function)
+{
+    Visit(static_cast<const IFunction3D&>(i_function));
 }
 
 } // namespace vek
