@@ -1,27 +1,22 @@
 #include "testsupport/TestMeshes.h"
 
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/MeshEdgeTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <utility>
 
 namespace {
 
-// Closed and consistently oriented: every directed edge once, and its reverse once.
+// Closed and consistently oriented: every edge used once in each direction.
 void expectClosed(const vek::FaceVertexMesh& mesh)
 {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-    for (std::size_t index = 0; index < mesh.GetNumTriangles(); ++index) {
-        const auto& triangle = mesh.GetTriangle(index);
-        for (std::size_t corner = 0; corner < 3; ++corner)
-            ++edges[{triangle.GetVertexIndex(corner), triangle.GetVertexIndex((corner + 1) % 3)}];
-    }
-    for (const auto& edge : edges) {
-        ASSERT_EQ(1, edge.second) << edge.first.first << "-" << edge.first.second;
-        ASSERT_EQ(1u, edges.count({edge.first.second, edge.first.first}));
+    vek::MeshEdgeTable edges;
+    edges.Build(mesh);
+    for (const vek::MeshEdgeTable::Edge& edge : edges.GetEdges()) {
+        ASSERT_EQ(1u, edge.forwardUses) << edge.lower << "-" << edge.higher;
+        ASSERT_EQ(1u, edge.backwardUses) << edge.lower << "-" << edge.higher;
     }
 }
 

@@ -124,8 +124,8 @@ template <typename T> ClosestPointOnTriangleInfo ClosestPointOnTriangleQuery<T>:
     T t = b * d - a * e;
     T squared = T(0);
     bool full = false;
-    // Along edge 0 (t = 0) and edge 1 (s = 0) from the corner.
-    auto alongEdge0 = [&]() {
+    // On the side along e0 (t = 0) and the side along e1 (s = 0), from the corner A.
+    auto onSideE0 = [&]() {
         t = T(0);
         if (d >= T(0)) {
             s = T(0);
@@ -138,7 +138,7 @@ template <typename T> ClosestPointOnTriangleInfo ClosestPointOnTriangleQuery<T>:
             squared = d * s + f;
         }
     };
-    auto alongEdge1 = [&]() {
+    auto onSideE1 = [&]() {
         s = T(0);
         if (e >= T(0)) {
             t = T(0);
@@ -152,55 +152,59 @@ template <typename T> ClosestPointOnTriangleInfo ClosestPointOnTriangleQuery<T>:
         }
     };
 
+    // On the far side (s + t = 1), with s (or t) = numer / denom clamped at 1.
+    auto onFarSideByS = [&](T numer) {
+        const T denom = a - T(2) * b + c;
+        if (numer >= denom) {
+            s = T(1);
+            t = T(0);
+            squared = a + T(2) * d + f;
+        } else {
+            s = numer / denom;
+            t = T(1) - s;
+            full = true;
+        }
+    };
+    auto onFarSideByT = [&](T numer) {
+        const T denom = a - T(2) * b + c;
+        if (numer >= denom) {
+            t = T(1);
+            s = T(0);
+            squared = c + T(2) * e + f;
+        } else {
+            t = numer / denom;
+            s = T(1) - t;
+            full = true;
+        }
+    };
+
     if (s + t <= det) {
         if (s >= T(0) && t >= T(0)) {
             s /= det;
             t /= det;
             full = true;
-        } else if (s >= T(0)) {
-            alongEdge0();
-        } else if (t < T(0) && d < T(0)) {
-            alongEdge0();
+        } else if (s >= T(0) || (t < T(0) && d < T(0))) {
+            onSideE0();
         } else {
-            alongEdge1();
+            onSideE1();
         }
     } else if (s < T(0)) {
         const T u = b + d;
         const T w = c + e;
         if (w > u) {
-            const T numer = w - u;
-            const T denom = a - T(2) * b + c;
-            if (numer >= denom) {
-                s = T(1);
-                t = T(0);
-                squared = a + T(2) * d + f;
-            } else {
-                s = numer / denom;
-                t = T(1) - s;
-                full = true;
-            }
+            onFarSideByS(w - u);
         } else {
-            // w <= 0 is -e >= c: the far end of edge 1.
-            alongEdge1();
+            // w <= 0 is -e >= c: the far end of the side along e1.
+            onSideE1();
         }
     } else if (t < T(0)) {
         const T u = b + e;
         const T w = a + d;
         if (w > u) {
-            const T numer = w - u;
-            const T denom = a - T(2) * b + c;
-            if (numer >= denom) {
-                t = T(1);
-                s = T(0);
-                squared = c + T(2) * e + f;
-            } else {
-                t = numer / denom;
-                s = T(1) - t;
-                full = true;
-            }
+            onFarSideByT(w - u);
         } else {
-            // w <= 0 is -d >= a: the far end of edge 0.
-            alongEdge0();
+            // w <= 0 is -d >= a: the far end of the side along e0.
+            onSideE0();
         }
     } else {
         const T numer = c + e - b - d;
@@ -209,16 +213,7 @@ template <typename T> ClosestPointOnTriangleInfo ClosestPointOnTriangleQuery<T>:
             t = T(1);
             squared = c + T(2) * e + f;
         } else {
-            const T denom = a - T(2) * b + c;
-            if (numer >= denom) {
-                s = T(1);
-                t = T(0);
-                squared = a + T(2) * d + f;
-            } else {
-                s = numer / denom;
-                t = T(1) - s;
-                full = true;
-            }
+            onFarSideByS(numer);
         }
     }
     if (full) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "vek/functions3d/FunctionSphere.h"
 #include "vek/functions3d/FunctionVisitable.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace vek {
 namespace Testing {
@@ -41,6 +47,22 @@ private:
     mutable std::atomic<double> m_lower{0.0};
     mutable std::atomic<double> m_upper{0.0};
 };
+
+inline std::shared_ptr<const IFunction3D> Sphere(double i_radius, const Vector<double, 3>& i_centre)
+{
+    return std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre);
+}
+
+// Runs the action and expects std::invalid_argument with the message.
+inline void ExpectInvalidArgument(const std::function<void()>& i_action, const std::string& i_message)
+{
+    try {
+        i_action();
+        ADD_FAILURE() << "no exception for " << i_message;
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(i_message, error.what());
+    }
+}
 
 inline Range<double> FullRange()
 {

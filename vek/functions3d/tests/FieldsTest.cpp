@@ -24,14 +24,10 @@ namespace vek {
 namespace {
 
 using P3 = Point<double, 3>;
+using Testing::Sphere;
 using V3 = Vector<double, 3>;
 using Testing::FullRange;
 using Testing::RecordingField;
-
-std::shared_ptr<const IFunction3D> Sphere(double i_radius, const V3& i_centre)
-{
-    return std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre);
-}
 
 void ExpectVectorNear(const V3& i_expected, const V3& i_actual, double i_tolerance = 1e-12)
 {
@@ -241,12 +237,7 @@ TEST(FunctionComposites, NullOperandsAreRefusedWithTheirMessages)
          "[FunctionTransformEvaluationSpace] Wrapped function may not be nullptr"},
     };
     for (const Case& c : cases) {
-        try {
-            c.construct();
-            ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(c.message, error.what());
-        }
+        Testing::ExpectInvalidArgument(c.construct, c.message);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "FieldTestSupport.h"
+
 #include "vek/functions3d/BoundingBoxCalculations.h"
 #include "vek/functions3d/FunctionFaceVertexMesh.h"
 #include "vek/functions3d/IsosurfacePointCalculations.h"
@@ -227,12 +229,7 @@ TEST(CreateFunctionFaceVertexMesh, RefusesMeshesThatAreNotClosedAndManifold)
         {both, "ip_mesh cannot contain edges that have no neighbors."},
     };
     for (const Case& c : cases) {
-        try {
-            CreateFunctionFaceVertexMesh(c.mesh);
-            ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(c.message, error.what());
-        }
+        Testing::ExpectInvalidArgument([&] { CreateFunctionFaceVertexMesh(c.mesh); }, c.message);
     }
 }
 
@@ -277,12 +274,7 @@ TEST(FunctionFaceVertexMesh, ConstructorsRefuseMissingParts)
          "The given triangle edge neighbor layer cannot be a null pointer."},
     };
     for (const Case& c : cases) {
-        try {
-            c.construct();
-            ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(c.message, error.what());
-        }
+        Testing::ExpectInvalidArgument(c.construct, c.message);
     }
     EXPECT_DOUBLE_EQ(1.0, FunctionFaceVertexMesh(mesh, query, faces, points, edges).Evaluate(P3(2, 0, 0)));
 }

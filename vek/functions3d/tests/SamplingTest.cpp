@@ -1,3 +1,5 @@
+#include "FieldTestSupport.h"
+
 #include "vek/functions3d/FunctionSphere.h"
 #include "vek/functions3d/FunctionTrilinearInterpolation.h"
 #include "vek/functions3d/NewtonRoot.h"
@@ -19,15 +21,11 @@ namespace vek {
 namespace {
 
 using P3 = Point<double, 3>;
+using Testing::Sphere;
 using V3 = Vector<double, 3>;
 using Functions3D::SampledConstStepper;
 using Functions3D::SampledStepper;
 using Functions3D::SampledTree;
-
-std::shared_ptr<const IFunction3D> Sphere(double i_radius, const V3& i_centre)
-{
-    return std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre);
-}
 
 class SplitBelowLevel : public Functions3D::SampledCriterion
 {

@@ -1,3 +1,5 @@
+#include "FieldTestSupport.h"
+
 #include "vek/functions3d/BoundingBoxCalculations.h"
 #include "vek/functions3d/FunctionAddConstant.h"
 #include "vek/functions3d/FunctionBooleanIntersection.h"
@@ -25,13 +27,9 @@ namespace vek {
 namespace {
 
 using P3 = Point<double, 3>;
+using Testing::Sphere;
 using V3 = Vector<double, 3>;
 using Box = Rect<double, 3>;
-
-std::shared_ptr<const IFunction3D> Sphere(double i_radius, const V3& i_centre)
-{
-    return std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre);
-}
 
 std::shared_ptr<const IFunction3D> BoxField(const V3& i_half, const Matrix<double>& i_transform = Matrix<double>())
 {
