@@ -2,12 +2,12 @@
 
 #include "UtilitiesExport.h"
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace vek {
 class FaceVertexMesh;
-}
+class MeshEdgeTable;
+} // namespace vek
 
 namespace Utilities {
 
@@ -15,28 +15,12 @@ namespace Utilities {
 // exactly two triangles, once in each direction. Holes, edges of three or more triangles, flipped neighbours and
 // triangles with a repeated corner all count as bad edges.
 //
-// One pass over the triangles, stopping at the first edge used wrongly. Each edge is stored once and linked into
-// the edge lists of both its vertices; a lookup scans the list of the edge's first vertex only. The tables live in
-// flat arrays kept between calls, so a large mesh costs no allocation per vertex or edge; use one detector per
-// thread.
+// One pass over the triangles through the mesh library's edge table, stopping at the first edge used wrongly. The
+// table lives in flat arrays kept between calls, so a large mesh costs no allocation per vertex or edge; use one
+// detector per thread.
 class UTILITIES_EXPORT MeshBadEdgesDetector
 {
 public:
-    enum class EdgeDirection : std::uint8_t
-    {
-        None = 0,     // a vertex joined to itself
-        Forward = 1,  // from the lower to the higher index
-        Backward = 2, // from the higher to the lower index
-        Both = 3,
-    };
-
-    struct Edge
-    {
-        std::uint32_t lower = 0;
-        std::uint32_t higher = 0;
-        EdgeDirection direction = EdgeDirection::None;
-    };
-
     MeshBadEdgesDetector();
     ~MeshBadEdgesDetector();
 
@@ -45,20 +29,7 @@ public:
     bool hasBadEdges(const vek::FaceVertexMesh& mesh);
 
 private:
-    // An edge with the next edge in the lists of its lower and of its higher vertex.
-    struct LinkedEdge
-    {
-        Edge edge;
-        std::uint32_t nextAtLower;
-        std::uint32_t nextAtHigher;
-    };
-
-    void addEdge(std::uint32_t from, std::uint32_t to);
-
-    // Per vertex, the index of the first edge of its list.
-    std::vector<std::uint32_t> m_firstEdge;
-    std::vector<LinkedEdge> m_edges;
-    bool m_bad = false;
+    std::unique_ptr<vek::MeshEdgeTable> m_edges;
 };
 
 } // namespace Utilities

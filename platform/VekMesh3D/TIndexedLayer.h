@@ -2,6 +2,7 @@
 
 #include "VekMesh3D/TIIndexedLayer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -16,12 +17,8 @@ public:
 
     T GetValueAt(std::size_t i_index) const override { return m_values.at(i_index); }
     void SetValueAt(std::size_t i_index, const T& i_value) override { m_values.at(i_index) = i_value; }
-    void SetAll(const T& i_value) override
-    {
-        for (T& value : m_values) {
-            value = i_value;
-        }
-    }
+    // std::fill, so that the packed std::vector<bool> of a flag layer works too.
+    void SetAll(const T& i_value) override { std::fill(m_values.begin(), m_values.end(), i_value); }
     std::size_t GetSize() const override { return m_values.size(); }
 
     const std::vector<T>& GetValues() const { return m_values; }

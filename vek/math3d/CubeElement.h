@@ -43,4 +43,27 @@ private:
     std::uint32_t m_id;
 };
 
+// An element id of a unit square: vertex, edge or the square itself.
+template <> class CubeElement<2>
+{
+public:
+    explicit CubeElement(std::uint32_t i_id) : m_id(i_id) {}
+    CubeElement(CubeElementIds2D::Vertex i_vertex) : m_id(i_vertex) {}
+    CubeElement(CubeElementIds2D::Edge i_edge) : m_id(i_edge) {}
+    CubeElement(CubeElementIds2D::Face i_face) : m_id(i_face) {}
+
+    std::uint32_t GetValue() const { return m_id; }
+    std::uint32_t GetDimensionality() const { return CubeTopology::CountBits((m_id >> 2) & 3u); }
+    bool IsHigh(unsigned i_axis) const { return ((m_id >> i_axis) & 1u) != 0; }
+    bool Spans(unsigned i_axis) const { return ((m_id >> (2 + i_axis)) & 1u) != 0; }
+    // 0 on the low side, 1 spanning, 2 on the high side.
+    int GetPositionCode(unsigned i_axis) const { return (IsHigh(i_axis) ? 2 : 0) + (Spans(i_axis) ? 1 : 0); }
+
+    bool operator==(const CubeElement& i_other) const { return m_id == i_other.m_id; }
+    bool operator!=(const CubeElement& i_other) const { return m_id != i_other.m_id; }
+
+private:
+    std::uint32_t m_id;
+};
+
 } // namespace vek

@@ -30,6 +30,20 @@ VEKMATH3D_EXPORT std::ostream& operator<<(std::ostream& io_stream, Face i_face);
 VEKMATH3D_EXPORT std::ostream& operator<<(std::ostream& io_stream, Cube i_cube);
 } // namespace CubeElementIds
 
+// The elements of a unit square: bit k (k = 0, 1) set when the element lies on the high side of axis k, bit
+// k + 2 set when it spans axis k.
+namespace CubeElementIds2D {
+enum Vertex : std::uint32_t
+{
+};
+enum Edge : std::uint32_t
+{
+};
+enum Face : std::uint32_t
+{
+};
+} // namespace CubeElementIds2D
+
 namespace CubeSpaceIds {
 enum Orientation : std::uint32_t
 {

@@ -1,0 +1,168 @@
+#include "testsupport/TestMeshes.h"
+
+#include "VekMesh3D/FaceVertexMesh.h"
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+namespace TestSupport {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+} // namespace
+
+std::uint32_t ClosedMeshBuilder::add(const vek::Point<double, 3>& point)
+{
+    m_points.push_back(point);
+    return static_cast<std::uint32_t>(m_points.size() - 1);
+}
+
+void ClosedMeshBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    m_triangles.push_back({a, b, c});
+}
+
+std::shared_ptr<vek::FaceVertexMesh> ClosedMeshBuilder::finish() const
+{
+    auto mesh = std::make_shared<vek::FaceVertexMesh>();
+    mesh->Reserve(m_points.size());
+    for (const auto& point : m_points)
+        mesh->AddPoint(vek::Point<float, 3>(point));
+    for (const auto& t : m_triangles)
+        mesh->AddTriangle(t[0], t[1], t[2]);
+    if (enclosedVolume(*mesh) >= 0.0)
+        return mesh;
+    auto flipped = std::make_shared<vek::FaceVertexMesh>();
+    flipped->Reserve(m_points.size());
+    for (const auto& point : m_points)
+        flipped->AddPoint(vek::Point<float, 3>(point));
+    for (const auto& t : m_triangles)
+        flipped->AddTriangle(t[0], t[2], t[1]);
+    return flipped;
+}
+
+std::shared_ptr<vek::FaceVertexMesh> revolve(const Outline& profile, bool closedProfile, int segments,
+                                             const vek::Point<double, 3>& offset)
+{
+    if (segments < 3 || profile.size() < 3)
+        throw std::invalid_argument("revolve needs a profile and at least 3 segments");
+    if (!closedProfile && (profile.front()[0] != 0.0 || profile.back()[0] != 0.0))
+        throw std::invalid_argument("an open profile must start and end on the axis");
+    const auto count = static_cast<std::uint32_t>(segments);
+    const std::size_t firstRing = closedProfile ? 0 : 1;
+    const std::size_t endRing = closedProfile ? profile.size() : profile.size() - 1;
+    const auto ringCount = static_cast<std::uint32_t>(endRing - firstRing);
+
+    ClosedMeshBuilder builder;
+    for (std::size_t ring = firstRing; ring < endRing; ++ring) {
+        for (std::uint32_t index = 0; index < count; ++index) {
+            const double angle = 2.0 * kPi * index / count;
+            const double radius = profile[ring][0];
+            builder.add(vek::Point<double, 3>(offset[0] + radius * std::cos(angle),
+                                              offset[1] + radius * std::sin(angle), offset[2] + profile[ring][1]));
+        }
+    }
+    const std::uint32_t joinedRings = closedProfile ? ringCount : ringCount - 1;
+    for (std::uint32_t ring = 0; ring < joinedRings; ++ring) {
+        const std::uint32_t here = ring * count;
+        const std::uint32_t next = ((ring + 1) % ringCount) * count;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            const std::uint32_t following = (index + 1) % count;
+            builder.triangle(here + index, here + following, next + following);
+            builder.triangle(here + index, next + following, next + index);
+        }
+    }
+    if (!closedProfile) {
+        const std::uint32_t bottom = builder.add(offset + vek::Vector<double, 3>(0.0, 0.0, profile.front()[1]));
+        const std::uint32_t top = builder.add(offset + vek::Vector<double, 3>(0.0, 0.0, profile.back()[1]));
+        const std::uint32_t lastRing = (ringCount - 1) * count;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            const std::uint32_t following = (index + 1) % count;
+            builder.triangle(bottom, following, index);
+            builder.triangle(top, lastRing + index, lastRing + following);
+        }
+    }
+    return builder.finish();
+}
+
+double enclosedVolume(const vek::FaceVertexMesh& mesh)
+{
+    double volume = 0.0;
+    for (std::size_t index = 0; index < mesh.GetNumTriangles(); ++index) {
+        const auto& triangle = mesh.GetTriangle(index);
+        const vek::Point<float, 3>& a = mesh.GetPoint(triangle.GetVertexIndex(0));
+        const vek::Point<float, 3>& b = mesh.GetPoint(triangle.GetVertexIndex(1));
+        const vek::Point<float, 3>& c = mesh.GetPoint(triangle.GetVertexIndex(2));
+        volume += double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+                  double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+                  double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
+    }
+    return volume / 6.0;
+}
+
+std::shared_ptr<vek::FaceVertexMesh> icosphere(double radius, int subdivisions, const vek::Point<double, 3>& centre)
+{
+    const double golden = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<vek::Vector<double, 3>> directions = {
+        {-1, golden, 0},  {1, golden, 0},  {-1, -golden, 0}, {1, -golden, 0}, {0, -1, golden},  {0, 1, golden},
+        {0, -1, -golden}, {0, 1, -golden}, {golden, 0, -1},  {golden, 0, 1},  {-golden, 0, -1}, {-golden, 0, 1}};
+    std::vector<std::array<std::uint32_t, 3>> triangles = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                                           {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                                           {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                                           {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    for (int level = 0; level < subdivisions; ++level) {
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> midpoints;
+        auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            const auto found = midpoints.find(key);
+            if (found != midpoints.end())
+                return found->second;
+            directions.push_back(directions[a] + directions[b]);
+            const auto index = static_cast<std::uint32_t>(directions.size() - 1);
+            midpoints.emplace(key, index);
+            return index;
+        };
+        std::vector<std::array<std::uint32_t, 3>> finer;
+        finer.reserve(triangles.size() * 4);
+        for (const auto& t : triangles) {
+            const std::uint32_t ab = midpoint(t[0], t[1]);
+            const std::uint32_t bc = midpoint(t[1], t[2]);
+            const std::uint32_t ca = midpoint(t[2], t[0]);
+            finer.push_back({t[0], ab, ca});
+            finer.push_back({t[1], bc, ab});
+            finer.push_back({t[2], ca, bc});
+            finer.push_back({ab, bc, ca});
+        }
+        triangles = std::move(finer);
+    }
+    ClosedMeshBuilder builder;
+    for (const auto& direction : directions)
+        builder.add(centre + direction * (radius / vek::GetLength(direction)));
+    for (const auto& t : triangles)
+        builder.triangle(t[0], t[1], t[2]);
+    return builder.finish();
+}
+
+std::shared_ptr<vek::FaceVertexMesh> boxMesh(const vek::Vector<double, 3>& halfExtents)
+{
+    ClosedMeshBuilder builder;
+    for (std::uint32_t corner = 0; corner < 8; ++corner) {
+        builder.add(vek::Point<double, 3>((corner & 1u) ? halfExtents[0] : -halfExtents[0],
+                                          (corner & 2u) ? halfExtents[1] : -halfExtents[1],
+                                          (corner & 4u) ? halfExtents[2] : -halfExtents[2]));
+    }
+    // Each face as a quad of corner indices, counter-clockwise seen from outside.
+    const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& quad : quads) {
+        builder.triangle(quad[0], quad[1], quad[2]);
+        builder.triangle(quad[0], quad[2], quad[3]);
+    }
+    return builder.finish();
+}
+
+} // namespace TestSupport
