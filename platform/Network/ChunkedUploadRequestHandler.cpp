@@ -1,0 +1,67 @@
+#include "Network/ChunkedUploadRequestHandler.h"
+
+#include "Core/IProgress.h"
+#include "Logger/Log.h"
+
+#include <QIODevice>
+
+namespace Network {
+
+ChunkedUploadRequestHandler::ChunkedUploadRequestHandler(QNetworkAccessManager* manager,
+                                                         NextRequestFunction nextRequest, QIODevice* device,
+                                                         std::shared_ptr<Core::IProgress> progress, QObject* parent)
+    : TextRequestHandler(manager, std::move(progress), parent), m_nextRequest(std::move(nextRequest)),
+      m_device(device)
+{
+}
+
+ChunkedUploadRequestHandler::~ChunkedUploadRequestHandler() = default;
+
+bool ChunkedUploadRequestHandler::prepare(QString& errorString)
+{
+    if (!m_device) {
+        errorString = tr("No device to upload");
+        return false;
+    }
+    // The first request was read by the caller: it covers the device up to its position.
+    m_chunkBegin = 0;
+    m_chunkEnd = m_device->pos();
+    return TextRequestHandler::prepare(errorString);
+}
+
+void ChunkedUploadRequestHandler::succeeded()
+{
+    reportProgress(1, 1, true);
+    vek::optional<Request> next;
+    try {
+        next = m_nextRequest ? m_nextRequest(m_device) : vek::nullopt;
+    } catch (const std::exception& exception) {
+        LOGGER_ERROR("ChunkedUploadRequestHandler", "cannot make the next request: " << exception.what());
+        fail(QString::fromUtf8(exception.what()), QNetworkReply::UnknownNetworkError);
+        return;
+    }
+    if (!next) {
+        complete();
+        return;
+    }
+    m_chunkBegin = m_chunkEnd;
+    m_chunkEnd = m_device->pos();
+    clearContent();
+    send(std::move(*next));
+}
+
+void ChunkedUploadRequestHandler::reportProgress(qint64 done, qint64 total, bool upload)
+{
+    Core::IProgress* progress = getProgress();
+    if (!progress || !upload || !m_device)
+        return;
+    const qint64 size = m_device->size();
+    if (size <= 0)
+        return;
+    progress->setTotal(size);
+    const qint64 chunk = m_chunkEnd - m_chunkBegin;
+    const qint64 sent = total > 0 ? static_cast<qint64>(static_cast<double>(chunk) * done / total) : 0;
+    progress->setValue(m_chunkBegin + sent);
+}
+
+} // namespace Network
