@@ -26,6 +26,7 @@ bool ChunkedUploadRequestHandler::prepare(QString& errorString)
     // The first request was read by the caller: it covers the device up to its position.
     m_chunkBegin = 0;
     m_chunkEnd = m_device->pos();
+    m_reported = -1;
     return TextRequestHandler::prepare(errorString);
 }
 
@@ -53,15 +54,19 @@ void ChunkedUploadRequestHandler::succeeded()
 void ChunkedUploadRequestHandler::reportProgress(qint64 done, qint64 total, bool upload)
 {
     Core::IProgress* progress = getProgress();
-    if (!progress || !upload || !m_device)
+    if (!progress || !upload || !m_device || total <= 0)
         return;
     const qint64 size = m_device->size();
     if (size <= 0)
         return;
     progress->setTotal(size);
     const qint64 chunk = m_chunkEnd - m_chunkBegin;
-    const qint64 sent = total > 0 ? static_cast<qint64>(static_cast<double>(chunk) * done / total) : 0;
-    progress->setValue(m_chunkBegin + sent);
+    const qint64 value = m_chunkBegin + static_cast<qint64>(static_cast<double>(chunk) * done / total);
+    // Qt reports a finished upload as 0 of 0 and the multipart's own bytes in the total: keep the value rising.
+    if (value > m_reported) {
+        m_reported = value;
+        progress->setValue(value);
+    }
 }
 
 } // namespace Network

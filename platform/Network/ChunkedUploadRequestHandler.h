@@ -38,6 +38,7 @@ private:
     // The device range of the request in flight.
     qint64 m_chunkBegin = 0;
     qint64 m_chunkEnd = 0;
+    qint64 m_reported = -1;
 };
 
 } // namespace Network
