@@ -67,6 +67,8 @@ void callSafely(const char* what, const Function& function, Arguments&&... argum
         function(std::forward<Arguments>(arguments)...);
     } catch (const std::exception& exception) {
         LOGGER_ERROR(ClassName, what << " callback failed: " << exception.what());
+    } catch (...) {
+        LOGGER_ERROR(ClassName, what << " callback failed.");
     }
 }
 

@@ -274,6 +274,8 @@ void RequestHandler::onMetaDataChanged()
         checkStatus();
     } catch (const std::exception& exception) {
         LOGGER_ERROR(ClassName, "cannot handle the reply headers: " << exception.what());
+    } catch (...) {
+        LOGGER_ERROR(ClassName, "cannot handle the reply headers.");
     }
 }
 
@@ -290,6 +292,8 @@ void RequestHandler::onReadyRead()
             abortWith(errorString, QNetworkReply::NoError);
     } catch (const std::exception& exception) {
         abortWith(QString::fromUtf8(exception.what()), QNetworkReply::NoError);
+    } catch (...) {
+        abortWith(tr("Cannot take the reply"), QNetworkReply::NoError);
     }
 }
 
@@ -323,6 +327,8 @@ void RequestHandler::onFinished()
         fail(errorString, code);
     } catch (const std::exception& exception) {
         fail(QString::fromUtf8(exception.what()), QNetworkReply::UnknownNetworkError);
+    } catch (...) {
+        fail(tr("Cannot end the request"), QNetworkReply::UnknownNetworkError);
     }
 }
 
@@ -338,6 +344,8 @@ void RequestHandler::onProgress(qint64 done, qint64 total, bool upload)
         reportProgress(done, total, upload);
     } catch (const std::exception& exception) {
         LOGGER_ERROR(ClassName, "cannot report progress: " << exception.what());
+    } catch (...) {
+        LOGGER_ERROR(ClassName, "cannot report progress.");
     }
 }
 

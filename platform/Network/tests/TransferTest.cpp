@@ -227,3 +227,20 @@ TEST_F(TransferTest, FailedChunkStopsTheUpload)
     EXPECT_EQ(service.getRequests(QStringLiteral("approval")).size(), 2u);
     EXPECT_EQ(handler.getReplyContent(), "busy");
 }
+
+TEST_F(TransferTest, ThrowingNextChunkFunctionFailsTheUploadOnce)
+{
+    QBuffer device;
+    device.setData(NetworkTest::generatedBytes(3 * ChunkSize));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QNetworkRequest base = request(QStringLiteral("/Api/Blob/b4?caseId=o1"));
+    auto first = NetworkTest::nextChunk(base, &device, ChunkSize);
+    auto next = [](QIODevice*) -> vek::optional<Network::Request> { throw std::runtime_error("device gone"); };
+    Network::ChunkedUploadRequestHandler handler(manager.get(), next, &device, nullptr);
+    auto outcome = startWatched(handler, std::move(*first));
+    ASSERT_TRUE(finished(*outcome));
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_EQ(outcome->errorString, QStringLiteral("device gone"));
+    EXPECT_EQ(service.getRequests(QStringLiteral("approval")).size(), 1u);
+}
