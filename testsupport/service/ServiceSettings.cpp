@@ -4,6 +4,8 @@
 
 #include "Core/Settings.h"
 
+#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 
@@ -50,6 +52,34 @@ QNetworkAccessManager* createTestAccessManager(QObject* parent)
     auto* manager = new QNetworkAccessManager(parent);
     manager->setProxy(QNetworkProxy::NoProxy);
     return manager;
+}
+
+QByteArray generatedBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int index = 0; index < size; ++index)
+        bytes[index] = static_cast<char>((static_cast<quint32>(index) * 2654435761u) >> 24);
+    return bytes;
+}
+
+std::shared_ptr<QHttpMultiPart> createChunkMultiPart(QIODevice* device, qint64 chunkSize, QNetworkRequest& request)
+{
+    if (device->atEnd())
+        return nullptr;
+    const qint64 start = device->pos();
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"blob.bin\""));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    const QByteArray bytes = device->read(chunkSize);
+    part.setBody(bytes);
+    request.setRawHeader("Content-Range", QStringLiteral("bytes %1-%2/%3")
+                                              .arg(start)
+                                              .arg(start + bytes.size() - 1)
+                                              .arg(device->size())
+                                              .toLatin1());
+    auto multiPart = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    multiPart->append(part);
+    return multiPart;
 }
 
 } // namespace TestSupport

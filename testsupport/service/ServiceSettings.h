@@ -4,7 +4,14 @@
 
 #include <QString>
 
+#include <QByteArray>
+
+#include <memory>
+
+class QHttpMultiPart;
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkRequest;
 class QObject;
 
 namespace TestSupport {
@@ -34,5 +41,12 @@ private:
 
 // A network access manager that never uses a proxy, so that tests reach the loopback service directly.
 QNetworkAccessManager* createTestAccessManager(QObject* parent = nullptr);
+
+// Deterministic bytes that no run of zeros or repeated block could fake.
+QByteArray generatedBytes(int size);
+
+// The next chunk of the device as the approval service takes it: one form-data part named "blob.bin" of up to
+// chunkSize bytes, and the request's "Content-Range"; null at the device's end.
+std::shared_ptr<QHttpMultiPart> createChunkMultiPart(QIODevice* device, qint64 chunkSize, QNetworkRequest& request);
 
 } // namespace TestSupport

@@ -5,6 +5,8 @@
 
 #include "VekUtility/Optional.h"
 
+#include "testsupport/service/ServiceSettings.h"
+
 #include <QByteArray>
 #include <QHttpMultiPart>
 #include <QIODevice>
@@ -48,32 +50,15 @@ inline std::shared_ptr<Outcome> startWatched(Network::RequestHandler& handler, N
     return outcome;
 }
 
-// Deterministic bytes that no run of zeros or repeated block could fake.
-inline QByteArray generatedBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int index = 0; index < size; ++index)
-        bytes[index] = static_cast<char>((static_cast<quint32>(index) * 2654435761u) >> 24);
-    return bytes;
-}
+using TestSupport::generatedBytes;
 
-// The next chunk of the device as the approval service takes it: one form-data part and its Content-Range.
+// The next chunk of the device as a request of the library.
 inline vek::optional<Network::Request> nextChunk(const QNetworkRequest& base, QIODevice* device, qint64 chunkSize)
 {
-    if (device->atEnd())
-        return vek::nullopt;
     QNetworkRequest request = base;
-    const qint64 start = device->pos();
-    const qint64 total = device->size();
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"blob.bin\""));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    const QByteArray bytes = device->read(chunkSize);
-    part.setBody(bytes);
-    request.setRawHeader("Content-Range",
-                         QStringLiteral("bytes %1-%2/%3").arg(start).arg(start + bytes.size() - 1).arg(total).toLatin1());
-    auto multiPart = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    multiPart->append(part);
+    std::shared_ptr<QHttpMultiPart> multiPart = TestSupport::createChunkMultiPart(device, chunkSize, request);
+    if (!multiPart)
+        return vek::nullopt;
     return Network::Request(request, Network::Request::Put, multiPart);
 }
 

@@ -28,6 +28,16 @@ struct Result
     QString errorId;
 };
 
+Network::OAuth2Client::ErrorCallback errorRecorder(std::shared_ptr<Result> result, std::shared_ptr<bool> returned)
+{
+    return [result, returned](bool replied, QString errorId) {
+        ++result->calls;
+        result->beforeReturn = result->beforeReturn || !*returned;
+        result->replied = replied;
+        result->errorId = errorId;
+    };
+}
+
 class OAuth2ClientTest : public testing::Test
 {
 protected:
@@ -47,12 +57,7 @@ protected:
                 result->beforeReturn = result->beforeReturn || !*returned;
                 result->token = token;
             },
-            [result, returned](bool replied, QString errorId) {
-                ++result->calls;
-                result->beforeReturn = result->beforeReturn || !*returned;
-                result->replied = replied;
-                result->errorId = errorId;
-            });
+            errorRecorder(result, returned));
         *returned = true;
         EXPECT_TRUE(TestSupport::runEventLoopUntil([result] { return result->calls > 0; }));
         return result;
@@ -69,12 +74,7 @@ protected:
                 result->beforeReturn = result->beforeReturn || !*returned;
                 result->valid = true;
             },
-            [result, returned](bool replied, QString errorId) {
-                ++result->calls;
-                result->beforeReturn = result->beforeReturn || !*returned;
-                result->replied = replied;
-                result->errorId = errorId;
-            });
+            errorRecorder(result, returned));
         *returned = true;
         EXPECT_TRUE(TestSupport::runEventLoopUntil([result] { return result->calls > 0; }));
         return result;
