@@ -67,11 +67,9 @@ void RequestHandler::start(Request request)
 {
     if (m_running) {
         LOGGER_WARN(ClassName, "a request was started while another one runs; the new one is refused.");
-        const unsigned long long generation = m_generation;
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == m_generation)
-                emit failed(tr("A request of this handler is already running"),
-                            QNetworkReply::OperationCanceledError);
+        // Reported whatever becomes of the running request: each start has its one signal.
+        QTimer::singleShot(0, this, [this] {
+            emit failed(tr("A request of this handler is already running"), QNetworkReply::OperationCanceledError);
         });
         return;
     }

@@ -569,9 +569,17 @@ void LoopbackService::onBytesWritten(Connection& connection)
         connection.socket->disconnectFromHost();
         return;
     }
-    if (!connection.buffer.isEmpty())
-        QMetaObject::invokeMethod(connection.socket, [this, &connection] { onReadyRead(connection); },
-                                  Qt::QueuedConnection);
+    if (connection.buffer.isEmpty())
+        return;
+    QTcpSocket* socket = connection.socket;
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket] {
+            const auto found = m_connections.find(socket);
+            if (found != m_connections.end())
+                onReadyRead(*found->second);
+        },
+        Qt::QueuedConnection);
 }
 
 QString LoopbackService::routeOf(const QString& path, bool isFile)

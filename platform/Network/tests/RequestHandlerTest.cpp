@@ -247,3 +247,24 @@ TEST_F(RequestHandlerTest, StalledServiceEndsAtTheTransferTimeout)
     EXPECT_EQ(outcome->failed, 1);
     EXPECT_NE(outcome->code, QNetworkReply::NoError);
 }
+
+TEST_F(RequestHandlerTest, SecondStartWhileRunningFailsOnlyTheNewRequest)
+{
+    service.injectFault(QStringLiteral("approval"), ServiceFault::delay(200));
+    Network::TextRequestHandler handler(manager.get(), nullptr);
+    auto first = startWatched(handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")),
+                                        Network::Request::Get});
+    std::vector<QNetworkReply::NetworkError> codes;
+    int completions = 0;
+    QObject::connect(&handler, &Network::RequestHandler::failed,
+                     [&codes](const QString&, QNetworkReply::NetworkError code) { codes.push_back(code); });
+    QObject::connect(&handler, &Network::RequestHandler::completed, [&completions] { ++completions; });
+    handler.start({request(QStringLiteral("/Api/Approval/GetPlanningId?orderId=A%20B")), Network::Request::Get});
+    EXPECT_TRUE(codes.empty());
+    ASSERT_TRUE(finished(*first));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&] { return codes.size() + completions == 2; }));
+    EXPECT_EQ(codes, std::vector<QNetworkReply::NetworkError>{QNetworkReply::OperationCanceledError});
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(first->completed, 1);
+    EXPECT_EQ(handler.getReplyContent(), "\"ApprovalRequired\"");
+}
