@@ -4,6 +4,8 @@
 #include <log4cplus/loglevel.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include <atomic>
+
 namespace TestSupport {
 
 class LogCapture4cplus::Appender : public log4cplus::Appender
@@ -47,7 +49,9 @@ LogCapture4cplus::LogCapture4cplus()
     : m_capture(new Appender)
 {
     m_appender = log4cplus::SharedAppenderPtr(m_capture);
-    m_appender->setName("TestSupport.capture");
+    // A name of its own, so that nested captures never stand for one another.
+    static std::atomic<int> captures{0};
+    m_appender->setName("TestSupport.capture." + std::to_string(++captures));
     log4cplus::Logger root = log4cplus::Logger::getRoot();
     m_previousLevel = root.getLogLevel();
     root.setLogLevel(log4cplus::ALL_LOG_LEVEL);

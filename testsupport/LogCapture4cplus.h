@@ -20,7 +20,7 @@ struct CapturedLogLine
 
 // Records every line written to the root log4cplus logger while it exists, whatever the logger's configured
 // level: it opens the root logger to every level and restores the level on destruction. Lines may come from any
-// thread. Nest no two captures.
+// thread. Captures nest (a suite-wide one and a test's own both record), as long as the inner one goes first.
 class LogCapture4cplus
 {
 public:

@@ -1,4 +1,4 @@
-#include "EventLoop.h"
+#include "testsupport/EventLoop.h"
 
 #include "Core/DynamicModuleLoader.h"
 #include "Core/FlavourLoader.h"
@@ -63,7 +63,7 @@ protected:
     {
         outcome.reset();
         loader->loadFlavour(arguments);
-        CoreTest::runEventLoopUntil([this] { return outcome.has_value(); });
+        TestSupport::runEventLoopUntil([this] { return outcome.has_value(); });
         return outcome;
     }
 
@@ -85,7 +85,7 @@ TEST_F(FlavourLoaderTest, StartsModulesInOrderAndStopsThemInReverse)
     EXPECT_TRUE(journal.events.isEmpty()) << "the work runs from the event loop";
     EXPECT_TRUE(loader->isLoading());
 
-    ASSERT_TRUE(CoreTest::runEventLoopUntil([this] { return outcome.has_value(); }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return outcome.has_value(); }));
     EXPECT_TRUE(*outcome);
     EXPECT_GT(signalLoopLevel, 0) << "the signal arrives inside a running event loop";
     EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B finished", "C start",
@@ -165,10 +165,10 @@ TEST_F(FlavourLoaderTest, RequestDuringLoadingRunsAfterIt)
     int completions = 0;
     QObject::connect(loader.get(), &Core::FlavourLoader::loadingCompleted, [&completions] { ++completions; });
     loader->loadFlavour({"-f", "CoreTestFlavour"});
-    ASSERT_TRUE(CoreTest::runEventLoopUntil([this] { return journal.events.contains("A start"); }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return journal.events.contains("A start"); }));
     loader->loadFlavour({"-f", "CoreTestOtherFlavour"});
 
-    ASSERT_TRUE(CoreTest::runEventLoopUntil([&completions] { return completions == 2; }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&completions] { return completions == 2; }));
     EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestOtherFlavour");
     EXPECT_EQ(journal.events.indexOf("completed"), journal.events.indexOf("flavour start true") + 1);
     EXPECT_LT(journal.events.indexOf("completed"), journal.events.indexOf("flavour stop"));

@@ -1,4 +1,4 @@
-#include "EventLoop.h"
+#include "testsupport/EventLoop.h"
 
 #include "Core/Invokator.h"
 #include "Core/SequentialInvokator.h"
@@ -21,7 +21,7 @@ TEST(Invokator, GuiThreadCallRunsLaterFromTheEventLoop)
     bool ran = false;
     Core::Invokator::invokeInGuiThread([&ran] { ran = true; });
     EXPECT_FALSE(ran) << "never inside the call, also on the GUI thread";
-    EXPECT_TRUE(CoreTest::runEventLoopUntil([&ran] { return ran; }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&ran] { return ran; }));
 }
 
 TEST(Invokator, CallFromWorkerRunsOnTheGuiThread)
@@ -29,7 +29,7 @@ TEST(Invokator, CallFromWorkerRunsOnTheGuiThread)
     std::atomic<QThread*> ranOn{nullptr};
     std::thread worker([&ranOn] { Core::Invokator::invokeInGuiThread([&ranOn] { ranOn = QThread::currentThread(); }); });
     worker.join();
-    EXPECT_TRUE(CoreTest::runEventLoopUntil([&ranOn] { return ranOn != nullptr; }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranOn] { return ranOn != nullptr; }));
     EXPECT_EQ(ranOn.load(), QCoreApplication::instance()->thread());
 }
 
@@ -43,7 +43,7 @@ TEST(Invokator, CallIsDroppedWhenItsContextDied)
     Core::Invokator::invokeInCurrentThread([&ranDead] { ranDead = true; }, dead.get());
     Core::Invokator::invokeInGuiThread([&ranAlive] { ranAlive = true; }, &alive);
     dead.reset();
-    EXPECT_TRUE(CoreTest::runEventLoopUntil([&ranAlive] { return ranAlive; }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranAlive] { return ranAlive; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ranDead);
 }
@@ -59,7 +59,7 @@ TEST(Invokator, CurrentThreadCallRunsLaterOnThatThread)
         QEventLoop givesTheThreadAnEventDispatcher;
         Core::Invokator::invokeInCurrentThread([&ranOn] { ranOn = QThread::currentThread(); });
         ranInsideCall = ranOn != nullptr;
-        CoreTest::runEventLoopUntil([&ranOn] { return ranOn != nullptr; });
+        TestSupport::runEventLoopUntil([&ranOn] { return ranOn != nullptr; });
     });
     thread.join();
     EXPECT_FALSE(ranInsideCall);
@@ -106,7 +106,7 @@ TEST(SequentialInvokator, RunsStepsOneAfterTheOtherAndCompletesOnce)
     invokator.pushBack(step(log, "third", true, true));
     invokator.start();
     EXPECT_EQ(log, QStringList{"first"}) << "the next step waits for the finished function";
-    EXPECT_TRUE(CoreTest::runEventLoopUntil([&result] { return result.has_value(); }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&result] { return result.has_value(); }));
     EXPECT_EQ(log, (QStringList{"first", "second", "third"}));
     EXPECT_EQ(result, std::optional<bool>(true));
     EXPECT_EQ(completions, 1);
@@ -121,7 +121,7 @@ TEST(SequentialInvokator, FailedStepDropsTheRest)
     invokator.pushBack(step(log, "second", false, true));
     invokator.pushBack(step(log, "third"));
     invokator.start();
-    EXPECT_TRUE(CoreTest::runEventLoopUntil([&result] { return result.has_value(); }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&result] { return result.has_value(); }));
     EXPECT_EQ(log, (QStringList{"first", "second"}));
     EXPECT_EQ(result, std::optional<bool>(false));
 }
@@ -165,7 +165,7 @@ TEST(SequentialInvokator, OwnerMayDestroyItInsideItsCompletion)
         });
         invokator->pushBack(step(log, "only", true, later));
         invokator->start();
-        EXPECT_TRUE(CoreTest::runEventLoopUntil([&completed] { return completed; }));
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([&completed] { return completed; }));
         EXPECT_EQ(invokator, nullptr);
     }
 }

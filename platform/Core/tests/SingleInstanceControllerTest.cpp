@@ -1,4 +1,4 @@
-#include "EventLoop.h"
+#include "testsupport/EventLoop.h"
 
 #include "Core/ObjectsPool.h"
 #include "Core/SingleInstanceController.h"
@@ -45,7 +45,7 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", i_runtime.isEmpty() ? runtime : i_runtime);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CORE_TEST_SINGLE_INSTANCE_HELPER), i_arguments);
-        if (!CoreTest::runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000))
+        if (!TestSupport::runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000))
             return std::nullopt;
         if (process.exitStatus() != QProcess::NormalExit)
             return std::nullopt;
@@ -70,9 +70,9 @@ TEST_F(SingleInstanceControllerTest, SecondProcessHandsItsArgumentsToTheMaster)
     QSignalSpy received(controller, &Core::SingleInstanceController::messageReceived);
 
     EXPECT_EQ(runSecondProcess({"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}), std::optional<int>(1));
-    ASSERT_TRUE(CoreTest::runEventLoopUntil([&received] { return received.size() == 1; }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
     EXPECT_EQ(runSecondProcess({}), std::optional<int>(1));
-    ASSERT_TRUE(CoreTest::runEventLoopUntil([&received] { return received.size() == 2; }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 2; }));
 
     const QList<QStringList> messages = controller->takeMessages();
     ASSERT_EQ(messages.size(), 2);

@@ -5,9 +5,10 @@
 
 #include <functional>
 
-namespace CoreTest {
+namespace TestSupport {
 
-// Runs an event loop (exec) until the condition holds or the time is up; returns the condition.
+// Runs an event loop (exec) until the condition holds or the time is up; returns the condition. The one bounded
+// wait of the Qt test suites: never sleep for a fixed time instead.
 inline bool runEventLoopUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     if (condition())
@@ -24,4 +25,4 @@ inline bool runEventLoopUntil(const std::function<bool()>& condition, int timeou
     return condition();
 }
 
-} // namespace CoreTest
+} // namespace TestSupport

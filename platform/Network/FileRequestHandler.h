@@ -1,0 +1,36 @@
+#pragma once
+
+#include "NetworkExport.h"
+#include "Network/RequestHandler.h"
+
+#include <QFile>
+
+namespace Network {
+
+// Streams a successful reply's body into a file, which start opens write-only and truncates. A reply with an
+// HTTP error status writes nothing into the file; its body, when short text, ends the failure text (a service's
+// "ProductLineDoesNotExist" reaches the caller unchanged). When the file cannot be opened or written the request
+// fails with NoError and getReplyFile() holds the file's error (such a file stays open until the handler goes,
+// since closing would clear the error; otherwise the file is closed when the request ends). What
+// was written before a failure stays for the caller to dispose of. Threads: the thread of the manager only.
+class NETWORK_EXPORT FileRequestHandler : public RequestHandler
+{
+    Q_OBJECT
+
+public:
+    FileRequestHandler(QNetworkAccessManager* manager, const QString& filePath,
+                       std::shared_ptr<Core::IProgress> progress, QObject* parent = nullptr);
+    ~FileRequestHandler() override;
+
+    const QFile& getReplyFile() const { return m_file; }
+
+protected:
+    bool prepare(QString& errorString) override;
+    bool receive(const QByteArray& data, bool success, QString& errorString) override;
+    bool finish(bool success, QString& errorString) override;
+
+private:
+    QFile m_file;
+};
+
+} // namespace Network

@@ -1,0 +1,246 @@
+#include "NetworkTestHelpers.h"
+
+#include "Network/ChunkedUploadRequestHandler.h"
+#include "Network/FileRequestHandler.h"
+#include "Network/OAuth2RequestFactory.h"
+
+#include "Core/Progress.h"
+
+#include "testsupport/EventLoop.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/service/LoopbackService.h"
+#include "testsupport/service/ServiceSettings.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using NetworkTest::Outcome;
+using NetworkTest::startWatched;
+using TestSupport::LoopbackService;
+using TestSupport::ServiceFault;
+
+namespace {
+
+const int BlobSize = 5000000;
+const qint64 ChunkSize = 2097152;
+
+class TransferTest : public testing::Test
+{
+protected:
+    TransferTest() : manager(TestSupport::createTestAccessManager())
+    {
+        service.acceptToken(QStringLiteral("t1"));
+        factory.setAccessToken(QStringLiteral("t1"));
+    }
+
+    QNetworkRequest request(const QString& pathAndQuery) const
+    {
+        return factory.createNetworkRequest(QUrl(service.url().toString() + pathAndQuery));
+    }
+
+    QString path(const char* name) const { return QString::fromStdString(dir.file(name).string()); }
+
+    static bool finished(const Outcome& outcome)
+    {
+        const bool done = TestSupport::runEventLoopUntil([&outcome] { return outcome.count() > 0; }, 30000);
+        QCoreApplication::processEvents();
+        return done;
+    }
+
+    static QByteArray readFile(const QString& filePath)
+    {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    LoopbackService service;
+    std::unique_ptr<QNetworkAccessManager> manager;
+    Network::OAuth2RequestFactory factory;
+    TestSupport::TempDir dir;
+};
+
+// Records every progress value it is given.
+class RecordingProgress : public Core::Progress
+{
+public:
+    RecordingProgress() : Core::Progress(true) {}
+    void setValue(qint64 value) override
+    {
+        values.push_back(value);
+        Core::Progress::setValue(value);
+    }
+    std::vector<qint64> values;
+};
+
+} // namespace
+
+TEST_F(TransferTest, FileDownloadArrivesIntactWithProgress)
+{
+    const QByteArray blob = NetworkTest::generatedBytes(BlobSize);
+    service.setBlob(QStringLiteral("b1"), blob);
+    std::filesystem::create_directories(dir.file("x"));
+    QFile old(path("blob"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(BlobSize + 10, 'o')); // a longer old file is truncated
+    old.close();
+
+    auto progress = std::make_shared<RecordingProgress>();
+    Network::FileRequestHandler handler(manager.get(), path("blob"), progress);
+    auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+    ASSERT_TRUE(finished(*outcome));
+    ASSERT_EQ(outcome->completed, 1) << outcome->errorString.toStdString();
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_FALSE(handler.getReplyFile().isOpen());
+    EXPECT_EQ(handler.getReplyFile().fileName(), path("blob"));
+    EXPECT_TRUE(readFile(path("blob")) == blob);
+    ASSERT_FALSE(progress->values.empty());
+    EXPECT_TRUE(std::is_sorted(progress->values.begin(), progress->values.end()));
+    EXPECT_EQ(progress->values.back(), BlobSize);
+    EXPECT_EQ(progress->getTotal(), BlobSize);
+}
+
+TEST_F(TransferTest, CancellingADownloadFailsOnce)
+{
+    service.setBlob(QStringLiteral("b1"), NetworkTest::generatedBytes(BlobSize));
+    service.injectFault(QStringLiteral("approval"), ServiceFault::delay(300));
+    auto progress = std::make_shared<Core::Progress>(true);
+    Network::FileRequestHandler handler(manager.get(), path("blob"), progress);
+    auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+    progress->setCanceled(true);
+    ASSERT_TRUE(finished(*outcome));
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_EQ(outcome->code, QNetworkReply::OperationCanceledError);
+}
+
+TEST_F(TransferTest, UnwritableTargetFailsWithNoErrorCodeAndTheFileError)
+{
+    service.setBlob(QStringLiteral("b1"), "bytes");
+    std::filesystem::create_directories(dir.file("folder"));
+    const struct
+    {
+        const char* name;
+        QString target;
+    } cases[] = {
+        {"missing folder", path("missing/blob")},
+        {"folder in the file's place", path("folder")},
+        {"full device", QStringLiteral("/dev/full")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.target == QLatin1String("/dev/full") && !QFile::exists(testCase.target))
+            continue;
+        Network::FileRequestHandler handler(manager.get(), testCase.target, nullptr);
+        auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+        ASSERT_TRUE(finished(*outcome));
+        EXPECT_EQ(outcome->failed, 1);
+        EXPECT_EQ(outcome->count(), 1);
+        EXPECT_FALSE(outcome->duringStart);
+        EXPECT_EQ(outcome->code, QNetworkReply::NoError);
+        EXPECT_NE(handler.getReplyFile().error(), QFileDevice::NoError);
+    }
+}
+
+TEST_F(TransferTest, ErrorStatusWritesNothingAndCarriesTheServiceText)
+{
+    service.addManufacturer(QStringLiteral("m1"));
+    const struct
+    {
+        const char* manufacturer;
+        const char* text;
+    } cases[] = {{"m0", "ManufacturerDoesNotExist"}, {"m1", "ProductLineDoesNotExist"}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        Network::FileRequestHandler handler(manager.get(), path("line.json"), nullptr);
+        handler.setRequiredContentType(QStringLiteral("application/json"));
+        const QNetworkRequest line(service.url().toString() + QStringLiteral("/Api/Implants?ManufacturerUuid=") +
+                                   testCase.manufacturer + QStringLiteral("&ProductLineName=A%20B"));
+        auto outcome = startWatched(handler, {line, Network::Request::Get});
+        ASSERT_TRUE(finished(*outcome));
+        EXPECT_EQ(outcome->code, QNetworkReply::ContentNotFoundError);
+        EXPECT_TRUE(outcome->errorString.contains(QLatin1String(testCase.text))) << outcome->errorString.toStdString();
+        EXPECT_TRUE(readFile(path("line.json")).isEmpty());
+    }
+    ASSERT_FALSE(service.getRequests().empty());
+    EXPECT_EQ(service.getRequests().back().queryItem(QStringLiteral("ProductLineName")), QStringLiteral("A B"));
+}
+
+TEST_F(TransferTest, ChunkedUploadSendsOneChunkAtATimeAndAssemblesTheFile)
+{
+    const QByteArray blob = NetworkTest::generatedBytes(BlobSize);
+    QBuffer device;
+    device.setData(blob);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QNetworkRequest base = request(QStringLiteral("/Api/Blob/b2?caseId=o1"));
+    auto next = [base](QIODevice* chunkDevice) { return NetworkTest::nextChunk(base, chunkDevice, ChunkSize); };
+    // A slow service leaves time for a second request to overlap, were the handler to send one.
+    service.injectFault(QStringLiteral("approval"), ServiceFault::delay(50), 3);
+
+    auto progress = std::make_shared<RecordingProgress>();
+    Network::ChunkedUploadRequestHandler handler(manager.get(), next, &device, progress);
+    auto outcome = startWatched(handler, *next(&device));
+    ASSERT_TRUE(finished(*outcome));
+    ASSERT_EQ(outcome->completed, 1) << outcome->errorString.toStdString();
+    EXPECT_EQ(outcome->count(), 1);
+
+    const auto requests = service.getRequests(QStringLiteral("approval"));
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("content-range"), "bytes 0-2097151/5000000");
+    EXPECT_EQ(requests[1].header("content-range"), "bytes 2097152-4194303/5000000");
+    EXPECT_EQ(requests[2].header("content-range"), "bytes 4194304-4999999/5000000");
+    EXPECT_EQ(service.getMaxInFlight(QStringLiteral("approval")), 1);
+    EXPECT_TRUE(service.getUploadedBlob(QStringLiteral("b2")) == blob);
+    EXPECT_EQ(handler.getReplyContent(), "{}");
+    ASSERT_FALSE(progress->values.empty());
+    EXPECT_TRUE(std::is_sorted(progress->values.begin(), progress->values.end()));
+    EXPECT_EQ(progress->values.back(), BlobSize);
+}
+
+TEST_F(TransferTest, FailedChunkStopsTheUpload)
+{
+    QBuffer device;
+    device.setData(NetworkTest::generatedBytes(BlobSize));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QNetworkRequest base = request(QStringLiteral("/Api/Blob/b3?caseId=o1"));
+    int asked = 0;
+    auto next = [base, &asked](QIODevice* chunkDevice) {
+        ++asked;
+        return NetworkTest::nextChunk(base, chunkDevice, ChunkSize);
+    };
+    auto first = next(&device);
+    service.injectFault(QStringLiteral("approval"), ServiceFault(), 1);
+    service.injectFault(QStringLiteral("approval"), ServiceFault::reply(500, "busy"), 1);
+
+    Network::ChunkedUploadRequestHandler handler(manager.get(), next, &device, nullptr);
+    auto outcome = startWatched(handler, std::move(*first));
+    ASSERT_TRUE(finished(*outcome));
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_EQ(outcome->code, QNetworkReply::InternalServerError);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(service.getRequests(QStringLiteral("approval")).size(), 2u);
+    EXPECT_EQ(handler.getReplyContent(), "busy");
+}
+
+TEST_F(TransferTest, ThrowingNextChunkFunctionFailsTheUploadOnce)
+{
+    QBuffer device;
+    device.setData(NetworkTest::generatedBytes(3 * ChunkSize));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QNetworkRequest base = request(QStringLiteral("/Api/Blob/b4?caseId=o1"));
+    auto first = NetworkTest::nextChunk(base, &device, ChunkSize);
+    auto next = [](QIODevice*) -> vek::optional<Network::Request> { throw std::runtime_error("device gone"); };
+    Network::ChunkedUploadRequestHandler handler(manager.get(), next, &device, nullptr);
+    auto outcome = startWatched(handler, std::move(*first));
+    ASSERT_TRUE(finished(*outcome));
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_EQ(outcome->errorString, QStringLiteral("device gone"));
+    EXPECT_EQ(service.getRequests(QStringLiteral("approval")).size(), 1u);
+}
