@@ -1,5 +1,6 @@
 // Slice generation against the plainest loop doing the same work: the same pixel centres, trilinear
-// interpolation over the raw voxels with the block's clamping, no virtual calls, one thread. Each iteration
+// interpolation (the block's own formula) over the raw voxels with the block's clamping, no virtual calls, one
+// thread. Each iteration
 // runs the reference, the generator on one thread and, for a count above one, the generator on that many
 // threads, so that every ratio comes from one run on the same data.
 #include "vek/bitmap/CachedBitmapSource.h"
@@ -8,6 +9,7 @@
 #include "vek/imaging/ImageBlock.h"
 #include "vek/imaging/ImageBlockSampler.h"
 #include "vek/math3d/PolylineData.h"
+#include "vek/math3d/TrilinearInterpolation.h"
 #include "vek/slicing/CalculateXRay.h"
 #include "vek/slicing/CrossSectionalSliceGeometryGenerator.h"
 #include "vek/slicing/PanoramicSliceGeometryGenerator.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -88,14 +91,16 @@ public:
             step[axis] = index + 1 < counts[axis] ? strides[axis] : 0;
         }
         const unsigned short* c = m_voxels + offset;
-        const double x = fraction[0], y = fraction[1], z = fraction[2];
-        const double c00 = c[0] + x * (c[step[0]] - c[0]);
-        const double c10 = c[step[1]] + x * (c[step[0] + step[1]] - c[step[1]]);
-        const double c01 = c[step[2]] + x * (c[step[0] + step[2]] - c[step[2]]);
-        const double c11 = c[step[1] + step[2]] + x * (c[step[0] + step[1] + step[2]] - c[step[1] + step[2]]);
-        const double c0 = c00 + y * (c10 - c00);
-        const double c1 = c01 + y * (c11 - c01);
-        return c0 + z * (c1 - c0);
+        // The same arithmetic as the block's, so that both compute the same values.
+        const std::array<double, 8> corners = {double(c[0]),
+                                               double(c[step[0]]),
+                                               double(c[step[1]]),
+                                               double(c[step[0] + step[1]]),
+                                               double(c[step[2]]),
+                                               double(c[step[0] + step[2]]),
+                                               double(c[step[1] + step[2]]),
+                                               double(c[step[0] + step[1] + step[2]])};
+        return vek::TrilinearInterpolation(corners, P3(fraction[0], fraction[1], fraction[2]));
     }
 
 private:

@@ -82,13 +82,23 @@ public:
     explicit TypedImageBlockSampler(ImageBlock<F> const& i_block)
         : m_interpolation(i_block.GetVoxels().GetData().data(), i_block.GetSize(), i_block.GetVoxelSize(),
                           i_block.GetSamplingBounds()),
-          m_bounds(i_block.GetPhysicalBounds())
+          m_empty(i_block.GetPhysicalBounds().IsEmpty())
     {
+        // The bounds test of Rect::Contains, its sums made once.
+        const Rect<double, 3>& bounds = i_block.GetPhysicalBounds();
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            m_lower[axis] = bounds.GetOrigin()[axis];
+            m_upper[axis] = bounds.GetOrigin()[axis] + bounds.GetExtent()[axis];
+        }
     }
 
     double operator()(Point<double, 3> const& i_point) const
     {
-        if (!m_bounds.Contains(i_point)) {
+        bool inside = !m_empty;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            inside = inside && m_lower[axis] <= i_point[axis] && i_point[axis] <= m_upper[axis];
+        }
+        if (!inside) {
             return std::numeric_limits<double>::quiet_NaN();
         }
         return m_interpolation(i_point);
@@ -96,7 +106,9 @@ public:
 
 private:
     ImageBlockInterpolation<F> m_interpolation;
-    Rect<double, 3> m_bounds;
+    std::array<double, 3> m_lower;
+    std::array<double, 3> m_upper;
+    bool m_empty;
 };
 
 // Calls i_visit with the TypedImageBlockSampler of the block behind a sampler and returns true, or returns
