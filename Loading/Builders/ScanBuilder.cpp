@@ -11,10 +11,15 @@
 #include "vek/bitmap/FilteredBitmap.h"
 #include "vek/bitmap/JpegImageCodec.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +44,114 @@ std::shared_ptr<vek::IBitmapSource> decodeSlice(std::string& content)
     return std::make_shared<vek::FilteredBitmap<vek::PixelFormat::UInt8>>(
         vek::FilteredBitmap<vek::PixelFormat::UInt8>::Create(std::move(decoded), &ScanBuilder::filterSliceValue));
 }
+
+// One slice to load: whether its stored image has been read and decoded, and why either failed.
+struct SliceLoad
+{
+    std::string name;
+    bool read = false;
+    bool decoded = false;
+    bool readFailed = false;
+    bool decodeFailed = false;
+    std::string error;
+    std::shared_ptr<vek::IBitmapSource> bitmap;
+};
+
+// Reads and decodes the slices on worker threads, each worker taking the next slice in list order, while the
+// builder's thread waits for them in that order and reports them as a single thread would. The destructor stops
+// the workers after their current slice and waits for them.
+class SliceLoader
+{
+public:
+    SliceLoader(const Context& context, std::vector<SliceLoad> slices) : m_context(context), m_slices(std::move(slices))
+    {
+        const std::size_t workers =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), m_slices.size());
+        try {
+            for (std::size_t worker = 0; worker < workers; ++worker)
+                m_threads.emplace_back([this] { work(); });
+        } catch (...) {
+            stopAndJoin();
+            throw;
+        }
+    }
+
+    ~SliceLoader() { stopAndJoin(); }
+
+    SliceLoader(const SliceLoader&) = delete;
+    SliceLoader& operator=(const SliceLoader&) = delete;
+
+    // The slice once its reading (SliceLoad::read) or its decoding (SliceLoad::decoded) has ended.
+    SliceLoad& waitUntil(std::size_t slice, bool SliceLoad::*ended)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_slices[slice].*ended; });
+        return m_slices[slice];
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            const std::size_t slice = m_next.fetch_add(1);
+            if (slice >= m_slices.size() || m_stopping.load())
+                return;
+            std::string content;
+            std::string error;
+            bool failed = false;
+            try {
+                content = internal::readFragment(m_context, m_slices[slice].name);
+            } catch (const std::exception& readError) {
+                error = readError.what();
+                failed = true;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                SliceLoad& load = m_slices[slice];
+                load.read = true;
+                load.readFailed = failed;
+                load.error = std::move(error);
+                // A slice that cannot be read is not decoded either.
+                load.decoded = failed;
+            }
+            m_changed.notify_all();
+            if (failed)
+                continue;
+            std::shared_ptr<vek::IBitmapSource> bitmap;
+            try {
+                bitmap = decodeSlice(content);
+            } catch (const std::exception& decodeError) {
+                error = decodeError.what();
+                failed = true;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                SliceLoad& load = m_slices[slice];
+                load.decoded = true;
+                load.decodeFailed = failed;
+                load.error = std::move(error);
+                load.bitmap = std::move(bitmap);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    void stopAndJoin()
+    {
+        m_stopping.store(true);
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    const Context& m_context;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<SliceLoad> m_slices;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -103,28 +216,36 @@ bool ScanBuilder::build()
     const int readWeight = m_weight / 3;
     double referenceSpacing = 0.0;
 
+    std::vector<SliceLoad> loads;
+    for (std::size_t index = 0; index < sliceCount; ++index) {
+        if (m_activeImageIndices.empty() || m_activeImageIndices.count(index) != 0) {
+            loads.emplace_back();
+            loads.back().name = data.SliceImages[index].ImageId.GetValue();
+        }
+    }
+    // The workers run ahead; progress, cancellation and failures follow the slices one after another.
+    SliceLoader loader(*getContext(), std::move(loads));
+    std::size_t loaded = 0;
     for (std::size_t index = 0; index < sliceCount; ++index) {
         if (!m_activeImageIndices.empty() && m_activeImageIndices.count(index) == 0) {
             LOGGER_DEBUG(kClassName, "skipping image " << index);
             continue;
         }
         const vantorel::SliceImage& slice = data.SliceImages[index];
-        std::string content;
-        try {
-            content = internal::readFragment(*getContext(), slice.ImageId.GetValue());
-        } catch (const std::exception& error) {
-            LOGGER_WARN(kClassName, "failed to read compressed image: " << error.what());
+        const std::size_t load = loaded++;
+        if (const SliceLoad& read = loader.waitUntil(load, &SliceLoad::read); read.readFailed) {
+            LOGGER_WARN(kClassName, "failed to read compressed image: " << read.error);
             return false;
         }
         advanceProgress(std::uint64_t(readWeight));
         if (isCanceled())
             return false;
-        try {
-            bitmaps.push_back(decodeSlice(content));
-        } catch (const std::exception& error) {
-            LOGGER_WARN(kClassName, "failed to decompress image: " << error.what());
+        SliceLoad& decoded = loader.waitUntil(load, &SliceLoad::decoded);
+        if (decoded.decodeFailed) {
+            LOGGER_WARN(kClassName, "failed to decompress image: " << decoded.error);
             return false;
         }
+        bitmaps.push_back(std::move(decoded.bitmap));
         advanceProgress(std::uint64_t(m_weight - readWeight));
         if (isCanceled())
             return false;

@@ -16,7 +16,8 @@ namespace Builders {
 // bitmap, checks that the loaded slices are evenly spaced along the table and hands them to the scan. Uneven
 // spacing fails the load with the error code ErrorCodes::VariableSliceDistance.
 //
-// Threads: as every builder (Builders/Builder.h); the slices are read one after another on the builder's thread.
+// Threads: as every builder (Builders/Builder.h); the slices are read and decoded on worker threads started for the
+// build, while the builder's thread reports them, checks cancellation and their spacing one slice after another.
 class LOADING_EXPORT ScanBuilder : public ObjectBuilder<Model::Dom::Scan>
 {
 public:

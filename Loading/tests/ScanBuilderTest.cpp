@@ -1,6 +1,6 @@
-#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "Loading/Builders/Registry.h"
 #include "Loading/Builders/ScanBuilder.h"
@@ -215,5 +215,142 @@ TEST_F(ScanBuilding, CancellationStopsBetweenSlices)
     EXPECT_EQ(progress->reportedUnits(), weight + weight / 3);
     EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// Slices are read and decoded on several threads; what the build reports must stay what one thread walking the
+// slices in order reports.
+std::vector<double> evenPositions(int count)
+{
+    std::vector<double> positions;
+    for (int index = 0; index < count; ++index)
+        positions.push_back(0.5 * index);
+    return positions;
+}
+
+TEST_F(ScanBuilding, ManySlicesLoadInListOrderWithTheWholeWorkSize)
+{
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), evenPositions(24)));
+    ASSERT_TRUE(builder);
+    ASSERT_TRUE(builder->build());
+    EXPECT_EQ(progress->reportedUnits(), builder->calculateWorkSize());
+    const auto block = builder->getDomObject()->getImageBlock();
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->GetSize()[2], 24u);
+    for (unsigned long slice = 0; slice < 24; ++slice)
+        for (unsigned long row = 0; row < 3; ++row)
+            for (unsigned long column = 0; column < 4; ++column)
+                ASSERT_EQ(block->GetValueAt({column, row, slice}),
+                          ScanBuilder::filterSliceValue(double(1000 * slice + 16 * (row * 4 + column))))
+                    << slice << " " << row << " " << column;
+}
+
+constexpr int kWeight = 5 * (4 + 3);
+constexpr int kRead = kWeight / 3;
+
+// Cancelled once `cancelAfter` units are reported, the build reports up to the next slice boundary: a slice read
+// or a slice decoded.
+struct CancellationCase
+{
+    int cancelAfter;
+    int reported;
+};
+
+void PrintTo(const CancellationCase& scenario, std::ostream* out)
+{
+    *out << "cancel after " << scenario.cancelAfter;
+}
+
+class CancelledAmongManySlices : public ScanBuilding, public testing::WithParamInterface<CancellationCase>
+{
+};
+
+TEST_P(CancelledAmongManySlices, StopsWhereOneThreadWould)
+{
+    auto builder = open(TestSupport::makeScan(project.writer(), idNumber(1), evenPositions(24)));
+    ASSERT_TRUE(builder);
+    progress->cancelAfter(GetParam().cancelAfter);
+    EXPECT_FALSE(builder->build());
+    EXPECT_EQ(progress->reportedUnits(), GetParam().reported);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScanBuilder, CancelledAmongManySlices,
+                         testing::Values(CancellationCase{1, kRead},
+                                         CancellationCase{5 * kWeight + kRead, 5 * kWeight + kRead},
+                                         CancellationCase{5 * kWeight + kRead + 1, 6 * kWeight},
+                                         CancellationCase{17 * kWeight, 17 * kWeight},
+                                         CancellationCase{23 * kWeight + 2, 23 * kWeight + kRead}));
+
+// Each case breaks slices of a 24-slice scan; the failure of the earliest broken slice is the one reported.
+struct ManyBrokenSlicesCase
+{
+    const char* name;
+    std::vector<int> missing;
+    std::vector<int> undecodable;
+    // The slice from which the positions step by 0.6 instead of 0.5, or -1.
+    int unevenFrom;
+    const char* warning;
+};
+
+void PrintTo(const ManyBrokenSlicesCase& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class ManyBrokenSlices : public ScanBuilding, public testing::WithParamInterface<ManyBrokenSlicesCase>
+{
+};
+
+TEST_P(ManyBrokenSlices, TheEarliestFailureIsReported)
+{
+    std::vector<double> positions = evenPositions(24);
+    if (GetParam().unevenFrom >= 0)
+        for (std::size_t index = std::size_t(GetParam().unevenFrom); index < positions.size(); ++index)
+            positions[index] += 0.1 * double(index - std::size_t(GetParam().unevenFrom) + 1);
+    const vantorel::Scan scan = TestSupport::makeScan(project.writer(), idNumber(1), positions);
+    for (int index : GetParam().missing)
+        project.writer().removeIndexEntry(scan.SliceImages[std::size_t(index)].ImageId.GetValue());
+    for (int index : GetParam().undecodable)
+        project.writer().addFragment(scan.SliceImages[std::size_t(index)].ImageId.GetValue(),
+                                     std::string("\0\0\0\0not a jpeg stream", 22), "image/jpeg", false);
+    auto builder = open(scan);
+    ASSERT_TRUE(builder);
+    log.clear();
+
+    EXPECT_FALSE(builder->build());
+    const auto warnings = log.find("ScanBuilder: ");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, GetParam().warning);
+    EXPECT_EQ(progress->getErrorCode(), std::string(GetParam().warning).find("variable") != std::string::npos
+                                            ? Loading::ErrorCodes::VariableSliceDistance
+                                            : 0);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanBuilder, ManyBrokenSlices,
+    testing::Values(
+        ManyBrokenSlicesCase{"MissingBeforeUndecodable",
+                             {3},
+                             {9, 20},
+                             -1,
+                             "ScanBuilder: failed to read compressed image: No fragment id by that name"},
+        ManyBrokenSlicesCase{"UndecodableBeforeMissing",
+                             {11},
+                             {5},
+                             -1,
+                             "ScanBuilder: failed to decompress image: Jpeg decoding failed."},
+        ManyBrokenSlicesCase{"UnevenBeforeBroken", {15}, {16}, 6, "ScanBuilder: variable slice distance detected."},
+        ManyBrokenSlicesCase{
+            "BrokenBeforeUneven", {}, {2}, 6, "ScanBuilder: failed to decompress image: Jpeg decoding failed."},
+        ManyBrokenSlicesCase{"LastSliceMissing",
+                             {23},
+                             {},
+                             -1,
+                             "ScanBuilder: failed to read compressed image: No fragment id by that name"}),
+    [](const testing::TestParamInfo<ManyBrokenSlicesCase>& info) { return std::string(info.param.name); });
 
 } // namespace

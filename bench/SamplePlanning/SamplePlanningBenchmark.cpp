@@ -15,6 +15,7 @@
 #include "vek/imaging/CreateImageBlock.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
+#include "vek/revisions/ProjectRevision.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QCoreApplication>
@@ -23,12 +24,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <gdcmJPEG12Codec.h>
+#include <gdcmJPEG16Codec.h>
+#include <gdcmJPEG8Codec.h>
+#include <gdcmTransferSyntax.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -245,8 +257,116 @@ void BuildImageBlock(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(grid.columns) * grid.rows * grid.slices * 2);
 }
 
+// Decodes a slice fragment with GDCM's coder of the precision directly, into the buffer.
+template <typename Coder>
+void decodeWithGdcm(const std::string& fragment, gdcm::PixelFormat::ScalarType type, std::vector<char>& pixels)
+{
+    Coder coder;
+    coder.gdcm::ImageCodec::SetPixelFormat(gdcm::PixelFormat(type));
+    vek::MemoryStream input(const_cast<char*>(fragment.data()) + 4, fragment.size() - 4);
+    gdcm::TransferSyntax unused;
+    if (!coder.GetHeaderInfo(input, unused))
+        throw std::runtime_error("no slice header");
+    input.clear();
+    input.seekg(0);
+    const unsigned int* dimensions = coder.GetDimensions();
+    pixels.resize(std::size_t(dimensions[0]) * dimensions[1] * coder.GetPixelFormat().GetPixelSize());
+    vek::MemoryStream output(pixels.data(), pixels.size());
+    if (!coder.DecodeByStreams(input, output))
+        throw std::runtime_error("no slice image");
+}
+
+// What a load of the sample cannot do without: open its store, read every fragment of the head revision, decode
+// every slice with GDCM directly on all cores, and copy the slices once into a block of the loaded block's size.
+double loadFloorSeconds(const QString& path, const std::vector<std::string>& sliceNames, vek::PixelFormat format)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto store = std::make_shared<vek::SQLite3FragmentStore>(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(QFileInfo(path).absolutePath() + "/").toStdString(),
+        vantorel::GetProjectSchemaEncryptionKey(), vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    const vek::ProjectLog log = vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store));
+    const vek::ProjectRevision head = log.GetHead();
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : head.GetIndex()) {
+        vek::FragmentInputStream input = head.GetFragmentByName(entry.first).GetInputStream();
+        contents[entry.first].assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::vector<char>> decoded(sliceNames.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t slice = next++; slice < sliceNames.size(); slice = next++) {
+            const std::string& fragment = contents.at(sliceNames[slice]);
+            if (format == vek::PixelFormat::UInt8)
+                decodeWithGdcm<gdcm::JPEG8Codec>(fragment, gdcm::PixelFormat::UINT8, decoded[slice]);
+            else if (format == vek::PixelFormat::UInt12)
+                decodeWithGdcm<gdcm::JPEG12Codec>(fragment, gdcm::PixelFormat::UINT12, decoded[slice]);
+            else
+                decodeWithGdcm<gdcm::JPEG16Codec>(fragment, gdcm::PixelFormat::UINT16, decoded[slice]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned worker = 1; worker < std::max(1u, std::thread::hardware_concurrency()); ++worker)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    // The loaded block holds a byte per voxel.
+    const std::size_t sliceBytes = decoded.front().size() / vek::GetBytesPerPixel(format);
+    std::unique_ptr<char[]> block(new char[sliceBytes * decoded.size()]);
+    for (std::size_t slice = 0; slice < decoded.size(); ++slice)
+        std::memcpy(block.get() + slice * sliceBytes, decoded[slice].data(), sliceBytes);
+    benchmark::DoNotOptimize(block.get());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Loads of the default sample beside the floor of their work, measured in turn in each iteration. The first load
+// in the process is reported on its own; it runs before any other benchmark loads.
+void LoadAgainstItsFloor(benchmark::State& state)
+{
+    Environment& environment = Environment::get();
+    const SamplePlanning::Phantom phantom;
+    const SamplePlanning::SampleContent content = SamplePlanning::makeSampleContent(phantom, SampleSize::Default);
+    std::vector<std::string> sliceNames;
+    for (const vantorel::SliceImage& slice : content.scan->SliceImages)
+        sliceNames.push_back(slice.ImageId.GetValue());
+    const vek::PixelFormat format =
+        decode(std::vector<std::string>{readSliceFragments(environment.sample()).front()}).front()->GetPixelFormat();
+    double first = 0.0;
+    double firstFloor = 0.0;
+    double later = 0.0;
+    double laterFloor = 0.0;
+    std::int64_t laterCount = 0;
+    for (auto _ : state) {
+        auto document = std::make_unique<Model::Document>();
+        const auto start = std::chrono::steady_clock::now();
+        if (!load(environment.sample(), *document))
+            state.SkipWithError("loading failed");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double floor = loadFloorSeconds(environment.sample(), sliceNames, format);
+        state.SetIterationTime(seconds);
+        if (first == 0.0) {
+            first = seconds;
+            firstFloor = floor;
+        } else {
+            later += seconds;
+            laterFloor += floor;
+            ++laterCount;
+        }
+        document->setClosed();
+    }
+    state.counters["first load ms"] = 1000.0 * first;
+    state.counters["first load/floor"] = first / firstFloor;
+    if (laterCount > 0) {
+        state.counters["later load ms"] = 1000.0 * later / double(laterCount);
+        state.counters["floor ms"] = 1000.0 * laterFloor / double(laterCount);
+        // At most 1.5 is the aim.
+        state.counters["later load/floor"] = later / laterFloor;
+    }
+}
+
 } // namespace
 
+BENCHMARK(LoadAgainstItsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(GenerateDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,17 +5,20 @@
 #include "vek/bitmap/PixelFormat.h"
 #include "vek/bitmap/internal/PixelGetValue.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace vek {
 
 template <PixelFormat F> class FilteredBitmap;
 
 // An 8-bit view of a bitmap of any format: every pixel read maps the source sample through the transfer
-// function. Nothing is precomputed, and the source's pixel buffer is shared, not copied.
+// function. Nothing is precomputed, and the source's pixel buffer is shared, not copied. Whole images are
+// written a row at a time.
 // Threads: immutable; reads may run on several threads at once when the transfer function allows it.
 template <> class FilteredBitmap<PixelFormat::UInt8> : public IBitmap<PixelFormat::UInt8>
 {
@@ -40,24 +43,40 @@ public:
     SizePixels GetSize() const override { return m_source.GetSize(); }
 
 protected:
+    // A row at a time, the source's format settled once per bitmap.
     void WritePixels_(std::ostream& io_stream, unsigned long i_row_stride) const override
     {
         const SizePixels size = GetSize();
         const unsigned long width = size.GetWidth();
         const unsigned long height = size.GetHeight();
         const unsigned long minimalStride = MinBitmapRowStride(PixelFormat::UInt8, width);
-        for (unsigned long row = 0; row < height; ++row) {
-            for (unsigned long column = 0; column < width; ++column) {
-                const char pixel = static_cast<char>(GetPixel(row, column));
-                io_stream.write(&pixel, 1);
-            }
-            if (row + 1 == height || i_row_stride == minimalStride) {
+        std::vector<char> row(width);
+        for (unsigned long rowIndex = 0; rowIndex < height; ++rowIndex) {
+            FilterRow_(rowIndex, reinterpret_cast<unsigned char*>(row.data()), [&](unsigned long i_count) {
+                io_stream.write(row.data(), static_cast<std::streamsize>(i_count));
+            });
+            if (rowIndex + 1 == height || i_row_stride == minimalStride) {
                 continue;
             }
             for (unsigned long fill = minimalStride; fill < i_row_stride; ++fill) {
                 if (io_stream.rdbuf()->sputc(0) == std::char_traits<char>::eof()) {
                     break;
                 }
+            }
+        }
+    }
+
+    // Straight into the buffer, whose size the caller has checked.
+    void WritePixels_(char* iop_output_buffer, unsigned long, unsigned long i_row_stride) const override
+    {
+        const SizePixels size = GetSize();
+        const unsigned long width = size.GetWidth();
+        const unsigned long height = size.GetHeight();
+        for (unsigned long rowIndex = 0; rowIndex < height; ++rowIndex) {
+            unsigned char* const row = reinterpret_cast<unsigned char*>(iop_output_buffer + rowIndex * i_row_stride);
+            FilterRow_(rowIndex, row, [](unsigned long) {});
+            if (rowIndex + 1 < height) {
+                std::fill(row + width, row + i_row_stride, static_cast<unsigned char>(0));
             }
         }
     }
@@ -72,6 +91,28 @@ protected:
     }
 
 private:
+    // Filters a row into o_pixels and hands the count of pixels filtered to i_written; where the transfer
+    // function throws, that is the count before the failing pixel, and the exception leaves afterwards.
+    template <typename Written>
+    void FilterRow_(unsigned long i_row, unsigned char* o_pixels, Written const& i_written) const
+    {
+        const unsigned long width = GetSize().GetWidth();
+        unsigned long column = 0;
+        try {
+            SwitchOnPixelFormat(m_source.GetPixelFormat(), [&](auto i_tag) {
+                using Sample = internal::PixelGetValue<decltype(i_tag)::value>;
+                for (; column < width; ++column) {
+                    o_pixels[column] = m_transfer(Sample::value(i_row, column, m_source));
+                }
+                return 0;
+            });
+        } catch (...) {
+            i_written(column);
+            throw;
+        }
+        i_written(width);
+    }
+
     CachedBitmapSource m_source;
     TransferFunction m_transfer;
 };

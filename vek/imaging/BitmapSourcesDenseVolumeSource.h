@@ -22,6 +22,7 @@ public:
     PixelFormat GetVoxelFormat() const override;
     VoxelStream GetVoxelStream_() const override;
 
+    std::vector<std::shared_ptr<IBitmapSource>> const& GetBitmaps() const { return m_bitmaps; }
     unsigned long GetPreloadingBitmapCount() const { return m_preloading_bitmap_count; }
     // Stores the smaller of the count and the number of hardware threads; 0 reads every bitmap on the
     // consumer's thread.

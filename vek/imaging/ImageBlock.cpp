@@ -1,6 +1,6 @@
 #include "vek/imaging/ImageBlock.h"
 
-#include "vek/math3d/TrilinearInterpolation.h"
+#include "vek/imaging/TypedImageBlockSampler.h"
 
 #include <utility>
 
@@ -26,22 +26,9 @@ template <PixelFormat F> IDenseVolume<F> const& ImageBlock<F>::GetImageData() co
 
 template <PixelFormat F> double ImageBlock<F>::GetValueAtPhysicalPoint_(Point<double, 3> const& i_point) const
 {
+    // Clamping here keeps the error of a block without voxels, whose sampling bounds are empty.
     const Point<double, 3> clamped = m_sampling_bounds.Clamp(i_point);
-    const Size<double, 3>& voxelSize = GetVoxelSize();
-    unsigned long index[3];
-    Point<double, 3> fraction;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        // Never negative: the clamped point lies at or beyond the first voxel centre.
-        const double u = (clamped[axis] - 0.5 * voxelSize[axis]) / voxelSize[axis];
-        index[axis] = static_cast<unsigned long>(u);
-        fraction[axis] = u - static_cast<double>(index[axis]);
-    }
-    const auto octet = m_voxels.GetVoxelOctet(index[0], index[1], index[2]);
-    std::array<double, 8> values;
-    for (std::size_t corner = 0; corner < 8; ++corner) {
-        values[corner] = static_cast<double>(octet[corner]);
-    }
-    return TrilinearInterpolation(values, fraction);
+    return ImageBlockInterpolation<F>(m_voxels.GetData().data(), GetSize(), GetVoxelSize(), m_sampling_bounds)(clamped);
 }
 
 template class ImageBlock<PixelFormat::Int8>;

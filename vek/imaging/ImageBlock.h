@@ -15,6 +15,7 @@ public:
 
     double GetValueAt(Point<unsigned long, 3> const& i_index) const override;
     IDenseVolume<F> const& GetImageData() const override;
+    DenseVolume<F> const& GetVoxels() const { return m_voxels; }
 
     // The box spanned by the voxel centres.
     Rect<double, 3> const& GetSamplingBounds() const { return m_sampling_bounds; }

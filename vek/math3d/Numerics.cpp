@@ -1,7 +1,6 @@
 #include "vek/math3d/CalculatePseudoInverse.h"
 #include "vek/math3d/GetNormalized.h"
 #include "vek/math3d/RootFinding.h"
-#include "vek/math3d/TrilinearInterpolation.h"
 
 #include <Eigen/SVD>
 
@@ -42,19 +41,6 @@ Vector<double, 2> GetNormalized(const Vector<double, 2>& i_vector)
 Vector<double, 3> GetNormalized(const Vector<double, 3>& i_vector)
 {
     return Normalized3(i_vector);
-}
-
-double TrilinearInterpolation(const std::array<double, 8>& i_values, const Point<double, 3>& i_point)
-{
-    const double x = i_point[0];
-    const double y = i_point[1];
-    const double z = i_point[2];
-    const double ix = 1.0 - x;
-    const double iy = 1.0 - y;
-    const double iz = 1.0 - z;
-    return i_values[0] * ix * iy * iz + i_values[1] * x * iy * iz + i_values[2] * ix * y * iz +
-           i_values[3] * x * y * iz + i_values[4] * ix * iy * z + i_values[5] * x * iy * z + i_values[6] * ix * y * z +
-           i_values[7] * x * y * z;
 }
 
 PseudoInverse CalculatePseudoInverse(const Eigen::Matrix3d& i_matrix, double i_tolerance)

@@ -7,11 +7,7 @@
 #include "vek/math3d/Size.h"
 #include "vek/slicing/Slice.h"
 #include "vek/slicing/SliceGeometry.h"
-#include "vek/slicing/internal/ParallelRows.h"
-
-#include <stdexcept>
-#include <type_traits>
-#include <vector>
+#include "vek/slicing/internal/SlicePixels.h"
 
 namespace vek {
 
@@ -21,21 +17,12 @@ template <PixelFormat F, typename Function>
 Bitmap<F> CalculateBitmap(SizePixels const& i_size, Function const& i_get_pixel)
 {
     static_assert(F == PixelFormat::Double, "slice images hold doubles");
-    if (i_size.GetWidth() == 0 || i_size.GetHeight() == 0) {
-        return Bitmap<F>(CachedBitmapSource::CreateEmpty(F));
-    }
     const unsigned long columns = i_size.GetWidth();
-    std::vector<double> pixels(i_size.GetNbPixels(), 0.0);
-    double* const data = pixels.data();
-    internal::ComputeRowsInParallel(i_size.GetHeight(), [&](unsigned long i_first_row, unsigned long i_row_count) {
-        for (unsigned long row = i_first_row; row < i_first_row + i_row_count; ++row) {
-            double* const rowPixels = data + row * columns;
-            for (unsigned long column = 0; column < columns; ++column) {
-                rowPixels[column] = i_get_pixel(column, row);
-            }
+    return internal::CalculateRows(i_size, [&](unsigned long i_row, double* o_pixels) {
+        for (unsigned long column = 0; column < columns; ++column) {
+            o_pixels[column] = i_get_pixel(column, i_row);
         }
     });
-    return Bitmap<F>(CachedBitmapSource::Create<F>(std::move(pixels), i_size));
 }
 
 // The slice of a geometry with one value per pixel centre: f gets the slice point (u, v), u along the
@@ -44,11 +31,8 @@ Bitmap<F> CalculateBitmap(SizePixels const& i_size, Function const& i_get_pixel)
 template <typename Function>
 Slice CalculateSlice(SliceGeometry const& i_geometry, SizePixels const& i_texture_size, Function const& i_get_value)
 {
-    if (i_geometry.GetFrames().empty()) {
-        return Slice(i_geometry, Bitmap<PixelFormat::Double>(CachedBitmapSource::CreateEmpty(PixelFormat::Double)));
-    }
-    if (i_texture_size.GetWidth() == 0 || i_texture_size.GetHeight() == 0) {
-        throw std::invalid_argument("i_texture_size is empty but the slice geometry is not");
+    if (internal::HasNoPixels(i_geometry, i_texture_size)) {
+        return internal::EmptySlice(i_geometry);
     }
     const double width = i_geometry.GetSize()[0];
     const double height = i_geometry.GetSize()[1];
@@ -62,14 +46,23 @@ Slice CalculateSlice(SliceGeometry const& i_geometry, SizePixels const& i_textur
     return Slice(i_geometry, std::move(image));
 }
 
-// The slice whose pixels are the volume's values at their points on the geometry.
+// The slice whose pixels are the volume's values at their points on the geometry. The value function is
+// called with the point SliceGeometry::GetPointAt gives for each pixel centre, from several threads at once.
 template <typename Function>
 Slice CalculateSliceThroughVolume(SliceGeometry const& i_geometry, SizePixels const& i_texture_size,
                                   Function const& i_get_volume_value)
 {
-    return CalculateSlice(i_geometry, i_texture_size, [&](Point<double, 2> const& i_point) {
-        return i_get_volume_value(i_geometry.GetPointAt(i_point));
-    });
+    if (internal::HasNoPixels(i_geometry, i_texture_size)) {
+        return internal::EmptySlice(i_geometry);
+    }
+    const internal::SlicePixelPoints points(i_geometry, i_texture_size);
+    const unsigned long columns = i_texture_size.GetWidth();
+    return Slice(i_geometry, internal::CalculateRows(i_texture_size, [&](unsigned long i_row, double* o_pixels) {
+                     const Vector<double, 3> raise = points.GetRaise(i_row);
+                     for (unsigned long column = 0; column < columns; ++column) {
+                         o_pixels[column] = i_get_volume_value(points.GetContourPoint(column) + raise);
+                     }
+                 }));
 }
 
 // Columns and rows such that no pixel spans more than one voxel along the axis its direction crosses

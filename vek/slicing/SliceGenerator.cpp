@@ -1,5 +1,6 @@
 #include "vek/slicing/SliceGenerator.h"
 
+#include "vek/imaging/TypedImageBlockSampler.h"
 #include "vek/slicing/CalculateSlice.h"
 #include "vek/slicing/CalculateXRay.h"
 
@@ -13,6 +14,18 @@ SliceGenerator::SliceFunction CreateResamplingGenerateSlice(SliceGenerator::Valu
 {
     if (!i_get_volume_value) {
         throw std::invalid_argument("i_get_volume_value is not callable.");
+    }
+    // An image block sampler is called through its typed form, which the slice loop inlines.
+    if (const ImageBlockSampler* sampler = i_get_volume_value.target<ImageBlockSampler>()) {
+        SliceGenerator::SliceFunction typed;
+        VisitTypedImageBlockSampler(*sampler, [&typed](auto const& i_typed_sampler) {
+            typed = [i_typed_sampler](SliceGeometry const& i_geometry, SizePixels const& i_texture_size) {
+                return CalculateSliceThroughVolume(i_geometry, i_texture_size, i_typed_sampler);
+            };
+        });
+        if (typed) {
+            return typed;
+        }
     }
     return [getValue = i_get_volume_value](SliceGeometry const& i_geometry, SizePixels const& i_texture_size) {
         return CalculateSliceThroughVolume(i_geometry, i_texture_size, getValue);

@@ -15,7 +15,7 @@ namespace vek {
 // Computes the slice at a position of a family: the geometry from its geometry generator, the texture
 // size from a function of the geometry, the image from a slice function. Lengths are in the volume's
 // unit. Whatever the value functions refer to (the image block) must outlive the generator.
-// Threads: Generate may run on several threads at once; each call starts its own row workers.
+// Threads: Generate may run on several threads at once; their rows share the slice worker threads.
 class VEKSLICING_EXPORT SliceGenerator
 {
 public:

@@ -41,16 +41,25 @@ SliceGeometry::SliceGeometry(Polyline<double, 3> i_lower_contour, Vector<double,
 
 Point<double, 3> SliceGeometry::GetPointAt(PolylineIndex const& i_index, double i_offset) const
 {
+    return GetContourPointAt(i_index) + GetRaiseAt(i_offset);
+}
+
+Point<double, 3> SliceGeometry::GetContourPointAt(PolylineIndex const& i_index) const
+{
     const PolylineIndex index = m_lower_contour.GetIndexRange().Clamp(i_index);
     const std::size_t segment = static_cast<std::size_t>(index.GetSegment());
     double t = index.GetPosition();
     t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
     const PolylineData<double, 3>& data = *m_lower_contour.GetData();
     const Point<double, 3>& start = data.GetPoint(segment);
-    const Point<double, 3> onContour = start + t * (data.GetPoint(segment + 1) - start);
+    return start + t * (data.GetPoint(segment + 1) - start);
+}
+
+Vector<double, 3> SliceGeometry::GetRaiseAt(double i_offset) const
+{
     const double height = m_size[1];
     const double h = i_offset < 0.0 ? 0.0 : (i_offset > height ? height : i_offset);
-    return onContour + h * m_up;
+    return h * m_up;
 }
 
 Point<double, 3> SliceGeometry::GetPointAt(Point<double, 2> const& i_point) const

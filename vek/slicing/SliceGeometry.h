@@ -26,6 +26,10 @@ public:
     Point<double, 3> GetPointAt(PolylineIndex const& i_index, double i_offset) const;
     // x is an arc length along the contour, y a height above it.
     Point<double, 3> GetPointAt(Point<double, 2> const& i_point) const;
+    // The two terms of GetPointAt(i_index, i_offset), which is their sum: a slice image computes the first
+    // once per column and the second once per row.
+    Point<double, 3> GetContourPointAt(PolylineIndex const& i_index) const;
+    Vector<double, 3> GetRaiseAt(double i_offset) const;
 
     Size<double, 2> const& GetSize() const { return m_size; }
     Vector<double, 3> const& GetUp() const { return m_up; }

@@ -185,6 +185,20 @@ bool CodeFrame(std::ostream& o_stream, CachedBitmapSource const& i_packed,
     return coder.InternalCode(i_packed.GetBuffer(), i_packed.GetBufferSize(), o_stream);
 }
 
+// GDCM's own decode fills a growing string stream and copies it out afterwards, which costs more than the
+// decoding. Its coder of the frame's precision, set up as GDCM sets up its own from the header, writes the
+// rows straight into the output; for a single-component frame GDCM's copy changes no byte.
+template <typename Coder>
+bool DecodeFrame(gdcm::ImageCodec const& i_header, std::istream& io_stream, std::ostream& o_stream)
+{
+    Coder coder;
+    coder.SetDimensions(i_header.GetDimensions());
+    coder.SetPlanarConfiguration(i_header.GetPlanarConfiguration());
+    coder.SetPhotometricInterpretation(i_header.GetPhotometricInterpretation());
+    coder.gdcm::ImageCodec::SetPixelFormat(i_header.GetPixelFormat());
+    return coder.DecodeByStreams(io_stream, o_stream);
+}
+
 } // namespace
 
 JpegCodec::JpegCodec()
@@ -230,7 +244,10 @@ CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
     std::vector<char> pixels(size.GetNbPixels() * GetBytesPerPixel(format), 0);
 
     MemoryStream output(pixels.data(), pixels.size());
-    if (!DecodeByStreams(io_stream, output)) {
+    const bool decoded = precision == 8    ? DecodeFrame<gdcm::JPEG8Codec>(*this, io_stream, output)
+                         : precision == 12 ? DecodeFrame<gdcm::JPEG12Codec>(*this, io_stream, output)
+                                           : DecodeFrame<gdcm::JPEG16Codec>(*this, io_stream, output);
+    if (!decoded) {
         ThrowDecodingFailed();
     }
     // A sample precision other than the header's would leave the buffer short or overfull.

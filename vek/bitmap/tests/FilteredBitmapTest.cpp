@@ -90,3 +90,63 @@ TEST(FilteredBitmap, RefusesAnEmptyTransferFunctionAndPixelsOutside)
 }
 
 } // namespace
+
+// Whole images are written a row at a time; they must hold what reading every pixel gives, through streams and
+// buffers alike, padding included.
+TEST(FilteredBitmap, WrittenImagesHoldEveryPixelRead)
+{
+    const SizePixels size(7, 5);
+    const auto transfer = [](double i_value) {
+        return static_cast<unsigned char>(static_cast<long>(i_value * 0.37) & 0xFF);
+    };
+    std::vector<CachedBitmapSource> sources;
+    std::vector<short> shorts(size.GetNbPixels());
+    std::vector<float> floats(size.GetNbPixels());
+    std::vector<unsigned short> twelve(size.GetNbPixels());
+    for (std::size_t i = 0; i < shorts.size(); ++i) {
+        shorts[i] = static_cast<short>(int(i * 997 % 5000) - 2500);
+        floats[i] = static_cast<float>(i) * 13.25f - 100.0f;
+        twelve[i] = static_cast<unsigned short>(i * 331 % 4096);
+    }
+    sources.push_back(CachedBitmapSource::Create<PixelFormat::Int16>(shorts, size));
+    sources.push_back(CachedBitmapSource::Create<PixelFormat::Float>(floats, size));
+    sources.push_back(CachedBitmapSource::Create<PixelFormat::UInt12>(twelve, size));
+    for (const CachedBitmapSource& source : sources) {
+        SCOPED_TRACE(static_cast<int>(source.GetPixelFormat()));
+        const Filtered filtered = Filtered::Create(source, transfer);
+        for (unsigned long stride : {7ul, 10ul}) {
+            std::string expected;
+            for (unsigned long row = 0; row < size.GetHeight(); ++row) {
+                for (unsigned long column = 0; column < size.GetWidth(); ++column)
+                    expected.push_back(static_cast<char>(filtered.GetPixel(row, column)));
+                if (row + 1 < size.GetHeight())
+                    expected.append(stride - size.GetWidth(), '\0');
+            }
+            std::ostringstream stream;
+            filtered.WritePixels(stream, stride);
+            EXPECT_EQ(expected, stream.str());
+            std::string buffer(expected.size(), '\x55');
+            filtered.WritePixels(&buffer[0], buffer.size(), stride);
+            EXPECT_EQ(expected, buffer);
+        }
+    }
+}
+
+// A transfer function that throws leaves the pixels before the failing one written, as a pixel-by-pixel write
+// would, and its exception reaches the caller.
+TEST(FilteredBitmap, ThrowingTransferLeavesThePixelsBeforeIt)
+{
+    const CachedBitmapSource source =
+        CachedBitmapSource::Create(PixelFormat::UInt8, std::vector<char>{1, 2, 3, 4, 5, 6}, SizePixels(3, 2));
+    const Filtered failing = Filtered::Create(source, [](double i_value) {
+        if (i_value == 5)
+            throw std::runtime_error("no five");
+        return static_cast<unsigned char>(i_value);
+    });
+    std::ostringstream stream;
+    EXPECT_THROW(failing.WritePixels(stream, 3), std::runtime_error);
+    EXPECT_EQ(stream.str(), std::string("\x01\x02\x03\x04", 4));
+    std::string buffer(6, '\x55');
+    EXPECT_THROW(failing.WritePixels(&buffer[0], buffer.size(), 3), std::runtime_error);
+    EXPECT_EQ(buffer, std::string("\x01\x02\x03\x04\x55\x55", 6));
+}

@@ -2,6 +2,8 @@
 #include "vek/bitmap/internal/JpegCodec.h"
 
 #include <gdcmJPEG8Codec.h>
+#include <gdcmJPEGCodec.h>
+#include <gdcmTransferSyntax.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -332,5 +334,61 @@ TEST(JpegImageCodec, CorruptedBytesEitherDecodeOrFail)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// GDCM's dispatching codec, the whole way: header, then its own stream decode and copy.
+class DispatchingDecoder : public gdcm::JPEGCodec
+{
+public:
+    std::string Decode(std::string const& i_bytes, gdcm::PixelFormat::ScalarType i_type)
+    {
+        SetPixelFormat(gdcm::PixelFormat(i_type));
+        std::istringstream input(i_bytes);
+        gdcm::TransferSyntax unused;
+        if (!GetHeaderInfo(input, unused)) {
+            return std::string();
+        }
+        input.clear();
+        input.seekg(0);
+        std::ostringstream output;
+        return DecodeByStreams(input, output) ? output.str() : std::string();
+    }
+};
+
+} // namespace
+
+TEST(JpegImageCodec, DecodesTheBytesOfGdcmsOwnDecoder)
+{
+    const SizePixels size(37, 23);
+    struct Case
+    {
+        const char* name;
+        gdcm::PixelFormat::ScalarType type;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (Pattern pattern : {Pattern::Gradient, Pattern::Noise}) {
+        const auto eight = Generate<PixelFormat::UInt8>(pattern, 8, size);
+        const auto twelve = Generate<PixelFormat::UInt12>(pattern, 12, size);
+        const auto sixteen = Generate<PixelFormat::UInt16>(pattern, 16, size);
+        cases.push_back({"lossless 8", gdcm::PixelFormat::UINT8, Lossless8(eight)});
+        cases.push_back({"lossless 12", gdcm::PixelFormat::UINT12, Lossless12(twelve)});
+        cases.push_back({"lossless 16", gdcm::PixelFormat::UINT16, Lossless16(sixteen)});
+        cases.push_back({"lossy 8", gdcm::PixelFormat::UINT8,
+                         Encoded([&](std::ostream& o) { JpegImageCodec::Encode8(o, eight, Quality(60)); })});
+        cases.push_back({"lossy 12", gdcm::PixelFormat::UINT12, Encoded([&](std::ostream& o) {
+                             JpegImageCodec::Encode12(o, twelve, JpegCompressionParameters());
+                         })});
+    }
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::string expected = DispatchingDecoder().Decode(testCase.bytes, testCase.type);
+        ASSERT_FALSE(expected.empty());
+        const CachedBitmapSource decoded = Decoded(testCase.bytes);
+        ASSERT_EQ(expected.size(), decoded.GetBufferSize());
+        EXPECT_EQ(0, std::memcmp(expected.data(), decoded.GetBuffer(), expected.size()));
     }
 }

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 using namespace vek;
@@ -219,4 +221,69 @@ TEST(ImageBlock, BufferPointerOnlyForImageBlocks)
     EXPECT_EQ(static_cast<DenseVolume<PixelFormat::Float> const&>(block->GetImageData()).GetData().data(),
               internal::GetImageBlockBufferPointer(*block));
     EXPECT_EQ(nullptr, internal::GetImageBlockBufferPointer(OtherBlock()));
+}
+
+namespace {
+
+// Slice s of the stack is the bitmap of Indexed's slice s.
+std::vector<std::shared_ptr<IBitmapSource>> IndexedSlices(SizeVoxels const& i_size)
+{
+    const DenseVolume<PixelFormat::Int32> volume = Indexed(i_size);
+    const std::size_t sliceVoxels = i_size.GetColumns() * i_size.GetRows();
+    std::vector<std::shared_ptr<IBitmapSource>> slices;
+    for (unsigned long s = 0; s < i_size.GetSlices(); ++s) {
+        std::vector<int> values(volume.GetData().begin() + static_cast<std::ptrdiff_t>(s * sliceVoxels),
+                                volume.GetData().begin() + static_cast<std::ptrdiff_t>((s + 1) * sliceVoxels));
+        slices.push_back(std::make_shared<CachedBitmapSource>(CachedBitmapSource::Create<PixelFormat::Int32>(
+            std::move(values), SizePixels(i_size.GetColumns(), i_size.GetRows()))));
+    }
+    return slices;
+}
+
+class UnreadableSlice : public IBitmapSource
+{
+public:
+    PixelFormat GetPixelFormat() const override { return PixelFormat::Int32; }
+    SizePixels GetSize() const override { return SizePixels(3, 2); }
+
+protected:
+    void WritePixels_(std::ostream&, unsigned long) const override { throw std::runtime_error("slice unreadable"); }
+    using IBitmapSource::WritePixels_;
+};
+
+} // namespace
+
+// Stacks of bitmaps are written into the block by the bitmaps themselves, on several threads; the block must be the
+// one the voxel stream of the same volume gives, in every orientation.
+TEST(ImageBlock, StackedBitmapsLandAsTheirVoxelStreamWould)
+{
+    const SizeVoxels size(3, 4, 5);
+    const S3 voxel(0.5, 0.25, 2.0);
+    const DenseVolume<PixelFormat::Int32> volume = Indexed(size);
+    for (unsigned long preload : {0ul, 3ul}) {
+        BitmapSourcesDenseVolumeSource stack(IndexedSlices(size));
+        stack.SetPreloadingBitmapCount(preload);
+        for (const VolumeOrientation& orientation : VolumeOrientation::GetAllOrientations()) {
+            const auto expected = CreateImageBlock(volume, voxel, orientation);
+            const auto stacked = CreateImageBlock(stack, voxel, orientation);
+            ASSERT_EQ(expected->GetSize(), stacked->GetSize());
+            const auto& expectedData =
+                dynamic_cast<ImageBlock<PixelFormat::Int32> const&>(*expected).GetVoxels().GetData();
+            const auto& stackedData =
+                dynamic_cast<ImageBlock<PixelFormat::Int32> const&>(*stacked).GetVoxels().GetData();
+            EXPECT_EQ(expectedData, stackedData) << "preload " << preload;
+        }
+    }
+}
+
+// A slice that cannot be written fails the stacking with its own error instead of leaving stale voxels behind.
+TEST(ImageBlock, UnreadableStackedSliceFailsTheBlock)
+{
+    std::vector<std::shared_ptr<IBitmapSource>> slices = IndexedSlices(SizeVoxels(3, 2, 4));
+    slices[2] = std::make_shared<UnreadableSlice>();
+    for (unsigned long preload : {0ul, 2ul}) {
+        BitmapSourcesDenseVolumeSource stack(slices);
+        stack.SetPreloadingBitmapCount(preload);
+        ExpectThrowWith<std::runtime_error>([&] { CreateImageBlock(stack, S3(1, 1, 1), Plain()); }, "slice unreadable");
+    }
 }

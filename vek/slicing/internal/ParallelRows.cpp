@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <exception>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +69,124 @@ private:
     unsigned long m_count;
 };
 
+// One block of rows handed to a worker, and where the worker reports its end.
+struct RowTask
+{
+    std::function<void(unsigned long, unsigned long)> const* compute = nullptr;
+    unsigned long first = 0;
+    unsigned long count = 0;
+    std::exception_ptr failure;
+    std::mutex* mutex = nullptr;
+    std::condition_variable* finished = nullptr;
+    std::size_t* remaining = nullptr;
+};
+
+class RowWorkers;
+
+// A thread that runs one task at a time and then waits for the next.
+class RowWorker
+{
+public:
+    explicit RowWorker(RowWorkers& i_workers) : m_workers(i_workers), m_thread([this] { Loop(); }) {}
+    ~RowWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    RowWorker(RowWorker const&) = delete;
+    RowWorker& operator=(RowWorker const&) = delete;
+
+    void Start(RowTask& io_task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            mp_task = &io_task;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Loop();
+
+    RowWorkers& m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    RowTask* mp_task = nullptr;
+    bool m_stopping = false;
+    // Last, so that the thread starts once everything it uses exists.
+    std::thread m_thread;
+};
+
+// Worker threads that outlive the computations using them: a computation takes idle workers, one per block
+// beyond its own, and a worker is started only where none is idle. The budget bounds how many are taken at
+// once, so the pool never grows past the largest budget granted.
+class RowWorkers
+{
+public:
+    static RowWorkers& Instance()
+    {
+        static RowWorkers workers;
+        return workers;
+    }
+
+    // Idle workers, one per block; starts those missing.
+    std::vector<RowWorker*> Take(std::size_t i_count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_idle.size() < i_count) {
+            m_all.push_back(std::make_unique<RowWorker>(*this));
+            m_idle.push_back(m_all.back().get());
+        }
+        std::vector<RowWorker*> taken(m_idle.end() - static_cast<std::ptrdiff_t>(i_count), m_idle.end());
+        m_idle.resize(m_idle.size() - i_count);
+        return taken;
+    }
+
+    void GiveBack(RowWorker* ip_worker)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back(ip_worker);
+    }
+
+private:
+    RowWorkers() = default;
+
+    std::mutex m_mutex;
+    std::vector<RowWorker*> m_idle;
+    std::vector<std::unique_ptr<RowWorker>> m_all;
+};
+
+void RowWorker::Loop()
+{
+    for (;;) {
+        RowTask* task = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return mp_task != nullptr || m_stopping; });
+            if (mp_task == nullptr) {
+                return;
+            }
+            task = mp_task;
+            mp_task = nullptr;
+        }
+        try {
+            (*task->compute)(task->first, task->count);
+        } catch (...) {
+            task->failure = std::current_exception();
+        }
+        // Idle again before the computation learns it is done, so that its next call finds this worker.
+        m_workers.GiveBack(this);
+        std::lock_guard<std::mutex> lock(*task->mutex);
+        if (--*task->remaining == 0) {
+            task->finished->notify_all();
+        }
+    }
+}
+
 } // namespace
 
 void SetSliceThreadCount(unsigned i_count)
@@ -112,13 +232,22 @@ void ComputeRowsInParallel(unsigned long i_rows,
     const BudgetLease workers(threadCount - 1, GetSliceThreadCount() - 1);
     const auto blocks = SplitRows(i_rows, workers.GetCount() + 1);
 
-    std::vector<std::future<void>> tasks;
-    tasks.reserve(blocks.size() - 1);
-    for (std::size_t block = 1; block < blocks.size(); ++block) {
-        // A thread that cannot start leaves through here; the futures already made wait for theirs.
-        tasks.push_back(std::async(std::launch::async, [&i_compute_rows, range = blocks[block]] {
-            i_compute_rows(range.first, range.second);
-        }));
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t remaining = blocks.size() - 1;
+    std::vector<RowTask> tasks(blocks.size() - 1);
+    if (!tasks.empty()) {
+        // A worker that cannot start leaves through here, before any block has been handed out.
+        const std::vector<RowWorker*> taken = RowWorkers::Instance().Take(tasks.size());
+        for (std::size_t task = 0; task < tasks.size(); ++task) {
+            tasks[task].compute = &i_compute_rows;
+            tasks[task].first = blocks[task + 1].first;
+            tasks[task].count = blocks[task + 1].second;
+            tasks[task].mutex = &mutex;
+            tasks[task].finished = &finished;
+            tasks[task].remaining = &remaining;
+            taken[task]->Start(tasks[task]);
+        }
     }
     std::exception_ptr failure;
     try {
@@ -126,21 +255,17 @@ void ComputeRowsInParallel(unsigned long i_rows,
     } catch (...) {
         failure = std::current_exception();
     }
-    std::exception_ptr workerFailure;
-    for (std::future<void>& task : tasks) {
-        try {
-            task.get();
-        } catch (...) {
-            if (!workerFailure) {
-                workerFailure = std::current_exception();
-            }
-        }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&remaining] { return remaining == 0; });
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
-    if (workerFailure) {
-        std::rethrow_exception(workerFailure);
+    for (const RowTask& task : tasks) {
+        if (task.failure) {
+            std::rethrow_exception(task.failure);
+        }
     }
 }
 

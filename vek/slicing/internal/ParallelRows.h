@@ -15,7 +15,7 @@ VEKSLICING_EXPORT std::vector<std::pair<unsigned long, unsigned long>> SplitRows
                                                                                  unsigned long i_threads);
 
 // Computes i_rows rows in contiguous blocks: the calling thread takes the first block, each further block
-// runs on a thread of its own started at once. Waits for every thread; the first exception in block order
+// runs at once on a worker thread of its own; workers stay alive between calls. Waits for every thread; the first exception in block order
 // is rethrown after all have finished. Threads beyond the slice thread count in use by other computations
 // are not started: their rows go to fewer, larger blocks.
 VEKSLICING_EXPORT void ComputeRowsInParallel(unsigned long i_rows,
