@@ -177,6 +177,16 @@ void FakeGL::GetObjectLog(bool i_program, GLsizei i_size, GLsizei* op_length, GL
         *op_length = written;
 }
 
+std::vector<std::string> FakeGL::GetCallsOf(std::string const& i_function) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> calls;
+    for (auto const& call : m_calls)
+        if (call.first == i_function)
+            calls.push_back(call.second);
+    return calls;
+}
+
 void FakeGL::FailNextCall(std::string const& i_function, GLenum i_error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -44,6 +44,8 @@ public:
     // The calls so far, forgetting them.
     std::vector<std::string> TakeCalls();
     std::size_t CountCalls(std::string const& i_function) const;
+    // The calls of one function so far, in order.
+    std::vector<std::string> GetCallsOf(std::string const& i_function) const;
     void ClearCalls();
     void Ignore(std::string const& i_function);
 

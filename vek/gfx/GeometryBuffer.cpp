@@ -196,11 +196,13 @@ GeometryLoadingProgress GeometryBuffer::LoadPart(std::unique_ptr<IInternalGeomet
     if (shared) {
         indexBuffer = std::make_unique<GLBuffer>();
         indexBuffer->Allocate(GeometryTypeVertexCount(type, maxPrimitives) * sizeof(unsigned int));
-        indices = static_cast<char*>(indexBuffer->Lock());
+        if (indexBuffer->GetSize() > 0)
+            indices = static_cast<char*>(indexBuffer->Lock());
     }
     auto vertexBuffer = std::make_unique<GLBuffer>();
     vertexBuffer->Allocate(format.GetSize() * maxVertices);
-    char* vertices = static_cast<char*>(vertexBuffer->Lock());
+    // GL refuses to map an empty store: a pass that expects nothing maps nothing.
+    char* vertices = vertexBuffer->GetSize() > 0 ? static_cast<char*>(vertexBuffer->Lock()) : nullptr;
 
     GeometryLoadingProgress delivered;
     try {
@@ -218,14 +220,15 @@ GeometryLoadingProgress GeometryBuffer::LoadPart(std::unique_ptr<IInternalGeomet
                                      << " primitives (capacity: " << maxPrimitives << "), "
                                      << delivered.GetVerticesLoaded() << " vertices (capacity: " << maxVertices << " )";
     } catch (...) {
-        vertexBuffer->Unlock();
-        if (indexBuffer)
+        if (vertices)
+            vertexBuffer->Unlock();
+        if (indices)
             indexBuffer->Unlock();
         throw;
     }
     // Unmapped before they are taken over: contents lost while mapped fail the pass like any other error.
-    bool const vertexKept = vertexBuffer->Unlock();
-    bool const indexKept = !indexBuffer || indexBuffer->Unlock();
+    bool const vertexKept = !vertices || vertexBuffer->Unlock();
+    bool const indexKept = !indices || indexBuffer->Unlock();
     if (!vertexKept || !indexKept)
         throw std::runtime_error("GeometryBuffer::LoadPart: OpenGL lost the buffer contents while they were written");
 

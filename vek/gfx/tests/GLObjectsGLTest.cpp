@@ -12,6 +12,7 @@
 #include "vek/gfx/gl/ScopedState.h"
 
 #include "CapturedLog.h"
+#include "TestGeometrySource.h"
 #include "testsupport/gl/EglTestContext.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,19 @@ TEST_F(GLObjectsGLTest, LoadAfterATwoTextureBindingKeepsTheOtherUnitsTexture)
     EXPECT_EQ(GLenum(GL_NO_ERROR), copyError(first));
     EXPECT_EQ(GLenum(GL_INVALID_VALUE), copyError(second));
     ReadPixels(16);
+}
+
+TEST_F(GLObjectsGLTest, PassExpectingNothingMapsNothingAndEndsTheLoad)
+{
+    CapturedLog log;
+    VekGfxTests::TestGeometrySource nothing;
+    nothing.estimateNothing = true;
+    auto const buffer = SegmentedGeometryBuffer::Create(mp_device, GeometryType::Triangles);
+    buffer->Load(nothing, P | N);
+    EXPECT_TRUE(log.Contains("ERROR: GeometryBuffer::Load yielded no progress though primitives remain to be loaded"))
+        << log.GetText();
+    EXPECT_EQ(0u, buffer->GetPrimitiveCount());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), GetCurrentGLFunctions().glGetError());
 }
 
 } // namespace

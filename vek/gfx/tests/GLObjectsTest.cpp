@@ -35,16 +35,6 @@ protected:
         return GLShader::CompileFromSource(i_type, "void main(){}");
     }
 
-    // The calls of one function, in order.
-    Calls CallsOf(std::string const& i_function)
-    {
-        Calls matching;
-        for (std::string const& call : m_gl.GetCalls())
-            if (call.compare(0, i_function.size() + 1, i_function + "(") == 0)
-                matching.push_back(call);
-        return matching;
-    }
-
     std::size_t IndexOf(std::string const& i_call)
     {
         Calls const calls = m_gl.GetCalls();
@@ -76,7 +66,7 @@ TEST_F(GLObjectsTest, ProgramBindsItsAttributesToConsecutiveLocationsInValueOrde
         ASSERT_NE(nullptr, program);
         EXPECT_EQ(nullptr, vertex);
         EXPECT_EQ(c.attributes, program->GetVertexAttributes());
-        EXPECT_EQ(c.binds, CallsOf("glBindAttribLocation"));
+        EXPECT_EQ(c.binds, m_gl.GetCallsOf("glBindAttribLocation"));
     }
 }
 
@@ -132,7 +122,7 @@ TEST_F(GLObjectsTest, RenderBufferReallocatesOnlyForAnotherSize)
 
     EXPECT_TRUE(buffer.Allocate(m_state, SizePixels(0, 32), GL_RGBA8, 0));
     EXPECT_EQ(Calls{FakeGL::Call("glRenderbufferStorage", GL_RENDERBUFFER, GL_RGBA8, 0, 32)},
-              CallsOf("glRenderbufferStorage"));
+              m_gl.GetCallsOf("glRenderbufferStorage"));
     EXPECT_TRUE(buffer.GetSize().IsEmpty());
 
     EXPECT_TRUE(buffer.Allocate(m_state, SizePixels(8, 8), GL_RGBA8, 4));
@@ -161,7 +151,7 @@ TEST_F(GLObjectsTest, RenderBufferWishList)
     m_gl.ClearCalls();
     EXPECT_TRUE(buffer.Allocate(m_state, SizePixels(8, 8), other, 0));
     EXPECT_EQ(Calls{FakeGL::Call("glRenderbufferStorage", GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 8, 8)},
-              CallsOf("glRenderbufferStorage"));
+              m_gl.GetCallsOf("glRenderbufferStorage"));
     EXPECT_FALSE(other.HasConfirmedFormat());
 }
 
@@ -188,7 +178,7 @@ TEST_F(GLObjectsTest, TextureFiltersSurviveAReloadOfTheSameFormat)
     ASSERT_TRUE(texture.GenerateMipMaps(m_state));
     m_gl.ClearCalls();
     ASSERT_TRUE(texture.Load(m_state, GL_TEXTURE_2D, SizePixels(8, 8), GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    EXPECT_EQ(Calls(), CallsOf("glTexParameteri"));
+    EXPECT_EQ(Calls(), m_gl.GetCallsOf("glTexParameteri"));
     EXPECT_EQ(8u, texture.GetSize().GetColumns());
     EXPECT_EQ(1u, texture.GetSize().GetSlices());
 
@@ -205,7 +195,7 @@ TEST_F(GLObjectsTest, TextureFiltersSurviveAReloadOfTheSameFormat)
                          FakeGL::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, c.filter),
                          FakeGL::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
                          FakeGL::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE)}),
-                  CallsOf("glTexParameteri"));
+                  m_gl.GetCallsOf("glTexParameteri"));
         EXPECT_EQ(c.format, texture.GetFormat());
     }
 }
@@ -302,7 +292,7 @@ TEST_F(GLObjectsTest, VertexAttribArrayCountEnablesAndDisablesTheDifference)
     m_gl.ClearCalls();
     array.SetVertexAttribArrayCount(m_state, 1);
     EXPECT_EQ((Calls{FakeGL::Call("glDisableVertexAttribArray", 1u), FakeGL::Call("glDisableVertexAttribArray", 2u)}),
-              CallsOf("glDisableVertexAttribArray"));
+              m_gl.GetCallsOf("glDisableVertexAttribArray"));
     EXPECT_EQ(0u, m_gl.CountCalls("glEnableVertexAttribArray"));
     EXPECT_EQ(1u, array.GetVertexAttribArrayCount());
     EXPECT_EQ(0u, m_state.VertexArrayBinding.GetDepth());

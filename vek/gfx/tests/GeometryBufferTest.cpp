@@ -1,6 +1,7 @@
 #include "vek/gfx/GeometryBuffer.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/QuadTriangleSource.h"
+#include "vek/gfx/VertexBuffer.h"
 #include "vek/gfx/VertexFormat.h"
 #include "vek/gfx/gl/ContextState.h"
 
@@ -64,15 +65,6 @@ protected:
         m_gl.ClearCalls();
     }
 
-    Calls CallsOf(std::string const& i_function)
-    {
-        Calls matching;
-        for (std::string const& call : m_gl.GetCalls())
-            if (call.compare(0, i_function.size() + 1, i_function + "(") == 0)
-                matching.push_back(call);
-        return matching;
-    }
-
     FakeGL m_gl;
     std::shared_ptr<Device> mp_device;
     ScopedContextUser m_user;
@@ -95,6 +87,15 @@ TEST_F(GeometryBufferTest, UnavailableAttributesThrowAndKeepTheContents)
               MessageOf<std::invalid_argument>([] { SegmentedGeometryBuffer::Create(nullptr, GeometryType::Lines); }));
 }
 
+TEST_F(GeometryBufferTest, VertexBufferPairsAnEmptyBufferWithItsFormat)
+{
+    auto const buffer = VertexBuffer::Create(mp_device, VertexFormat(P | C));
+    EXPECT_EQ(16u, buffer->GetFormat().GetSize());
+    EXPECT_EQ(mp_device, buffer->GetDevice());
+    EXPECT_EQ(1u, m_gl.CountCalls("glGenBuffers"));
+    EXPECT_EQ(0u, m_gl.CountCalls("glBufferData"));
+}
+
 TEST_F(GeometryBufferTest, EmptySourceGivesAnEmptyBufferThatDrawsNothing)
 {
     CapturedLog log;
@@ -107,7 +108,7 @@ TEST_F(GeometryBufferTest, EmptySourceGivesAnEmptyBufferThatDrawsNothing)
     EXPECT_EQ(-1.0f, buffer->GetBounds().GetExtent()[0]);
     EXPECT_EQ(-1.0f, buffer->GetBounds().GetExtent()[2]);
     IGeometryBuffer::Send(*buffer, Flags<VertexAttribute>());
-    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 0)}, CallsOf("glDrawArrays"));
+    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 0)}, m_gl.GetCallsOf("glDrawArrays"));
 }
 
 TEST_F(GeometryBufferTest, SharedSourceIsIndexedUntilANonIndexedLoad)
@@ -127,15 +128,16 @@ TEST_F(GeometryBufferTest, SharedSourceIsIndexedUntilANonIndexedLoad)
     IGeometryBuffer::Send(*buffer, P);
     EXPECT_EQ(
         Calls{FakeGL::Call("glDrawElements", GL_TRIANGLES, 15, GL_UNSIGNED_INT, static_cast<void const*>(nullptr))},
-        CallsOf("glDrawElements"));
+        m_gl.GetCallsOf("glDrawElements"));
 
     m_gl.ClearCalls();
     TestGeometrySource plain;
     buffer->Load(plain, P);
-    EXPECT_EQ(Calls{FakeGL::Call("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER, 0u)}, Calls{CallsOf("glBindBuffer").back()});
+    EXPECT_EQ(Calls{FakeGL::Call("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER, 0u)},
+              Calls{m_gl.GetCallsOf("glBindBuffer").back()});
     EXPECT_EQ(0u, m_gl.GetBufferContents(1).size());
     IGeometryBuffer::Send(*buffer, P);
-    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 6)}, CallsOf("glDrawArrays"));
+    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 6)}, m_gl.GetCallsOf("glDrawArrays"));
     EXPECT_EQ(0u, m_gl.CountCalls("glDrawElements"));
 }
 
@@ -164,7 +166,7 @@ TEST_F(GeometryBufferTest, VertexArrayLayoutFollowsTheFormat)
         auto const buffer = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
         TestGeometrySource source;
         buffer->Load(source, c.attributes);
-        EXPECT_EQ(c.pointers, CallsOf("glVertexAttribPointer"));
+        EXPECT_EQ(c.pointers, m_gl.GetCallsOf("glVertexAttribPointer"));
     }
 }
 
@@ -202,7 +204,7 @@ TEST_F(GeometryBufferTest, SegmentedLoadMakesOneSegmentPerPass)
     IGeometryBuffer::Send(*buffer, P);
     EXPECT_EQ((Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 9), FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 9),
                      FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 3)}),
-              CallsOf("glDrawArrays"));
+              m_gl.GetCallsOf("glDrawArrays"));
 }
 
 TEST_F(GeometryBufferTest, SegmentedLoadWithoutProgressStops)
@@ -226,7 +228,7 @@ TEST_F(GeometryBufferTest, SendChecksTheRequiredAttributes)
     lines.primitives = 4;
     buffer->Load(lines, P | N);
     IGeometryBuffer::Send(*buffer, Flags<VertexAttribute>());
-    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_LINES, 0, 8)}, CallsOf("glDrawArrays"));
+    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_LINES, 0, 8)}, m_gl.GetCallsOf("glDrawArrays"));
     EXPECT_EQ("i_required_attributes is not a subset of the available vertex attributes",
               MessageOf<std::invalid_argument>([&] { IGeometryBuffer::Send(*buffer, P | C); }));
     EXPECT_EQ(1u, m_gl.CountCalls("glDrawArrays"));
@@ -246,7 +248,7 @@ TEST_F(GeometryBufferTest, AttributesThatAreNotLeadingAreFedAtConsecutiveLocatio
                FakeGL::Call("glVertexAttribPointer", 1u, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void const*>(12)),
                FakeGL::Call("glVertexAttribPointer", 2u, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36,
                             reinterpret_cast<void const*>(32))}),
-        CallsOf("glVertexAttribPointer"));
+        m_gl.GetCallsOf("glVertexAttribPointer"));
     // Kept for the next draw.
     m_gl.ClearCalls();
     IGeometryBuffer::Send(*buffer, P | N | C);
@@ -266,7 +268,7 @@ TEST_F(GeometryBufferTest, DestructionReleasesTheVertexArrayFromItsTracker)
         ASSERT_EQ(1u, state.VertexArrayBinding.GetAppliedValue());
     }
     EXPECT_EQ(0u, state.VertexArrayBinding.GetAppliedValue());
-    EXPECT_EQ(FakeGL::Call("glBindVertexArray", 0u), CallsOf("glBindVertexArray").back());
+    EXPECT_EQ(FakeGL::Call("glBindVertexArray", 0u), m_gl.GetCallsOf("glBindVertexArray").back());
 }
 
 TEST_F(GeometryBufferTest, LostContentsFailThePassAndKeepThePreviousContents)
@@ -283,7 +285,7 @@ TEST_F(GeometryBufferTest, LostContentsFailThePassAndKeepThePreviousContents)
     EXPECT_EQ(Flags<VertexAttribute>(P), buffer->GetVertexFormat().GetAttributes());
     m_gl.ClearCalls();
     IGeometryBuffer::Send(*buffer, P);
-    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 6)}, CallsOf("glDrawArrays"));
+    EXPECT_EQ(Calls{FakeGL::Call("glDrawArrays", GL_TRIANGLES, 0, 6)}, m_gl.GetCallsOf("glDrawArrays"));
 }
 
 TEST_F(GeometryBufferTest, HugeSourceIsAskedForPassesThatFitTheDrawCount)
