@@ -177,6 +177,28 @@ void FakeGL::GetObjectLog(bool i_program, GLsizei i_size, GLsizei* op_length, GL
         *op_length = written;
 }
 
+std::vector<std::string> FakeGL::GetCallsOf(std::string const& i_function) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> calls;
+    for (auto const& call : m_calls)
+        if (call.first == i_function)
+            calls.push_back(call.second);
+    return calls;
+}
+
+void FakeGL::FailNextCall(std::string const& i_function, GLenum i_error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callErrors.emplace_back(i_function, i_error);
+}
+
+void FakeGL::SetUnmapKeepsContents(bool i_keeps)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unmapKeepsContents = i_keeps;
+}
+
 GLenum FakeGL::GetError()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -239,7 +261,7 @@ GLboolean FakeGL::UnmapBuffer(GLenum i_target)
     BufferObject& buffer = m_buffers[m_boundBuffers[i_target]];
     bool const wasMapped = buffer.mapped;
     buffer.mapped = false;
-    return wasMapped ? GL_TRUE : GL_FALSE;
+    return wasMapped && m_unmapKeepsContents ? GL_TRUE : GL_FALSE;
 }
 
 void FakeGL::GetBufferParameter(GLenum i_target, GLenum i_name, GLint* op_value)

@@ -44,6 +44,8 @@ public:
     // The calls so far, forgetting them.
     std::vector<std::string> TakeCalls();
     std::size_t CountCalls(std::string const& i_function) const;
+    // The calls of one function so far, in order.
+    std::vector<std::string> GetCallsOf(std::string const& i_function) const;
     void ClearCalls();
     void Ignore(std::string const& i_function);
 
@@ -55,8 +57,12 @@ public:
     void SetLinkResult(bool i_success, std::string const& i_log);
     // Returned by glGetError, first in first out, before GL_NO_ERROR.
     void InjectError(GLenum i_error);
+    // The next call of the function leaves the error pending, as a failing call does.
+    void FailNextCall(std::string const& i_function, GLenum i_error);
     void SetFramebufferStatus(GLenum i_status);
     void SetUniformLocation(std::string const& i_name, GLint i_location);
+    // glUnmapBuffer reports the contents lost (GL_FALSE) while this is false.
+    void SetUnmapKeepsContents(bool i_keeps);
 
     // The bytes last given to or mapped from a buffer object; empty for an unknown one.
     std::vector<char> GetBufferContents(GLuint i_buffer) const;
@@ -120,6 +126,8 @@ private:
     std::map<std::pair<GLuint, std::string>, GLint> m_assignedLocations;
     std::map<GLenum, GLuint> m_boundBuffers;
     std::map<GLuint, BufferObject> m_buffers;
+    bool m_unmapKeepsContents = true;
+    std::vector<std::pair<std::string, GLenum>> m_callErrors;
 };
 
 // A device context over a FakeGL reporting any GL version, ES included. It counts binds, releases and table
@@ -193,6 +201,12 @@ template <class... Args> void FakeGL::Record(vek::GLSlot i_slot, Args... i_args)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_ignored.count(name))
         m_calls.emplace_back(name, std::move(text));
+    for (auto failing = m_callErrors.begin(); failing != m_callErrors.end(); ++failing)
+        if (failing->first == name) {
+            m_errors.push_back(failing->second);
+            m_callErrors.erase(failing);
+            break;
+        }
 }
 
 template <vek::GLSlot Slot, class Result, class... Args> Result FakeGL::Invoke(Args... i_args)
