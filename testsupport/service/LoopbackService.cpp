@@ -211,6 +211,8 @@ LoopbackService::LoopbackService(int maxRequests, int lifetimeMs, QObject* paren
     QTimer::singleShot(lifetimeMs, this, &LoopbackService::stop);
     addUser(QString::fromUtf8(ServiceDefaults::Username), QString::fromUtf8(ServiceDefaults::Password),
             QString::fromUtf8(ServiceDefaults::Subject));
+    addUser(QString::fromUtf8(ServiceDefaults::SampleUsername), QString::fromUtf8(ServiceDefaults::SamplePassword),
+            QString::fromUtf8(ServiceDefaults::SampleSubject));
     setClient(QString::fromUtf8(ServiceDefaults::ClientId), QString::fromUtf8(ServiceDefaults::ClientSecret));
 }
 

@@ -29,6 +29,10 @@ const char* const Subject = "user-1";
 const char* const ClientId = "vek-client";
 const char* const ClientSecret = "cs-Zp4@q:/%";
 const char* const Scope = "orders accounts";
+// The application's built-in sample account, as the accounts settings' defaults name it.
+const char* const SampleUsername = "sample.account@example.com";
+const char* const SamplePassword = "Sample-Plan-2026!";
+const char* const SampleSubject = "sample-1";
 } // namespace ServiceDefaults
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;

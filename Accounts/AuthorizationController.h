@@ -1,0 +1,156 @@
+#pragma once
+
+#include "AccountsExport.h"
+
+#include "Accounts/AccountInfo.h"
+
+#include "Network/Credentials.h"
+#include "Network/OAuth2AccessToken.h"
+
+#include "VekUtility/Optional.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QTimer;
+
+namespace Network {
+class Configuration;
+class OAuth2Client;
+} // namespace Network
+
+namespace Accounts {
+
+class AccountWidget;
+class AuthorizationWidget;
+
+namespace Internal {
+class ContactsClient;
+}
+
+// Signs the user in to the identity service and keeps the sign-in alive: it holds the credentials, obtains an
+// access token, re-validates it periodically, shows the user's name on the account button and drives the sign-in
+// form when the user must type. Callers of authorize wait together and are answered together, in call order,
+// with the token or an ErrorCode; each callback runs later, never within the call. Neither the password nor the
+// token is ever logged.
+// Threads: GUI thread only; every callback runs there.
+class ACCOUNTS_EXPORT AuthorizationController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString username READ getUsernameProperty WRITE setUsernameProperty)
+    Q_PROPERTY(QString password READ getPasswordProperty WRITE setPasswordProperty)
+
+public:
+    enum ErrorCode
+    {
+        uninitialized_ui,
+        canceled_by_user,
+        network_error,
+        server_error,
+        invalid_credentials,
+        invalid_token
+    };
+    Q_ENUM(ErrorCode)
+
+    using TokenCallback = std::function<void(const Network::OAuth2AccessToken&)>;
+    using ErrorCallback = std::function<void(ErrorCode)>;
+
+    // What the shell does with the sign-in form: show it, and learn how a sign-in through it ended. Any may be
+    // empty.
+    struct UiCallbacks
+    {
+        std::function<void()> request;
+        std::function<void()> accept;
+        std::function<void()> reject;
+    };
+
+    struct RequestData
+    {
+        TokenCallback onToken;
+        ErrorCallback onError;
+    };
+
+    AuthorizationController(QNetworkAccessManager* manager, const Network::Configuration& configuration);
+    ~AuthorizationController() override;
+
+    // Queues the caller and starts a sign-in unless one runs. Both callbacks may be empty.
+    void authorize(const TokenCallback& onToken, const ErrorCallback& onError);
+    const Network::OAuth2AccessToken& getAccessToken() const { return m_accessToken; }
+    const Network::Credentials& getCredentials() const { return m_credentials; }
+    // Holds the credentials; another user name (letter case aside) signs the previous user out first. Starts no
+    // sign-in.
+    void setCredentials(const Network::Credentials& credentials, bool usernameEditable);
+    const AccountInfo& getAccount() const { return m_account; }
+    // Signs out; waiting callers get canceled_by_user.
+    void unauthorize();
+    // Waiting callers get canceled_by_user at once.
+    void cancelAuthorization();
+
+    void setUiCallbacks(const UiCallbacks& callbacks);
+    bool isUiRequested() const { return m_uiRequested; }
+    void setAuthorizationWidget(AuthorizationWidget* widget);
+    void setAccountWidget(AccountWidget* widget);
+    // Forgets the button, the form and the UI callbacks, and their connections to the controller.
+    void resetUi();
+
+    // The enumerator's name; empty for a value outside the enumeration.
+    static QString getErrorStringValue(ErrorCode code);
+    // Used from the next sign-in on.
+    void setAuthorizationRetriesCount(int count);
+    void resetAuthorizationRetriesCount();
+
+    QString getUsernameProperty() const { return m_credentials.getUsername(); }
+    void setUsernameProperty(const QString& username) { m_credentials.setUsername(username); }
+    QString getPasswordProperty() const { return m_credentials.getPassword(); }
+    void setPasswordProperty(const QString& password) { m_credentials.setPassword(password); }
+
+signals:
+    // A token was just obtained, or a valid one was dropped by signing out or by other credentials.
+    void stateChanged();
+
+private:
+    void validateAccessToken();
+    void authorizeImpl(vek::optional<ErrorCode> error);
+    void invokeAuthorizeImpl(vek::optional<ErrorCode> error);
+    void onTokenReceived(const Network::OAuth2AccessToken& token);
+    void onTokenFailed(bool replied, const QString& errorId);
+    void processValidToken();
+    void processError(ErrorCode code, bool forced);
+    void notifyAboutToken();
+    void notifyAboutError(ErrorCode code);
+    void finishUi(bool accepted);
+    void updateConnectionState();
+    void updateAccountInfo();
+    void updateAuthorizationUsername();
+    void showAuthorizationProgress();
+    void updateAuthorizationError(vek::optional<ErrorCode> code);
+    void onAuthorizationInputAccepted();
+    void onAuthorizationInputRejected();
+    void unauthorizeImpl();
+    static ErrorCode getErrorCode(bool replied, const QString& errorId);
+
+    AccountWidget* m_accountWidget = nullptr;
+    AuthorizationWidget* m_authorizationWidget = nullptr;
+    UiCallbacks m_uiCallbacks;
+    bool m_uiRequested = false;
+    std::unique_ptr<Network::OAuth2Client> m_oauth2Client;
+    std::unique_ptr<Internal::ContactsClient> m_contactsClient;
+    AccountInfo m_account;
+    Network::Credentials m_credentials;
+    bool m_usernameEditable = true;
+    Network::OAuth2AccessToken m_accessToken;
+    std::unique_ptr<QTimer> m_validationTimer;
+    bool m_connectionLost = false;
+    QList<RequestData> m_requests;
+    int m_remainingRetries = 0;
+    int m_tokenValidationTimeout;
+    int m_authorizationRetriesCount;
+    QString m_scope;
+};
+
+} // namespace Accounts
