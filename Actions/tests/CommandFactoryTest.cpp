@@ -1,4 +1,5 @@
 #include "Actions/CommandFactory.h"
+#include "Actions/Commands/DeleteCommand.h"
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/Nerve.h"
 #include "Model/Dom/Screw.h"
@@ -15,6 +16,7 @@ namespace {
 
 using Actions::CommandFactory;
 using Actions::Commands::Command;
+using Actions::Commands::DeleteCommand;
 
 // A command kind that tells which registration made it.
 class MarkedCommand : public Command
@@ -49,18 +51,28 @@ std::string created(const MarkedCommand* command)
     return owned ? owned->mark() : "null";
 }
 
+CommandFactory::FactoryImpl<DeleteCommand>::Function deleting(const QString& mark)
+{
+    return [mark](std::shared_ptr<Model::Item> item, Command* parent) {
+        auto* command = new DeleteCommand(std::move(item), parent);
+        command->setText(mark);
+        return command;
+    };
+}
+
 TEST(CommandFactory, RegistrationsAreKeptReplacedOrRefused)
 {
     CommandFactory factory;
     const auto implant = std::make_shared<Model::Dom::Implant>(nullptr);
     TestSupport::LogCapture4cplus log;
-    const std::string registering =
-        "CommandFactory: registering command \"" + kind() + "\" for objects \"Model::Dom::Implant\"";
+    const std::string registering = "CommandFactory: registering command \"N7Actions8Commands13DeleteCommandE\" for "
+                                    "objects \"Model::Dom::Implant\"";
 
-    EXPECT_TRUE((factory.registerCommand<MarkedCommand, Model::Dom::Implant>(making("first"))));
-    EXPECT_TRUE((factory.registerCommand<MarkedCommand, Model::Dom::Implant>(making("second"))));
+    EXPECT_TRUE((factory.registerCommand<DeleteCommand, Model::Dom::Implant>(deleting("first"))));
+    EXPECT_TRUE((factory.registerCommand<DeleteCommand, Model::Dom::Implant>(deleting("second"))));
     EXPECT_EQ(log.find(registering).size(), 2u);
-    EXPECT_EQ(created(factory.createCommand<MarkedCommand>(implant, nullptr, true)), "second");
+    std::unique_ptr<DeleteCommand> made(factory.createCommand<DeleteCommand>(implant, nullptr, true));
+    EXPECT_EQ(made->text(), QStringLiteral("second")) << "the last registration wins";
 
     log.clear();
     EXPECT_FALSE((factory.registerCommand<MarkedCommand, Model::Dom::Nerve>({})));
