@@ -35,7 +35,11 @@ UndoManager::UndoManager(QObject* parent)
     setUndoLimit(1000);
 }
 
-UndoManager::~UndoManager() = default;
+UndoManager::~UndoManager()
+{
+    // QUndoStack's destructor clears the stack and reports the index change, when this part is gone already.
+    disconnect(this, &QUndoStack::indexChanged, this, &UndoManager::onIndexChanged);
+}
 
 void UndoManager::push(QUndoCommand* command)
 {

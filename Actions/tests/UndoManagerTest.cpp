@@ -138,6 +138,18 @@ TEST_F(UndoManager, ClosingClearsTheStackAndLeavesTheFlagToTheRememberedSave)
     }
 }
 
+TEST_F(UndoManager, DestroyingTheManagerLeavesTheDocumentAlone)
+{
+    perform();
+    save();
+    perform();
+    document().setModified(false);
+    QSignalSpy announced(&document(), &Model::Document::modified);
+    delete &undoManager(); // its stack is cleared by the base class, after the manager's own part is gone
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(Core::ObjectsPool::getInstance().find("Actions::UndoManager", false), nullptr);
+}
+
 TEST_F(UndoManager, OpeningWithCommandsOnTheStackIsFatal)
 {
     document().setClosing();
