@@ -1,8 +1,6 @@
-#include "UiCommons/MessageDialogTemplate.h"
-
-#include "DialogDriver.h"
-
 #include "Core/Module.h"
+#include "UiCommons/MessageDialogTemplate.h"
+#include "testsupport/ModalDialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +40,7 @@ TEST(DeclareMessageDialog, RegistersWhileTheModuleObjectLives)
 {
     EXPECT_FALSE(isRegistered(QStringLiteral("TE-1"))) << "declaring alone registers nothing";
     {
-        UiCommonsTest::DialogDriver driver(UiCommonsTest::DialogDriver::clickButton(QStringLiteral("Close")));
+        TestSupport::ModalDialogDriver driver(TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Close")));
         EXPECT_EQ(Declared.exec(nullptr), QMessageBox::RejectRole) << "the declared template can be shown at once";
     }
 

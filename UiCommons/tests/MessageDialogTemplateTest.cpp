@@ -1,9 +1,7 @@
 #include "UiCommons/MessageDialogTemplate.h"
 #include "UiCommons/MessageDialogTemplatePreprocessors.h"
-
-#include "DialogDriver.h"
-
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ModalDialogDriver.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -15,7 +13,7 @@
 using UiCommons::MessageDialog;
 using UiCommons::MessageDialogTemplate;
 using UiCommons::MessageDialogTemplatePreprocessors;
-using UiCommonsTest::DialogDriver;
+using DialogDriver = TestSupport::ModalDialogDriver;
 
 namespace {
 
@@ -86,7 +84,7 @@ TEST(MessageDialogTemplate, DialogCarriesTheTemplatesTextsIdAndButtons)
     QWidget window;
     MessageDialog* seen = nullptr;
     QStringList buttonTexts;
-    DialogDriver driver([&](MessageDialog& dialog) {
+    DialogDriver driver(DialogDriver::on<MessageDialog>([&](MessageDialog& dialog) {
         seen = &dialog;
         for (QAbstractButton* button : dialog.buttons())
             buttonTexts << button->text();
@@ -97,7 +95,7 @@ TEST(MessageDialogTemplate, DialogCarriesTheTemplatesTextsIdAndButtons)
         EXPECT_EQ(dialog.defaultButton()->text(), QStringLiteral("Retry"));
         EXPECT_EQ(dialog.escapeButton()->text(), QStringLiteral("Cancel"));
         dialog.escapeButton()->click();
-    });
+    }));
     EXPECT_EQ(dialogTemplate.exec(&window), QMessageBox::RejectRole);
     ASSERT_NE(seen, nullptr);
     buttonTexts.sort();
@@ -109,7 +107,7 @@ TEST(MessageDialogTemplate, EscapeAnswersTheEscapeButtonsRole)
     int retries = 0;
     int cancels = 0;
     const MessageDialogTemplate dialogTemplate = retryTemplate(retries, cancels);
-    DialogDriver driver([](MessageDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    DialogDriver driver(DialogDriver::pressEscape());
     EXPECT_EQ(dialogTemplate.exec(nullptr), QMessageBox::RejectRole);
     EXPECT_EQ(cancels, 1);
 }
@@ -153,15 +151,15 @@ TEST(MessageDialogTemplate, ClosingWithoutATemplateButtonAnswersNRoles)
                                           {},
                                           {}};
     {
-        DialogDriver driver([](MessageDialog& dialog) {
+        DialogDriver driver(DialogDriver::on<MessageDialog>([](MessageDialog& dialog) {
             // The message box adds an Ok button of its own to a dialog without buttons.
             for (QAbstractButton* button : dialog.buttons())
                 button->click();
-        });
+        }));
         EXPECT_EQ(noButtons.exec(nullptr), QMessageBox::NRoles);
     }
     {
-        DialogDriver driver([](MessageDialog& dialog) { dialog.reject(); });
+        DialogDriver driver(DialogDriver::on<MessageDialog>([](MessageDialog& dialog) { dialog.reject(); }));
         EXPECT_EQ(noButtons.exec(nullptr), QMessageBox::NRoles);
     }
 
@@ -196,11 +194,11 @@ TEST(MessageDialogTemplate, PreprocessorsRewriteACopyInNameOrder)
                                          {}};
     QString shownText;
     QString shownTitle;
-    DialogDriver driver([&](MessageDialog& dialog) {
+    DialogDriver driver(DialogDriver::on<MessageDialog>([&](MessageDialog& dialog) {
         shownText = dialog.text();
         shownTitle = dialog.windowTitle();
         dialog.buttons().front()->click();
-    });
+    }));
     EXPECT_EQ(declared.exec(nullptr), QMessageBox::AcceptRole);
     EXPECT_EQ(shownText, QStringLiteral("Text A B"));
     EXPECT_EQ(shownTitle, QStringLiteral("Filled in"));

@@ -1,6 +1,5 @@
 #include "UiCommons/MessageDialog.h"
-
-#include "DialogDriver.h"
+#include "testsupport/ModalDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -119,7 +118,7 @@ TEST(MessageDialog, RefusingBeforeExecShowsNothing)
                             ++afterCalls;
                             return true;
                         });
-    UiCommonsTest::DialogDriver driver(UiCommonsTest::DialogDriver::clickButton(QStringLiteral("Yes")));
+    TestSupport::ModalDialogDriver driver(TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Yes")));
     EXPECT_EQ(dialog.exec(), -1);
     EXPECT_EQ(driver.shownCount(), 0);
     EXPECT_EQ(afterCalls, 0);
@@ -139,14 +138,14 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
     EXPECT_EQ(dialog.getId(), QStringLiteral("UM-8"));
 
     {
-        UiCommonsTest::DialogDriver driver(UiCommonsTest::DialogDriver::clickButton(QStringLiteral("Yes")));
+        TestSupport::ModalDialogDriver driver(TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Yes")));
         EXPECT_NE(dialog.exec(), -1);
         EXPECT_EQ(seen, yes);
     }
     answer = false;
     seen = nullptr;
     {
-        UiCommonsTest::DialogDriver driver(UiCommonsTest::DialogDriver::clickButton(QStringLiteral("Yes")));
+        TestSupport::ModalDialogDriver driver(TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Yes")));
         EXPECT_EQ(dialog.exec(), -1);
         EXPECT_EQ(seen, yes) << "the dialog was shown before afterExec refused";
     }

@@ -1,0 +1,166 @@
+#include "Actions/Commands/Command.h"
+#include "Environment.h"
+#include "testsupport/LogCapture4cplus.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+using Actions::Commands::Command;
+
+class UndoManager : public ActionsTest::Environment
+{
+protected:
+    void SetUp() override
+    {
+        Environment::SetUp();
+        document().setOpening();
+        document().setOpened(true);
+    }
+
+    static void perform() { undoManager().push(new Command); }
+    static void save()
+    {
+        document().setSaving();
+        document().setSaved(true);
+    }
+    static bool modified() { return document().isModified(); }
+};
+
+TEST_F(UndoManager, TheDocumentIsModifiedUnlessTheCommandBelowTheIndexIsTheSavedOne)
+{
+    QSignalSpy announced(&document(), &Model::Document::modified);
+    EXPECT_EQ(undoManager().index(), 0);
+    EXPECT_FALSE(modified());
+
+    perform();
+    EXPECT_EQ(undoManager().index(), 1);
+    EXPECT_TRUE(modified());
+    undoManager().undo();
+    EXPECT_EQ(undoManager().index(), 0);
+    EXPECT_FALSE(modified());
+
+    perform();
+    perform();
+    save();
+    EXPECT_TRUE(modified()) << "saving leaves the flag to the document";
+    document().setModified(false);
+    undoManager().undo();
+    EXPECT_TRUE(modified());
+    undoManager().redo();
+    EXPECT_FALSE(modified());
+
+    ASSERT_EQ(announced.count(), 6);
+    const QList<bool> values = {true, false, true, false, true, false};
+    for (int i = 0; i < announced.count(); ++i)
+        EXPECT_EQ(announced.at(i).at(0).toBool(), values.at(i)) << i;
+}
+
+TEST_F(UndoManager, ANewActionAfterUndoingTheSavedOneStaysModified)
+{
+    perform();
+    save();
+    undoManager().undo();
+    perform();
+    EXPECT_TRUE(modified());
+    undoManager().undo();
+    EXPECT_TRUE(modified()) << "the saved command is gone";
+}
+
+TEST_F(UndoManager, ASaveAtIndexZeroMakesIndexZeroTheSavedState)
+{
+    perform();
+    undoManager().undo();
+    save();
+    undoManager().redo();
+    EXPECT_TRUE(modified());
+    undoManager().undo();
+    EXPECT_FALSE(modified());
+}
+
+TEST_F(UndoManager, ANewCommandAtTheAddressOfTheDestroyedSavedOneIsNotTakenForIt)
+{
+    perform();
+    const QUndoCommand* saved = undoManager().command(0);
+    save();
+    undoManager().undo();
+    perform(); // destroys the saved command
+    undoManager().undo();
+    perform(); // allocated after the saved command was freed: often at its address
+    EXPECT_TRUE(modified()) << (undoManager().command(0) == saved ? "same address" : "other address");
+}
+
+TEST_F(UndoManager, KeepsTheLastThousandCommandsAndStillNoticesEditsAtTheLimit)
+{
+    for (int i = 0; i < 1000; ++i)
+        perform();
+    const QUndoCommand* oldest = undoManager().command(0);
+    save();
+    document().setModified(false);
+    perform();
+    EXPECT_EQ(undoManager().count(), 1000);
+    EXPECT_NE(undoManager().command(0), oldest);
+    EXPECT_TRUE(modified()) << "the push at the limit leaves the index where it was";
+    undoManager().undo();
+    EXPECT_FALSE(modified());
+}
+
+TEST_F(UndoManager, ClosingClearsTheStackAndLeavesTheFlagToTheRememberedSave)
+{
+    struct Case
+    {
+        const char* what;
+        bool saved;
+        bool expected;
+    };
+    for (const Case& c : {Case{"never saved", false, false}, Case{"saved", true, true}}) {
+        perform();
+        if (c.saved)
+            save();
+        perform();
+        TestSupport::LogCapture4cplus log;
+        document().setClosing();
+        document().setClosed();
+        EXPECT_TRUE(log.contains("UndoManager: clear")) << c.what;
+        EXPECT_EQ(undoManager().count(), 0) << c.what;
+        EXPECT_EQ(modified(), c.expected) << c.what;
+
+        document().setOpening();
+        document().setOpened(true);
+        document().setModified(false);
+        perform();
+        EXPECT_TRUE(modified()) << c.what << ": the save is forgotten";
+        undoManager().undo();
+        EXPECT_FALSE(modified()) << c.what;
+        undoManager().clear();
+    }
+}
+
+TEST_F(UndoManager, DestroyingTheManagerLeavesTheDocumentAlone)
+{
+    perform();
+    save();
+    perform();
+    document().setModified(false);
+    QSignalSpy announced(&document(), &Model::Document::modified);
+    delete &undoManager(); // its stack is cleared by the base class, after the manager's own part is gone
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(Core::ObjectsPool::getInstance().find("Actions::UndoManager", false), nullptr);
+}
+
+TEST_F(UndoManager, OpeningWithCommandsOnTheStackIsFatal)
+{
+    document().setClosing();
+    document().setClosed();
+    perform();
+    EXPECT_DEATH(
+        {
+            document().setOpening();
+            document().setOpened(true);
+        },
+        "some actions was done while document is not open!");
+}
+
+} // namespace
