@@ -14,6 +14,9 @@ public:
     virtual std::shared_ptr<IFrameBufferAttachment> GetColorAttachment() const = 0;
     virtual std::shared_ptr<IFrameBufferAttachment> GetDepthAttachment() const = 0;
     virtual std::shared_ptr<IFrameBufferAttachment> GetStencilAttachment() const = 0;
+
+    // False without a colour attachment; otherwise depth and stencil must match its sizes and sample count.
+    VEKGFX_EXPORT bool SecondaryBuffersFitColorBuffer() const override;
 };
 
 } // namespace vek

@@ -1,4 +1,5 @@
 #include "vek/gfx/Device.h"
+#include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/ScopedContextUser.h"
 
@@ -101,4 +102,16 @@ TEST_F(RenderBufferTest, AttachmentsNameTheirPoint)
     // The fake names its first render buffer 1.
     EXPECT_EQ(calls[0], FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 1u));
     EXPECT_EQ(calls[1], FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0u));
+}
+
+TEST_F(RenderBufferTest, SettingTheSameAttachmentAgainMakesNoCall)
+{
+    auto const p_frameBuffer = FrameBuffer::Create(mp_device);
+    auto const p_colour =
+        RenderBuffer::Create(mp_device, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::RGBA8, 0);
+    p_frameBuffer->SetColorAttachment(p_colour);
+    m_gl.ClearCalls();
+    p_frameBuffer->SetColorAttachment(p_colour);
+    EXPECT_TRUE(m_gl.GetCalls().empty());
+    EXPECT_EQ(p_frameBuffer->GetColorAttachment(), p_colour);
 }
