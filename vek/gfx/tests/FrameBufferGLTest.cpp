@@ -1,3 +1,4 @@
+#include "vek/gfx/CompatibleFrameBuffer.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/DeviceContext.h"
 #include "vek/gfx/FrameBuffer.h"
@@ -186,4 +187,38 @@ TEST_F(FrameBufferGLTest, AttachmentRules)
     auto const p_rgb = MakeFrameBuffer(SizePixels(100, 100), KnownPixelFormat::RGB8, 0, KnownPixelFormat::Depth16);
     EXPECT_FALSE(p_rgb->CanBlitFrom(p_source, FrameBufferBlitMask::Color));
     EXPECT_TRUE(p_rgb->CanBlitFrom(p_source, FrameBufferBlitMask::Depth));
+}
+
+TEST_F(FrameBufferGLTest, CompatibleFrameBufferFollowsItsModel)
+{
+    auto const p_compatible = CompatibleFrameBuffer::Create(mp_device);
+    auto const p_user = MakeFrameBuffer(SizePixels(64, 32), KnownPixelFormat::RGBA8, 0, KnownPixelFormat::Depth24Stencil8);
+    p_compatible->MakeCompatibleWith(p_user);
+    EXPECT_EQ(p_compatible->GetDepthAttachment(), p_user->GetDepthAttachment());
+    EXPECT_EQ(p_compatible->GetStencilAttachment(), p_user->GetStencilAttachment());
+    EXPECT_NE(p_compatible->GetColorAttachment(), p_user->GetColorAttachment());
+    EXPECT_TRUE(p_compatible->IsUsable());
+
+    // After a user model, a default model of the same depth format must not leave the user's depth buffer in.
+    auto const p_default = DefaultFrameBuffer::Create(mp_device, KnownPixelFormat::RGBA8,
+                                                      KnownPixelFormat::Depth24Stencil8,
+                                                      KnownPixelFormat::Depth24Stencil8, SizePixels(100, 50), 0);
+    p_compatible->MakeCompatibleWith(p_default);
+    EXPECT_NE(p_compatible->GetDepthAttachment(), p_user->GetDepthAttachment());
+    ASSERT_TRUE(p_compatible->GetDepthAttachment());
+    EXPECT_EQ(p_compatible->GetDepthAttachment(), p_compatible->GetStencilAttachment()) << "one buffer serves both";
+    EXPECT_EQ(p_compatible->GetWorkingSize(), SizePixels(100, 50));
+    EXPECT_TRUE(p_compatible->IsUsable());
+
+    auto const p_multi = MakeFrameBuffer(SizePixels(40, 20), KnownPixelFormat::RGBA8, 4, KnownPixelFormat::Depth16);
+    p_compatible->MakeCompatibleWith(p_multi);
+    EXPECT_EQ(p_compatible->GetNumberOfSamples(), 0u);
+    EXPECT_EQ(p_compatible->GetDepthBufferFormat(), KnownPixelFormat::Depth16);
+    EXPECT_EQ(p_compatible->GetStencilBufferFormat(), KnownPixelFormat::None);
+    EXPECT_TRUE(p_compatible->IsUsable());
+
+    EXPECT_EQ(MessageOf<std::logic_error>([&] { p_compatible->MakeCompatibleWith(FrameBuffer::Create(mp_device)); }),
+              "cannot make framebuffer compatible with non-usable framebuffer");
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_compatible->MakeCompatibleWith(nullptr); }),
+              "ip_framebuffer cannot be null");
 }
