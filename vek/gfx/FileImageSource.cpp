@@ -1,5 +1,6 @@
 #include "vek/gfx/FileImageSource.h"
 
+#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/logging/DefaultLog.h"
 
 #include <stb_image.h>
@@ -102,14 +103,9 @@ void FileImageSource::WritePixels(void* ip_pixels, std::size_t i_row_stride, std
         || !ComponentsMatch(components, m_format))
         throw std::runtime_error("image file changed since image source creation");
 
-    if (ip_pixels == nullptr)
-        throw std::invalid_argument("ip_pixels cannot be null");
     std::size_t const bytesPerPixel = GetBytesPerPixel(m_format);
     std::size_t const rowBytes = m_size.GetWidth() * bytesPerPixel;
-    if (i_row_stride < rowBytes)
-        throw std::invalid_argument("i_row_stride is less than the size in bytes of a single row");
-    if (i_row_stride != 0 && i_max_bytes_written / i_row_stride < m_size.GetHeight())
-        throw std::invalid_argument("i_max_bytes_written is insufficient for entire image");
+    CheckImageDestination(ip_pixels, i_row_stride, i_max_bytes_written, rowBytes, m_size.GetHeight());
 
     auto* const p_out = static_cast<unsigned char*>(ip_pixels);
     std::size_t const inStride = m_size.GetWidth() * static_cast<std::size_t>(components);

@@ -16,6 +16,17 @@ bool HoldsRows(std::size_t i_bytes, std::size_t i_row_stride, std::size_t i_rows
 
 } // namespace
 
+void CheckImageDestination(void const* ip_pixels, std::size_t i_row_stride, std::size_t i_max_bytes_written,
+                           std::size_t i_row_bytes, std::size_t i_rows)
+{
+    if (ip_pixels == nullptr)
+        throw std::invalid_argument("ip_pixels cannot be null");
+    if (i_row_stride < i_row_bytes)
+        throw std::invalid_argument("i_row_stride is less than the size in bytes of a single row");
+    if (!HoldsRows(i_max_bytes_written, i_row_stride, i_rows))
+        throw std::invalid_argument("i_max_bytes_written is insufficient for entire image");
+}
+
 MemoryImageSource<unsigned char[]>::MemoryImageSource(SizePixels i_size, bool i_bottom_up, KnownPixelFormat i_format,
                                                       std::unique_ptr<unsigned char[]> ip_pixels,
                                                       std::size_t i_data_size, std::size_t i_row_stride)
@@ -42,10 +53,7 @@ void MemoryImageSource<unsigned char[]>::WritePixels(void* ip_pixels, std::size_
     if (m_size.IsEmpty())
         return;
     std::size_t const rowBytes = m_size.GetWidth() * GetBytesPerPixel(m_format);
-    if (i_row_stride < rowBytes)
-        throw std::invalid_argument("i_row_stride is less than the size in bytes of a single row");
-    if (!HoldsRows(i_max_bytes_written, i_row_stride, m_size.GetHeight()))
-        throw std::invalid_argument("i_max_bytes_written is insufficient for entire image");
+    CheckImageDestination(ip_pixels, i_row_stride, i_max_bytes_written, rowBytes, m_size.GetHeight());
     auto* const p_out = static_cast<unsigned char*>(ip_pixels);
     for (std::size_t row = 0; row < m_size.GetHeight(); ++row)
         std::memcpy(p_out + row * i_row_stride, GetRow(row), rowBytes);

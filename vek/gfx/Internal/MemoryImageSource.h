@@ -9,6 +9,11 @@ namespace vek {
 
 template <class Buffer> class MemoryImageSource;
 
+// The checks every image source makes on a WritePixels destination before writing i_rows rows of
+// i_row_bytes bytes: no null address, a stride of at least a row, and room for every row.
+VEKGFX_EXPORT void CheckImageDestination(void const* ip_pixels, std::size_t i_row_stride,
+                                         std::size_t i_max_bytes_written, std::size_t i_row_bytes, std::size_t i_rows);
+
 // An image in a byte buffer it owns. Bottom-up buffers (as OpenGL read-backs deliver them) store the last row
 // first; every access turns them back into top-first order.
 template <> class VEKGFX_EXPORT MemoryImageSource<unsigned char[]> final : public IMemoryImageSource
