@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VekGfxExport.h"
+#include "vek/gfx/FrameBufferBlitMask.h"
 #include "vek/gfx/IDeviceResource.h"
 #include "vek/gfx/KnownPixelFormat.h"
 
@@ -8,6 +10,8 @@
 #include <memory>
 
 namespace vek {
+
+template <class Buffer> class MemoryImageSource;
 
 // A render target: the context's default frame buffer or a frame-buffer object. Always owned by
 // std::shared_ptr.
@@ -29,6 +33,18 @@ public:
     virtual unsigned GetName() const = 0;
     virtual void DiscardContents(bool i_color, bool i_depth, bool i_stencil) = 0;
     virtual bool SecondaryBuffersFitColorBuffer() const = 0;
+
+    // The engine's completeness test: a colour buffer, a working area, and secondary buffers that fit.
+    bool IsUsable() const { return HasColorBuffer() && !GetWorkingSize().IsEmpty() && SecondaryBuffersFitColorBuffer(); }
+    VEKGFX_EXPORT bool CanBlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from,
+                                   Flags<FrameBufferBlitMask> i_mask) const;
+    // Copies the named buffers over this working size; throws when CanBlitFrom is false.
+    VEKGFX_EXPORT void BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask);
+    // Resolves a multisampled colour buffer of the same allocation size into this single-sampled one.
+    VEKGFX_EXPORT void ResolveFrom(std::shared_ptr<IFrameBuffer const> const& ip_from);
+    // The working area, top row first; empty when OpenGL reported an error.
+    VEKGFX_EXPORT std::shared_ptr<MemoryImageSource<unsigned char[]>> GetColorBufferCopy() const;
+    VEKGFX_EXPORT std::shared_ptr<MemoryImageSource<unsigned char[]>> GetDepthBufferCopy() const;
 };
 
 } // namespace vek
