@@ -273,6 +273,7 @@ FragmentInfo SQLite3FragmentStore::GetFragmentInfo(const FragmentId& i_id) const
 
 FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType) const
 {
+    CheckMimeType(i_mimeType);
     Sha256Hash::Bytes random{};
     FillWithSecureRandomData(random.data(), random.size());
     const std::string path = m_temporaryDirectory + "." + Sha256Hash(random).ToString();
