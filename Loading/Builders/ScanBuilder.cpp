@@ -29,6 +29,20 @@ constexpr double kSpacingTolerance = 0.0002;
 // Bytes before the JPEG stream of a slice fragment; not interpreted.
 constexpr std::size_t kSliceHeaderSize = 4;
 
+// A slice must have the scan's frame: a header declaring a huge one would cost seconds and gigabytes before
+// the decoding failed, and slices larger than the image size would make a volume of the wrong extent.
+void checkSliceFrame(std::string& content, const vek::Size<int, 2>& imageSize)
+{
+    if (content.size() < kSliceHeaderSize)
+        return;
+    vek::MemoryStream stream(&content[kSliceHeaderSize], content.size() - kSliceHeaderSize);
+    const vek::SizePixels frame = vek::JpegImageCodec::ReadFrameSize(stream);
+    if (std::int64_t(frame.GetWidth()) != imageSize[0] || std::int64_t(frame.GetHeight()) != imageSize[1])
+        throw std::runtime_error("slice image frame is " + std::to_string(frame.GetWidth()) + " x " +
+                                 std::to_string(frame.GetHeight()) + " pixels, the scan's image size is " +
+                                 std::to_string(imageSize[0]) + " x " + std::to_string(imageSize[1]));
+}
+
 std::shared_ptr<vek::IBitmapSource> decodeSlice(std::string& content)
 {
     if (content.size() < kSliceHeaderSize)
@@ -120,6 +134,7 @@ bool ScanBuilder::build()
         if (isCanceled())
             return false;
         try {
+            checkSliceFrame(content, data.ImageSize);
             bitmaps.push_back(decodeSlice(content));
         } catch (const std::exception& error) {
             LOGGER_WARN(kClassName, "failed to decompress image: " << error.what());
