@@ -71,7 +71,8 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
     };
     if (::stat(QFile::encodeName(projectPath).constData(), &status) == 0) {
         QString error;
-        if (::fchmod(copy.lock.GetDescriptor(), status.st_mode & 07777) != 0)
+        // The save writes the copy: a read-only source saved under another name gives a file its owner can write.
+        if (::fchmod(copy.lock.GetDescriptor(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
             error = QStringLiteral("cannot set the permissions of %1: %2")
                         .arg(temporaryPath, QString::fromLocal8Bit(std::strerror(errno)));
         if (!error.isEmpty() || !internal::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {

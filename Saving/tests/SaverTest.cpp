@@ -255,6 +255,23 @@ TEST_F(Saver, TheSavedFileKeepsThePermissionBitsOfTheFileItReplaces)
     EXPECT_NE(original, contentOf(planning.project.path()));
 }
 
+TEST_F(Saver, AReadOnlyProjectSavedUnderAnotherNameGivesAFileItsOwnerCanWrite)
+{
+    const std::string path = planning.project.path().toStdString();
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
+    TestSupport::TempDir elsewhere("vek-saving-target");
+    const std::string target = elsewhere.file("copy.vantorel").string();
+    const bool saved = save(QString::fromStdString(target));
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(saved);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(0, ::stat(target.c_str(), &status));
+    EXPECT_EQ(0644u, status.st_mode & 07777);
+    EXPECT_EQ(original, contentOf(planning.project.path()));
+}
+
 TEST_F(Saver, ADocumentWithoutProjectFileCannotBeSaved)
 {
     planning.document.setPath(QString::fromStdString(planning.project.folder().file("gone.vantorel").string()));
