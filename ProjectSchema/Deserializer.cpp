@@ -1,5 +1,9 @@
 #include "ProjectSchema/Deserializer.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 namespace vantorel {
 namespace io {
 
@@ -29,8 +33,15 @@ Deserializer::RootDataProvider::RootDataProvider(std::istream& io_stream, std::s
     : m_stream(io_stream)
 {
     pugi::xml_parse_result const result = m_document.load(m_stream, pugi::parse_default, pugi::encoding_utf8);
-    if (result)
-        m_root = m_document.first_element_by_path(i_root_path.c_str(), '/');
+    if (!result)
+        return;
+    m_root = m_document.first_element_by_path(i_root_path.c_str(), '/');
+    // A document of another type would otherwise fail on its first field with a path that names neither.
+    std::size_t const start = std::min(i_root_path.find_first_not_of('/'), i_root_path.size());
+    std::string const expected = i_root_path.substr(start, i_root_path.find('/', start) - start);
+    pugi::xml_node const found = m_document.document_element();
+    if (!m_root && found && !expected.empty() && expected != found.name())
+        throw std::runtime_error("Wrong root element: expected '" + expected + "', found '" + found.name() + "'");
 }
 
 Deserializer::RootDataProvider::~RootDataProvider() = default;

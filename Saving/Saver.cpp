@@ -5,12 +5,14 @@
 #include "Saving/Writers/DocumentWriter.h"
 #include "Saving/internal/FileReplacement.h"
 #include "Saving/internal/SaveContext.h"
+#include "Saving/internal/SaveLeftovers.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
+#include "VekUtility/FileLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +21,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace Saving {
 
@@ -29,25 +35,66 @@ namespace {
 
 const char* const kClassName = "Saving";
 
-// The hidden copy of the project file beside it, and the guard that removes it. An empty path on failure.
-std::pair<QString, Utilities::ScopeGuard> createTemporaryDocumentFileCopy(const QString& projectPath,
-                                                                          const QString& temporaryName)
+// The hidden copy of the project file in the target's folder, locked while the save runs, and the guard that
+// removes it. An empty path on failure.
+struct TemporaryCopy
 {
-    const QString temporaryPath = QFileInfo(projectPath).absoluteDir().absoluteFilePath(temporaryName);
-    if (QFile::exists(temporaryPath)) {
+    QString path;
+    // Declared before the guard: the copy is removed while it is still locked.
+    vek::FileLock lock;
+    Utilities::ScopeGuard removeCopy;
+};
+
+TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const QString& folder,
+                                              const QString& temporaryName)
+{
+    TemporaryCopy copy;
+    const QString temporaryPath = QDir(folder).absoluteFilePath(temporaryName);
+    const QFileInfo existing(temporaryPath);
+    if (existing.exists() || existing.isSymLink()) {
         LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
-        return {QString(), Utilities::ScopeGuard()};
+        return copy;
     }
-    Utilities::ScopeGuard removeCopy([temporaryPath]() { QFile::remove(temporaryPath); });
-    if (QFile::exists(projectPath)) {
-        if (!QFile::copy(projectPath, temporaryPath)) {
-            LOGGER_WARN(kClassName, "cannot copy original project file to temporary file " << temporaryPath);
-            return {QString(), Utilities::ScopeGuard()};
+    copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
+    if (!copy.lock.IsHeld()) {
+        const int code = copy.lock.GetError();
+        if (code == EEXIST)
+            LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
+        else
+            LOGGER_WARN(kClassName, "cannot copy original project file to temporary file "
+                                        << temporaryPath << ": " << QString::fromLocal8Bit(std::strerror(code)));
+        return copy;
+    }
+    copy.removeCopy = Utilities::ScopeGuard([temporaryPath]() { QFile::remove(temporaryPath); });
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(projectPath).constData(), &status) == 0) {
+        QString error;
+        // The save writes the copy: a read-only source saved under another name gives a file its owner can write.
+        if (::fchmod(copy.lock.GetDescriptor(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
+            error = QStringLiteral("cannot set the permissions of %1: %2")
+                        .arg(temporaryPath, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!error.isEmpty() || !internal::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {
+            LOGGER_WARN(kClassName,
+                        "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
+            return TemporaryCopy();
         }
     } else {
         LOGGER_WARN(kClassName, "project file does not exist, temporary file will be created from scratch");
     }
-    return {temporaryPath, std::move(removeCopy)};
+    copy.path = temporaryPath;
+    return copy;
+}
+
+// A project file without any write permission bit was made read-only on purpose: it is not replaced.
+bool isReadOnlyFile(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -66,9 +113,13 @@ QString Saver::createTemporaryFileName() const
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const
 {
     QString error;
-    if (internal::replaceFile(temporaryPath, targetPath, error))
+    bool renameTried = false;
+    if (internal::replaceFile(temporaryPath, targetPath, error, &internal::renameFile, &internal::syncFolder,
+                              &renameTried))
         return true;
     LOGGER_WARN(kClassName, error);
+    if (renameTried)
+        LOGGER_WARN(kClassName, "cannot rename temporary file to project file");
     return false;
 }
 
@@ -90,15 +141,21 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         document.setSaved(false);
     });
 
-    auto copy = createTemporaryDocumentFileCopy(document.getPath(), createTemporaryFileName());
-    if (copy.first.isEmpty())
-        return false;
-    if (!saveImpl(copy.first, document, progress))
-        return false;
-    if (!replaceProjectFile(copy.first, path)) {
-        LOGGER_WARN(kClassName, "cannot rename temporary file to project file");
+    if (isReadOnlyFile(path)) {
+        LOGGER_WARN(kClassName, "cannot save: project file " << path << " is read-only");
         return false;
     }
+    // The copy lies beside the target: the final rename stays on one file system, and the source's folder may
+    // be read-only.
+    const QString folder = QFileInfo(path).absolutePath();
+    internal::removeSaveLeftovers(folder, {path, document.getPath()});
+    TemporaryCopy copy = createTemporaryDocumentFileCopy(document.getPath(), folder, createTemporaryFileName());
+    if (copy.path.isEmpty())
+        return false;
+    if (!saveImpl(copy.path, document, progress))
+        return false;
+    if (!replaceProjectFile(copy.path, path))
+        return false;
 
     for (const std::shared_ptr<Model::Item>& item : document.getIndex())
         item->getRevision().setSaved();

@@ -10,10 +10,12 @@
 
 namespace Saving {
 
-// Saves through a hidden copy of the document's project file (".<uuid>.vantorel" in its directory): the copy
-// receives one new revision (saveImpl) and then takes the place of the file at the target path in one rename,
-// so the target holds either the old project or the new one, never neither. On any failure the target is left
-// as it was, the copy is removed and the document is marked not saved.
+// Saves through a hidden copy of the document's project file (".<uuid>.vantorel" in the target's folder, locked
+// while the save runs): the copy receives one new revision (saveImpl) and then takes the place of the file at
+// the target path in one rename, keeping that file's permission bits, so the target holds either the old
+// project or the new one, never neither. Before making its copy a save removes what interrupted saves left in
+// that folder; a read-only target is refused before anything is written. On any failure the target is left as
+// it was, the copy is removed and the document is marked not saved.
 //
 // Threads: save() runs wholly on the calling thread (a background thread) and blocks; the saver keeps no state.
 class SAVING_EXPORT Saver : public QObject, public ISaver

@@ -115,8 +115,8 @@ bool isOneOf(QChar command, const char* commands)
 
 // An elliptical arc from the current point, converted from end-point to centre form as SVG 1.1 describes and
 // approximated by cubic curves of at most a quarter turn each.
-void addArc(QPainterPath& path, const QPointF& from, double rx, double ry, double rotationDegrees, int largeArc,
-            int sweepFlag, const QPointF& to)
+void addArc(QPainterPath& path, const QPointF& from, double rx, double ry, double rotationDegrees, bool largeArc,
+            bool sweepFlag, const QPointF& to)
 {
     // An arc to its own start point draws nothing; a zero radius makes it a straight line.
     if (from == to)
@@ -154,13 +154,18 @@ void addArc(QPainterPath& path, const QPointF& from, double rx, double ry, doubl
         factor = -factor;
     const double xc = 0.5 * (x0 + x1) - factor * (y1 - y0);
     const double yc = 0.5 * (y0 + y1) + factor * (x1 - x0);
+    // Radii so large or so small that the end points meet in the unit-circle space: treated as a radius of 0.
+    if (!std::isfinite(xc) || !std::isfinite(yc)) {
+        path.lineTo(to);
+        return;
+    }
 
     const double startAngle = std::atan2(y0 - yc, x0 - xc);
     const double endAngle = std::atan2(y1 - yc, x1 - xc);
     double sweep = endAngle - startAngle;
-    if (sweep < 0.0 && sweepFlag != 0)
+    if (sweep < 0.0 && sweepFlag)
         sweep += TwoPi;
-    else if (sweep > 0.0 && sweepFlag == 0)
+    else if (sweep > 0.0 && !sweepFlag)
         sweep -= TwoPi;
 
     const auto back = [&](double x, double y) { return QPointF(c * rx * x - s * ry * y, s * rx * x + c * ry * y); };
@@ -205,8 +210,14 @@ int argumentsPerStep(QChar command)
     }
 }
 
-// Executes one step of the command with the arguments at a.
-void executeStep(QChar& io_command, const double* a, PathState& io_state, QPainterPath& path)
+// An arc flag is 0 or 1; anything else makes the path data malformed.
+bool isFlag(double value)
+{
+    return value == 0.0 || value == 1.0;
+}
+
+// Executes one step of the command with the arguments at a; false when they are malformed.
+bool executeStep(QChar& io_command, const double* a, PathState& io_state, QPainterPath& path)
 {
     const bool relative = io_command.isLower();
     const double ox = relative ? io_state.current.x() : 0.0;
@@ -257,9 +268,10 @@ void executeStep(QChar& io_command, const double* a, PathState& io_state, QPaint
         path.quadTo(io_state.control, io_state.current);
         break;
     case 'A': {
+        if (!isFlag(a[3]) || !isFlag(a[4]))
+            return false;
         const QPointF to(a[5] + ox, a[6] + oy);
-        addArc(path, io_state.current, std::fabs(a[0]), std::fabs(a[1]), a[2], static_cast<int>(a[3]),
-               static_cast<int>(a[4]), to);
+        addArc(path, io_state.current, std::fabs(a[0]), std::fabs(a[1]), a[2], a[3] == 1.0, a[4] == 1.0, to);
         io_state.current = to;
         break;
     }
@@ -270,6 +282,7 @@ void executeStep(QChar& io_command, const double* a, PathState& io_state, QPaint
     default:
         break;
     }
+    return true;
 }
 
 bool readGroup(const QDomElement& group, SvgPathData state, PainterPathContainer& container)
@@ -336,8 +349,10 @@ bool parseSvgPathData(const QString& pathData, QPainterPath& path)
         const int perStep = argumentsPerStep(command);
         if (perStep == 0)
             return false;
-        for (std::size_t used = 0; used + static_cast<std::size_t>(perStep) <= arguments.size(); used += perStep)
-            executeStep(command, arguments.data() + used, state, path);
+        for (std::size_t used = 0; used + static_cast<std::size_t>(perStep) <= arguments.size(); used += perStep) {
+            if (!executeStep(command, arguments.data() + used, state, path))
+                return false;
+        }
         reader.skipWhiteSpace();
     }
     return true;

@@ -22,7 +22,8 @@ UICOMMONS_EXPORT bool parseSvgFile(const QString& fileName, PainterPathContainer
 // a malformed attribute value of a path element or malformed path data.
 UICOMMONS_EXPORT bool parseSvg(const QString& text, PainterPathContainer& container);
 
-// Appends the drawing commands of SVG path data (a "d" attribute) to the path; false for an unknown command.
+// Appends the drawing commands of SVG path data (a "d" attribute) to the path; false for an unknown command
+// or an arc flag other than 0 or 1, keeping what was appended before it.
 UICOMMONS_EXPORT bool parseSvgPathData(const QString& pathData, QPainterPath& path);
 
 } // namespace UiCommons

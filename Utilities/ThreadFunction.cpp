@@ -4,6 +4,11 @@
 
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace Utilities {
 
 ThreadFunction::ThreadFunction(std::function<void()> function, bool deleteOnFinish, QObject* parent)
@@ -15,11 +20,22 @@ ThreadFunction::ThreadFunction(std::function<void()> function, bool deleteOnFini
         connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
-ThreadFunction::~ThreadFunction() = default;
+// Qt is not built with the thread sanitizer, so it cannot see that the thread has finished before the object
+// is deleted (through Qt's own locks, on deleteLater or wait()): the body's end tells it, so that what the body
+// and its function did counts as seen by the destructor, whichever thread runs it.
+ThreadFunction::~ThreadFunction()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(this);
+#endif
+}
 
 void ThreadFunction::run()
 {
     m_function();
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(this);
+#endif
 }
 
 } // namespace Utilities

@@ -34,6 +34,20 @@ constexpr double kSpacingTolerance = 0.0002;
 // Bytes before the JPEG stream of a slice fragment; not interpreted.
 constexpr std::size_t kSliceHeaderSize = 4;
 
+// A slice must have the scan's frame: a header declaring a huge one would cost seconds and gigabytes before
+// the decoding failed, and slices larger than the image size would make a volume of the wrong extent.
+void checkSliceFrame(std::string& content, const vek::Size<int, 2>& imageSize)
+{
+    if (content.size() < kSliceHeaderSize)
+        return;
+    vek::MemoryStream stream(&content[kSliceHeaderSize], content.size() - kSliceHeaderSize);
+    const vek::SizePixels frame = vek::JpegImageCodec::ReadFrameSize(stream);
+    if (std::int64_t(frame.GetWidth()) != imageSize[0] || std::int64_t(frame.GetHeight()) != imageSize[1])
+        throw std::runtime_error("slice image frame is " + std::to_string(frame.GetWidth()) + " x " +
+                                 std::to_string(frame.GetHeight()) + " pixels, the scan's image size is " +
+                                 std::to_string(imageSize[0]) + " x " + std::to_string(imageSize[1]));
+}
+
 std::shared_ptr<vek::IBitmapSource> decodeSlice(std::string& content)
 {
     if (content.size() < kSliceHeaderSize)
@@ -63,7 +77,8 @@ struct SliceLoad
 class SliceLoader
 {
 public:
-    SliceLoader(const Context& context, std::vector<SliceLoad> slices) : m_context(context), m_slices(std::move(slices))
+    SliceLoader(const Context& context, std::vector<SliceLoad> slices, const vek::Size<int, 2>& imageSize)
+        : m_context(context), m_slices(std::move(slices)), m_imageSize(imageSize)
     {
         const std::size_t workers =
             std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), m_slices.size());
@@ -119,6 +134,7 @@ private:
                 continue;
             std::shared_ptr<vek::IBitmapSource> bitmap;
             try {
+                checkSliceFrame(content, m_imageSize);
                 bitmap = decodeSlice(content);
             } catch (const std::exception& decodeError) {
                 error = decodeError.what();
@@ -148,6 +164,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<SliceLoad> m_slices;
+    const vek::Size<int, 2> m_imageSize;
     std::atomic<std::size_t> m_next{0};
     std::atomic<bool> m_stopping{false};
     std::vector<std::thread> m_threads;
@@ -224,7 +241,7 @@ bool ScanBuilder::build()
         }
     }
     // The workers run ahead; progress, cancellation and failures follow the slices one after another.
-    SliceLoader loader(*getContext(), std::move(loads));
+    SliceLoader loader(*getContext(), std::move(loads), data.ImageSize);
     std::size_t loaded = 0;
     for (std::size_t index = 0; index < sliceCount; ++index) {
         if (!m_activeImageIndices.empty() && m_activeImageIndices.count(index) == 0) {

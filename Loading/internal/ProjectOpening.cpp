@@ -10,9 +10,18 @@
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Loading {
 namespace internal {
@@ -29,12 +38,57 @@ std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path)
                                                        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 }
 
+std::string quoted(const QString& path)
+{
+    return "'" + path.toStdString() + "'";
+}
+
+// The store says no more than "not a database" for all of these: the cause is found before opening it.
+void checkProjectFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::stat(native.constData(), &status) != 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            throw std::runtime_error("the project file " + quoted(path) + " does not exist");
+        throw std::runtime_error("the project file " + quoted(path) + " cannot be read: " + std::strerror(code));
+    }
+    if (S_ISDIR(status.st_mode))
+        throw std::runtime_error("the project file " + quoted(path) + " is a directory");
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::runtime_error("the project file " + quoted(path) + " cannot be read: " + std::strerror(errno));
+    ::close(descriptor);
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error("the project file " + quoted(path) + " is no regular file");
+    if (status.st_size == 0)
+        throw std::runtime_error("the project file " + quoted(path) + " is empty");
+}
+
+// A readable file that the store refuses as no database of its kind.
+bool isForeignFile(const std::exception& error)
+{
+    const std::string text = error.what();
+    return text.find(" Error code: 26 (") != std::string::npos || text.rfind("Table '", 0) == 0;
+}
+
 } // namespace
 
 void openProject(const QString& path, Context& context)
 {
     context.registry = std::make_shared<Builders::Registry>();
-    context.fragmentStore = createFragmentStore(path);
+    checkProjectFile(path);
+    try {
+        context.fragmentStore = createFragmentStore(path);
+    } catch (const std::exception& error) {
+        if (isForeignFile(error))
+            throw std::runtime_error(quoted(path) + " is not a project file or was locked with another key (" +
+                                     error.what() + ")");
+        throw;
+    }
     const std::shared_ptr<vek::FragmentBasedProjectRevisionStore> revisions =
         vek::FragmentBasedProjectRevisionStore::Create(context.fragmentStore);
     context.fragmentIndex = vek::ProjectLog::Open(revisions).GetHead().GetIndex();

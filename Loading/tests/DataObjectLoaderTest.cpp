@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    nerve.Id = vantorel::Uuid(kPatientId);
                                    writer.addObject(nerve);
                                },
-                               "Cannot get child deserializer, path: /Id"}),
+                               "Wrong root element: expected 'Patient', found 'Nerve'"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(DataObjectLoader, FailsQuietlyWhenWarningsAreOff)

@@ -11,6 +11,7 @@
 #include "Model/Dom/Patient.h"
 #include "ProjectSchema/Patient.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QFile>
 #include <QThread>
@@ -18,10 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Loading::Builders::Builder;
 using LoadingTest::FakeBuilder;
@@ -299,6 +307,57 @@ TEST_F(LoadProcedure, EarlyFailuresLeaveTheDocumentNotOpened)
     EXPECT_FALSE(document.isOpened());
 }
 
+TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCause)
+{
+    const auto file = [&](const char* name) { return project.folder().file(name).string(); };
+    std::filesystem::create_directory(file("folder.vantorel"));
+    std::ofstream(file("empty.vantorel")).flush();
+    {
+        vek::EncryptionKey otherKey{};
+        otherKey[0] = 1;
+        vek::SQLite3FragmentStore(file("other-key.vantorel"), project.folder().path().string() + "/", otherKey,
+                                  vek::SQLite3FragmentStore::OpenMode::CreateNew);
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = file("socket.vantorel");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+
+    const struct
+    {
+        std::string path;
+        std::string cause;
+    } cases[] = {
+        {file("missing.vantorel"), "the project file '" + file("missing.vantorel") + "' does not exist"},
+        {file("folder.vantorel"), "the project file '" + file("folder.vantorel") + "' is a directory"},
+        {socketPath, "the project file '" + socketPath + "' cannot be read: No such device or address"},
+        {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty"},
+        {file("other-key.vantorel"),
+         "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key ("},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        log.clear();
+        bool factoryCalled = false;
+        EXPECT_FALSE(Loading::internal::load(QString::fromStdString(testCase.path), document, progress,
+                                             [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
+                                                 factoryCalled = true;
+                                                 return std::shared_ptr<Builder>();
+                                             }));
+        EXPECT_FALSE(factoryCalled);
+        const auto lines = loadingLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: " + testCase.cause, 0), 0u)
+            << lines.back();
+        EXPECT_EQ(progress->getErrorCode(), 0);
+    }
+    ::close(socket);
+}
+
 TEST_F(LoadProcedure, FileThatIsNoProjectFailsBeforeAnyBuilderExists)
 {
     const QString path = QString::fromStdString(project.folder().file("garbage.vantorel").string());
@@ -316,7 +375,11 @@ TEST_F(LoadProcedure, FileThatIsNoProjectFailsBeforeAnyBuilderExists)
     EXPECT_FALSE(factoryCalled);
     const auto lines = loadingLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: '" + path.toStdString() +
+                                     "' is not a project file or was locked with another key (",
+                                 0),
+              0u)
+        << lines.back();
     EXPECT_FALSE(document.isOpened());
 }
 

@@ -9,6 +9,7 @@
 #include "ProjectSchema/Scan.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "vek/bitmap/FilteredBitmap.h"
+#include "vek/bitmap/JpegImageCodec.h"
 #include "vek/imaging/IRegularImageBlock.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,74 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenSliceCase{"ShorterThanItsHeader", "\0\0\0", 3, "ScanBuilder: failed to decompress image: "},
                     BrokenSliceCase{"Empty", "", 0, "ScanBuilder: failed to decompress image: "}),
     [](const testing::TestParamInfo<BrokenSliceCase>& info) { return std::string(info.param.name); });
+
+// A slice fragment of the 4 x 3 slices of makeScan whose header declares 16384 columns by 12096 rows: the
+// decoder would take seconds and gigabytes to fail on it.
+std::string hugeFrameSlice()
+{
+    std::ostringstream encoded;
+    encoded.write("\0\0\0\0", 4);
+    vek::JpegCompressionParameters lossless;
+    lossless.SetQuality(100);
+    vek::JpegImageCodec::Encode12(encoded, TestSupport::sliceImage(4, 3, 0), lossless);
+    std::string content = encoded.str();
+    const std::size_t frame = content.find("\xFF\xC3");
+    if (frame == std::string::npos)
+        return {};
+    const char size[] = {char(12096 >> 8), char(12096 & 0xFF), char(16384 >> 8), char(16384 & 0xFF)};
+    content.replace(frame + 5, 4, size, 4);
+    return content;
+}
+
+// The frame each slice header declares is checked against the scan's image size before anything is decoded.
+struct FrameCase
+{
+    const char* name;
+    vek::Size<int, 2> imageSize;
+    bool hugeSecondSlice;
+    const char* warning;
+};
+
+void PrintTo(const FrameCase& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
+class SliceFrame : public ScanBuilding, public testing::WithParamInterface<FrameCase>
+{
+};
+
+TEST_P(SliceFrame, OtherThanTheScansFailsTheScan)
+{
+    vantorel::Scan scan = TestSupport::makeScan(project.writer(), idNumber(1), {0.0, 0.5, 1.0});
+    scan.ImageSize = GetParam().imageSize;
+    if (GetParam().hugeSecondSlice) {
+        const std::string content = hugeFrameSlice();
+        ASSERT_FALSE(content.empty());
+        project.writer().addFragment(scan.SliceImages[1].ImageId.GetValue(), content, "image/jpeg", false);
+    }
+    auto builder = open(scan);
+    ASSERT_TRUE(builder);
+    log.clear();
+
+    EXPECT_FALSE(builder->build());
+    const auto warnings = log.find("ScanBuilder: failed to");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, std::string("ScanBuilder: failed to decompress image: ") + GetParam().warning);
+    EXPECT_EQ(builder->getDomObject()->getImageBlock(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanBuilder, SliceFrame,
+    testing::Values(FrameCase{"HugeDeclaredFrame", vek::Size<int, 2>(4, 3), true,
+                              "slice image frame is 16384 x 12096 pixels, the scan's image size is 4 x 3"},
+                    FrameCase{"ImageSizeSmallerThanTheSlices", vek::Size<int, 2>(2, 2), false,
+                              "slice image frame is 4 x 3 pixels, the scan's image size is 2 x 2"},
+                    FrameCase{"ImageSizeLargerThanTheSlices", vek::Size<int, 2>(64, 64), false,
+                              "slice image frame is 4 x 3 pixels, the scan's image size is 64 x 64"},
+                    FrameCase{"RowsAndColumnsSwapped", vek::Size<int, 2>(3, 4), false,
+                              "slice image frame is 4 x 3 pixels, the scan's image size is 3 x 4"}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScanBuilding, CancellationStopsBetweenSlices)
 {

@@ -294,6 +294,43 @@ TEST_F(SurfaceBuilding, CancellationAtEachCheckPointLeavesTheSurfaceWithoutMeshe
     }
 }
 
+// Corner normals of a point shared by many triangles of one normal: once 30 seconds of uncancellable work.
+TEST_F(SurfaceBuilding, ManyCopiesOfOneTriangleLoadAndCanBeCancelledAfterTheirNormals)
+{
+    vek::FaceVertexMesh copies;
+    copies.AddPoint({0.0f, 0.0f, 0.0f});
+    copies.AddPoint({1.0f, 0.0f, 0.0f});
+    copies.AddPoint({0.0f, 1.0f, 0.0f});
+    const std::uint64_t triangles = 80000;
+    for (std::uint64_t index = 0; index < triangles; ++index)
+        copies.AddTriangle(0, 1, 2);
+    const vantorel::Mesh record = project.writer().addMesh(copies);
+    const std::string id = addSurface<vantorel::SoftTissue>(1, record, "Copies");
+    open();
+
+    auto builder = SoftTissueBuilder::create(id, context);
+    builder->setCheckBadEdges(true);
+    ASSERT_TRUE(builder->build());
+    const auto normals = builder->getDomObject()->getNormalLayers();
+    ASSERT_EQ(normals.size(), 1u);
+    ASSERT_TRUE(normals[0]);
+    ASSERT_EQ(normals[0]->GetSize(), triangles);
+    for (std::size_t triangle : {std::size_t(0), std::size_t(triangles - 1)}) {
+        for (const vek::Vector<float, 3>& normal : normals[0]->GetValueAt(triangle))
+            EXPECT_EQ(normal[2], 1.0f) << triangle;
+    }
+
+    // Cancelled right after the normals: the next check point stops the build.
+    progress = std::make_shared<LoadingTest::RecordingProgress>();
+    progress->cancelAfter(static_cast<qint64>(3 + 2 * triangles));
+    context->progress = progress;
+    auto cancelled = SoftTissueBuilder::create(id, context);
+    cancelled->setCheckBadEdges(true);
+    EXPECT_FALSE(cancelled->build());
+    EXPECT_TRUE(cancelled->getDomObject()->getMeshes().empty());
+    EXPECT_EQ(progress->reportedUnits(), static_cast<qint64>(3 + 2 * triangles));
+}
+
 TEST_F(SurfaceBuilding, BoneGraftCountsAndReportsBothMeshes)
 {
     const vantorel::Mesh ring = project.writer().addMesh(TestSupport::torus(25, 40));

@@ -161,10 +161,14 @@ TEST(Archive, MissingElementsNameTheirPath)
               ReadError(SampleWith(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>", ""))));
 }
 
-TEST(Archive, WrongRootFailsOnTheFirstFieldWithARootlessPath)
+TEST(Archive, ADocumentOfAnotherTypeNamesTheExpectedAndTheFoundRoot)
 {
-    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError("<Other>" + kSampleBody + "</Other>"));
+    EXPECT_EQ("Wrong root element: expected 'Sample', found 'Other'", ReadError("<Other>" + kSampleBody + "</Other>"));
+    EXPECT_EQ("Wrong root element: expected 'Sample', found 'sample'",
+              ReadError("<sample>" + kSampleBody + "</sample>"));
+    // No document at all still fails on the first field.
     EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError(""));
+    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError("<!-- only a comment -->"));
 }
 
 TEST(Archive, TruncatedDocumentReadsNothing)

@@ -62,11 +62,12 @@ TEST(CaseDocument, UnreadableOptionalContentLeavesTheFieldEmpty)
     EXPECT_TRUE(read.DefaultGuideFamilyId);
 }
 
-TEST(CaseDocument, WrongRootFailsAtTheFirstField)
+TEST(CaseDocument, WrongRootNamesTheExpectedAndTheFoundElement)
 {
     const std::string document = WriteDocument("Case", CaseWithIdsOnly());
+    // Only the end tag changes: the document does not parse, and the first field fails.
     EXPECT_EQ("Cannot get child deserializer, path: /Id", ReadError<Case>(Replace(document, "Case>", "Kase>")));
-    EXPECT_EQ("Cannot get child deserializer, path: /Id", ReadError<Case>(document, "Planning"));
+    EXPECT_EQ("Wrong root element: expected 'Planning', found 'Case'", ReadError<Case>(document, "Planning"));
 }
 
 TEST(CaseDocument, UnsetProductTypeRefusesToWrite)

@@ -157,7 +157,7 @@ TEST(TubeDocument, RequiredValuesFailTheTube)
     Tube read;
     ReadDocument(Replace(document, "<Type>drill<", "<Type>anything at all<"), "Tube", read);
     EXPECT_EQ("anything at all", read.SafeSolution->Components[0].Type);
-    EXPECT_EQ("Cannot get child deserializer, path: /Id", ReadError<Implant>(document, "Implant"));
+    EXPECT_EQ("Wrong root element: expected 'Implant', found 'Tube'", ReadError<Implant>(document, "Implant"));
 }
 
 TEST(TubeDocument, StlPathsAreStoredAsTheyCome)

@@ -224,14 +224,14 @@ TEST(LeafValue, ReaderWithoutElementFailsWithTheReadMessage)
 {
     std::string text;
     try {
-        vantorel::schema_test::ReadDocument("<Other/>", "Value", text);
+        vantorel::schema_test::ReadDocument("", "Value", text);
         ADD_FAILURE() << "read without element";
     } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Failed to read xstring value", error.what());
     }
     int number = 0;
     try {
-        vantorel::schema_test::ReadDocument("<Other/>", "Value", number);
+        vantorel::schema_test::ReadDocument("", "Value", number);
         ADD_FAILURE() << "read without element";
     } catch (std::runtime_error const& error) {
         EXPECT_STREQ("Failed to read arithmetic value", error.what());

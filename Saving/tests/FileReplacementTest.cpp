@@ -1,5 +1,6 @@
 #include "Saving/internal/FileReplacement.h"
 
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +107,6 @@ TEST_F(FileReplacement, AcrossFileSystemsTheCopyIsStagedBesideTheTarget)
         renamed << from;
         return ++calls == 1 ? EXDEV : Saving::internal::renameFile(from, to);
     };
-    QFile::setPermissions(qpath(source), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString error;
     ASSERT_TRUE(replaceFile(qpath(source), qpath(target), error, rename)) << error.toStdString();
 
@@ -113,9 +115,133 @@ TEST_F(FileReplacement, AcrossFileSystemsTheCopyIsStagedBesideTheTarget)
     EXPECT_EQ(QStringList({".copy.vantorel", "a.vantorel"}), entries(folder.path())) << "no staging file is left";
     ASSERT_EQ(2, renamed.size());
     EXPECT_TRUE(renamed[1].endsWith(".vantorel") && renamed[1] != qpath(source));
-    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
-              QFile::permissions(qpath(target)) &
-                  (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST_F(FileReplacement, TheReplacedFileKeepsItsPermissionBits)
+{
+    const struct
+    {
+        mode_t targetMode; // 0: no target
+        bool acrossFileSystems;
+        mode_t expected;
+    } cases[] = {
+        {0640, false, 0640}, {0604, false, 0604}, {0600, true, 0600},
+        {0444, false, 0444}, {0, false, 0620},    {0, true, 0620},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << testCase.targetMode
+                                        << (testCase.acrossFileSystems ? " staged" : ""));
+        writeFile(source, "new project");
+        ASSERT_EQ(0, ::chmod(source.c_str(), 0620));
+        std::filesystem::remove(target);
+        if (testCase.targetMode != 0) {
+            writeFile(target, "old project");
+            ASSERT_EQ(0, ::chmod(target.c_str(), testCase.targetMode));
+        }
+        int calls = 0;
+        const auto rename = [&](const QString& from, const QString& to) {
+            return ++calls == 1 && testCase.acrossFileSystems ? EXDEV : Saving::internal::renameFile(from, to);
+        };
+        QString error;
+        ASSERT_TRUE(replaceFile(qpath(source), qpath(target), error, rename)) << error.toStdString();
+        EXPECT_EQ(testCase.expected, modeOf(target));
+        EXPECT_EQ("new project", readFile(target));
+        std::filesystem::remove(source);
+    }
+}
+
+TEST_F(FileReplacement, TheTargetsFolderIsFlushedOnceTheNewFileIsInPlace)
+{
+    QStringList synced;
+    QByteArray contentWhenSynced;
+    const auto syncFolder = [&](const QString& folderPath) {
+        synced << folderPath;
+        contentWhenSynced = readFile(target);
+        return 0;
+    };
+    QString error;
+    ASSERT_TRUE(replaceFile(qpath(source), qpath(target), error, &Saving::internal::renameFile, syncFolder));
+    EXPECT_EQ(QStringList{qpath(folder.path())}, synced);
+    EXPECT_EQ("new project", contentWhenSynced);
+
+    // A folder that cannot be flushed is reported; the new file is in place all the same.
+    writeFile(source, "newer project");
+    TestSupport::LogCapture4cplus log;
+    EXPECT_TRUE(replaceFile(qpath(source), qpath(target), error, &Saving::internal::renameFile,
+                            [](const QString&) { return EIO; }));
+    EXPECT_TRUE(log.contains("Saving: cannot flush folder " + folder.path().string() + " to disk: Input/output error"));
+    EXPECT_EQ("newer project", readFile(target));
+    EXPECT_EQ(0, Saving::internal::syncFolder(qpath(folder.path())));
+    EXPECT_EQ(ENOENT, Saving::internal::syncFolder(qpath(folder.file("missing"))));
+}
+
+TEST_F(FileReplacement, FailuresGiveTheSystemsReasonAndARenameIsOnlyReportedWhenTried)
+{
+    const auto directory = folder.file("directory");
+    std::filesystem::create_directory(directory);
+    const struct
+    {
+        const char* name;
+        std::filesystem::path source;
+        std::filesystem::path target;
+        bool renameTried;
+        std::string error;
+    } cases[] = {
+        {"missing source", folder.file("gone"), target, false,
+         "cannot set the permissions of " + folder.file("gone").string() + ": No such file or directory"},
+        {"missing source of a new file", folder.file("gone"), folder.file("new.vantorel"), false,
+         "cannot open " + folder.file("gone").string() + ": No such file or directory"},
+        {"target is a directory", source, directory, true,
+         "cannot rename " + source.string() + " to " + directory.string() + ": Is a directory"},
+        {"target folder missing", source, folder.file("missing") / "a.vantorel", true,
+         "cannot rename " + source.string() + " to " + (folder.file("missing") / "a.vantorel").string() +
+             ": No such file or directory"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QString error;
+        bool renameTried = !testCase.renameTried;
+        EXPECT_FALSE(replaceFile(qpath(testCase.source), qpath(testCase.target), error, &Saving::internal::renameFile,
+                                 &Saving::internal::syncFolder, &renameTried));
+        EXPECT_EQ(testCase.error, error.toStdString());
+        EXPECT_EQ(testCase.renameTried, renameTried);
+        EXPECT_EQ("old project", readFile(target));
+    }
+}
+
+TEST_F(FileReplacement, ACopyIntoAFileGivesTheSystemsReason)
+{
+    const struct
+    {
+        const char* name;
+        std::filesystem::path source;
+        const char* destination;
+        std::string error;
+    } cases[] = {
+        {"missing source", folder.file("gone"), "/dev/null",
+         "cannot open " + folder.file("gone").string() + ": No such file or directory"},
+        {"source is a directory", folder.path(), "/dev/null",
+         "cannot read " + folder.path().string() + ": Is a directory"},
+        {"full disk", source, "/dev/full", "cannot write /dev/full: No space left on device"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const int descriptor = ::open(testCase.destination, O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        QString error;
+        EXPECT_FALSE(Saving::internal::copyInto(qpath(testCase.source), descriptor,
+                                                QString::fromLatin1(testCase.destination), error));
+        ::close(descriptor);
+        EXPECT_EQ(testCase.error, error.toStdString());
+    }
 }
 
 TEST_F(FileReplacement, AFailedStagedRenameLeavesTheTargetAndNoStagingFile)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,7 @@ class TestSaver : public Saving::Saver
 public:
     QString temporaryName;
     bool failReplacement = false;
+    mutable QString lastTemporaryPath;
 
 protected:
     QString createTemporaryFileName() const override
@@ -38,6 +42,7 @@ protected:
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const override
     {
+        lastTemporaryPath = temporaryPath;
         return !failReplacement && Saving::Saver::replaceProjectFile(temporaryPath, targetPath);
     }
 };
@@ -123,7 +128,7 @@ TEST_F(Saver, AFailedReplacementLeavesTheFileAndLosesNothing)
     saver.failReplacement = true;
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(planning.project.path()));
-    EXPECT_TRUE(log.contains("Saving: cannot rename temporary file to project file"));
+    EXPECT_FALSE(log.contains("cannot rename")) << "no rename was tried";
     expectNothingChanged();
 }
 
@@ -133,7 +138,11 @@ TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
     ASSERT_TRUE(QDir().mkdir(target));
     ASSERT_TRUE(QFile::copy(planning.project.path(), target + "/inside.vantorel"));
 
+    TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(target));
+    EXPECT_TRUE(log.contains("Saving: cannot rename " + saver.lastTemporaryPath.toStdString() + " to " +
+                             target.toStdString() + ": Is a directory"));
+    EXPECT_TRUE(log.contains("Saving: cannot rename temporary file to project file"));
     EXPECT_EQ(original, contentOf(target + "/inside.vantorel"));
     EXPECT_EQ(original, contentOf(planning.project.path()));
     EXPECT_EQ(planning.project.path(), planning.document.getPath());
@@ -162,7 +171,9 @@ TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
     saver.temporaryName = QStringLiteral("missing/.copy.vantorel");
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(planning.project.path()));
-    EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file "));
+    const QString copy = QString::fromStdString(planning.project.folder().file("missing/.copy.vantorel").string());
+    EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file " + copy.toStdString() +
+                             ": No such file or directory"));
     expectNothingChanged();
 }
 
@@ -182,14 +193,83 @@ TEST_F(Saver, SavingUnderAnotherNameKeepsThePreviousFile)
 {
     TestSupport::TempDir elsewhere("vek-saving-target");
     const QString target = QString::fromStdString(elsewhere.file("copy.vantorel").string());
+    // The copy is made beside the target, so the project's own folder may refuse new files.
+    const auto projectFolder = planning.project.folder().path();
+    std::filesystem::permissions(projectFolder,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
 
-    ASSERT_TRUE(save(target));
+    const bool saved = save(target);
+    std::filesystem::permissions(projectFolder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(saver.lastTemporaryPath).absolutePath());
     EXPECT_EQ(original, contentOf(planning.project.path()));
     EXPECT_EQ(target, planning.document.getPath());
     EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
     EXPECT_EQ(QStringList{"copy.vantorel"}, filesIn(elsewhere));
     const auto context = Saving::internal::createContext(target, progress);
     EXPECT_TRUE(context->projectLog->GetHead().GetParentId());
+}
+
+TEST_F(Saver, ASaveRemovesWhatInterruptedSavesLeftBesideTheProject)
+{
+    const std::vector<std::string> leftovers = {".0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.vantorel",
+                                                ".0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.vantorel-journal",
+                                                "." + std::string(64, 'e')};
+    for (const std::string& name : leftovers) {
+        QFile file(QString::fromStdString(planning.project.folder().file(name).string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left over");
+    }
+    TestSupport::LogCapture4cplus log;
+    ASSERT_TRUE(save(planning.project.path()));
+    EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
+    EXPECT_EQ(3u, log.find("Saving: removed the leftover of an interrupted save: ").size());
+}
+
+TEST_F(Saver, AReadOnlyProjectFileIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string path = planning.project.path().toStdString();
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
+    TestSupport::LogCapture4cplus log;
+    const bool saved = save(planning.project.path());
+    ::chmod(path.c_str(), 0644);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(log.contains("Saving: cannot save: project file " + path + " is read-only"));
+    EXPECT_TRUE(saver.lastTemporaryPath.isEmpty()) << "no copy was made";
+    expectNothingChanged();
+}
+
+TEST_F(Saver, TheSavedFileKeepsThePermissionBitsOfTheFileItReplaces)
+{
+    const std::string path = planning.project.path().toStdString();
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0604));
+    ASSERT_TRUE(save(planning.project.path()));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(0, ::stat(path.c_str(), &status));
+    EXPECT_EQ(0604u, status.st_mode & 07777);
+    EXPECT_NE(original, contentOf(planning.project.path()));
+}
+
+TEST_F(Saver, AReadOnlyProjectSavedUnderAnotherNameGivesAFileItsOwnerCanWrite)
+{
+    const std::string path = planning.project.path().toStdString();
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
+    TestSupport::TempDir elsewhere("vek-saving-target");
+    const std::string target = elsewhere.file("copy.vantorel").string();
+    const bool saved = save(QString::fromStdString(target));
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(saved);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(0, ::stat(target.c_str(), &status));
+    EXPECT_EQ(0644u, status.st_mode & 07777);
+    EXPECT_EQ(original, contentOf(planning.project.path()));
 }
 
 TEST_F(Saver, ADocumentWithoutProjectFileCannotBeSaved)

@@ -191,6 +191,32 @@ TEST(ParseSvgPathData, DegenerateArcsFollowSvgRules)
     EXPECT_TRUE(same(elementsOf(parsed("M0 0 a10 0 0 0 1 20 5")), {{Move, 0, 0}, {Line, 20, 5}}));
 }
 
+TEST(ParseSvgPathData, ArcFlagsOtherThanZeroOrOneAreMalformed)
+{
+    for (const char* data : {"M0 0 A10 10 0 2 1 20 0", "M0 0 A10 10 0 0 -1 20 0", "M0 0 A10 10 0 0.5 1 20 0",
+                             "M0 0 A10 10 0 1e300 1 20 0", "M0 0 a10 10 0 0 1 20 0 10 10 0 0 9e18 5 5"}) {
+        bool ok = true;
+        const QPainterPath path = parsed(data, &ok);
+        EXPECT_FALSE(ok) << data;
+        EXPECT_NE(path.elementCount(), 0) << "what came before the arc stays: " << data;
+    }
+    bool ok = false;
+    EXPECT_EQ(elementsOf(parsed("M0 0 A10 10 0 1e0 0.0 20 0", &ok)).size(), 7u);
+    EXPECT_TRUE(ok);
+}
+
+TEST(ParseSvgPathData, ArcWithoutAFiniteCentreIsAStraightLine)
+{
+    // Radii that underflow or overflow make the end points meet in the unit-circle space.
+    for (const char* data :
+         {"M0 0 A1e-320 1e-320 0 0 1 20 0", "M0 0 A1e308 1e308 0 0 1 20 0", "M0 0 A1e308 1e-320 45 1 1 20 0"}) {
+        bool ok = false;
+        EXPECT_TRUE(same(elementsOf(parsed(data, &ok)), {{Move, 0, 0}, {Line, 20, 0}}))
+            << data << " gave " << describe(elementsOf(parsed(data)));
+        EXPECT_TRUE(ok) << data;
+    }
+}
+
 TEST(ParseSvg, AttributesOfPathsAndGroups)
 {
     const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg">

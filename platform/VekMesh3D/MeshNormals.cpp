@@ -3,9 +3,11 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/TIndexedLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vek {
@@ -43,25 +45,54 @@ std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMe
             trianglesOfPoint[triangle.GetVertexIndex(corner)].push_back(static_cast<std::uint32_t>(index));
     }
 
+    // Triangles around a point that share their unit normal bit for bit get the same sum, so each such group
+    // is summed once: a point under many copies of one triangle costs linear time, not quadratic.
     const float minimalCosine = std::cos(i_crease_angle);
     using Corners = std::array<Vector3f, 3>;
-    auto layer = std::make_unique<TIndexedLayer<Corners>>(triangleCount);
-    for (std::size_t index = 0; index < triangleCount; ++index) {
-        const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(index);
-        Corners corners;
-        for (std::size_t corner = 0; corner < 3; ++corner) {
+    std::vector<Corners> corners(
+        triangleCount, Corners{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)});
+    const auto bitsOf = [&unit](std::uint32_t i_triangle) {
+        std::array<std::uint32_t, 3> bits;
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            std::memcpy(&bits[axis], &unit[i_triangle][axis], sizeof(float));
+        return bits;
+    };
+    std::vector<std::uint32_t> byNormal;
+    for (std::size_t point = 0; point < trianglesOfPoint.size(); ++point) {
+        const std::vector<std::uint32_t>& around = trianglesOfPoint[point];
+        byNormal.clear();
+        for (std::uint32_t triangle : around) {
+            if (GetLength(weighted[triangle]) > 0.0f)
+                byNormal.push_back(triangle);
+        }
+        std::stable_sort(byNormal.begin(), byNormal.end(),
+                         [&](std::uint32_t i_a, std::uint32_t i_b) { return bitsOf(i_a) < bitsOf(i_b); });
+        for (std::size_t first = 0; first < byNormal.size();) {
+            const std::array<std::uint32_t, 3> key = bitsOf(byNormal[first]);
+            std::size_t end = first + 1;
+            while (end < byNormal.size() && bitsOf(byNormal[end]) == key)
+                ++end;
+            // Summed in the order of the triangles around the point, as for each triangle on its own.
             Vector3f sum(0.0f, 0.0f, 0.0f);
-            if (GetLength(weighted[index]) > 0.0f) {
-                for (std::uint32_t neighbour : trianglesOfPoint[triangle.GetVertexIndex(corner)]) {
-                    if (Dot(unit[index], unit[neighbour]) >= minimalCosine) {
-                        sum += weighted[neighbour];
-                    }
+            for (std::uint32_t neighbour : around) {
+                if (Dot(unit[byNormal[first]], unit[neighbour]) >= minimalCosine)
+                    sum += weighted[neighbour];
+            }
+            const Vector3f normal = UnitOrZero(sum);
+            for (std::size_t member = first; member < end; ++member) {
+                const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(byNormal[member]);
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    if (triangle.GetVertexIndex(corner) == point)
+                        corners[byNormal[member]][corner] = normal;
                 }
             }
-            corners[corner] = UnitOrZero(sum);
+            first = end;
         }
-        layer->SetValueAt(index, corners);
     }
+
+    auto layer = std::make_unique<TIndexedLayer<Corners>>(triangleCount);
+    for (std::size_t index = 0; index < triangleCount; ++index)
+        layer->SetValueAt(index, corners[index]);
     return layer;
 }
 

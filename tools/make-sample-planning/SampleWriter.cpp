@@ -38,8 +38,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace SamplePlanning {
@@ -47,6 +51,29 @@ namespace SamplePlanning {
 const char* const kApplicationVersion = "2.2.0.115";
 
 namespace {
+
+volatile std::sig_atomic_t g_terminatedBy = 0;
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previousActions[3];
+
+extern "C" void askToStop(int signal)
+{
+    g_terminatedBy = signal;
+}
+
+void throwIfTerminated()
+{
+    if (g_terminatedBy != 0)
+        throw std::runtime_error("interrupted by signal " + std::to_string(g_terminatedBy));
+}
+
+// A progress that a termination signal cancels, so that the saver stops and removes its copy.
+class SignalProgress : public Core::Progress
+{
+public:
+    SignalProgress() : Core::Progress(true) {}
+    bool isCanceled() const override { return g_terminatedBy != 0 || Core::Progress::isCanceled(); }
+};
 
 // The slice images as a first revision of a new project file.
 void writeSlices(const QString& path, const Phantom& phantom, const SampleContent& content)
@@ -60,6 +87,7 @@ void writeSlices(const QString& path, const Phantom& phantom, const SampleConten
             renderer.render(slice),
             vek::SizePixels(static_cast<unsigned long>(grid.columns), static_cast<unsigned long>(grid.rows)));
         writer.addSliceImage(content.scan->SliceImages[static_cast<std::size_t>(slice)].ImageId.GetValue(), image);
+        throwIfTerminated();
     }
     writer.commit();
 }
@@ -171,7 +199,10 @@ bool writeSamplePlanning(const QString& path, SampleSize size, bool replaceExist
         error = QStringLiteral("%1 is in the way; remove it").arg(slicesPath);
         return false;
     }
-    Utilities::ScopeGuard removeSlices([slicesPath]() { QFile::remove(slicesPath); });
+    Utilities::ScopeGuard removeSlices([slicesPath]() {
+        QFile::remove(slicesPath);
+        QFile::remove(slicesPath + QStringLiteral("-journal"));
+    });
 
     const Phantom phantom;
     const SampleContent content = makeSampleContent(phantom, size);
@@ -187,8 +218,12 @@ bool writeSamplePlanning(const QString& path, SampleSize size, bool replaceExist
     document.setPath(slicesPath);
     fillDocument(document, content);
     Saving::Saver saver;
-    const bool saved = saver.save(target.absoluteFilePath(), document, std::make_shared<Core::Progress>(false));
+    const bool saved = saver.save(target.absoluteFilePath(), document, std::make_shared<SignalProgress>());
     document.setClosed();
+    if (g_terminatedBy != 0) {
+        error = QStringLiteral("interrupted by signal %1").arg(int(g_terminatedBy));
+        return false;
+    }
     if (!saved) {
         error = QStringLiteral("saving the planning failed (see the messages above)");
         return false;
@@ -200,6 +235,29 @@ bool writeSamplePlanning(const QString& path, SampleSize size, bool replaceExist
         return false;
     }
     return true;
+}
+
+TerminationSignals::TerminationSignals()
+{
+    g_terminatedBy = 0;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = &askToStop;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t index = 0; index < std::size(kTerminationSignals); ++index)
+        ::sigaction(kTerminationSignals[index], &action, &g_previousActions[index]);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    for (std::size_t index = 0; index < std::size(kTerminationSignals); ++index)
+        ::sigaction(kTerminationSignals[index], &g_previousActions[index], nullptr);
+}
+
+int TerminationSignals::terminatedBy()
+{
+    return g_terminatedBy;
 }
 
 } // namespace SamplePlanning

@@ -25,4 +25,19 @@ extern const char* const kApplicationVersion;
 bool writeSamplePlanning(const QString& path, SampleSize size, bool replaceExisting, QString& error,
                          std::string& headRevisionId);
 
+// While it lives, SIGINT, SIGTERM and SIGHUP only ask writeSamplePlanning to stop: it then fails at its next
+// step, having removed its temporary files, and terminatedBy() names the signal, which the program should raise
+// again once it has nothing left to clean. One object at a time; on the thread of writeSamplePlanning.
+class TerminationSignals
+{
+public:
+    TerminationSignals();
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // The signal received, or 0.
+    static int terminatedBy();
+};
+
 } // namespace SamplePlanning

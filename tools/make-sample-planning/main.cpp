@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -95,8 +97,22 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(arguments.output.c_str());
     QString error;
     std::string head;
-    if (!SamplePlanning::writeSamplePlanning(output, arguments.size, arguments.force, error, head)) {
+    bool written = false;
+    int stoppedBy = 0;
+    {
+        const SamplePlanning::TerminationSignals termination;
+        try {
+            written = SamplePlanning::writeSamplePlanning(output, arguments.size, arguments.force, error, head);
+        } catch (const std::exception& failure) {
+            // Caught so that the temporary files' guards run on the way here.
+            error = QString::fromLocal8Bit(failure.what());
+        }
+        stoppedBy = SamplePlanning::TerminationSignals::terminatedBy();
+    }
+    if (!written) {
         std::fprintf(stderr, "make-sample-planning: %s\n", error.toLocal8Bit().constData());
+        if (stoppedBy != 0)
+            std::raise(stoppedBy);
         return 1;
     }
     const SamplePlanning::ScanGrid grid = SamplePlanning::scanGrid(arguments.size);

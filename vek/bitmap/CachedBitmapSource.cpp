@@ -11,7 +11,8 @@ CachedBitmapSource::CachedBitmapSource(PixelFormat i_format, const char* ip_buff
                                        unsigned long i_row_stride)
     : m_format(i_format), m_size(i_size), m_row_stride(i_row_stride)
 {
-    if (ip_buffer == nullptr && i_size.GetWidth() != 0 && i_size.GetHeight() != 0) {
+    // A 0 x N bitmap with a stride still reports stride * (N - 1) bytes, which would be read from null.
+    if (ip_buffer == nullptr && MinBitmapBufferLength(i_format, i_row_stride, i_size) != 0) {
         throw std::invalid_argument("Bitmap must be empty if ip_buffer is null.");
     }
     if (!i_deleter) {

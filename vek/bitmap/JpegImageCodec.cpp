@@ -12,6 +12,11 @@ CachedBitmapSource JpegImageCodec::Decode(std::istream& io_stream)
     return codec.Decode(io_stream);
 }
 
+SizePixels JpegImageCodec::ReadFrameSize(std::istream& io_stream)
+{
+    return internal::JpegCodec::ReadFrameSize(io_stream);
+}
+
 void JpegImageCodec::Encode8(std::ostream& o_stream, IBitmapSource const& i_bitmap,
                              JpegCompressionParameters const& i_parameters)
 {

@@ -19,6 +19,10 @@ public:
     // Decodes one image starting at the stream's position, which must be seekable. The sample type comes
     // from the stream's header: 8 bits give UInt8, 12 bits UInt12, 16 bits UInt16.
     static CachedBitmapSource Decode(std::istream& io_stream);
+    // The width and height in the frame header of the image at the stream's position, read without decoding
+    // and without reading past that header; the position is restored. Throws std::runtime_error "Jpeg decoding
+    // failed." when no frame header of a non-empty frame comes before the first scan.
+    static SizePixels ReadFrameSize(std::istream& io_stream);
 
     static void Encode8(std::ostream& o_stream, IBitmapSource const& i_bitmap,
                         JpegCompressionParameters const& i_parameters);

@@ -76,12 +76,12 @@ double RegulaFalsi(const std::function<double(double)>& i_function, const Range<
         throw std::invalid_argument("[RootFinding] The function does not cross zero on the starting search interval.");
     }
 
-    double best = std::numeric_limits<double>::quiet_NaN();
-    double bestAbsoluteValue = std::numeric_limits<double>::infinity();
     for (int step = 0; step < MaximumRegulaFalsiSteps; ++step) {
         const double t = std::isinf(fa) ? 1.0 - fb / (fb - fa) : -fa / (fb - fa);
         const double c = (1.0 - t) * a + t * b;
         const double fc = i_function(c);
+        const double previousA = a;
+        const double previousB = b;
         if (fa * fc <= 0.0) {
             b = c;
             fb = fc;
@@ -95,12 +95,12 @@ double RegulaFalsi(const std::function<double(double)>& i_function, const Range<
         if (std::abs(fc) <= i_tolerance) {
             return c;
         }
-        if (std::abs(fc) < bestAbsoluteValue || step == 0) {
-            best = c;
-            bestAbsoluteValue = std::abs(fc);
+        // An unchanged bracket would give the same point again for ever.
+        if (a == previousA && b == previousB) {
+            return std::numeric_limits<double>::quiet_NaN();
         }
     }
-    return best;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace RootFinding

@@ -107,6 +107,7 @@ bool DirectoryFragmentStore::HasBlobWithId(const Sha256Hash& i_contentHash) cons
 
 FragmentBuilder DirectoryFragmentStore::AddFragment(const std::string& i_mimeType) const
 {
+    CheckMimeType(i_mimeType);
     Sha256Hash candidate;
     std::string path;
     std::unique_ptr<internal::TemporaryFileSink> sink;

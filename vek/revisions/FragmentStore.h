@@ -39,6 +39,9 @@ protected:
     FragmentStore(const FragmentStore&) = default;
     FragmentStore& operator=(const FragmentStore&) = default;
 
+    // Throws std::invalid_argument for a mime type that a fragment description cannot keep as it is: one
+    // holding a NUL or a carriage return, or only white space. Every AddFragment calls it first.
+    static void CheckMimeType(const std::string& i_mimeType);
     // A fragment of this store without existence check; throws std::bad_weak_ptr when no shared pointer owns
     // the store.
     Fragment CreateFragment(const FragmentId& i_id) const;

@@ -30,6 +30,7 @@ bool MemoryFragmentStore::HasFragmentWithId(const FragmentId& i_id) const
 
 FragmentBuilder MemoryFragmentStore::AddFragment(const std::string& i_mimeType) const
 {
+    CheckMimeType(i_mimeType);
     auto sink = std::make_unique<std::ostringstream>();
     std::ostringstream* rawSink = sink.get();
     FragmentOutputStream content = CreateSha256Stream(std::move(sink), 256);

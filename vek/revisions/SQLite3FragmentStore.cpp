@@ -9,6 +9,7 @@
 #include "VekCrypto/SecureRandom.h"
 #include "VekUtility/DelegatingInputStreamBuffer.h"
 #include "VekUtility/DelegatingOutputStreamBuffer.h"
+#include "VekUtility/FileLock.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -273,6 +274,7 @@ FragmentInfo SQLite3FragmentStore::GetFragmentInfo(const FragmentId& i_id) const
 
 FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType) const
 {
+    CheckMimeType(i_mimeType);
     Sha256Hash::Bytes random{};
     FillWithSecureRandomData(random.data(), random.size());
     const std::string path = m_temporaryDirectory + "." + Sha256Hash(random).ToString();
@@ -281,11 +283,14 @@ FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType)
     if (!sink->IsOpen()) {
         throw std::runtime_error("Temporary file couldn't be opened.");
     }
+    // Held until the builder is gone, so that a save starting beside this one knows the file is in use.
+    auto lock = std::make_shared<FileLock>(FileLock::TryLock(path));
     internal::TemporaryFileSink* rawSink = sink.get();
     FragmentOutputStream content = CreateSha256Stream(std::move(sink), 256);
 
     // Holding the store keeps it alive for a builder that outlives the caller's pointer.
-    auto bake = [this, self = weak_from_this().lock(), path, rawSink, i_mimeType](FragmentOutputStream&& io_content) {
+    auto bake = [this, self = weak_from_this().lock(), path, rawSink, i_mimeType,
+                 lock](FragmentOutputStream&& io_content) {
         FragmentOutputStream content = std::move(io_content);
         auto* hashing = static_cast<Sha256OutputStreamBuffer*>(content.GetBuffer());
         const bool written = content.flush().good();
@@ -301,7 +306,7 @@ FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType)
         }
         return BakeFragment(path, FragmentInfo(i_mimeType, hash, count));
     };
-    auto discard = [path](FragmentOutputStream&& io_content) {
+    auto discard = [path, lock](FragmentOutputStream&& io_content) {
         {
             FragmentOutputStream closing = std::move(io_content);
         }

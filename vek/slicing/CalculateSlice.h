@@ -34,6 +34,9 @@ Slice CalculateSlice(SliceGeometry const& i_geometry, SizePixels const& i_textur
     if (internal::HasNoPixels(i_geometry, i_texture_size)) {
         return internal::EmptySlice(i_geometry);
     }
+    if (i_texture_size.GetHeight() > std::vector<double>().max_size() / i_texture_size.GetWidth()) {
+        throw std::invalid_argument("i_texture_size has more pixels than a slice image can hold");
+    }
     const double width = i_geometry.GetSize()[0];
     const double height = i_geometry.GetSize()[1];
     const double pixelWidth = width / static_cast<double>(i_texture_size.GetWidth());
@@ -66,7 +69,8 @@ Slice CalculateSliceThroughVolume(SliceGeometry const& i_geometry, SizePixels co
 }
 
 // Columns and rows such that no pixel spans more than one voxel along the axis its direction crosses
-// fastest.
+// fastest. Throws std::invalid_argument for a voxel size that is not finite and positive, or a size whose
+// pixel count does not fit in an unsigned long.
 VEKSLICING_EXPORT SizePixels SuggestTextureSize(SliceGeometry const& i_geometry, Size<double, 3> const& i_voxel_size);
 
 } // namespace vek

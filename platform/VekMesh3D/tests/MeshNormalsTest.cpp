@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,86 @@ TEST(MeshNormals, TrianglesWithoutAreaAndEmptyMeshes)
     ASSERT_EQ(layer->GetSize(), 1u);
     for (const auto& normal : layer->GetValueAt(0))
         ExpectNear(normal, 0.0f, 0.0f, 0.0f);
+}
+
+// The plain form, one triangle at a time over the triangles of each of its points: the grouped calculation
+// must give the same bits.
+std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::FaceVertexMesh& i_mesh, float i_angle)
+{
+    using V = vek::Vector<float, 3>;
+    const auto unitOrZero = [](const V& i_v) {
+        const float length = vek::GetLength(i_v);
+        if (!(length > 0.0f))
+            return V(0.0f, 0.0f, 0.0f);
+        V unit = i_v;
+        unit /= length;
+        return unit;
+    };
+    const std::size_t count = i_mesh.GetNumTriangles();
+    std::vector<V> weighted(count);
+    std::vector<V> unit(count);
+    std::vector<std::vector<std::size_t>> around(i_mesh.GetNumPoints());
+    for (std::size_t t = 0; t < count; ++t) {
+        const auto geometry = i_mesh.GetTriangleGeometry(t);
+        weighted[t] = vek::Cross(geometry.FirstEdge, geometry.SecondEdge);
+        unit[t] = unitOrZero(weighted[t]);
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            around[i_mesh.GetTriangle(t).GetVertexIndex(corner)].push_back(t);
+    }
+    std::vector<std::array<V, 3>> result(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            V sum(0.0f, 0.0f, 0.0f);
+            if (vek::GetLength(weighted[t]) > 0.0f) {
+                for (std::size_t n : around[i_mesh.GetTriangle(t).GetVertexIndex(corner)]) {
+                    if (vek::Dot(unit[t], unit[n]) >= std::cos(i_angle))
+                        sum += weighted[n];
+                }
+            }
+            result[t][corner] = unitOrZero(sum);
+        }
+    }
+    return result;
+}
+
+TEST(MeshNormals, SharedNormalsGiveTheSameBitsAsTrianglesOneByOne)
+{
+    // A bumpy grid (creases of every angle), every fourth triangle repeated, both orientations, and a
+    // triangle without area.
+    vek::FaceVertexMesh mesh;
+    const std::uint32_t side = 12;
+    for (std::uint32_t row = 0; row < side; ++row) {
+        for (std::uint32_t column = 0; column < side; ++column) {
+            const float height = 0.7f * std::sin(1.3f * float(row)) * std::cos(0.9f * float(column * column));
+            mesh.AddPoint({float(column), float(row), height});
+        }
+    }
+    for (std::uint32_t row = 0; row + 1 < side; ++row) {
+        for (std::uint32_t column = 0; column + 1 < side; ++column) {
+            const std::uint32_t a = row * side + column;
+            mesh.AddTriangle(a, a + 1, a + side + 1);
+            mesh.AddTriangle(a, a + side + 1, a + side);
+            if ((row + column) % 4 == 0) {
+                mesh.AddTriangle(a, a + 1, a + side + 1);
+                mesh.AddTriangle(a + 1, a, a + side + 1);
+            }
+        }
+    }
+    mesh.AddTriangle(5, 5, 6);
+    for (const float angle : {kThirtyDegrees, 0.0f, 1.2f, 3.2f}) {
+        SCOPED_TRACE(angle);
+        const auto layer = vek::CalculateHeuristicSharpEdges(mesh, angle);
+        const auto expected = PlainCornerNormals(mesh, angle);
+        ASSERT_EQ(layer->GetSize(), expected.size());
+        std::size_t differing = 0;
+        for (std::size_t t = 0; t < expected.size(); ++t) {
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                for (std::size_t axis = 0; axis < 3; ++axis)
+                    differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "SampleFixture.h"
 
+#include <QProcess>
+
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <signal.h>
 
 namespace SamplePlanningTest {
 namespace {
@@ -96,6 +102,34 @@ TEST(SampleToolTest, KeepsAnExistingFileUnlessForced)
     EXPECT_EQ(openLog(buildSamplePath()).GetHead().GetId(), openLog(target.string()).GetHead().GetId());
     // Neither the slices' first revision nor the saver's copy stays behind.
     EXPECT_EQ(std::vector<std::string>{"planning.vantorel"}, folderContent(folder.path()));
+}
+
+TEST(SampleToolTest, ATerminationSignalLeavesNoTemporaryFileBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TestSupport::TempDir folder("sample-planning");
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QString::fromLatin1(SAMPLE_PLANNING_TOOL),
+                   {QStringLiteral("--size"), QStringLiteral("default"),
+                    QString::fromStdString(folder.file("p.vantorel").string())});
+        ASSERT_TRUE(tool.waitForStarted());
+        // Signalled while the slices are being written into their temporary file.
+        bool writing = false;
+        for (int attempt = 0; attempt < 12000 && !writing && tool.state() == QProcess::Running; ++attempt) {
+            for (const std::string& name : folderContent(folder.path()))
+                writing = writing || (name.size() > 7 && name.compare(name.size() - 7, 7, ".slices") == 0);
+            if (!writing)
+                tool.waitForFinished(5);
+        }
+        ASSERT_TRUE(writing) << "the slices file never appeared: " << tool.readAll().toStdString();
+        ASSERT_EQ(0, ::kill(static_cast<pid_t>(tool.processId()), signal));
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(QProcess::CrashExit, tool.exitStatus()) << "the signal ends the program";
+        EXPECT_THAT(tool.readAll().toStdString(), ::testing::HasSubstr("interrupted by signal"));
+        EXPECT_EQ(std::vector<std::string>{}, folderContent(folder.path()));
+    }
 }
 
 } // namespace

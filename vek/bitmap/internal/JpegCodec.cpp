@@ -58,10 +58,103 @@ private:
     std::streambuf& m_buffer;
 };
 
+// The tables a stream has defined so far, one bit per table slot, and what its frame asks of them.
+struct JpegTables
+{
+    unsigned quantization = 0;
+    unsigned dcHuffman = 0;
+    unsigned acHuffman = 0;
+    unsigned char frameMarker = 0;
+    unsigned componentId = 0;
+    unsigned componentQuantization = 0;
+};
+
+// A segment of quantization tables must hold whole tables and nothing more.
+bool ReadQuantizationTables(std::vector<unsigned char> const& i_payload, JpegTables& io_tables)
+{
+    std::size_t position = 0;
+    while (position < i_payload.size()) {
+        const unsigned precision = i_payload[position] >> 4;
+        const unsigned slot = i_payload[position] & 0x0F;
+        const std::size_t size = 1 + (precision == 0 ? 64 : 128);
+        if (precision > 1 || slot > 3 || size > i_payload.size() - position) {
+            return false;
+        }
+        io_tables.quantization |= 1u << slot;
+        position += size;
+    }
+    return !i_payload.empty();
+}
+
+// A segment of Huffman tables must hold whole tables, each with as many values as its code counts say.
+bool ReadHuffmanTables(std::vector<unsigned char> const& i_payload, JpegTables& io_tables)
+{
+    std::size_t position = 0;
+    while (position < i_payload.size()) {
+        const unsigned tableClass = i_payload[position] >> 4;
+        const unsigned slot = i_payload[position] & 0x0F;
+        if (tableClass > 1 || slot > 3 || 17 > i_payload.size() - position) {
+            return false;
+        }
+        std::size_t values = 0;
+        for (std::size_t i = 1; i <= 16; ++i) {
+            values += i_payload[position + i];
+        }
+        if (values > 256 || 17 + values > i_payload.size() - position) {
+            return false;
+        }
+        (tableClass == 0 ? io_tables.dcHuffman : io_tables.acHuffman) |= 1u << slot;
+        position += 17 + values;
+    }
+    return !i_payload.empty();
+}
+
+// A single-component frame header of exactly its declared size.
+bool ReadFrameComponent(unsigned char i_marker, std::vector<unsigned char> const& i_payload, JpegTables& io_tables)
+{
+    if (i_payload.size() != 9) {
+        return false;
+    }
+    const unsigned horizontal = i_payload[7] >> 4;
+    const unsigned vertical = i_payload[7] & 0x0F;
+    if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4 || i_payload[8] > 3) {
+        return false;
+    }
+    io_tables.frameMarker = i_marker;
+    io_tables.componentId = i_payload[6];
+    io_tables.componentQuantization = i_payload[8];
+    return true;
+}
+
+// A scan header of exactly its declared size, over the frame's component, whose tables are all defined.
+bool ScanHasItsTables(std::vector<unsigned char> const& i_payload, JpegTables const& i_tables)
+{
+    if (i_payload.size() != 6 || i_payload[0] != 1 || i_payload[1] != i_tables.componentId) {
+        return false;
+    }
+    const unsigned dcSlot = i_payload[2] >> 4;
+    const unsigned acSlot = i_payload[2] & 0x0F;
+    const unsigned spectralStart = i_payload[3];
+    const unsigned successiveHigh = i_payload[5] >> 4;
+    const bool lossless = i_tables.frameMarker == 0xC3;
+    bool usesDc = true;
+    bool usesAc = !lossless;
+    if (i_tables.frameMarker == 0xC2) {
+        // A progressive scan codes either DC (refinements need no table) or AC coefficients.
+        usesDc = spectralStart == 0 && successiveHigh == 0;
+        usesAc = spectralStart != 0;
+    }
+    if (dcSlot > 3 || acSlot > 3 || (usesDc && !(i_tables.dcHuffman & (1u << dcSlot))) ||
+        (usesAc && !(i_tables.acHuffman & (1u << acSlot)))) {
+        return false;
+    }
+    return lossless || (i_tables.quantization & (1u << i_tables.componentQuantization)) != 0;
+}
+
 // Walks the image's markers and scan data up to its end marker and returns the frame's sample precision,
 // or 0 for a stream that GDCM must not see: it aborts the process on a header that ends early or on a
-// frame its coders do not read, and leaks its decoder on data that ends early. Accepts only
-// single-component frames.
+// frame its coders do not read, and leaks its decoder on data that ends early or on a table segment that does
+// not fit its length. Accepts only single-component frames whose scans have the tables they use.
 unsigned WalkMonochromeImage(std::streambuf& io_buffer)
 {
     ByteReader reader(io_buffer);
@@ -71,6 +164,7 @@ unsigned WalkMonochromeImage(std::streambuf& io_buffer)
     }
     unsigned precision = 0;
     bool inScan = false;
+    JpegTables tables;
     std::vector<unsigned char> payload;
     for (;;) {
         unsigned char byte = 0;
@@ -112,8 +206,12 @@ unsigned WalkMonochromeImage(std::streambuf& io_buffer)
         if (!reader.Next(payload.data(), payload.size())) {
             return 0;
         }
+        if ((marker == 0xDB && !ReadQuantizationTables(payload, tables)) ||
+            (marker == 0xC4 && !ReadHuffmanTables(payload, tables))) {
+            return 0;
+        }
         if (IsStartOfFrame(marker)) {
-            if (precision != 0 || payload.size() < 9) {
+            if (precision != 0 || !ReadFrameComponent(marker, payload, tables)) {
                 return 0;
             }
             const unsigned framePrecision = payload[0];
@@ -125,7 +223,7 @@ unsigned WalkMonochromeImage(std::streambuf& io_buffer)
             }
             precision = framePrecision;
         } else if (marker == 0xDA) {
-            if (precision == 0) {
+            if (precision == 0 || !ScanHasItsTables(payload, tables)) {
                 return 0;
             }
             inScan = true;
@@ -144,6 +242,51 @@ unsigned ReadMonochromeSamplePrecision(std::istream& io_stream)
     } catch (const std::exception&) {
         // A stream whose buffer fails cannot be decoded either.
         return 0;
+    }
+}
+
+// The frame size of the first frame header, read without going past it; empty when a marker before it is
+// broken or a scan or the end comes first.
+SizePixels WalkToFrameSize(std::streambuf& io_buffer)
+{
+    ByteReader reader(io_buffer);
+    unsigned char bytes[2];
+    if (!reader.Next(bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+        return SizePixels();
+    }
+    std::vector<unsigned char> payload;
+    for (;;) {
+        unsigned char marker = 0;
+        if (!reader.Next(marker) || marker != 0xFF) {
+            return SizePixels();
+        }
+        while (marker == 0xFF) {
+            if (!reader.Next(marker)) {
+                return SizePixels();
+            }
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            continue;
+        }
+        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA || !reader.Next(bytes, 2)) {
+            return SizePixels();
+        }
+        const std::size_t length = (std::size_t(bytes[0]) << 8) | bytes[1];
+        if (length < 2) {
+            return SizePixels();
+        }
+        payload.resize(length - 2);
+        if (!reader.Next(payload.data(), payload.size())) {
+            return SizePixels();
+        }
+        if (IsStartOfFrame(marker)) {
+            if (payload.size() < 5) {
+                return SizePixels();
+            }
+            const unsigned long width = (static_cast<unsigned long>(payload[3]) << 8) | payload[4];
+            const unsigned long height = (static_cast<unsigned long>(payload[1]) << 8) | payload[2];
+            return SizePixels(width, height);
+        }
     }
 }
 
@@ -255,6 +398,26 @@ CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
         ThrowDecodingFailed();
     }
     return CachedBitmapSource::Create(format, std::move(pixels), size);
+}
+
+SizePixels JpegCodec::ReadFrameSize(std::istream& io_stream)
+{
+    const std::istream::pos_type start = io_stream.tellg();
+    std::streambuf* buffer = io_stream.rdbuf();
+    SizePixels size;
+    if (buffer != nullptr && io_stream.good()) {
+        try {
+            size = WalkToFrameSize(*buffer);
+        } catch (const std::exception&) {
+            size = SizePixels();
+        }
+    }
+    io_stream.clear();
+    io_stream.seekg(start);
+    if (size.IsEmpty() || !io_stream.good()) {
+        ThrowDecodingFailed();
+    }
+    return size;
 }
 
 void JpegCodec::Encode(std::ostream& o_stream, IBitmapSource const& i_bitmap,

@@ -25,6 +25,8 @@ public:
     ~JpegCodec() override;
 
     CachedBitmapSource Decode(std::istream& io_stream);
+    // See JpegImageCodec::ReadFrameSize.
+    static SizePixels ReadFrameSize(std::istream& io_stream);
 
     // Codes one image with the 8-, 12- or 16-bit coder chosen by the scalar type.
     static void Encode(std::ostream& o_stream, IBitmapSource const& i_bitmap,

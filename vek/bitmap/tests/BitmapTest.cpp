@@ -124,9 +124,12 @@ TEST(CachedBitmapSource, ConstructorChecksItsArguments)
     EXPECT_EQ(2, *count.calls);
 
     const char pixels[25] = {};
-    ExpectThrowWithMessage<std::invalid_argument>(
-        [&] { CachedBitmapSource(PixelFormat::UInt8, nullptr, count.Deleter(), SizePixels(5, 5), 5); },
-        "Bitmap must be empty if ip_buffer is null.");
+    for (const SizePixels& size : {SizePixels(5, 5), SizePixels(0, 5), SizePixels(0, 2)}) {
+        SCOPED_TRACE(::testing::Message() << size.GetWidth() << " x " << size.GetHeight());
+        ExpectThrowWithMessage<std::invalid_argument>(
+            [&] { CachedBitmapSource(PixelFormat::UInt8, nullptr, count.Deleter(), size, 5); },
+            "Bitmap must be empty if ip_buffer is null.");
+    }
     ExpectThrowWithMessage<std::invalid_argument>(
         [&] { CachedBitmapSource(PixelFormat::UInt8, pixels, nullptr, SizePixels(5, 5), 5); },
         "i_deleter must be callable.");

@@ -6,6 +6,7 @@
 #include <gdcmTransferSyntax.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -92,6 +93,58 @@ std::string Lossless12(CachedBitmapSource const& i_bitmap)
 std::string Lossless16(CachedBitmapSource const& i_bitmap)
 {
     return Encoded([&](std::ostream& o) { JpegImageCodec::Encode16(o, i_bitmap); });
+}
+
+// A stream cut into its marker segments up to and with its first scan header, and the coded data after it.
+struct Segments
+{
+    std::vector<std::pair<unsigned char, std::string>> headers;
+    std::string codedData;
+
+    std::string& Payload(unsigned char i_marker)
+    {
+        for (auto& header : headers) {
+            if (header.first == i_marker) {
+                return header.second;
+            }
+        }
+        throw std::logic_error("no such segment");
+    }
+
+    void Remove(unsigned char i_marker)
+    {
+        headers.erase(
+            std::remove_if(headers.begin(), headers.end(), [&](auto const& h) { return h.first == i_marker; }),
+            headers.end());
+    }
+};
+
+Segments Split(std::string const& i_stream)
+{
+    Segments segments;
+    std::size_t position = 2;
+    for (;;) {
+        const unsigned char marker = static_cast<unsigned char>(i_stream.at(position + 1));
+        const std::size_t length = (std::size_t(static_cast<unsigned char>(i_stream.at(position + 2))) << 8) |
+                                   static_cast<unsigned char>(i_stream.at(position + 3));
+        segments.headers.emplace_back(marker, i_stream.substr(position + 4, length - 2));
+        position += 2 + length;
+        if (marker == 0xDA) {
+            segments.codedData = i_stream.substr(position);
+            return segments;
+        }
+    }
+}
+
+std::string Joined(Segments const& i_segments)
+{
+    std::string stream = "\xFF\xD8";
+    for (auto const& header : i_segments.headers) {
+        const std::size_t length = header.second.size() + 2;
+        stream += {char(0xFF), char(header.first), char(length >> 8), char(length & 0xFF)};
+        stream += header.second;
+    }
+    return stream + i_segments.codedData;
 }
 
 } // namespace
@@ -390,5 +443,51 @@ TEST(JpegImageCodec, DecodesTheBytesOfGdcmsOwnDecoder)
         const CachedBitmapSource decoded = Decoded(testCase.bytes);
         ASSERT_EQ(expected.size(), decoded.GetBufferSize());
         EXPECT_EQ(0, std::memcmp(expected.data(), decoded.GetBuffer(), expected.size()));
+    }
+}
+
+TEST(JpegImageCodec, TableSegmentsMustFitTheirLengthAndScansMustHaveTheirTables)
+{
+    const SizePixels size(16, 16);
+    const std::string lossy = Encoded([&](std::ostream& o) {
+        JpegImageCodec::Encode8(o, Generate<PixelFormat::UInt8>(Pattern::Noise, 8, size), JpegCompressionParameters());
+    });
+    const std::string lossless = Lossless12(Generate<PixelFormat::UInt12>(Pattern::Noise, 12, size));
+    for (const std::string* stream : {&lossy, &lossless}) {
+        EXPECT_EQ(size, Decoded(Joined(Split(*stream))).GetSize()) << "cutting and joining keeps the stream";
+    }
+
+    const struct
+    {
+        const char* name;
+        const std::string* stream;
+        std::function<void(Segments&)> damage;
+    } cases[] = {
+        {"quantization table cut short", &lossy, [](Segments& s) { s.Payload(0xDB).pop_back(); }},
+        {"a byte after the quantization tables", &lossy, [](Segments& s) { s.Payload(0xDB) += '\0'; }},
+        {"16-bit quantization table in 8-bit space", &lossy, [](Segments& s) { s.Payload(0xDB)[0] |= 0x10; }},
+        {"Huffman values cut short", &lossy, [](Segments& s) { s.Payload(0xC4).pop_back(); }},
+        {"Huffman code counts beyond the segment", &lossy,
+         [](Segments& s) {
+             std::string& table = s.Payload(0xC4);
+             table.resize(17);
+             table[16] = char(200);
+         }},
+        {"lossless Huffman values cut short", &lossless, [](Segments& s) { s.Payload(0xC4).pop_back(); }},
+        {"no quantization table", &lossy, [](Segments& s) { s.Remove(0xDB); }},
+        {"no Huffman table", &lossy, [](Segments& s) { s.Remove(0xC4); }},
+        {"lossless without Huffman table", &lossless, [](Segments& s) { s.Remove(0xC4); }},
+        {"scan uses an undefined DC table", &lossy, [](Segments& s) { s.Payload(0xDA)[2] = char(0x30); }},
+        {"scan uses an undefined AC table", &lossy, [](Segments& s) { s.Payload(0xDA)[2] = char(0x03); }},
+        {"frame uses an undefined quantization table", &lossy, [](Segments& s) { s.Payload(0xC0)[8] = 3; }},
+        {"frame header longer than its component", &lossy, [](Segments& s) { s.Payload(0xC0) += '\x01'; }},
+        {"scan header longer than its component", &lossless, [](Segments& s) { s.Payload(0xDA) += '\0'; }},
+        {"scan of another component", &lossless, [](Segments& s) { s.Payload(0xDA)[1] ^= 0x40; }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Segments segments = Split(*testCase.stream);
+        ASSERT_NO_THROW(testCase.damage(segments));
+        ExpectThrowWithMessage<std::runtime_error>([&] { Decoded(Joined(segments)); }, "Jpeg decoding failed.");
     }
 }

@@ -89,23 +89,70 @@ TEST(Numerics, RegulaFalsiRejectsBadInputInOrder)
     EXPECT_THROW(RegulaFalsi(std::function<double(double)>(), Range<double>(0, 1), 1e-9), std::bad_function_call);
 }
 
-TEST(Numerics, RegulaFalsiStopsWhenTheToleranceIsOutOfReach)
+TEST(Numerics, RegulaFalsiConvergesSlowlyToWithinTheTolerance)
 {
-    // A jump across zero never gets |f| below 1: the search ends and returns a point near the jump.
-    int calls = 0;
-    const auto step = [&calls](double x) {
-        ++calls;
-        return x < 0.3 ? -1.0 : 1.0;
+    // One end stays fixed for hundreds of steps here: the plain method still gets there.
+    struct Case
+    {
+        const char* name;
+        double (*function)(double);
+        double lower;
+        double upper;
     };
-    const double jump = RegulaFalsi(step, Range<double>(0, 1), 1e-6);
-    EXPECT_EQ(2 + vek::RootFinding::MaximumRegulaFalsiSteps, calls);
-    EXPECT_GE(jump, 0.0);
-    EXPECT_LE(jump, 1.0);
+    const Case cases[] = {
+        {"x^3 - 0.001", [](double x) { return x * x * x - 0.001; }, 0, 1},
+        {"x^10 - 0.5", [](double x) { return std::pow(x, 10) - 0.5; }, 0, 1.5},
+        {"exp(x) - 1000", [](double x) { return std::exp(x) - 1000; }, 0, 10},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const double root = RegulaFalsi(testCase.function, Range<double>(testCase.lower, testCase.upper), 1e-9);
+        ASSERT_FALSE(std::isnan(root));
+        EXPECT_LE(std::abs(testCase.function(root)), 1e-9);
+    }
 
-    // A tolerance below the resolution of f: the point with the smallest |f| is returned.
-    const auto steep = [](double x) { return 1e12 * (x - 1.0 / 3.0); };
-    const double root = RegulaFalsi(steep, Range<double>(0, 1), 1e-30);
-    EXPECT_NEAR(1.0 / 3.0, root, 1e-15);
+    // Once cut off after 200 points at 0.09849, where |f| is still 4.5e-5.
+    int calls = 0;
+    const double cubeRoot = RegulaFalsi(
+        [&calls](double x) {
+            ++calls;
+            return x * x * x - 0.001;
+        },
+        Range<double>(0, 1), 1e-9);
+    EXPECT_NEAR(0.1, cubeRoot, 1e-6);
+    EXPECT_EQ(2 + 592, calls);
+}
+
+TEST(Numerics, RegulaFalsiReturnsNaNWhenTheToleranceIsOutOfReach)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double(double)> function;
+        double tolerance;
+        bool reachesStepLimit;
+    };
+    const Case cases[] = {
+        // Bisects down to the jump, where the bracket stops changing.
+        {"jump across zero", [](double x) { return x < 0.3 ? -1.0 : 1.0; }, 1e-6, false},
+        {"tolerance below the resolution of f", [](double x) { return x * x - 0.5; }, 1e-30, false},
+        // Creeps by 1e-12 a step towards a jump half a unit away.
+        {"lopsided jump", [](double x) { return x < 0.5 ? -1.0 : 1e12; }, 1e-6, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        int calls = 0;
+        const auto counted = [&](double x) {
+            ++calls;
+            return testCase.function(x);
+        };
+        EXPECT_TRUE(std::isnan(RegulaFalsi(counted, Range<double>(0, 1), testCase.tolerance)));
+        if (testCase.reachesStepLimit) {
+            EXPECT_EQ(2 + vek::RootFinding::MaximumRegulaFalsiSteps, calls);
+        } else {
+            EXPECT_LT(calls, 200);
+        }
+    }
 }
 
 TEST(Numerics, RegulaFalsiReturnsNaNForNaNValues)

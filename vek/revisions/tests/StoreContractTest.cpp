@@ -159,6 +159,45 @@ TEST_P(StoreContract, DroppedBuilderLeavesNothing)
     }
 }
 
+TEST_P(StoreContract, MimeTypesADescriptionCannotKeepAreRefusedBeforeAnythingIsWritten)
+{
+    auto store = Open();
+    const std::size_t files = FileCount();
+    const struct
+    {
+        std::string mimeType;
+        const char* message;
+    } cases[] = {
+        {std::string("text/\0xml", 9), "i_mimeType must not hold a NUL or a carriage return."},
+        {"text/xml\r\n", "i_mimeType must not hold a NUL or a carriage return."},
+        {"\r", "i_mimeType must not hold a NUL or a carriage return."},
+        {" ", "i_mimeType must not be only white space."},
+        {" \t\n ", "i_mimeType must not be only white space."},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testCase.mimeType));
+        try {
+            store->AddFragment(testCase.mimeType);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(testCase.message, error.what());
+        }
+    }
+    EXPECT_EQ(files, FileCount());
+
+    // What stays allowed reads back unchanged, also after reopening.
+    vek::FragmentId id;
+    for (const std::string mimeType : {"", " text/plain ; charset=utf-8"}) {
+        const vek::Fragment fragment = Bake(*store, "abc", mimeType);
+        EXPECT_EQ(mimeType, store->GetFragmentInfo(fragment.GetId()).GetMimeType());
+        id = fragment.GetId();
+    }
+    if (GetParam().persistent) {
+        store.reset();
+        EXPECT_EQ(" text/plain ; charset=utf-8", Open()->GetFragmentInfo(id).GetMimeType());
+    }
+}
+
 TEST_P(StoreContract, Properties)
 {
     auto store = Open();

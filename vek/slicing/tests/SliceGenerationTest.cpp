@@ -177,6 +177,42 @@ TEST(SuggestTextureSize, NoPixelSpansMoreThanOneVoxel)
     EXPECT_EQ(SizePixels(32, 4), SuggestTextureSize(bent, Size<double, 3>(1.0, 0.25, 0.5)));
 }
 
+TEST(SuggestTextureSize, RefusesVoxelSizesThatAreNotFiniteAndPositive)
+{
+    const SliceGeometry alongX(Frame<double>(P3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), 30, 10));
+    const double infinity = std::numeric_limits<double>::infinity();
+    using S3 = Size<double, 3>;
+    // Negative components are refused by the size itself.
+    const S3 voxelSizes[] = {S3(0.0, 0.5, 0.5), S3(0.5, 0.0, 0.5), S3(0.5, infinity, 0.5), S3(0.5, 0.5, std::nan(""))};
+    for (const Size<double, 3>& voxelSize : voxelSizes) {
+        SCOPED_TRACE(::testing::Message() << voxelSize[0] << " " << voxelSize[1] << " " << voxelSize[2]);
+        ExpectThrowWith<std::invalid_argument>([&] { SuggestTextureSize(alongX, voxelSize); },
+                                               "i_voxel_size must be finite and strictly positive");
+    }
+    // Tiny voxels on a large frame: a pixel count beyond an unsigned long.
+    const SliceGeometry large(Frame<double>(P3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), 1e6, 1e6));
+    ExpectThrowWith<std::invalid_argument>([&] { SuggestTextureSize(large, Size<double, 3>(1e-6, 1e-6, 1e-6)); },
+                                           "the suggested texture size of i_geometry has too many pixels");
+}
+
+TEST(CalculateSliceThroughVolume, RefusesSizesWhosePixelCountOverflows)
+{
+    const SliceGeometry geometry = Plane30x20();
+    bool called = false;
+    const auto value = [&](P3 const&) {
+        called = true;
+        return 0.0;
+    };
+    const SizePixels sizes[] = {SizePixels(1ul << 33, 1ul << 31), SizePixels(1ul << 32, 1ul << 32),
+                                SizePixels(3, std::numeric_limits<unsigned long>::max() / 2)};
+    for (const SizePixels& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.GetWidth() << " x " << size.GetHeight());
+        ExpectThrowWith<std::invalid_argument>([&] { CalculateSliceThroughVolume(geometry, size, value); },
+                                               "i_texture_size has more pixels than a slice image can hold");
+    }
+    EXPECT_FALSE(called);
+}
+
 TEST(SliceGenerator, ResamplesTheVolumeAtEachPosition)
 {
     const SliceGenerator fixed = SliceGenerator::CreateResamplingSliceGenerator(

@@ -1,0 +1,70 @@
+#include "Saving/internal/SaveLeftovers.h"
+
+#include "Logger/Log.h"
+#include "VekUtility/FileLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace Saving {
+namespace internal {
+
+namespace {
+
+const char* const kClassName = "Saving";
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+bool isHiddenCopyName(const QString& name)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.vantorel$"));
+    return shape.match(name).hasMatch();
+}
+
+bool isFragmentFileName(const QString& name)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\.[0-9a-f]{64}$"));
+    return shape.match(name).hasMatch();
+}
+
+// Removes the file while holding its lock, so no save can take it up in between.
+void removeLocked(const QString& path, const vek::FileLock& lock)
+{
+    if (!lock.IsHeld())
+        return;
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        LOGGER_INFO(kClassName, "removed the leftover of an interrupted save: " << path);
+}
+
+} // namespace
+
+void removeSaveLeftovers(const QString& folder, const QStringList& keep)
+{
+    QStringList kept;
+    for (const QString& path : keep)
+        kept << QFileInfo(path).absoluteFilePath();
+    const QDir directory(folder);
+    const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = directory.absoluteFilePath(name);
+        if (kept.contains(path))
+            continue;
+        if (isHiddenCopyName(name) || isFragmentFileName(name)) {
+            const vek::FileLock lock = vek::FileLock::TryLock(QFile::encodeName(path).toStdString());
+            removeLocked(path, lock);
+        } else if (name.endsWith(kJournalSuffix) && isHiddenCopyName(name.chopped(kJournalSuffix.size()))) {
+            // A journal belongs to its copy: it goes when the copy's save is over (or the copy is gone).
+            const QString copy = path.chopped(kJournalSuffix.size());
+            const vek::FileLock copyLock = vek::FileLock::TryLock(QFile::encodeName(copy).toStdString());
+            if (copyLock.IsHeld() || !QFileInfo::exists(copy))
+                removeLocked(path, vek::FileLock::TryLock(QFile::encodeName(path).toStdString()));
+        }
+    }
+}
+
+} // namespace internal
+} // namespace Saving

@@ -1,0 +1,140 @@
+#include "VekUtility/FileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace vek {
+
+namespace {
+
+using FileKey = std::pair<unsigned long long, unsigned long long>;
+
+// The files this process holds locks on, by device and inode.
+std::mutex& HeldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<FileKey>& Held()
+{
+    static std::set<FileKey> held;
+    return held;
+}
+
+} // namespace
+
+FileLock::~FileLock()
+{
+    Release();
+}
+
+FileLock::FileLock(FileLock&& io_other) noexcept
+    : m_descriptor(std::exchange(io_other.m_descriptor, -1)), m_error(io_other.m_error), m_device(io_other.m_device),
+      m_inode(io_other.m_inode)
+{
+}
+
+FileLock& FileLock::operator=(FileLock&& io_other) noexcept
+{
+    if (this != &io_other) {
+        Release();
+        m_descriptor = std::exchange(io_other.m_descriptor, -1);
+        m_error = io_other.m_error;
+        m_device = io_other.m_device;
+        m_inode = io_other.m_inode;
+    }
+    return *this;
+}
+
+FileLock FileLock::CreateExclusive(const std::string& i_path, unsigned i_mode)
+{
+    FileLock lock;
+    const int descriptor = ::open(i_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, i_mode);
+    if (descriptor < 0) {
+        lock.m_error = errno;
+        return lock;
+    }
+    struct stat status
+    {
+    };
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &status) != 0) {
+        lock.m_error = errno;
+        ::close(descriptor);
+        return lock;
+    }
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    Held().insert({status.st_dev, status.st_ino});
+    lock.m_descriptor = descriptor;
+    lock.m_device = status.st_dev;
+    lock.m_inode = status.st_ino;
+    return lock;
+}
+
+FileLock FileLock::TryLock(const std::string& i_path)
+{
+    FileLock lock;
+    struct stat status
+    {
+    };
+    if (::lstat(i_path.c_str(), &status) != 0) {
+        lock.m_error = errno;
+        return lock;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        lock.m_error = EINVAL;
+        return lock;
+    }
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    if (Held().count({status.st_dev, status.st_ino}) != 0) {
+        lock.m_error = EWOULDBLOCK;
+        return lock;
+    }
+    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        lock.m_error = errno;
+        return lock;
+    }
+    struct stat opened
+    {
+    };
+    int error = 0;
+    if (::fstat(descriptor, &opened) != 0) {
+        error = errno;
+    } else if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+        error = ESTALE; // the name was given to another file between the look and the opening
+    } else if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        lock.m_error = error;
+        ::close(descriptor);
+        return lock;
+    }
+    Held().insert({status.st_dev, status.st_ino});
+    lock.m_descriptor = descriptor;
+    lock.m_device = status.st_dev;
+    lock.m_inode = status.st_ino;
+    return lock;
+}
+
+void FileLock::Release()
+{
+    if (m_descriptor < 0) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        Held().erase({m_device, m_inode});
+    }
+    ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+} // namespace vek

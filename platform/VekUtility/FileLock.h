@@ -1,0 +1,46 @@
+#pragma once
+
+#include "VekUtilityExport.h"
+
+#include <string>
+
+namespace vek {
+
+// An exclusive advisory lock (flock) on a file, held until the object is destroyed; the kernel releases it
+// when the process dies, so a file whose lock can be taken belongs to no running writer. Two locks on one file
+// exclude each other, also within one process: a file this process holds is not even opened again, since
+// closing a second descriptor would drop the record locks a database keeps on it.
+// Threads: one object is used by one thread at a time; objects on different threads are independent.
+class VEKUTILITY_EXPORT FileLock
+{
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& io_other) noexcept;
+    FileLock& operator=(FileLock&& io_other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Creates the file (it must not exist) with the mode before the umask, and locks it before anyone could;
+    // not held on failure, with the errno value in GetError().
+    static FileLock CreateExclusive(const std::string& i_path, unsigned i_mode);
+    // Locks an existing regular file without waiting; not held when it is missing, is no regular file, or
+    // another lock holds it.
+    static FileLock TryLock(const std::string& i_path);
+
+    bool IsHeld() const { return m_descriptor >= 0; }
+    // The descriptor of the locked file (read-write when created, read-only otherwise); -1 when not held.
+    int GetDescriptor() const { return m_descriptor; }
+    int GetError() const { return m_error; }
+
+    // Releases the lock and closes the file.
+    void Release();
+
+private:
+    int m_descriptor = -1;
+    int m_error = 0;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
+};
+
+} // namespace vek
