@@ -25,6 +25,16 @@ Bitmap<F> CalculateBitmap(SizePixels const& i_size, Function const& i_get_pixel)
     });
 }
 
+namespace internal {
+// A size whose pixel count wraps would make the image buffer smaller than the pixels written into it.
+inline void CheckPixelCount(SizePixels const& i_texture_size)
+{
+    if (i_texture_size.GetHeight() > std::vector<double>().max_size() / i_texture_size.GetWidth()) {
+        throw std::invalid_argument("i_texture_size has more pixels than a slice image can hold");
+    }
+}
+} // namespace internal
+
 // The slice of a geometry with one value per pixel centre: f gets the slice point (u, v), u along the
 // width from 0, v along the height, row 0 at the top (v near the height). A geometry without frames gives
 // an empty image, whatever the texture size.
@@ -34,9 +44,7 @@ Slice CalculateSlice(SliceGeometry const& i_geometry, SizePixels const& i_textur
     if (internal::HasNoPixels(i_geometry, i_texture_size)) {
         return internal::EmptySlice(i_geometry);
     }
-    if (i_texture_size.GetHeight() > std::vector<double>().max_size() / i_texture_size.GetWidth()) {
-        throw std::invalid_argument("i_texture_size has more pixels than a slice image can hold");
-    }
+    internal::CheckPixelCount(i_texture_size);
     const double width = i_geometry.GetSize()[0];
     const double height = i_geometry.GetSize()[1];
     const double pixelWidth = width / static_cast<double>(i_texture_size.GetWidth());
@@ -58,6 +66,7 @@ Slice CalculateSliceThroughVolume(SliceGeometry const& i_geometry, SizePixels co
     if (internal::HasNoPixels(i_geometry, i_texture_size)) {
         return internal::EmptySlice(i_geometry);
     }
+    internal::CheckPixelCount(i_texture_size);
     const internal::SlicePixelPoints points(i_geometry, i_texture_size);
     const unsigned long columns = i_texture_size.GetWidth();
     return Slice(i_geometry, internal::CalculateRows(i_texture_size, [&](unsigned long i_row, double* o_pixels) {
