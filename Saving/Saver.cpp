@@ -9,6 +9,7 @@
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
+#include "Utilities/FileReplacement.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 
@@ -66,7 +67,7 @@ QString Saver::createTemporaryFileName() const
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const
 {
     QString error;
-    if (internal::replaceFile(temporaryPath, targetPath, error))
+    if (Utilities::replaceFile(temporaryPath, targetPath, error))
         return true;
     LOGGER_WARN(kClassName, error);
     return false;
