@@ -156,25 +156,24 @@ void MyVantorelClient::commitDelta(const QString& orderId, const QString& basePr
 void MyVantorelClient::approvePlanning(const QString& orderId, const OrderInfo& orderInfo, const Callback& callback,
                                        const ErrorCallback& errorCallback)
 {
-    const char* name = "approve planning";
-    if (!callback)
-        LOGGER_FATAL_ABORT(kClassName, "callback cannot be empty for request: " << name);
-    downloadData(
-        m_requestFactory->createPlanningApproveRequest(orderId, serializeOrderInfo(orderInfo)),
-        [callback](const QString&, const Network::RequestHandler& handler) {
-            callback(handler.getReply()->header(QNetworkRequest::LocationHeader).toString());
-        },
-        errorCallback, name);
+    downloadLocation(m_requestFactory->createPlanningApproveRequest(orderId, serializeOrderInfo(orderInfo)), callback,
+                     errorCallback, "approve planning");
 }
 
 void MyVantorelClient::denyPlanning(const QString& orderId, const OrderInfo& orderInfo, const Callback& callback,
                                     const ErrorCallback& errorCallback)
 {
-    const char* name = "deny planning";
+    downloadLocation(m_requestFactory->createPlanningDenyRequest(orderId, serializeOrderInfo(orderInfo)), callback,
+                     errorCallback, "deny planning");
+}
+
+void MyVantorelClient::downloadLocation(Network::Request&& request, const Callback& callback,
+                                        const ErrorCallback& errorCallback, const char* name)
+{
     if (!callback)
         LOGGER_FATAL_ABORT(kClassName, "callback cannot be empty for request: " << name);
     downloadData(
-        m_requestFactory->createPlanningDenyRequest(orderId, serializeOrderInfo(orderInfo)),
+        std::move(request),
         [callback](const QString&, const Network::RequestHandler& handler) {
             callback(handler.getReply()->header(QNetworkRequest::LocationHeader).toString());
         },
@@ -192,6 +191,11 @@ void MyVantorelClient::downloadTextData(Network::Request&& request, const Callba
         errorCallback, name);
 }
 
+Network::TextRequestHandler* MyVantorelClient::createTextRequestHandler(QNetworkAccessManager* networkManager)
+{
+    return new Network::TextRequestHandler(networkManager, nullptr);
+}
+
 void MyVantorelClient::downloadData(Network::Request&& request, const DataCallback& callback,
                                     const ErrorCallback& errorCallback, const char* name)
 {
@@ -201,7 +205,7 @@ void MyVantorelClient::downloadData(Network::Request&& request, const DataCallba
         LOGGER_FATAL_ABORT(kClassName, "error callback cannot be empty for request: " << name);
     LOGGER_INFO(kClassName, "downloading text data, request: " << name);
 
-    auto* handler = m_handlers->add(new Network::TextRequestHandler(m_networkManager, nullptr));
+    auto* handler = m_handlers->add(createTextRequestHandler(m_networkManager));
     handler->setRequiredContentType(Network::json_content_type);
     Network::RequestHandlersSet* handlers = m_handlers.get();
     connect(handler, &Network::RequestHandler::completed, handlers, [handler, handlers, callback, name]() {

@@ -21,6 +21,7 @@ namespace Network {
 class Request;
 class RequestHandler;
 class RequestHandlersSet;
+class TextRequestHandler;
 } // namespace Network
 
 namespace Ordering {
@@ -81,10 +82,17 @@ public:
                     const BlobCallback& callback, const ErrorCallback& errorCallback,
                     std::shared_ptr<Core::IProgress> progress);
 
+protected:
+    // The handler of one text request; tests replace it to end requests with codes no service produces.
+    virtual Network::TextRequestHandler* createTextRequestHandler(QNetworkAccessManager* networkManager);
+
 private:
     using DataCallback = std::function<void(const QString&, const Network::RequestHandler&)>;
 
     void downloadTextData(Network::Request&& request, const Callback& callback, const ErrorCallback& errorCallback,
+                          const char* name);
+    // Calls back with the reply's Location header.
+    void downloadLocation(Network::Request&& request, const Callback& callback, const ErrorCallback& errorCallback,
                           const char* name);
     void downloadData(Network::Request&& request, const DataCallback& callback, const ErrorCallback& errorCallback,
                       const char* name);

@@ -1,6 +1,7 @@
 #include "Ordering/Internal/MyVantorelClient.h"
 
 #include "Core/Progress.h"
+#include "Network/TextRequestHandler.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -249,6 +251,60 @@ TEST_F(MyVantorelClientTest, FailuresMapToErrorCodes)
     }
 }
 
+// Ends every request, once the service answered, with a failure of the given code.
+class FailingTextRequestHandler : public Network::TextRequestHandler
+{
+public:
+    FailingTextRequestHandler(QNetworkAccessManager* manager, QNetworkReply::NetworkError code)
+        : TextRequestHandler(manager, nullptr), m_code(code)
+    {
+    }
+
+protected:
+    void succeeded() override { fail(QStringLiteral("injected"), m_code); }
+
+private:
+    QNetworkReply::NetworkError m_code;
+};
+
+class FailingClient : public MyVantorelClient
+{
+public:
+    using MyVantorelClient::MyVantorelClient;
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+
+protected:
+    Network::TextRequestHandler* createTextRequestHandler(QNetworkAccessManager* networkManager) override
+    {
+        return new FailingTextRequestHandler(networkManager, code);
+    }
+};
+
+TEST_F(MyVantorelClientTest, TextRequestCodesUpTo200AreNetworkErrors)
+{
+    const struct
+    {
+        int code;
+        MyVantorelClient::ErrorCode expected;
+    } cases[] = {
+        {0, MyVantorelClient::network_error},
+        {199, MyVantorelClient::network_error},
+        {200, MyVantorelClient::network_error},
+        {201, MyVantorelClient::server_error},
+    };
+    FailingClient failing(manager.get(), service.url());
+    failing.setAccessToken("t1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        failing.code = static_cast<QNetworkReply::NetworkError>(c.code);
+        Outcome outcome;
+        failing.downloadOrderStatus("A1", outcome.callback(), outcome.errorCallback());
+        ASSERT_TRUE(finished(outcome));
+        EXPECT_EQ(1, outcome.errors);
+        EXPECT_EQ(c.expected, outcome.code);
+    }
+}
+
 TEST_F(MyVantorelClientTest, BlobTransferFailures)
 {
     service.setBlob("B1", generatedBytes(1000));
@@ -345,6 +401,27 @@ TEST_F(MyVantorelClientTest, UploadGoesUpInOrderedChunksAndArrivesIntact)
         EXPECT_EQ("form-data; name=\"A1.dat.delta\"", requests[i].parts[0].header("content-disposition"));
         EXPECT_EQ("application/octet-stream", requests[i].parts[0].header("content-type"));
     }
+}
+
+TEST_F(MyVantorelClientTest, AThrowingCallbackDoesNotLeaveTheSignalHandler)
+{
+    TestSupport::LogCapture4cplus log;
+    bool called = false;
+    client->downloadOrderStatus(
+        "A1",
+        [&called](const QString&) {
+            called = true;
+            throw std::runtime_error("callback failed");
+        },
+        [](MyVantorelClient::ErrorCode) {});
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&called] { return called; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.contains("MyVantorelClient: callback of download order status threw: callback failed"));
+
+    Outcome next;
+    client->downloadOrderStatus("A1", next.callback(), next.errorCallback());
+    ASSERT_TRUE(finished(next));
+    EXPECT_EQ("ApprovalRequired", next.text);
 }
 
 TEST_F(MyVantorelClientTest, DestroyingTheClientEndsRequestsWithoutCallbacks)

@@ -1,5 +1,6 @@
 #include "Ordering/Order.h"
 #include "Ordering/FileExtensions.h"
+#include "OrderingTestFiles.h"
 
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
@@ -14,18 +15,8 @@ namespace {
 
 using Ordering::Order;
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(content.size(), file.write(content));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using OrderingTest::readFile;
+using OrderingTest::writeFile;
 
 class OrderFiles : public testing::Test
 {

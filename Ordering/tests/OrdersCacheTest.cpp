@@ -1,6 +1,7 @@
 #include "Ordering/Internal/OrdersCache.h"
 #include "Ordering/Internal/OrdersCacheSerialization.h"
 #include "Ordering/Order.h"
+#include "OrderingTestFiles.h"
 
 #include "Core/Settings.h"
 #include "Utilities/Encryption.h"
@@ -31,18 +32,8 @@ Utilities::Encryption::Key defaultKey()
     return key;
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(content.size(), file.write(content));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using OrderingTest::readFile;
+using OrderingTest::writeFile;
 
 QJsonObject orderObject(const QString& id, const QString& directory, const QString& projectFileId = "B1")
 {
