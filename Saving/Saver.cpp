@@ -10,6 +10,7 @@
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
+#include "Utilities/FileReplacement.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "VekUtility/FileLock.h"
@@ -75,7 +76,7 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
         if (::fchmod(copy.lock.GetDescriptor(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
             error = QStringLiteral("cannot set the permissions of %1: %2")
                         .arg(temporaryPath, QString::fromLocal8Bit(std::strerror(errno)));
-        if (!error.isEmpty() || !internal::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {
+        if (!error.isEmpty() || !Utilities::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
             return TemporaryCopy();
@@ -114,7 +115,7 @@ bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targ
 {
     QString error;
     bool renameTried = false;
-    if (internal::replaceFile(temporaryPath, targetPath, error, &internal::renameFile, &internal::syncFolder,
+    if (Utilities::replaceFile(temporaryPath, targetPath, error, &Utilities::renameFile, &Utilities::syncFolder,
                               &renameTried))
         return true;
     LOGGER_WARN(kClassName, error);

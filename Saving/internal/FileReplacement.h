@@ -4,35 +4,11 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace Saving {
 namespace internal {
 
 // A new hidden project file name: ".%1.vantorel" with a new uuid.
 SAVING_EXPORT QString createHiddenProjectFileName();
-
-// Renames from onto to, replacing a file there in one step; 0 on success, else the errno value.
-using RenameFunction = std::function<int(const QString& from, const QString& to)>;
-SAVING_EXPORT int renameFile(const QString& from, const QString& to);
-
-// Flushes the entries of a folder to disk, so that a rename in it outlives a power loss; 0 or the errno value.
-using SyncFolderFunction = std::function<int(const QString& folder)>;
-SAVING_EXPORT int syncFolder(const QString& folder);
-
-// Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the
-// system's reason in error, naming destinationName.
-SAVING_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
-
-// Puts source in the place of target so that target always names either the old file or the complete new one:
-// source takes the permission bits of the target it replaces, is flushed to disk and renamed over target, and
-// then the target's folder is flushed. Across file systems, where no rename can reach, source is copied into a
-// hidden file beside target, flushed, and that is renamed over target. On failure (false, with the system's
-// reason in error) target is as it was and source still exists; no file is ever removed before its replacement
-// is in place. renameTried, when given, tells whether a rename onto target was attempted.
-SAVING_EXPORT bool replaceFile(const QString& source, const QString& target, QString& error,
-                               const RenameFunction& rename = &renameFile,
-                               const SyncFolderFunction& syncTargetFolder = &syncFolder, bool* renameTried = nullptr);
 
 } // namespace internal
 } // namespace Saving

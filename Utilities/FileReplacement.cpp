@@ -1,0 +1,201 @@
+#include "Utilities/FileReplacement.h"
+
+#include "Logger/Log.h"
+#include "Utilities/ScopeGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Utilities {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
+
+QString errorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file's content reaches the disk before a rename makes it the project: the project store writes without
+// syncing, and a rename that outlives a crash must not name a file whose data did not.
+bool syncFile(const QString& path, QString& error)
+{
+    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, errorText(errno));
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    const int code = errno;
+    ::close(descriptor);
+    if (!synced) {
+        error = QStringLiteral("cannot flush %1 to disk: %2").arg(path, errorText(code));
+        return false;
+    }
+    return true;
+}
+
+// The replaced file's permission bits go to its replacement; a new target keeps the source's.
+bool takeTargetMode(const QString& source, const QString& target, QString& error)
+{
+    struct stat status
+    {
+    };
+    if (::stat(nativePath(target).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    if (::chmod(nativePath(source).constData(), status.st_mode & 07777) != 0) {
+        error = QStringLiteral("cannot set the permissions of %1: %2").arg(source, errorText(errno));
+        return false;
+    }
+    return true;
+}
+
+// Copies into a new file with the source's permission bits; a failed copy leaves no destination behind.
+bool copyFile(const QString& source, const QString& destination, QString& error)
+{
+    struct stat status
+    {
+    };
+    if (::stat(nativePath(source).constData(), &status) != 0) {
+        error = QStringLiteral("cannot open %1: %2").arg(source, errorText(errno));
+        return false;
+    }
+    const int descriptor =
+        ::open(nativePath(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
+    if (descriptor < 0) {
+        error = QStringLiteral("cannot create %1: %2").arg(destination, errorText(errno));
+        return false;
+    }
+    Utilities::ScopeGuard removeOutput([&destination]() { QFile::remove(destination); });
+    // The mode given at creation passes through the umask.
+    bool complete = ::fchmod(descriptor, status.st_mode & 07777) == 0;
+    if (!complete)
+        error = QStringLiteral("cannot set the permissions of %1: %2").arg(destination, errorText(errno));
+    complete = complete && copyInto(source, descriptor, destination, error);
+    ::close(descriptor);
+    if (!complete)
+        return false;
+    removeOutput.disarm();
+    return true;
+}
+
+void syncFolderOf(const QString& target, const SyncFolderFunction& syncTargetFolder)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    const int code = syncTargetFolder(folder);
+    // The new file is in place; only its survival of a power loss is in doubt.
+    if (code != 0)
+        LOGGER_WARN("FileReplacement", "cannot flush folder " << folder << " to disk: " << errorText(code));
+}
+
+// A dot hides the staging file; the target's suffix keeps it recognisable as the kind of file it replaces.
+QString hiddenStagingName(const QString& target)
+{
+    const QString suffix = QFileInfo(target).suffix();
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return suffix.isEmpty() ? QStringLiteral(".%1").arg(uuid) : QStringLiteral(".%1.%2").arg(uuid, suffix);
+}
+
+} // namespace
+
+int renameFile(const QString& from, const QString& to)
+{
+    return std::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
+}
+
+int syncFolder(const QString& folder)
+{
+    const int descriptor = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int code = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    return code;
+}
+
+bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error)
+{
+    const int input = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        error = QStringLiteral("cannot open %1: %2").arg(source, errorText(errno));
+        return false;
+    }
+    Utilities::ScopeGuard closeInput([input]() { ::close(input); });
+    std::vector<char> buffer(kCopyChunk);
+    for (;;) {
+        const ssize_t count = ::read(input, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = QStringLiteral("cannot read %1: %2").arg(source, errorText(errno));
+            return false;
+        }
+        if (count == 0)
+            break;
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written = ::write(descriptor, buffer.data() + done, std::size_t(count - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0) {
+                error = QStringLiteral("cannot write %1: %2").arg(destinationName, errorText(errno));
+                return false;
+            }
+            done += written;
+        }
+    }
+    if (::fsync(descriptor) != 0) {
+        error = QStringLiteral("cannot flush %1 to disk: %2").arg(destinationName, errorText(errno));
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QString& source, const QString& target, QString& error, const RenameFunction& rename,
+                 const SyncFolderFunction& syncTargetFolder, bool* renameTried)
+{
+    if (renameTried)
+        *renameTried = false;
+    if (!takeTargetMode(source, target, error) || !syncFile(source, error))
+        return false;
+    if (renameTried)
+        *renameTried = true;
+    int code = rename(source, target);
+    if (code == 0) {
+        syncFolderOf(target, syncTargetFolder);
+        return true;
+    }
+    if (code != EXDEV) {
+        error = QStringLiteral("cannot rename %1 to %2: %3").arg(source, target, errorText(code));
+        return false;
+    }
+
+    const QString staging = QFileInfo(target).absoluteDir().absoluteFilePath(hiddenStagingName(target));
+    if (!copyFile(source, staging, error))
+        return false;
+    code = rename(staging, target);
+    if (code != 0) {
+        error = QStringLiteral("cannot rename %1 to %2: %3").arg(staging, target, errorText(code));
+        QFile::remove(staging);
+        return false;
+    }
+    syncFolderOf(target, syncTargetFolder);
+    return true;
+}
+
+} // namespace Utilities
