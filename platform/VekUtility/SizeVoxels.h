@@ -23,6 +23,13 @@ public:
     unsigned long operator[](std::size_t i_index) const { return m_counts[CheckedIndex(i_index)]; }
     unsigned long& operator[](std::size_t i_index) { return m_counts[CheckedIndex(i_index)]; }
 
+    // True when no count is larger than the other's.
+    bool FitsWithin(SizeVoxels const& i_other) const
+    {
+        return m_counts[0] <= i_other.m_counts[0] && m_counts[1] <= i_other.m_counts[1] &&
+               m_counts[2] <= i_other.m_counts[2];
+    }
+
     bool operator==(SizeVoxels const& i_other) const
     {
         return m_counts[0] == i_other.m_counts[0] && m_counts[1] == i_other.m_counts[1] &&
