@@ -39,4 +39,13 @@ TEST(SizeVoxels, KeepsColumnsRowsSlicesInOrder)
     EXPECT_EQ(vek::SizeVoxels(0, 0, 0), vek::SizeVoxels());
 }
 
+TEST(SizeVoxels, FitsWithinWhenNoCountIsLarger)
+{
+    const vek::SizeVoxels grid(4, 5, 6);
+    EXPECT_TRUE(vek::SizeVoxels(4, 5, 6).FitsWithin(grid));
+    EXPECT_TRUE(vek::SizeVoxels(0, 0, 0).FitsWithin(grid));
+    EXPECT_FALSE(vek::SizeVoxels(4, 6, 6).FitsWithin(grid));
+    EXPECT_FALSE(vek::SizeVoxels(0, 0, 7).FitsWithin(grid));
+}
+
 } // namespace

@@ -214,3 +214,17 @@ TEST(SingleShellMarchingCubes, SafetyZoneAroundABentCanalIsClosed)
     }
     EXPECT_LT(worst, 0.15 * 0.5);
 }
+
+TEST(SingleShellMarchingCubes, SphereTouchingTheGridFacesStaysClosed)
+{
+    // The box of 6 is twelve whole cells: the sphere touches the grid's faces only at lattice points, whose zero
+    // samples count as outside, so the sheet reaches the faces in single vertices and closes there.
+    const FaceVertexMesh mesh =
+        Isosurfacing::SingleShellMarchingCubes(Sphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5, infinity);
+    ExpectClosedSphereLike(mesh);
+    float largestX = 0.0f;
+    for (const auto& point : mesh.GetPoints()) {
+        largestX = std::max(largestX, point[0]);
+    }
+    EXPECT_EQ(3.0f, largestX);
+}
