@@ -29,10 +29,7 @@ struct GridIndex
     std::int32_t y;
     std::int32_t z;
 
-    bool operator==(const GridIndex& i_other) const
-    {
-        return x == i_other.x && y == i_other.y && z == i_other.z;
-    }
+    bool operator==(const GridIndex& i_other) const { return x == i_other.x && y == i_other.y && z == i_other.z; }
 };
 
 struct GridIndexHash
@@ -87,9 +84,8 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
 {
     std::array<double, 8> samples;
     for (std::int32_t corner = 0; corner < 8; ++corner) {
-        samples[corner] = i_function.Evaluate(LatticePoint(i_grid, i_step, i_cell.x + (corner & 1),
-                                                           i_cell.y + ((corner >> 1) & 1),
-                                                           i_cell.z + ((corner >> 2) & 1)));
+        samples[corner] = i_function.Evaluate(LatticePoint(
+            i_grid, i_step, i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1), i_cell.z + ((corner >> 2) & 1)));
     }
     return samples;
 }
@@ -133,9 +129,8 @@ Grid CreateEquidistantGrid(const Rect<double, 3>& i_roi, double i_voxel_size)
     return grid;
 }
 
-optional<Vector<std::size_t, 3>> CalculateIsosurfaceSeedCellIndex(const ImplicitSurface& i_surface,
-                                                                   const Grid& i_grid,
-                                                                   const Point<double, 3>& i_seed_point)
+optional<Vector<std::size_t, 3>> CalculateIsosurfaceSeedCellIndex(const ImplicitSurface& i_surface, const Grid& i_grid,
+                                                                  const Point<double, 3>& i_seed_point)
 {
     static const char* const outside = "[Isosurfacing] Seed point must lie in grid to find seed cell index.";
     const Point<double, 3>& origin = i_grid.bounds.GetOrigin();
@@ -221,9 +216,8 @@ void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, 
     const IFunction3D& function = *i_surface.GetFunction();
     const bool linear = i_tolerance == std::numeric_limits<double>::infinity();
 
-    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash> walker(GridIndex{std::int32_t(i_seed_index[0]),
-                                                               std::int32_t(i_seed_index[1]),
-                                                               std::int32_t(i_seed_index[2])});
+    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash> walker(
+        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])});
     while (!walker.IsFinished()) {
         const GridIndex cell = walker.GetCurrentIndex();
         if (!InGrid(cell, i_grid.voxels)) {

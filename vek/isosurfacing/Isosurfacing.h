@@ -34,23 +34,23 @@ VEKISOSURFACING_EXPORT Grid CreateEquidistantGrid(const Rect<double, 3>& i_roi, 
 // The first cell the surface crosses among the cells within two cells of the seed point's cell, searched in
 // growing box shells; empty when there is none. Throws std::invalid_argument when the seed point lies outside the
 // (closed) grid box or is NaN.
-VEKISOSURFACING_EXPORT optional<Vector<std::size_t, 3>> CalculateIsosurfaceSeedCellIndex(
-    const ImplicitSurface& i_surface, const Grid& i_grid, const Point<double, 3>& i_seed_point);
+VEKISOSURFACING_EXPORT optional<Vector<std::size_t, 3>>
+CalculateIsosurfaceSeedCellIndex(const ImplicitSurface& i_surface, const Grid& i_grid,
+                                 const Point<double, 3>& i_seed_point);
 
 // The sheet of the surface through the cell near the seed point, over a grid of i_voxel_size cells on the
 // surface's bounding box. An infinite tolerance places the vertices by linear interpolation on the cell edges,
 // any other by root finding to that tolerance on the field value. No crossed cell near the seed gives an empty
 // mesh.
 VEKISOSURFACING_EXPORT FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface,
-                                                              const Point<double, 3>& i_seed_point,
-                                                              double i_voxel_size, double i_tolerance);
+                                                               const Point<double, 3>& i_seed_point,
+                                                               double i_voxel_size, double i_tolerance);
 
 // The same walk on a given grid from a seed cell, into the container in world coordinates, one AddTriangles call
 // per fragment. Triangles emitted before an exception stay in the container.
 VEKISOSURFACING_EXPORT void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container,
                                                      const ImplicitSurface& i_surface, const Grid& i_grid,
-                                                     const Vector<std::size_t, 3>& i_seed_index,
-                                                     double i_tolerance);
+                                                     const Vector<std::size_t, 3>& i_seed_index, double i_tolerance);
 
 } // namespace Isosurfacing
 } // namespace vek

@@ -28,8 +28,7 @@ double OperatorMarchingCubes::DefaultCrossing(double i_low, double i_high, const
     return (0.0 - i_high) / (i_high - i_low) + 1.0;
 }
 
-void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples,
-                                    const CrossingFunction& i_crossing_function)
+void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples, const CrossingFunction& i_crossing_function)
 {
     static const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
     const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);

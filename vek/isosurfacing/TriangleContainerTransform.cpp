@@ -14,7 +14,8 @@ TriangleContainerTransform::TriangleContainerTransform(Matrix<double> i_transfor
     }
 }
 
-std::vector<Point<double, 3>> TriangleContainerTransform::Transform_(const std::vector<Point<double, 3>>& i_points) const
+std::vector<Point<double, 3>>
+TriangleContainerTransform::Transform_(const std::vector<Point<double, 3>>& i_points) const
 {
     std::vector<Point<double, 3>> result;
     result.reserve(i_points.size());

@@ -20,10 +20,7 @@ struct Index
     int z;
 
     bool operator==(const Index& i_other) const { return x == i_other.x && y == i_other.y && z == i_other.z; }
-    bool operator<(const Index& i_other) const
-    {
-        return std::tie(z, y, x) < std::tie(i_other.z, i_other.y, i_other.x);
-    }
+    bool operator<(const Index& i_other) const { return std::tie(z, y, x) < std::tie(i_other.z, i_other.y, i_other.x); }
 };
 
 struct IndexHash

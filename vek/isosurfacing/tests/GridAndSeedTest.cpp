@@ -3,6 +3,8 @@
 
 #include "TestFields.h"
 
+#include "ErrorMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,21 +14,12 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
+using IsosurfacingTests::ErrorMessage;
 
 namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
-
-template <typename TCall> std::string InvalidArgument(TCall i_call)
-{
-    try {
-        i_call();
-    } catch (const std::invalid_argument& error) {
-        return error.what();
-    }
-    return "no exception";
-}
 
 Rect<double, 3> Box(double i_sx, double i_sy, double i_sz, double i_x = 0.0)
 {
@@ -104,8 +97,8 @@ TEST(GridAndSeed, EquidistantGridRefusesBadInput)
         {Box(1e10, 1, 1), 1e-3, "[Isosurfacing] Cannot create a grid of more than 2^31 - 1 cells per axis."},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.message,
-                  InvalidArgument([&] { Isosurfacing::CreateEquidistantGrid(test.roi, test.voxel); }));
+        EXPECT_EQ(test.message, ErrorMessage<std::invalid_argument>(
+                                    [&] { Isosurfacing::CreateEquidistantGrid(test.roi, test.voxel); }));
     }
 }
 
@@ -150,11 +143,11 @@ TEST(GridAndSeed, SeedOutsideOrOnAFlatGrid)
 {
     const std::string outside = "[Isosurfacing] Seed point must lie in grid to find seed cell index.";
     PlaneFixture plane(0.5);
-    EXPECT_EQ(outside, InvalidArgument([&] { plane.Seed(10.000001, 5, 5); }));
-    EXPECT_EQ(outside, InvalidArgument([&] { plane.Seed(5, -1e-9, 5); }));
-    EXPECT_EQ(outside, InvalidArgument([&] { plane.Seed(5, 5, notANumber); }));
+    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(10.000001, 5, 5); }));
+    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, -1e-9, 5); }));
+    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 5, notANumber); }));
     plane.grid.bounds = Box(10, -1, 10);
-    EXPECT_EQ(outside, InvalidArgument([&] { plane.Seed(5, 0, 5); }));
+    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 0, 5); }));
     EXPECT_EQ(0, plane.field->evaluations);
 
     PlaneFixture flat(0.5);

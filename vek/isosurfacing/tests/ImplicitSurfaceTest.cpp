@@ -1,5 +1,5 @@
-#include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
+#include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/IsosurfacePointCalculations.h"
 
 #include "vek/functions3d/FunctionSphere.h"
@@ -86,7 +86,7 @@ TEST(ImplicitSurface, InvertAndBooleans)
 
     ImplicitSurface subtract = Sphere(3.0);
     subtract.BooleanSubtraction(moved);
-    EXPECT_NEAR(1.0, At(subtract, 3.0, 0.0, 0.0), 1e-12); // max(0, 1)
+    EXPECT_NEAR(1.0, At(subtract, 3.0, 0.0, 0.0), 1e-12);  // max(0, 1)
     EXPECT_NEAR(-2.0, At(subtract, 0.0, 0.0, 0.0), 1e-12); // max(-3, -2)
 
     ImplicitSurface intersect = Sphere(3.0);

@@ -207,8 +207,8 @@ TEST(MarchingCubesTable, EveryEntryFollowsTheCuttingRules)
                 }
             }
             for (const auto& side : sides) {
-                const bool boundary = side.first.second - side.first.first == 1 ||
-                                      (side.first.first == 0 && side.first.second == n - 1);
+                const bool boundary =
+                    side.first.second - side.first.first == 1 || (side.first.first == 0 && side.first.second == n - 1);
                 EXPECT_EQ(boundary ? 1 : 2, side.second) << c;
             }
         }
@@ -286,15 +286,14 @@ TEST(MarchingCubesTable, WorkedEntries)
     }
     EXPECT_EQ(4u, Table().GetSurfaceFragments(150).size());
     // First edges that pick one image where several rotations fit.
-    const std::pair<unsigned, unsigned> firstEdges[] = {{128, 35}, {192, 34}, {144, 21}, {240, 33}, {148, 16},
-                                                        {232, 34}, {129, 8},  {228, 20}, {226, 34}, {195, 32},
-                                                        {252, 16}, {150, 21}, {233, 17}, {249, 33}, {231, 20},
-                                                        {254, 32}};
+    const std::pair<unsigned, unsigned> firstEdges[] = {
+        {128, 35}, {192, 34}, {144, 21}, {240, 33}, {148, 16}, {232, 34}, {129, 8},  {228, 20},
+        {226, 34}, {195, 32}, {252, 16}, {150, 21}, {233, 17}, {249, 33}, {231, 20}, {254, 32}};
     for (const auto& entry : firstEdges) {
-        EXPECT_EQ(entry.second, unsigned(Table().GetSurfaceFragments(static_cast<unsigned char>(entry.first))
-                                             .front()
-                                             .GetVertices()
-                                             .front()))
+        EXPECT_EQ(
+            entry.second,
+            unsigned(
+                Table().GetSurfaceFragments(static_cast<unsigned char>(entry.first)).front().GetVertices().front()))
             << entry.first;
     }
 }

@@ -11,6 +11,8 @@
 #include "vek/functions3d/FunctionSphere.h"
 #include "vek/math3d/Matrix.h"
 
+#include "ErrorMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
+using IsosurfacingTests::ErrorMessage;
 using IsosurfacingTests::RecordingContainer;
 
 namespace {
@@ -45,16 +48,6 @@ Isosurfacing::Grid UnitGrid(unsigned long i_cells)
     grid.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, 1, 1));
     grid.voxels = SizeVoxels(i_cells, i_cells, i_cells);
     return grid;
-}
-
-template <typename TCall> std::string InvalidArgument(TCall i_call)
-{
-    try {
-        i_call();
-    } catch (const std::invalid_argument& error) {
-        return error.what();
-    }
-    return "no exception";
 }
 
 // Closed and consistently oriented: no bad edges and Euler characteristic 2.
@@ -105,7 +98,8 @@ TEST(SingleShellMarchingCubes, SphereIsClosedWithTheBallsVolume)
 TEST(SingleShellMarchingCubes, RootFindingMovesOnlyTheVertices)
 {
     const ImplicitSurface sphere = Sphere(2.9);
-    const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(Rect<double, 3>(Point<double, 3>(-2.9, -2.9, -2.9), Vector<double, 3>(5.8, 5.8, 5.8)), 0.5);
+    const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(
+        Rect<double, 3>(Point<double, 3>(-2.9, -2.9, -2.9), Vector<double, 3>(5.8, 5.8, 5.8)), 0.5);
     const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(sphere, grid, Point<double, 3>(2.9, 0, 0));
     ASSERT_TRUE(seed.has_value());
     auto linear = std::make_shared<RecordingContainer>();
@@ -159,20 +153,20 @@ TEST(SingleShellMarchingCubes, GridEntryRefusesBadInput)
     Isosurfacing::Grid negative = UnitGrid(4);
     negative.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, -1, 1));
     const Vector<std::size_t, 3> origin(0, 0, 0);
-    EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", InvalidArgument([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, negative, origin, infinity);
               }));
-    EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", InvalidArgument([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(0), origin, infinity);
               }));
-    EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", InvalidArgument([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 5, 1),
                                                          infinity);
               }));
-    EXPECT_EQ("ip_container cannot be null", InvalidArgument([&] {
+    EXPECT_EQ("ip_container cannot be null", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(nullptr, plane, UnitGrid(4), origin, infinity);
               }));
-    EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", InvalidArgument([&] {
+    EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 0, 0),
                                                          0.0);
               }));

@@ -12,9 +12,7 @@ namespace IsosurfacingTests {
 class CountingField : public vek::IFunction3D
 {
 public:
-    explicit CountingField(std::function<double(const vek::Point<double, 3>&)> i_value) : m_value(std::move(i_value))
-    {
-    }
+    explicit CountingField(std::function<double(const vek::Point<double, 3>&)> i_value) : m_value(std::move(i_value)) {}
 
     mutable int evaluations = 0;
 

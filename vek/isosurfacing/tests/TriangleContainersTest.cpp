@@ -2,8 +2,10 @@
 #include "vek/isosurfacing/TriangleContainerMesh.h"
 #include "vek/isosurfacing/TriangleContainerTransform.h"
 
-#include "vek/math3d/Matrix.h"
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "vek/math3d/Matrix.h"
+
+#include "ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 using namespace vek;
+using IsosurfacingTests::ErrorMessage;
 
 namespace {
 
@@ -44,16 +47,6 @@ struct MeshSink
     }
 };
 
-template <typename TCall> std::string OutOfRangeMessage(TCall i_call)
-{
-    try {
-        i_call();
-    } catch (const std::out_of_range& error) {
-        return error.what();
-    }
-    return "no exception";
-}
-
 } // namespace
 
 TEST(TriangleContainers, RefusedCallsLeaveTheMeshUnchanged)
@@ -61,15 +54,20 @@ TEST(TriangleContainers, RefusedCallsLeaveTheMeshUnchanged)
     MeshSink sink;
     const Points two{P(0), P(1)};
     const Points three{P(0), P(1), P(2)};
+    EXPECT_EQ("At least 3 vertices should be passed", ErrorMessage<std::out_of_range>([&] {
+                  sink.container->AddTriangles(two, {{0, 1, 1}});
+              }));
     EXPECT_EQ("At least 3 vertices should be passed",
-              OutOfRangeMessage([&] { sink.container->AddTriangles(two, {{0, 1, 1}}); }));
-    EXPECT_EQ("At least 3 vertices should be passed", OutOfRangeMessage([&] { sink.container->AddTriangleStrip(two); }));
+              ErrorMessage<std::out_of_range>([&] { sink.container->AddTriangleStrip(two); }));
     EXPECT_EQ("Fan doesn't have enough vertices",
-              OutOfRangeMessage([&] { sink.container->AddTriangleFan(two, ITriangleContainer::Open); }));
-    EXPECT_EQ("Fan doesn't have enough vertices",
-              OutOfRangeMessage([&] { sink.container->AddTriangleFan(three, ITriangleContainer::Closed); }));
+              ErrorMessage<std::out_of_range>([&] { sink.container->AddTriangleFan(two, ITriangleContainer::Open); }));
+    EXPECT_EQ("Fan doesn't have enough vertices", ErrorMessage<std::out_of_range>([&] {
+                  sink.container->AddTriangleFan(three, ITriangleContainer::Closed);
+              }));
     // An index naming no point is refused before any point goes in.
-    EXPECT_NE("no exception", OutOfRangeMessage([&] { sink.container->AddTriangles(three, {{0, 1, 2}, {0, 1, 3}}); }));
+    EXPECT_NE("no exception", ErrorMessage<std::out_of_range>([&] {
+                  sink.container->AddTriangles(three, {{0, 1, 2}, {0, 1, 3}});
+              }));
     EXPECT_EQ(0u, sink.mesh->GetNumPoints());
     EXPECT_EQ(0u, sink.mesh->GetNumTriangles());
 }
@@ -84,17 +82,31 @@ TEST(TriangleContainers, MeshContainerFormsTrianglesOfEachKind)
         Triangles expected;
     };
     const std::vector<Case> cases{
-        {"single", 3, [](ITriangleContainer& c, const Points& p) { c.AddTriangle({p[0], p[1], p[2]}); }, {{0, 1, 2}}},
-        {"list", 4, [](ITriangleContainer& c, const Points& p) { c.AddTriangles(p, {{3, 1, 0}, {1, 2, 3}}); },
+        {"single",
+         3,
+         [](ITriangleContainer& c, const Points& p) {
+             c.AddTriangle({p[0], p[1], p[2]});
+         },
+         {{0, 1, 2}}},
+        {"list",
+         4,
+         [](ITriangleContainer& c, const Points& p) {
+             c.AddTriangles(p, {{3, 1, 0}, {1, 2, 3}});
+         },
          {{3, 1, 0}, {1, 2, 3}}},
         {"empty list", 3, [](ITriangleContainer& c, const Points& p) { c.AddTriangles(p, {}); }, {}},
-        {"open fan of 3", 3,
-         [](ITriangleContainer& c, const Points& p) { c.AddTriangleFan(p, ITriangleContainer::Open); }, {{0, 1, 2}}},
+        {"open fan of 3",
+         3,
+         [](ITriangleContainer& c, const Points& p) { c.AddTriangleFan(p, ITriangleContainer::Open); },
+         {{0, 1, 2}}},
         // (c, a, b, d) closed gives (c, a, b), (c, b, d), (c, d, a).
-        {"closed fan of 4", 4,
+        {"closed fan of 4",
+         4,
          [](ITriangleContainer& c, const Points& p) { c.AddTriangleFan(p, ITriangleContainer::Closed); },
          {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}}},
-        {"strip of 5", 5, [](ITriangleContainer& c, const Points& p) { c.AddTriangleStrip(p); },
+        {"strip of 5",
+         5,
+         [](ITriangleContainer& c, const Points& p) { c.AddTriangleStrip(p); },
          {{0, 1, 2}, {1, 3, 2}, {2, 3, 4}}},
     };
     for (const Case& test : cases) {
