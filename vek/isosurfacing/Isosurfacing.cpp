@@ -1,0 +1,265 @@
+#include "vek/isosurfacing/Isosurfacing.h"
+
+#include "vek/functions3d/IFunction3D.h"
+#include "vek/gridindex/GridIndexIteratorExpandingBoxShell.h"
+#include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
+#include "vek/isosurfacing/BoundingBoxCalculations.h"
+#include "vek/isosurfacing/ImplicitSurface.h"
+#include "vek/isosurfacing/MarchingCubesTable.h"
+#include "vek/isosurfacing/OperatorMarchingCubes.h"
+#include "vek/isosurfacing/TriangleContainerMesh.h"
+#include "vek/isosurfacing/TriangleContainerTransform.h"
+#include "vek/math3d/Matrix.h"
+#include "vek/math3d/RootFinding.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace vek {
+namespace Isosurfacing {
+
+namespace {
+
+struct GridIndex
+{
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t z;
+
+    bool operator==(const GridIndex& i_other) const { return x == i_other.x && y == i_other.y && z == i_other.z; }
+};
+
+struct GridIndexHash
+{
+    std::size_t operator()(const GridIndex& i_index) const
+    {
+        const std::uint64_t mask = 0x1FFFFF;
+        return static_cast<std::size_t>((std::uint64_t(std::uint32_t(i_index.x)) & mask) |
+                                        ((std::uint64_t(std::uint32_t(i_index.y)) & mask) << 21) |
+                                        ((std::uint64_t(std::uint32_t(i_index.z)) & mask) << 42));
+    }
+};
+
+// Cell indices are signed 32-bit; larger grids cannot be addressed.
+constexpr double maximumCount = double(std::numeric_limits<std::int32_t>::max());
+
+void CheckCountsAddressable(const SizeVoxels& i_voxels, const char* i_message)
+{
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (i_voxels[axis] > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max())) {
+            throw std::invalid_argument(i_message);
+        }
+    }
+}
+
+double Step(const Grid& i_grid, std::size_t i_axis)
+{
+    return i_grid.bounds.GetExtent()[i_axis] / double(i_grid.voxels[i_axis]);
+}
+
+bool InGrid(const GridIndex& i_cell, const SizeVoxels& i_voxels)
+{
+    const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (cell[axis] < 0 || std::int64_t(cell[axis]) >= std::int64_t(i_voxels[axis])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Point<double, 3> LatticePoint(const Grid& i_grid, const double (&i_step)[3], std::int32_t i_x, std::int32_t i_y,
+                              std::int32_t i_z)
+{
+    const Point<double, 3>& origin = i_grid.bounds.GetOrigin();
+    return Point<double, 3>(double(i_x) * i_step[0] + origin[0], double(i_y) * i_step[1] + origin[1],
+                            double(i_z) * i_step[2] + origin[2]);
+}
+
+std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3],
+                              const GridIndex& i_cell)
+{
+    std::array<double, 8> samples;
+    for (std::int32_t corner = 0; corner < 8; ++corner) {
+        samples[corner] = i_function.Evaluate(LatticePoint(
+            i_grid, i_step, i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1), i_cell.z + ((corner >> 2) & 1)));
+    }
+    return samples;
+}
+
+} // namespace
+
+Grid CreateEquidistantGrid(const Rect<double, 3>& i_roi, double i_voxel_size)
+{
+    const Vector<double, 3>& size = i_roi.GetExtent();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(size[axis] >= 0.0)) {
+            throw std::invalid_argument("[Isosurfacing] Cannot create a grid for empty roi.");
+        }
+    }
+    if (!(i_voxel_size > 0.0)) {
+        throw std::invalid_argument("[Isosurfacing] Cannot create grid with voxel size <= 0.");
+    }
+    if (std::isinf(i_voxel_size)) {
+        throw std::invalid_argument("[Isosurfacing] Cannot create grid with infinite voxel size.");
+    }
+    double counts[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (std::isinf(size[axis])) {
+            throw std::invalid_argument("[Isosurfacing] Cannot create a grid for an infinite roi.");
+        }
+        counts[axis] = std::ceil(size[axis] / i_voxel_size);
+        if (counts[axis] > maximumCount) {
+            throw std::invalid_argument("[Isosurfacing] Cannot create a grid of more than 2^31 - 1 cells per axis.");
+        }
+    }
+    Grid grid;
+    grid.voxels = SizeVoxels(static_cast<unsigned long>(counts[0]), static_cast<unsigned long>(counts[1]),
+                             static_cast<unsigned long>(counts[2]));
+    Point<double, 3> origin;
+    Vector<double, 3> extent;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        extent[axis] = double(grid.voxels[axis]) * i_voxel_size;
+        origin[axis] = i_roi.GetOrigin()[axis] - (extent[axis] - size[axis]) * 0.5;
+    }
+    grid.bounds = Rect<double, 3>(origin, extent);
+    return grid;
+}
+
+optional<Vector<std::size_t, 3>> CalculateIsosurfaceSeedCellIndex(const ImplicitSurface& i_surface, const Grid& i_grid,
+                                                                  const Point<double, 3>& i_seed_point)
+{
+    static const char* const outside = "[Isosurfacing] Seed point must lie in grid to find seed cell index.";
+    const Point<double, 3>& origin = i_grid.bounds.GetOrigin();
+    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(size[axis] >= 0.0)) {
+            throw std::invalid_argument(outside);
+        }
+    }
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(i_seed_point[axis] >= origin[axis])) {
+            throw std::invalid_argument(outside);
+        }
+    }
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(i_seed_point[axis] <= origin[axis] + size[axis])) {
+            throw std::invalid_argument(outside);
+        }
+    }
+    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] Cannot search a grid of more than 2^31 - 1 cells per axis.");
+    if (i_grid.voxels.GetNbVoxels() == 0) {
+        return nullopt;
+    }
+
+    double step[3];
+    std::int32_t start[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        step[axis] = Step(i_grid, axis);
+        const double last = double(i_grid.voxels[axis] - 1);
+        const double cell = std::floor((i_seed_point[axis] - origin[axis]) / step[axis]);
+        // A flat axis gives 0/0; its only cell is the first.
+        start[axis] = static_cast<std::int32_t>(std::isnan(cell) ? 0.0 : (cell < last ? cell : last));
+    }
+
+    const IFunction3D& function = *i_surface.GetFunction();
+    for (GridIndexIteratorExpandingBoxShell<GridIndex> cells(GridIndex{start[0], start[1], start[2]}, 2);
+         !cells.IsFinished(); cells.Advance()) {
+        const GridIndex cell = cells.GetCurrentIndex();
+        if (!InGrid(cell, i_grid.voxels)) {
+            continue;
+        }
+        const unsigned char configuration =
+            MarchingCubesTable::CalculateConfiguration(Samples(function, i_grid, step, cell));
+        if (configuration != 0 && configuration != 255) {
+            return Vector<std::size_t, 3>(std::size_t(cell.x), std::size_t(cell.y), std::size_t(cell.z));
+        }
+    }
+    return nullopt;
+}
+
+FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const Point<double, 3>& i_seed_point,
+                                        double i_voxel_size, double i_tolerance)
+{
+    const Grid grid = CreateEquidistantGrid(CalculateBoundingBox(i_surface), i_voxel_size);
+    const optional<Vector<std::size_t, 3>> seed = CalculateIsosurfaceSeedCellIndex(i_surface, grid, i_seed_point);
+    if (!seed) {
+        return FaceVertexMesh();
+    }
+    auto mesh = std::make_shared<FaceVertexMesh>();
+    SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), i_surface, grid, *seed,
+                             i_tolerance);
+    return std::move(*mesh);
+}
+
+void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, const ImplicitSurface& i_surface,
+                              const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index, double i_tolerance)
+{
+    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(size[axis] >= 0.0)) {
+            throw std::invalid_argument("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.");
+        }
+    }
+    if (i_grid.voxels.GetNbVoxels() == 0) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: grid must have at least 1 voxel.");
+    }
+    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] SSMC: grid must have at most 2^31 - 1 voxels per axis.");
+    if (!SizeVoxels(i_seed_index[0], i_seed_index[1], i_seed_index[2]).FitsWithin(i_grid.voxels)) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: seed index must lie within grid.");
+    }
+
+    const double step[3] = {Step(i_grid, 0), Step(i_grid, 1), Step(i_grid, 2)};
+    const IFunction3D& function = *i_surface.GetFunction();
+    const bool linear = i_tolerance == std::numeric_limits<double>::infinity();
+
+    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash> walker(
+        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])});
+    while (!walker.IsFinished()) {
+        const GridIndex cell = walker.GetCurrentIndex();
+        if (!InGrid(cell, i_grid.voxels)) {
+            walker.Advance(0);
+            continue;
+        }
+        const std::array<double, 8> samples = Samples(function, i_grid, step, cell);
+        const Matrix<double> cellTransform(LatticePoint(i_grid, step, cell.x, cell.y, cell.z),
+                                           Vector<double, 3>(step[0], 0.0, 0.0), Vector<double, 3>(0.0, step[1], 0.0),
+                                           Vector<double, 3>(0.0, 0.0, step[2]));
+        OperatorMarchingCubes cellOperator(std::make_shared<TriangleContainerTransform>(cellTransform, ip_container));
+        if (linear) {
+            cellOperator.Operate(samples);
+        } else {
+            cellOperator.Operate(samples, [&](double i_low, double i_high, const Segment<double, 3>& i_edge) {
+                const auto along = [&](double i_t) {
+                    if (i_t == 0.0) {
+                        return i_low;
+                    }
+                    if (i_t == 1.0) {
+                        return i_high;
+                    }
+                    const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
+                    const Point<double, 3>& a = i_edge.GetStart();
+                    const Point<double, 3>& b = i_edge.GetEnd();
+                    const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                                 a[2] + t * (b[2] - a[2]));
+                    return function.Evaluate(cellTransform * local);
+                };
+                const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
+                // A field that never comes within the tolerance (a jump across zero) still crosses between two
+                // samples of different sides: the linear crossing keeps the sheet closed there.
+                if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) &&
+                    (i_low >= 0.0) != (i_high >= 0.0)) {
+                    return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
+                }
+                return root;
+            });
+        }
+        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
+    }
+}
+
+} // namespace Isosurfacing
+} // namespace vek

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "VekIsosurfacingExport.h"
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "VekUtility/Optional.h"
+#include "VekUtility/SizeVoxels.h"
+#include "vek/math3d/Point.h"
+#include "vek/math3d/Rect.h"
+#include "vek/math3d/Vector.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace vek {
+
+class ImplicitSurface;
+class ITriangleContainer;
+
+namespace Isosurfacing {
+
+// A box and its cell counts. Lattice point (i, j, k) lies at i * size_x / count_x + origin_x (likewise y, z),
+// computed from the index on every use so that neighbouring cells sample the same points.
+struct Grid
+{
+    Rect<double, 3> bounds;
+    SizeVoxels voxels;
+};
+
+// Cubic cells of edge i_voxel_size over the region, centred on it; an axis of size 0 gets no cells. Throws
+// std::invalid_argument for an empty or non-finite region, a voxel size that is not positive and finite, and more
+// than 2^31 - 1 cells on an axis.
+VEKISOSURFACING_EXPORT Grid CreateEquidistantGrid(const Rect<double, 3>& i_roi, double i_voxel_size);
+
+// The first cell the surface crosses among the cells within two cells of the seed point's cell, searched in
+// growing box shells; empty when there is none. Throws std::invalid_argument when the seed point lies outside the
+// (closed) grid box or is NaN.
+VEKISOSURFACING_EXPORT optional<Vector<std::size_t, 3>>
+CalculateIsosurfaceSeedCellIndex(const ImplicitSurface& i_surface, const Grid& i_grid,
+                                 const Point<double, 3>& i_seed_point);
+
+// The sheet of the surface through the cell near the seed point, over a grid of i_voxel_size cells on the
+// surface's bounding box. An infinite tolerance places the vertices by linear interpolation on the cell edges,
+// any other by root finding to that tolerance on the field value. No crossed cell near the seed gives an empty
+// mesh.
+VEKISOSURFACING_EXPORT FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface,
+                                                               const Point<double, 3>& i_seed_point,
+                                                               double i_voxel_size, double i_tolerance);
+
+// The same walk on a given grid from a seed cell, into the container in world coordinates, one AddTriangles call
+// per fragment. Triangles emitted before an exception stay in the container.
+VEKISOSURFACING_EXPORT void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container,
+                                                     const ImplicitSurface& i_surface, const Grid& i_grid,
+                                                     const Vector<std::size_t, 3>& i_seed_index, double i_tolerance);
+
+} // namespace Isosurfacing
+} // namespace vek

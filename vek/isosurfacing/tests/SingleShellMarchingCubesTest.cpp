@@ -1,0 +1,224 @@
+#include "vek/isosurfacing/ImplicitSurface.h"
+#include "vek/isosurfacing/Isosurfacing.h"
+#include "vek/isosurfacing/TriangleContainerMesh.h"
+
+#include "RecordingContainer.h"
+#include "TestFields.h"
+
+#include "Utilities/MeshBadEdgesDetector.h"
+#include "testsupport/TestMeshes.h"
+#include "vek/functions3d/FunctionPolylineCurveLength.h"
+#include "vek/functions3d/FunctionSphere.h"
+#include "vek/math3d/Matrix.h"
+
+#include "ErrorMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace vek;
+using IsosurfacingTests::CountingField;
+using IsosurfacingTests::ErrorMessage;
+using IsosurfacingTests::RecordingContainer;
+
+namespace {
+
+const double infinity = std::numeric_limits<double>::infinity();
+const double pi = 3.14159265358979323846;
+
+ImplicitSurface Sphere(double i_radius, const Vector<double, 3>& i_centre = {0.0, 0.0, 0.0})
+{
+    return ImplicitSurface(std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre));
+}
+
+ImplicitSurface PlaneAt(double i_x)
+{
+    return ImplicitSurface(std::make_shared<CountingField>([i_x](const Point<double, 3>& p) { return p[0] - i_x; }));
+}
+
+Isosurfacing::Grid UnitGrid(unsigned long i_cells)
+{
+    Isosurfacing::Grid grid;
+    grid.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, 1, 1));
+    grid.voxels = SizeVoxels(i_cells, i_cells, i_cells);
+    return grid;
+}
+
+// Closed and consistently oriented: no bad edges and Euler characteristic 2.
+void ExpectClosedSphereLike(const FaceVertexMesh& i_mesh)
+{
+    ASSERT_GT(i_mesh.GetNumTriangles(), 0u);
+    Utilities::MeshBadEdgesDetector detector;
+    EXPECT_FALSE(detector.hasBadEdges(i_mesh));
+    const long long v = static_cast<long long>(i_mesh.GetNumPoints());
+    const long long f = static_cast<long long>(i_mesh.GetNumTriangles());
+    EXPECT_EQ(0, f % 2);
+    EXPECT_EQ(2, v - f * 3 / 2 + f);
+}
+
+} // namespace
+
+TEST(SingleShellMarchingCubes, PlaneGivesAnOpenSheetFacingTheOutside)
+{
+    auto mesh = std::make_shared<FaceVertexMesh>();
+    Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), PlaneAt(0.3),
+                                           UnitGrid(4), Vector<std::size_t, 3>(1, 2, 3), infinity);
+    EXPECT_EQ(25u, mesh->GetNumPoints());
+    EXPECT_EQ(32u, mesh->GetNumTriangles());
+    for (const auto& point : mesh->GetPoints()) {
+        EXPECT_FLOAT_EQ(0.3f, point[0]);
+    }
+    for (std::size_t t = 0; t < mesh->GetNumTriangles(); ++t) {
+        const auto& triangle = mesh->GetTriangle(t);
+        const Point<float, 3>& a = mesh->GetPoint(triangle.GetVertexIndex(0));
+        const Point<float, 3>& b = mesh->GetPoint(triangle.GetVertexIndex(1));
+        const Point<float, 3>& c = mesh->GetPoint(triangle.GetVertexIndex(2));
+        EXPECT_GT(Cross(b - a, c - a)[0], 0.0f);
+    }
+}
+
+TEST(SingleShellMarchingCubes, SphereIsClosedWithTheBallsVolume)
+{
+    // The box of 5.8 is no whole number of 0.5 cells: the grid overhangs the sphere on every side.
+    const FaceVertexMesh mesh =
+        Isosurfacing::SingleShellMarchingCubes(Sphere(2.9), Point<double, 3>(2.9, 0, 0), 0.5, infinity);
+    ExpectClosedSphereLike(mesh);
+    const double ball = 4.0 / 3.0 * pi * 2.9 * 2.9 * 2.9;
+    const double volume = TestSupport::enclosedVolume(mesh);
+    EXPECT_GT(volume, 0.95 * ball);
+    EXPECT_LT(volume, 1.01 * ball);
+}
+
+TEST(SingleShellMarchingCubes, RootFindingMovesOnlyTheVertices)
+{
+    const ImplicitSurface sphere = Sphere(2.9);
+    const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(
+        Rect<double, 3>(Point<double, 3>(-2.9, -2.9, -2.9), Vector<double, 3>(5.8, 5.8, 5.8)), 0.5);
+    const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(sphere, grid, Point<double, 3>(2.9, 0, 0));
+    ASSERT_TRUE(seed.has_value());
+    auto linear = std::make_shared<RecordingContainer>();
+    auto rooted = std::make_shared<RecordingContainer>();
+    Isosurfacing::SingleShellMarchingCubes(linear, sphere, grid, *seed, infinity);
+    Isosurfacing::SingleShellMarchingCubes(rooted, sphere, grid, *seed, 1e-6);
+    ASSERT_EQ(linear->calls.size(), rooted->calls.size());
+    ASSERT_GT(rooted->calls.size(), 100u);
+    double worstLinear = 0.0;
+    for (std::size_t i = 0; i < rooted->calls.size(); ++i) {
+        EXPECT_EQ(linear->calls[i].triangles, rooted->calls[i].triangles);
+        ASSERT_EQ(linear->calls[i].points.size(), rooted->calls[i].points.size());
+        for (std::size_t p = 0; p < rooted->calls[i].points.size(); ++p) {
+            EXPECT_LE(std::abs(sphere.GetFunction()->Evaluate(rooted->calls[i].points[p])), 1e-6 + 1e-12);
+            worstLinear = std::max(worstLinear, std::abs(sphere.GetFunction()->Evaluate(linear->calls[i].points[p])));
+        }
+    }
+    EXPECT_GT(worstLinear, 1e-4); // the two runs did place vertices differently
+}
+
+TEST(SingleShellMarchingCubes, OnlyTheSheetThroughTheSeedComesOut)
+{
+    ImplicitSurface two = Sphere(1.0);
+    two.BooleanUnion(Sphere(1.0, Vector<double, 3>(5, 0, 0)));
+    const FaceVertexMesh mesh =
+        Isosurfacing::SingleShellMarchingCubes(two, Point<double, 3>(5.9, 0.1, 0), 0.25, infinity);
+    ExpectClosedSphereLike(mesh);
+    for (const auto& point : mesh.GetPoints()) {
+        EXPECT_GT(point[0], 3.5f);
+    }
+
+    // Surface three cells from the seed's cell: an empty mesh, no error.
+    const FaceVertexMesh none =
+        Isosurfacing::SingleShellMarchingCubes(Sphere(3.0), Point<double, 3>(0, 0, 0), 0.5, infinity);
+    EXPECT_EQ(0u, none.GetNumPoints());
+}
+
+TEST(SingleShellMarchingCubes, SeedCellsThatGiveNothing)
+{
+    auto sink = std::make_shared<RecordingContainer>();
+    const ImplicitSurface plane = PlaneAt(0.3);
+    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(3, 0, 0), infinity);
+    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(4, 0, 0), infinity);
+    EXPECT_TRUE(sink->calls.empty());
+}
+
+TEST(SingleShellMarchingCubes, GridEntryRefusesBadInput)
+{
+    auto sink = std::make_shared<RecordingContainer>();
+    const ImplicitSurface plane = PlaneAt(0.3);
+    Isosurfacing::Grid negative = UnitGrid(4);
+    negative.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, -1, 1));
+    const Vector<std::size_t, 3> origin(0, 0, 0);
+    EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", ErrorMessage<std::invalid_argument>([&] {
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, negative, origin, infinity);
+              }));
+    EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", ErrorMessage<std::invalid_argument>([&] {
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(0), origin, infinity);
+              }));
+    EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", ErrorMessage<std::invalid_argument>([&] {
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 5, 1),
+                                                         infinity);
+              }));
+    EXPECT_EQ("ip_container cannot be null", ErrorMessage<std::invalid_argument>([&] {
+                  Isosurfacing::SingleShellMarchingCubes(nullptr, plane, UnitGrid(4), origin, infinity);
+              }));
+    EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", ErrorMessage<std::invalid_argument>([&] {
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 0, 0),
+                                                         0.0);
+              }));
+    EXPECT_TRUE(sink->calls.empty());
+}
+
+TEST(SingleShellMarchingCubes, JumpAcrossZeroFallsBackToTheLinearCrossing)
+{
+    const ImplicitSurface jump(
+        std::make_shared<CountingField>([](const Point<double, 3>& p) { return p[0] < 0.3 ? -1.0 : 1.0; }));
+    auto mesh = std::make_shared<FaceVertexMesh>();
+    Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), jump,
+                                           UnitGrid(4), Vector<std::size_t, 3>(1, 0, 0), 1e-6);
+    EXPECT_EQ(25u, mesh->GetNumPoints());
+    EXPECT_EQ(32u, mesh->GetNumTriangles());
+    for (const auto& point : mesh->GetPoints()) {
+        EXPECT_GE(point[0], 0.25f);
+        EXPECT_LE(point[0], 0.5f);
+    }
+}
+
+TEST(SingleShellMarchingCubes, SafetyZoneAroundABentCanalIsClosed)
+{
+    const std::vector<Point<double, 3>> canal{{0, 0, 0}, {10, 0, 0}, {17, 6, 1.3}, {20, 14, 2.1}};
+    const double r = 1.7;
+    ImplicitSurface zone(
+        std::make_shared<FunctionPolylineCurveLength>(PolylineCurveLength<double>(canal, CurveClosed::Open)));
+    zone.Offset(r);
+    const Vector<double, 3> away = GetNormalized(canal[0] - canal[1]);
+    const Point<double, 3> seed = canal[0] + away * r;
+    const FaceVertexMesh mesh = Isosurfacing::SingleShellMarchingCubes(zone, seed, 0.5, infinity);
+    ExpectClosedSphereLike(mesh);
+    EXPECT_GT(TestSupport::enclosedVolume(mesh), 0.0);
+    const FunctionPolylineCurveLength distance(PolylineCurveLength<double>(canal, CurveClosed::Open));
+    // Linear crossings cut the corners of a curved sheet, by a small fraction of a cell.
+    double worst = 0.0;
+    for (const auto& point : mesh.GetPoints()) {
+        worst = std::max(worst, std::abs(distance.Evaluate(Point<double, 3>(point)) - r));
+    }
+    EXPECT_LT(worst, 0.15 * 0.5);
+}
+
+TEST(SingleShellMarchingCubes, SphereTouchingTheGridFacesStaysClosed)
+{
+    // The box of 6 is twelve whole cells: the sphere touches the grid's faces only at lattice points, whose zero
+    // samples count as outside, so the sheet reaches the faces in single vertices and closes there.
+    const FaceVertexMesh mesh =
+        Isosurfacing::SingleShellMarchingCubes(Sphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5, infinity);
+    ExpectClosedSphereLike(mesh);
+    float largestX = 0.0f;
+    for (const auto& point : mesh.GetPoints()) {
+        largestX = std::max(largestX, point[0]);
+    }
+    EXPECT_EQ(3.0f, largestX);
+}
