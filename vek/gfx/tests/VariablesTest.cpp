@@ -124,9 +124,8 @@ TEST(Variables, ConstructionAndWritingRefuseWhatGLSLCannotName)
     };
     for (Case const& c : cases) {
         std::ostringstream text;
-        EXPECT_EQ(c.message, MessageOf<std::runtime_error>([&] {
-                      VariableDefinition(c.type, "X").Write(text, GLSLVersion(1, 0, true));
-                  }));
+        EXPECT_EQ(c.message, MessageOf<std::runtime_error>(
+                                 [&] { VariableDefinition(c.type, "X").Write(text, GLSLVersion(1, 0, true)); }));
         EXPECT_EQ(c.writtenBefore, text.str()) << c.message;
     }
 
@@ -145,9 +144,8 @@ TEST(Variables, ConstructionAndWritingRefuseWhatGLSLCannotName)
         {static_cast<CompoundType>(9), 2, "unknown compound type"},
     };
     for (PrefixCase const& c : prefixCases)
-        EXPECT_EQ(c.message, MessageOf<std::runtime_error>([&] {
-                      GetVariableTypePrefix<PrimitiveType::Float>(c.compound, c.size);
-                  }));
+        EXPECT_EQ(c.message, MessageOf<std::runtime_error>(
+                                 [&] { GetVariableTypePrefix<PrimitiveType::Float>(c.compound, c.size); }));
     // Named although GLSL has no such type.
     EXPECT_STREQ("imat3", GetVariableTypePrefix<PrimitiveType::Int>(CompoundType::Matrix, 3));
 }

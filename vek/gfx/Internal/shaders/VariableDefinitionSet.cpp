@@ -19,10 +19,9 @@ bool NameLess(VariableDefinition const& i_left, VariableDefinition const& i_righ
 
 VariableDefinitionSet::const_iterator VariableDefinitionSet::LowerBound(std::string const& i_name) const
 {
-    return std::lower_bound(m_definitions.begin(), m_definitions.end(), i_name,
-                            [](VariableDefinition const& i_element, std::string const& i_key) {
-                                return i_element.GetName() < i_key;
-                            });
+    return std::lower_bound(
+        m_definitions.begin(), m_definitions.end(), i_name,
+        [](VariableDefinition const& i_element, std::string const& i_key) { return i_element.GetName() < i_key; });
 }
 
 void VariableDefinitionSet::Add(VariableDefinition const& i_definition)

@@ -40,13 +40,34 @@ char const* LookUp(NameTable const& i_names, CompoundType i_compound, int i_size
 }
 
 template <PrimitiveType P> NameTable& NamesOf();
-template <> NameTable& NamesOf<PrimitiveType::Bool>() { return c_boolNames; }
-template <> NameTable& NamesOf<PrimitiveType::Float>() { return c_floatNames; }
-template <> NameTable& NamesOf<PrimitiveType::Int>() { return c_intNames; }
-template <> NameTable& NamesOf<PrimitiveType::Sampler2D>() { return c_sampler2DNames; }
-template <> NameTable& NamesOf<PrimitiveType::Sampler3D>() { return c_sampler3DNames; }
-template <> NameTable& NamesOf<PrimitiveType::Sampler2DShadow>() { return c_sampler2DShadowNames; }
-template <> NameTable& NamesOf<PrimitiveType::SamplerCube>() { return c_samplerCubeNames; }
+template <> NameTable& NamesOf<PrimitiveType::Bool>()
+{
+    return c_boolNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::Float>()
+{
+    return c_floatNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::Int>()
+{
+    return c_intNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::Sampler2D>()
+{
+    return c_sampler2DNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::Sampler3D>()
+{
+    return c_sampler3DNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::Sampler2DShadow>()
+{
+    return c_sampler2DShadowNames;
+}
+template <> NameTable& NamesOf<PrimitiveType::SamplerCube>()
+{
+    return c_samplerCubeNames;
+}
 
 } // namespace
 
