@@ -11,6 +11,7 @@
 #include <VekUtility/SizePixels.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace vek {
@@ -58,6 +59,18 @@ public:
     static void SetUniformArray(int i_location, unsigned long i_count, renderdata::Vec2<float> const* ip_values);
     static void SetUniformArray(int i_location, unsigned long i_count, float const* ip_values);
     static void SetUniformArray(int i_location, unsigned long i_count, renderdata::Vec3<float> const* ip_values);
+    // SetUniformArray after checking the arguments: throws std::invalid_argument for a negative location and for
+    // null values with a count; a count of 0 loads nothing.
+    template <class T> static void LoadUniformArray(int i_location, unsigned long i_count, T const* ip_values)
+    {
+        if (i_location < 0)
+            throw std::invalid_argument("i_location must be a valid uniform location");
+        if (i_count == 0)
+            return;
+        if (!ip_values)
+            throw std::invalid_argument("ip_values cannot be a null pointer");
+        SetUniformArray(i_location, i_count, ip_values);
+    }
 
 private:
     unsigned int m_name;
