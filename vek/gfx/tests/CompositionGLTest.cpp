@@ -16,11 +16,10 @@
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/QuadTriangleSource.h"
-#include "vek/gfx/ScopedContextUser.h"
 #include "vek/gfx/gl/ContextState.h"
 
 #include "CapturedLog.h"
-#include "testsupport/gl/EglTestContext.h"
+#include "CurrentEglDeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -72,21 +71,9 @@ template <class Shader> std::string VertexSource(Shader const& i_shader)
     return source.str();
 }
 
-class CompositionGLTest : public TestGL::EglDeviceTest
+class CompositionGLTest : public VekGfxTests::CurrentEglDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        EglDeviceTest::SetUp();
-        mp_user = std::make_unique<ScopedContextUser>(mp_device->GetContext());
-        mp_state = mp_device->GetContextState();
-    }
-    void TearDown() override
-    {
-        mp_user.reset();
-        EglDeviceTest::TearDown();
-    }
-
     std::unique_ptr<GLProgram> Link(Flags<VertexAttribute> i_attributes, std::string const& i_vertex,
                                     std::string const& i_fragment)
     {
@@ -101,9 +88,6 @@ protected:
         EXPECT_NE(nullptr, program) << i_vertex << i_fragment << log.GetText();
         return program;
     }
-
-    std::unique_ptr<ScopedContextUser> mp_user;
-    std::shared_ptr<ContextState> mp_state;
 };
 
 TEST_F(CompositionGLTest, VertexShadersAndHelpersCompileLinkAndLoadWithoutErrors)

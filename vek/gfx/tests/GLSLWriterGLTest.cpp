@@ -1,13 +1,11 @@
-#include "vek/gfx/Device.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/Internal/GLProgram.h"
 #include "vek/gfx/Internal/GLShader.h"
 #include "vek/gfx/Internal/shaders/GLSLUtils.h"
 #include "vek/gfx/Internal/shaders/GLSLWriter.h"
-#include "vek/gfx/ScopedContextUser.h"
 
 #include "CapturedLog.h"
-#include "testsupport/gl/EglTestContext.h"
+#include "CurrentEglDeviceTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +18,7 @@ namespace {
 using namespace vek;
 using VekGfxTests::CapturedLog;
 
-class GLSLWriterGLTest : public TestGL::EglDeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        EglDeviceTest::SetUp();
-        mp_user = std::make_unique<ScopedContextUser>(mp_device->GetContext());
-    }
-    void TearDown() override
-    {
-        mp_user.reset();
-        EglDeviceTest::TearDown();
-    }
-
-    std::unique_ptr<ScopedContextUser> mp_user;
-};
+using GLSLWriterGLTest = VekGfxTests::CurrentEglDeviceTest;
 
 TEST_F(GLSLWriterGLTest, EveryUtilityFunctionCompilesInAFragmentShader)
 {
