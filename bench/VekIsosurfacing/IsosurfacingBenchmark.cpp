@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // Each benchmark times the library and, in the same run on the same data, the plainest code that does the same
@@ -80,6 +81,28 @@ void BM_SafetyZone(benchmark::State& io_state)
         vek::Isosurfacing::CreateEquidistantGrid(vek::CalculateBoundingBox(plainZone), voxel);
     const vek::IFunction3D& plainField = *plainZone.GetFunction();
 
+    // The cells the walk processed are the crossed cells it reached: those holding a triangle's centroid.
+    const auto crossedCells = [&grid, voxel](const vek::FaceVertexMesh& i_mesh) {
+        std::unordered_set<long long> cells;
+        const P3& o = grid.bounds.GetOrigin();
+        for (std::size_t t = 0; t < i_mesh.GetNumTriangles(); ++t) {
+            double centre[3] = {0.0, 0.0, 0.0};
+            for (int corner = 0; corner < 3; ++corner) {
+                const auto& point = i_mesh.GetPoint(i_mesh.GetTriangle(t).GetVertexIndex(corner));
+                for (int axis = 0; axis < 3; ++axis) {
+                    centre[axis] += double(point[axis]) / 3.0;
+                }
+            }
+            long long index = 0;
+            for (int axis = 2; axis >= 0; --axis) {
+                index = index * (static_cast<long long>(grid.voxels[std::size_t(axis)]) + 1) +
+                        static_cast<long long>(std::floor((centre[axis] - o[axis]) / voxel));
+            }
+            cells.insert(index);
+        }
+        return double(cells.size());
+    };
+    double cells = 0.0;
     double zoneSeconds = 0.0;
     double denseSeconds = 0.0;
     long long zones = 0;
@@ -94,6 +117,9 @@ void BM_SafetyZone(benchmark::State& io_state)
                 vek::Isosurfacing::SingleShellMarchingCubes(zone, seed, voxel, std::numeric_limits<double>::infinity());
         });
         triangles += mesh.GetNumTriangles();
+        if (zones == 0) {
+            cells = crossedCells(mesh);
+        }
         evaluations += counting->evaluations;
         denseSeconds += SecondsOf([&] {
             const P3& o = grid.bounds.GetOrigin();
@@ -109,12 +135,11 @@ void BM_SafetyZone(benchmark::State& io_state)
         ++zones;
     }
     benchmark::DoNotOptimize(sink);
-    // The walk evaluates eight corners per processed cell (the seed search adds a few cells).
-    const double cells = double(evaluations) / 8.0 / double(zones);
     io_state.counters["zone_ms"] = 1e3 * zoneSeconds / double(zones);
     io_state.counters["dense_sampling_ms"] = 1e3 * denseSeconds / double(zones);
     io_state.counters["dense_over_zone"] = denseSeconds / zoneSeconds;
     io_state.counters["cells"] = cells;
+    // Neighbouring cells share their corners' values; the seed search adds a few cells of its own.
     io_state.counters["evaluations_per_cell"] = double(evaluations) / double(zones) / cells;
     io_state.counters["grid_cells"] = double(grid.voxels.GetNbVoxels());
     io_state.counters["triangles/s"] = double(triangles) / zoneSeconds;

@@ -4,19 +4,21 @@
 #include "vek/gridindex/GridIndexIteratorExpandingBoxShell.h"
 #include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
 #include "vek/isosurfacing/BoundingBoxCalculations.h"
+#include "vek/isosurfacing/ITriangleContainer.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
 #include "vek/isosurfacing/TriangleContainerMesh.h"
-#include "vek/isosurfacing/TriangleContainerTransform.h"
-#include "vek/math3d/Matrix.h"
 #include "vek/math3d/RootFinding.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vek {
 namespace Isosurfacing {
@@ -89,6 +91,197 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
     }
     return samples;
 }
+
+// Grids of up to this many lattice points keep a walk's values and visited cells in flat tables over the grid;
+// larger ones in hash tables. The value table is written only where the walk evaluates, so its untouched pages
+// cost no memory.
+constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 22;
+
+// The product of three counts, or flatLatticeLimit + 1 when it is larger.
+std::uint64_t CappedProduct(std::uint64_t i_a, std::uint64_t i_b, std::uint64_t i_c)
+{
+    const std::uint64_t tooMany = flatLatticeLimit + 1;
+    if (i_a > flatLatticeLimit || i_b > flatLatticeLimit || i_c > flatLatticeLimit || i_a * i_b > flatLatticeLimit) {
+        return tooMany;
+    }
+    const std::uint64_t product = i_a * i_b * i_c;
+    return product > flatLatticeLimit ? tooMany : product;
+}
+
+class BitTable
+{
+public:
+    explicit BitTable(std::uint64_t i_size) : m_words((i_size + 63) / 64, 0) {}
+
+    bool Test(std::uint64_t i_index) const { return (m_words[i_index >> 6] >> (i_index & 63)) & 1; }
+
+    // Sets the bit; true when it was clear.
+    bool Set(std::uint64_t i_index)
+    {
+        std::uint64_t& word = m_words[i_index >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (i_index & 63);
+        const bool wasClear = (word & bit) == 0;
+        word |= bit;
+        return wasClear;
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+};
+
+// The cells a walk has pushed. Pushed cells lie in the grid or in the one-cell border around it: the walk spreads
+// only from cells in the grid.
+class VisitedCells
+{
+public:
+    explicit VisitedCells(const SizeVoxels& i_voxels)
+        : m_rowLength(std::int64_t(i_voxels[0]) + 2)
+        , m_sliceLength(m_rowLength * (std::int64_t(i_voxels[1]) + 2))
+        , m_flat(CappedProduct(i_voxels[0] + 2, i_voxels[1] + 2, i_voxels[2] + 2) <= flatLatticeLimit)
+        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * (i_voxels[2] + 2) : 0)
+    {
+    }
+
+    // As a set's insert: the cell, and whether it was new.
+    std::pair<GridIndex, bool> insert(const GridIndex& i_cell)
+    {
+        if (!m_flat) {
+            return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
+        }
+        const std::int64_t index =
+            (std::int64_t(i_cell.z) + 1) * m_sliceLength + (std::int64_t(i_cell.y) + 1) * m_rowLength + i_cell.x + 1;
+        return std::make_pair(i_cell, m_bits.Set(std::uint64_t(index)));
+    }
+
+private:
+    std::int64_t m_rowLength;
+    std::int64_t m_sliceLength;
+    bool m_flat;
+    BitTable m_bits;
+    std::unordered_set<GridIndex, GridIndexHash> m_hashed;
+};
+
+// The field's values at the lattice points of one walk, each evaluated once however many cells share it.
+class LatticeValues
+{
+public:
+    LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
+        : m_function(i_function)
+        , m_grid(i_grid)
+        , m_step{i_step[0], i_step[1], i_step[2]}
+        , m_rowLength(std::int64_t(i_grid.voxels[0]) + 1)
+        , m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1))
+        , m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit)
+        , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
+        , mp_values(m_flat ? new double[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
+    {
+    }
+
+    // The samples of a cell of the grid, in corner order, as Samples gives them.
+    std::array<double, 8> CellSamples(const GridIndex& i_cell)
+    {
+        std::array<double, 8> samples;
+        const std::int64_t base =
+            m_flat ? std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x : 0;
+        for (std::int32_t corner = 0; corner < 8; ++corner) {
+            const std::int32_t dx = corner & 1;
+            const std::int32_t dy = (corner >> 1) & 1;
+            const std::int32_t dz = (corner >> 2) & 1;
+            const GridIndex point{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz};
+            if (!m_flat) {
+                const auto found = m_hashed.find(point);
+                if (found != m_hashed.end()) {
+                    samples[corner] = found->second;
+                } else {
+                    samples[corner] = Evaluate(point);
+                    m_hashed.emplace(point, samples[corner]);
+                }
+                continue;
+            }
+            const std::uint64_t index = std::uint64_t(base + dz * m_sliceLength + dy * m_rowLength + dx);
+            if (!m_known.Test(index)) {
+                mp_values[index] = Evaluate(point);
+                m_known.Set(index);
+            }
+            samples[corner] = mp_values[index];
+        }
+        return samples;
+    }
+
+private:
+    double Evaluate(const GridIndex& i_point) const
+    {
+        return m_function.Evaluate(LatticePoint(m_grid, m_step, i_point.x, i_point.y, i_point.z));
+    }
+
+    const IFunction3D& m_function;
+    const Grid& m_grid;
+    const double m_step[3];
+    std::int64_t m_rowLength;
+    std::int64_t m_sliceLength;
+    bool m_flat;
+    BitTable m_known;
+    std::unique_ptr<double[]> mp_values;
+    std::unordered_map<GridIndex, double, GridIndexHash> m_hashed;
+};
+
+// Places the operator's unit-cube triangles in the current cell and hands them on through the target's public
+// operations. The points are those of the cell's matrix (origin at the cell's first lattice point, axes the steps)
+// to the last bit: the matrix product is written out with its zero terms, without a matrix per cell.
+class CellPlacement : public ITriangleContainer
+{
+public:
+    CellPlacement(std::shared_ptr<ITriangleContainer> ip_target, const double (&i_step)[3])
+        : mp_target(std::move(ip_target)), m_step{i_step[0], i_step[1], i_step[2]}
+    {
+        if (!mp_target) {
+            throw std::invalid_argument("ip_container cannot be null");
+        }
+    }
+
+    void MoveTo(const Point<double, 3>& i_origin) { m_origin = i_origin; }
+
+    Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
+    {
+        return Point<double, 3>(m_step[0] * i_local[0] + 0.0 * i_local[1] + 0.0 * i_local[2] + m_origin[0],
+                                0.0 * i_local[0] + m_step[1] * i_local[1] + 0.0 * i_local[2] + m_origin[1],
+                                0.0 * i_local[0] + 0.0 * i_local[1] + m_step[2] * i_local[2] + m_origin[2]);
+    }
+
+protected:
+    void AddTriangle_(const std::array<Point<double, 3>, 3>& i_corners) override
+    {
+        mp_target->AddTriangle({ToWorld(i_corners[0]), ToWorld(i_corners[1]), ToWorld(i_corners[2])});
+    }
+    void AddTriangles_(const std::vector<Point<double, 3>>& i_points,
+                       const std::vector<std::array<std::size_t, 3>>& i_triangles) override
+    {
+        mp_target->AddTriangles(World(i_points), i_triangles);
+    }
+    void AddTriangleFan_(const std::vector<Point<double, 3>>& i_points, TriangleFanStatus i_status) override
+    {
+        mp_target->AddTriangleFan(World(i_points), i_status);
+    }
+    void AddTriangleStrip_(const std::vector<Point<double, 3>>& i_points) override
+    {
+        mp_target->AddTriangleStrip(World(i_points));
+    }
+
+private:
+    const std::vector<Point<double, 3>>& World(const std::vector<Point<double, 3>>& i_points)
+    {
+        m_world.clear();
+        for (const auto& point : i_points) {
+            m_world.push_back(ToWorld(point));
+        }
+        return m_world;
+    }
+
+    std::shared_ptr<ITriangleContainer> mp_target;
+    const double m_step[3];
+    Point<double, 3> m_origin;
+    std::vector<Point<double, 3>> m_world;
+};
 
 } // namespace
 
@@ -216,47 +409,53 @@ void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, 
     const IFunction3D& function = *i_surface.GetFunction();
     const bool linear = i_tolerance == std::numeric_limits<double>::infinity();
 
-    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash> walker(
-        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])});
+    // Made at the first cell in the grid, as a cell's container would be, so that a null container is refused
+    // only when there is something to emit.
+    std::shared_ptr<CellPlacement> p_placement;
+    optional<OperatorMarchingCubes> cellOperator;
+    const OperatorMarchingCubes::CrossingFunction linearCrossing(&OperatorMarchingCubes::DefaultCrossing);
+    const OperatorMarchingCubes::CrossingFunction rootCrossing(
+        [&](double i_low, double i_high, const Segment<double, 3>& i_edge) {
+            const auto along = [&](double i_t) {
+                if (i_t == 0.0) {
+                    return i_low;
+                }
+                if (i_t == 1.0) {
+                    return i_high;
+                }
+                const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
+                const Point<double, 3>& a = i_edge.GetStart();
+                const Point<double, 3>& b = i_edge.GetEnd();
+                const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                             a[2] + t * (b[2] - a[2]));
+                return function.Evaluate(p_placement->ToWorld(local));
+            };
+            const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
+            // A field that never comes within the tolerance (a jump across zero) still crosses between two
+            // samples of different sides: the linear crossing keeps the sheet closed there.
+            if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) && (i_low >= 0.0) != (i_high >= 0.0)) {
+                return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
+            }
+            return root;
+        });
+
+    LatticeValues values(function, i_grid, step);
+    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
+        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
+        VisitedCells(i_grid.voxels));
     while (!walker.IsFinished()) {
         const GridIndex cell = walker.GetCurrentIndex();
         if (!InGrid(cell, i_grid.voxels)) {
             walker.Advance(0);
             continue;
         }
-        const std::array<double, 8> samples = Samples(function, i_grid, step, cell);
-        const Matrix<double> cellTransform(LatticePoint(i_grid, step, cell.x, cell.y, cell.z),
-                                           Vector<double, 3>(step[0], 0.0, 0.0), Vector<double, 3>(0.0, step[1], 0.0),
-                                           Vector<double, 3>(0.0, 0.0, step[2]));
-        OperatorMarchingCubes cellOperator(std::make_shared<TriangleContainerTransform>(cellTransform, ip_container));
-        if (linear) {
-            cellOperator.Operate(samples);
-        } else {
-            cellOperator.Operate(samples, [&](double i_low, double i_high, const Segment<double, 3>& i_edge) {
-                const auto along = [&](double i_t) {
-                    if (i_t == 0.0) {
-                        return i_low;
-                    }
-                    if (i_t == 1.0) {
-                        return i_high;
-                    }
-                    const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
-                    const Point<double, 3>& a = i_edge.GetStart();
-                    const Point<double, 3>& b = i_edge.GetEnd();
-                    const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
-                                                 a[2] + t * (b[2] - a[2]));
-                    return function.Evaluate(cellTransform * local);
-                };
-                const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
-                // A field that never comes within the tolerance (a jump across zero) still crosses between two
-                // samples of different sides: the linear crossing keeps the sheet closed there.
-                if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) &&
-                    (i_low >= 0.0) != (i_high >= 0.0)) {
-                    return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
-                }
-                return root;
-            });
+        const std::array<double, 8> samples = values.CellSamples(cell);
+        if (!p_placement) {
+            p_placement = std::make_shared<CellPlacement>(ip_container, step);
+            cellOperator.emplace(p_placement);
         }
+        p_placement->MoveTo(LatticePoint(i_grid, step, cell.x, cell.y, cell.z));
+        cellOperator->Operate(samples, linear ? linearCrossing : rootCrossing);
         walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
     }
 }

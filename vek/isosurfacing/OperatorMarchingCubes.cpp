@@ -33,8 +33,8 @@ void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples, cons
     static const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
     const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
     for (const MarchingCubesTable::SurfaceFragment& fragment : mg_table.GetSurfaceFragments(configuration)) {
-        std::vector<Point<double, 3>> points;
-        points.reserve(fragment.GetVertices().size());
+        std::vector<Point<double, 3>>& points = m_points;
+        points.clear();
         bool dropped = false;
         for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
             const unsigned low = edge & 7u;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -118,6 +119,41 @@ TEST(SingleShellMarchingCubes, RootFindingMovesOnlyTheVertices)
         }
     }
     EXPECT_GT(worstLinear, 1e-4); // the two runs did place vertices differently
+}
+
+TEST(SingleShellMarchingCubes, EveryLatticePointIsEvaluatedOnceOnSmallAndHugeGrids)
+{
+    // The same 0.5 lattice around a sphere of radius 1.2: 8 x 8 x 8 cells, and 8 x 8 x 2^24 cells whose tables
+    // cannot be laid out flat. Both walks see the same cells and must agree call for call.
+    struct Run
+    {
+        explicit Run(unsigned long i_zCells) : zCells(i_zCells) {}
+
+        unsigned long zCells;
+        std::set<std::array<double, 3>> evaluated;
+        int evaluations = 0;
+        std::shared_ptr<RecordingContainer> sink = std::make_shared<RecordingContainer>();
+    };
+    Run runs[] = {Run(8), Run(1ul << 24)};
+    for (Run& run : runs) {
+        const ImplicitSurface sphere(std::make_shared<CountingField>([&run](const Point<double, 3>& p) {
+            ++run.evaluations;
+            run.evaluated.insert({p[0], p[1], p[2]});
+            return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - 1.2;
+        }));
+        Isosurfacing::Grid grid;
+        grid.bounds = Rect<double, 3>(Point<double, 3>(-2, -2, -2), Vector<double, 3>(4, 4, 0.5 * double(run.zCells)));
+        grid.voxels = SizeVoxels(8, 8, run.zCells);
+        Isosurfacing::SingleShellMarchingCubes(run.sink, sphere, grid, Vector<std::size_t, 3>(6, 4, 4), infinity);
+        EXPECT_EQ(std::size_t(run.evaluations), run.evaluated.size()) << run.zCells << " cells along z";
+    }
+    EXPECT_GT(runs[0].evaluations, 50);
+    EXPECT_EQ(runs[0].evaluated, runs[1].evaluated);
+    ASSERT_EQ(runs[0].sink->calls.size(), runs[1].sink->calls.size());
+    for (std::size_t i = 0; i < runs[0].sink->calls.size(); ++i) {
+        EXPECT_EQ(runs[0].sink->calls[i].points, runs[1].sink->calls[i].points);
+        EXPECT_EQ(runs[0].sink->calls[i].triangles, runs[1].sink->calls[i].triangles);
+    }
 }
 
 TEST(SingleShellMarchingCubes, OnlyTheSheetThroughTheSeedComesOut)
