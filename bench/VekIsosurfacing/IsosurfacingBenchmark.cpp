@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <unordered_set>
@@ -22,13 +22,21 @@
 namespace {
 
 using P3 = vek::Point<double, 3>;
-using Clock = std::chrono::steady_clock;
+
+// The calling thread's processor time: the machine is shared, and a wall clock would also count the time other
+// processes held the core.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
 
 template <typename F> double SecondsOf(F&& i_work)
 {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     i_work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 // Forwards to a field and counts the evaluations; visitors see the inner field.

@@ -8,8 +8,10 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
-#include "vek/isosurfacing/TriangleContainerMesh.h"
+#include "vek/isosurfacing/VertexFilter.h"
+#include "vek/math3d/Rect.h"
 #include "vek/math3d/RootFinding.h"
+#include "vek/math3d/Segment.h"
 
 #include <cmath>
 #include <cstdint>
@@ -95,7 +97,7 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
 // Grids of up to this many lattice points keep a walk's values and visited cells in flat tables over the grid;
 // larger ones in hash tables. The value table is written only where the walk evaluates, so its untouched pages
 // cost no memory.
-constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 22;
+constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 21;
 
 // The product of three counts, or flatLatticeLimit + 1 when it is larger.
 std::uint64_t CappedProduct(std::uint64_t i_a, std::uint64_t i_b, std::uint64_t i_c)
@@ -161,7 +163,17 @@ private:
     std::unordered_set<GridIndex, GridIndexHash> m_hashed;
 };
 
-// The field's values at the lattice points of one walk, each evaluated once however many cells share it.
+// What a walk knows of a lattice point: the field's value there and, for the point entry's mesh, the mesh index of
+// the vertex last placed on each of the three lattice edges that start at it (along x, y, z).
+struct LatticeEntry
+{
+    static constexpr std::uint32_t noVertex = std::numeric_limits<std::uint32_t>::max();
+
+    double value;
+    std::uint32_t edgeVertices[3];
+};
+
+// The lattice points of one walk, each evaluated once however many cells share it.
 class LatticeValues
 {
 public:
@@ -173,11 +185,12 @@ public:
         , m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1))
         , m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit)
         , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
-        , mp_values(m_flat ? new double[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
+        , mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
     {
     }
 
-    // The samples of a cell of the grid, in corner order, as Samples gives them.
+    // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
+    // at hand until the next cell.
     std::array<double, 8> CellSamples(const GridIndex& i_cell)
     {
         std::array<double, 8> samples;
@@ -187,31 +200,35 @@ public:
             const std::int32_t dx = corner & 1;
             const std::int32_t dy = (corner >> 1) & 1;
             const std::int32_t dz = (corner >> 2) & 1;
-            const GridIndex point{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz};
-            if (!m_flat) {
-                const auto found = m_hashed.find(point);
-                if (found != m_hashed.end()) {
-                    samples[corner] = found->second;
-                } else {
-                    samples[corner] = Evaluate(point);
-                    m_hashed.emplace(point, samples[corner]);
+            LatticeEntry* p_entry;
+            if (m_flat) {
+                const std::uint64_t index = std::uint64_t(base + dz * m_sliceLength + dy * m_rowLength + dx);
+                p_entry = &mp_entries[index];
+                if (!m_known.Test(index)) {
+                    *p_entry = Evaluate(GridIndex{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz});
+                    m_known.Set(index);
                 }
-                continue;
+            } else {
+                const GridIndex point{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz};
+                auto found = m_hashed.find(point);
+                if (found == m_hashed.end()) {
+                    found = m_hashed.emplace(point, Evaluate(point)).first;
+                }
+                p_entry = &found->second;
             }
-            const std::uint64_t index = std::uint64_t(base + dz * m_sliceLength + dy * m_rowLength + dx);
-            if (!m_known.Test(index)) {
-                mp_values[index] = Evaluate(point);
-                m_known.Set(index);
-            }
-            samples[corner] = mp_values[index];
+            m_corners[corner] = p_entry;
+            samples[corner] = p_entry->value;
         }
         return samples;
     }
 
+    LatticeEntry& Corner(unsigned i_corner) const { return *m_corners[i_corner]; }
+
 private:
-    double Evaluate(const GridIndex& i_point) const
+    LatticeEntry Evaluate(const GridIndex& i_point) const
     {
-        return m_function.Evaluate(LatticePoint(m_grid, m_step, i_point.x, i_point.y, i_point.z));
+        const double value = m_function.Evaluate(LatticePoint(m_grid, m_step, i_point.x, i_point.y, i_point.z));
+        return LatticeEntry{value, {LatticeEntry::noVertex, LatticeEntry::noVertex, LatticeEntry::noVertex}};
     }
 
     const IFunction3D& m_function;
@@ -221,23 +238,19 @@ private:
     std::int64_t m_sliceLength;
     bool m_flat;
     BitTable m_known;
-    std::unique_ptr<double[]> mp_values;
-    std::unordered_map<GridIndex, double, GridIndexHash> m_hashed;
+    std::unique_ptr<LatticeEntry[]> mp_entries;
+    // Node-based: entries keep their addresses while the table grows.
+    std::unordered_map<GridIndex, LatticeEntry, GridIndexHash> m_hashed;
+    std::array<LatticeEntry*, 8> m_corners{};
 };
 
-// Places the operator's unit-cube triangles in the current cell and hands them on through the target's public
-// operations. The points are those of the cell's matrix (origin at the cell's first lattice point, axes the steps)
-// to the last bit: the matrix product is written out with its zero terms, without a matrix per cell.
-class CellPlacement : public ITriangleContainer
+// The map of the unit cube onto the current cell: the product of the cell's matrix (origin at the cell's first
+// lattice point, axes the steps) written out with its zero terms, so that the points are those of that matrix to
+// the last bit without a matrix per cell.
+class CellFrame
 {
 public:
-    CellPlacement(std::shared_ptr<ITriangleContainer> ip_target, const double (&i_step)[3])
-        : mp_target(std::move(ip_target)), m_step{i_step[0], i_step[1], i_step[2]}
-    {
-        if (!mp_target) {
-            throw std::invalid_argument("ip_container cannot be null");
-        }
-    }
+    explicit CellFrame(const double (&i_step)[3]) : m_step{i_step[0], i_step[1], i_step[2]} {}
 
     void MoveTo(const Point<double, 3>& i_origin) { m_origin = i_origin; }
 
@@ -248,10 +261,29 @@ public:
                                 0.0 * i_local[0] + 0.0 * i_local[1] + m_step[2] * i_local[2] + m_origin[2]);
     }
 
+private:
+    const double m_step[3];
+    Point<double, 3> m_origin;
+};
+
+// Places the operator's unit-cube triangles in the current cell and hands them on through the target's public
+// operations.
+class CellPlacement : public ITriangleContainer
+{
+public:
+    CellPlacement(std::shared_ptr<ITriangleContainer> ip_target, const CellFrame& i_frame)
+        : mp_target(std::move(ip_target)), m_frame(i_frame)
+    {
+        if (!mp_target) {
+            throw std::invalid_argument("ip_container cannot be null");
+        }
+    }
+
 protected:
     void AddTriangle_(const std::array<Point<double, 3>, 3>& i_corners) override
     {
-        mp_target->AddTriangle({ToWorld(i_corners[0]), ToWorld(i_corners[1]), ToWorld(i_corners[2])});
+        mp_target->AddTriangle(
+            {m_frame.ToWorld(i_corners[0]), m_frame.ToWorld(i_corners[1]), m_frame.ToWorld(i_corners[2])});
     }
     void AddTriangles_(const std::vector<Point<double, 3>>& i_points,
                        const std::vector<std::array<std::size_t, 3>>& i_triangles) override
@@ -272,16 +304,183 @@ private:
     {
         m_world.clear();
         for (const auto& point : i_points) {
-            m_world.push_back(ToWorld(point));
+            m_world.push_back(m_frame.ToWorld(point));
         }
         return m_world;
     }
 
     std::shared_ptr<ITriangleContainer> mp_target;
-    const double m_step[3];
-    Point<double, 3> m_origin;
+    const CellFrame& m_frame;
     std::vector<Point<double, 3>> m_world;
 };
+
+// The unit cube's edges by element id, as Rect::GetEdge gives them.
+const std::vector<Segment<double, 3>>& UnitCubeEdges()
+{
+    static const std::vector<Segment<double, 3>> edges = [] {
+        const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
+        std::vector<Segment<double, 3>> table(64, Segment<double, 3>(Point<double, 3>(), Point<double, 3>(), 0.0));
+        for (unsigned configuration = 0; configuration < 256; ++configuration) {
+            for (const auto& fragment :
+                 OperatorMarchingCubes::mg_table.GetSurfaceFragments(static_cast<unsigned char>(configuration))) {
+                for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
+                    table[edge & 63u] = unitCube.GetEdge(edge);
+                }
+            }
+        }
+        return table;
+    }();
+    return edges;
+}
+
+// The crossing by root finding on the field along the edge, placed in the current cell.
+OperatorMarchingCubes::CrossingFunction RootCrossing(const IFunction3D& i_function, const CellFrame& i_frame,
+                                                     double i_tolerance)
+{
+    return [&i_function, &i_frame, i_tolerance](double i_low, double i_high, const Segment<double, 3>& i_edge) {
+        const auto along = [&](double i_t) {
+            if (i_t == 0.0) {
+                return i_low;
+            }
+            if (i_t == 1.0) {
+                return i_high;
+            }
+            const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
+            const Point<double, 3>& a = i_edge.GetStart();
+            const Point<double, 3>& b = i_edge.GetEnd();
+            const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]));
+            return i_function.Evaluate(i_frame.ToWorld(local));
+        };
+        const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
+        // A field that never comes within the tolerance (a jump across zero) still crosses between two samples of
+        // different sides: the linear crossing keeps the sheet closed there.
+        if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) && (i_low >= 0.0) != (i_high >= 0.0)) {
+            return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
+        }
+        return root;
+    };
+}
+
+// Builds the point entry's mesh straight from the cells: the mesh a TriangleContainerMesh would build from the
+// operator's fragments placed in their cells, point for point and triangle for triangle. A lattice edge remembers
+// the mesh index of its vertex, so the cells sharing the edge look the point up in the vertex filter only when
+// their own placement narrows to another float point.
+class CellMeshBuilder
+{
+public:
+    CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame)
+        : m_mesh(io_mesh), m_filter(io_mesh), m_values(io_values), m_frame(i_frame), m_edges(UnitCubeEdges())
+    {
+    }
+
+    // As OperatorMarchingCubes::Operate on a TriangleContainerMesh through the cell's placement.
+    template <typename TCrossing> void Emit(const std::array<double, 8>& i_samples, const TCrossing& i_crossing)
+    {
+        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
+        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(configuration)) {
+            m_points.clear();
+            bool dropped = false;
+            for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
+                const unsigned low = edge & 7u;
+                const unsigned high = low | (1u << ((edge >> 4) & 3u));
+                const Segment<double, 3>& segment = m_edges[edge & 63u];
+                double t = i_crossing(i_samples[low], i_samples[high], segment);
+                if (std::isnan(t)) {
+                    dropped = true;
+                    break;
+                }
+                t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+                const Point<double, 3>& start = segment.GetStart();
+                const Point<double, 3>& end = segment.GetEnd();
+                const Point<double, 3> world = m_frame.ToWorld(Point<double, 3>(
+                    start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
+                    start[2] + t * (end[2] - start[2])));
+                m_points.push_back(Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                                   static_cast<float>(world[2])));
+            }
+            if (dropped) {
+                continue;
+            }
+            const auto& vertices = fragment.GetVertices();
+            m_indices.clear();
+            for (std::size_t v = 0; v < vertices.size(); ++v) {
+                m_indices.push_back(Insert(vertices[v], m_points[v]));
+            }
+            for (const auto& triangle : fragment.GetTriangles()) {
+                const std::size_t a = m_indices[triangle[0]];
+                const std::size_t b = m_indices[triangle[1]];
+                const std::size_t c = m_indices[triangle[2]];
+                if (a != b && b != c && a != c) {
+                    m_mesh.AddTriangle(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                                       static_cast<std::uint32_t>(c));
+                }
+            }
+        }
+    }
+
+private:
+    // The filter's index for the point. Mesh points are distinct by ==, so a remembered vertex whose point equals
+    // this one is the one the filter would give.
+    std::size_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
+    {
+        std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
+        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoint(remembered) == i_point) {
+            return remembered;
+        }
+        const std::size_t index = m_filter.Insert(i_point);
+        if (remembered == LatticeEntry::noVertex && index < LatticeEntry::noVertex) {
+            remembered = static_cast<std::uint32_t>(index);
+        }
+        return index;
+    }
+
+    FaceVertexMesh& m_mesh;
+    HashBasedVertexFilter<FaceVertexMesh> m_filter;
+    LatticeValues& m_values;
+    const CellFrame& m_frame;
+    const std::vector<Segment<double, 3>>& m_edges;
+    std::vector<Point<float, 3>> m_points;
+    std::vector<std::size_t> m_indices;
+};
+
+void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index)
+{
+    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(size[axis] >= 0.0)) {
+            throw std::invalid_argument("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.");
+        }
+    }
+    if (i_grid.voxels.GetNbVoxels() == 0) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: grid must have at least 1 voxel.");
+    }
+    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] SSMC: grid must have at most 2^31 - 1 voxels per axis.");
+    if (!SizeVoxels(i_seed_index[0], i_seed_index[1], i_seed_index[2]).FitsWithin(i_grid.voxels)) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: seed index must lie within grid.");
+    }
+}
+
+// The walk from the seed cell: each processed cell in the grid goes to i_cell with its samples, after the frame
+// has moved onto it.
+template <typename TCell>
+void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
+          const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
+{
+    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
+        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
+        VisitedCells(i_grid.voxels));
+    while (!walker.IsFinished()) {
+        const GridIndex cell = walker.GetCurrentIndex();
+        if (!InGrid(cell, i_grid.voxels)) {
+            walker.Advance(0);
+            continue;
+        }
+        const std::array<double, 8> samples = io_values.CellSamples(cell);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
+        i_cell(samples);
+        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
+    }
+}
 
 } // namespace
 
@@ -382,82 +581,46 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     if (!seed) {
         return FaceVertexMesh();
     }
-    auto mesh = std::make_shared<FaceVertexMesh>();
-    SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), i_surface, grid, *seed,
-                             i_tolerance);
-    return std::move(*mesh);
+    CheckGridEntry(grid, *seed);
+    const double step[3] = {Step(grid, 0), Step(grid, 1), Step(grid, 2)};
+    const IFunction3D& function = *i_surface.GetFunction();
+    LatticeValues values(function, grid, step);
+    CellFrame frame(step);
+    FaceVertexMesh mesh;
+    CellMeshBuilder builder(mesh, values, frame);
+    if (i_tolerance == std::numeric_limits<double>::infinity()) {
+        Walk(values, frame, grid, step, *seed, [&](const std::array<double, 8>& i_samples) {
+            builder.Emit(i_samples, &OperatorMarchingCubes::DefaultCrossing);
+        });
+    } else {
+        const OperatorMarchingCubes::CrossingFunction crossing = RootCrossing(function, frame, i_tolerance);
+        Walk(values, frame, grid, step, *seed,
+             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
+    }
+    return mesh;
 }
 
 void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, const ImplicitSurface& i_surface,
                               const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index, double i_tolerance)
 {
-    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        if (!(size[axis] >= 0.0)) {
-            throw std::invalid_argument("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.");
-        }
-    }
-    if (i_grid.voxels.GetNbVoxels() == 0) {
-        throw std::invalid_argument("[Isosurfacing] SSMC: grid must have at least 1 voxel.");
-    }
-    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] SSMC: grid must have at most 2^31 - 1 voxels per axis.");
-    if (!SizeVoxels(i_seed_index[0], i_seed_index[1], i_seed_index[2]).FitsWithin(i_grid.voxels)) {
-        throw std::invalid_argument("[Isosurfacing] SSMC: seed index must lie within grid.");
-    }
-
+    CheckGridEntry(i_grid, i_seed_index);
     const double step[3] = {Step(i_grid, 0), Step(i_grid, 1), Step(i_grid, 2)};
     const IFunction3D& function = *i_surface.GetFunction();
-    const bool linear = i_tolerance == std::numeric_limits<double>::infinity();
-
-    // Made at the first cell in the grid, as a cell's container would be, so that a null container is refused
-    // only when there is something to emit.
-    std::shared_ptr<CellPlacement> p_placement;
-    optional<OperatorMarchingCubes> cellOperator;
-    const OperatorMarchingCubes::CrossingFunction linearCrossing(&OperatorMarchingCubes::DefaultCrossing);
-    const OperatorMarchingCubes::CrossingFunction rootCrossing(
-        [&](double i_low, double i_high, const Segment<double, 3>& i_edge) {
-            const auto along = [&](double i_t) {
-                if (i_t == 0.0) {
-                    return i_low;
-                }
-                if (i_t == 1.0) {
-                    return i_high;
-                }
-                const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
-                const Point<double, 3>& a = i_edge.GetStart();
-                const Point<double, 3>& b = i_edge.GetEnd();
-                const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
-                                             a[2] + t * (b[2] - a[2]));
-                return function.Evaluate(p_placement->ToWorld(local));
-            };
-            const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
-            // A field that never comes within the tolerance (a jump across zero) still crosses between two
-            // samples of different sides: the linear crossing keeps the sheet closed there.
-            if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) && (i_low >= 0.0) != (i_high >= 0.0)) {
-                return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
-            }
-            return root;
-        });
-
     LatticeValues values(function, i_grid, step);
-    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
-        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
-        VisitedCells(i_grid.voxels));
-    while (!walker.IsFinished()) {
-        const GridIndex cell = walker.GetCurrentIndex();
-        if (!InGrid(cell, i_grid.voxels)) {
-            walker.Advance(0);
-            continue;
+    CellFrame frame(step);
+    const OperatorMarchingCubes::CrossingFunction crossing =
+        i_tolerance == std::numeric_limits<double>::infinity()
+            ? OperatorMarchingCubes::CrossingFunction(&OperatorMarchingCubes::DefaultCrossing)
+            : RootCrossing(function, frame, i_tolerance);
+    // Made at the first cell in the grid, as a cell's container would be, so that a null container is refused only
+    // when there is something to emit.
+    optional<OperatorMarchingCubes> cellOperator;
+    Walk(values, frame, i_grid, step, i_seed_index, [&](const std::array<double, 8>& i_samples) {
+        if (!cellOperator) {
+            cellOperator.emplace(std::make_shared<CellPlacement>(ip_container, frame));
         }
-        const std::array<double, 8> samples = values.CellSamples(cell);
-        if (!p_placement) {
-            p_placement = std::make_shared<CellPlacement>(ip_container, step);
-            cellOperator.emplace(p_placement);
-        }
-        p_placement->MoveTo(LatticePoint(i_grid, step, cell.x, cell.y, cell.z));
-        cellOperator->Operate(samples, linear ? linearCrossing : rootCrossing);
-        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
-    }
+        cellOperator->Operate(i_samples, crossing);
+    });
 }
 
 } // namespace Isosurfacing

@@ -1,3 +1,4 @@
+#include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/Isosurfacing.h"
 #include "vek/isosurfacing/TriangleContainerMesh.h"
@@ -257,4 +258,46 @@ TEST(SingleShellMarchingCubes, SphereTouchingTheGridFacesStaysClosed)
         largestX = std::max(largestX, point[0]);
     }
     EXPECT_EQ(3.0f, largestX);
+}
+
+TEST(SingleShellMarchingCubes, PointEntryBuildsWhatTheGridEntryGivesAMeshContainer)
+{
+    // The point entry builds its mesh without going through a container; it must be the container's mesh.
+    const std::vector<Point<double, 3>> canal{{0, 0, 0}, {10, 0, 0}, {17, 6, 1.3}, {20, 14, 2.1}};
+    ImplicitSurface zone(
+        std::make_shared<FunctionPolylineCurveLength>(PolylineCurveLength<double>(canal, CurveClosed::Open)));
+    zone.Offset(1.7);
+    struct Case
+    {
+        const ImplicitSurface* surface;
+        Point<double, 3> seed;
+        double voxel;
+        double tolerance;
+    };
+    const ImplicitSurface sphere = Sphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3));
+    const ImplicitSurface touching = Sphere(3.0);
+    const Point<double, 3> canalSeed = canal[0] + GetNormalized(canal[0] - canal[1]) * 1.7;
+    const Case cases[] = {
+        {&zone, canalSeed, 0.5, infinity},     {&zone, canalSeed, 0.37, 1e-6},
+        {&sphere, Point<double, 3>(3.0, -0.2, 0.3), 0.37, infinity},
+        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, infinity}, {&touching, Point<double, 3>(3.0, 0, 0), 0.5, 1e-6},
+    };
+    for (const Case& c : cases) {
+        const FaceVertexMesh built = Isosurfacing::SingleShellMarchingCubes(*c.surface, c.seed, c.voxel, c.tolerance);
+        const Isosurfacing::Grid grid =
+            Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(*c.surface), c.voxel);
+        const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(*c.surface, grid, c.seed);
+        ASSERT_TRUE(seed.has_value());
+        auto contained = std::make_shared<FaceVertexMesh>();
+        Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(contained),
+                                               *c.surface, grid, *seed, c.tolerance);
+        ASSERT_GT(built.GetNumTriangles(), 100u);
+        EXPECT_EQ(contained->GetPoints(), built.GetPoints()) << "voxel " << c.voxel << ", tolerance " << c.tolerance;
+        ASSERT_EQ(contained->GetNumTriangles(), built.GetNumTriangles());
+        for (std::size_t t = 0; t < built.GetNumTriangles(); ++t) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(contained->GetTriangle(t).GetVertexIndex(k), built.GetTriangle(t).GetVertexIndex(k));
+            }
+        }
+    }
 }
