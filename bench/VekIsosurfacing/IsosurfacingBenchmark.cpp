@@ -63,10 +63,24 @@ private:
     std::shared_ptr<const vek::IFunction3D> mp_inner;
 };
 
-// A bent canal about 50 mm long: three straight pieces.
-std::vector<P3> Canal()
+// A bent canal about 50 mm long: three straight pieces, given by their corners or, as a traced canal comes, by points
+// about every millimetre along the same pieces. Both give the same surface and cells; the field of the second costs
+// more per evaluation.
+std::vector<P3> Canal(bool i_every_millimetre)
 {
-    return {P3(0, 0, 0), P3(20, 0, 0), P3(35, 8, 2), P3(42, 20, 5)};
+    const std::vector<P3> corners{P3(0, 0, 0), P3(20, 0, 0), P3(35, 8, 2), P3(42, 20, 5)};
+    if (!i_every_millimetre) {
+        return corners;
+    }
+    std::vector<P3> points{corners[0]};
+    for (std::size_t piece = 1; piece < corners.size(); ++piece) {
+        const vek::Vector<double, 3> along = corners[piece] - corners[piece - 1];
+        const int steps = int(std::ceil(std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2])));
+        for (int step = 1; step <= steps; ++step) {
+            points.push_back(corners[piece - 1] + along * (double(step) / double(steps)));
+        }
+    }
+    return points;
 }
 
 // One safety zone (r = 3, voxel 0.5, linear crossings) against sampling the same field on the dense lattice of the
@@ -75,7 +89,7 @@ void BM_SafetyZone(benchmark::State& io_state)
 {
     const double r = 3.0;
     const double voxel = 0.5;
-    const std::vector<P3> canal = Canal();
+    const std::vector<P3> canal = Canal(io_state.range(0) != 0);
     auto distance = std::make_shared<vek::FunctionPolylineCurveLength>(
         vek::PolylineCurveLength<double>(canal, vek::CurveClosed::Open));
     auto counting = std::make_shared<CountingField>(distance);
@@ -151,8 +165,9 @@ void BM_SafetyZone(benchmark::State& io_state)
     io_state.counters["evaluations_per_cell"] = double(evaluations) / double(zones) / cells;
     io_state.counters["grid_cells"] = double(grid.voxels.GetNbVoxels());
     io_state.counters["triangles/s"] = double(triangles) / zoneSeconds;
+    io_state.counters["canal_points"] = double(canal.size());
 }
-BENCHMARK(BM_SafetyZone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SafetyZone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The vertex filter against appending the same points to the mesh without merging. Each point comes six times,
 // as lattice-edge vertices do from the cells around them.

@@ -8,13 +8,13 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
-#include "vek/isosurfacing/VertexFilter.h"
 #include "vek/math3d/Rect.h"
 #include "vek/math3d/RootFinding.h"
 #include "vek/math3d/Segment.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -361,15 +361,84 @@ OperatorMarchingCubes::CrossingFunction RootCrossing(const IFunction3D& i_functi
     };
 }
 
+// The mesh's points by value, as the vertex filter merges them (equal by ==: +0 and -0 alike, a NaN coordinate never),
+// in an open-addressing table of mesh indices: no allocation per point, and a hash that mixes the coordinates.
+class MeshPointTable
+{
+public:
+    explicit MeshPointTable(FaceVertexMesh& io_mesh) : m_mesh(io_mesh), m_slots(1024, empty) {}
+
+    std::uint32_t Insert(const Point<float, 3>& i_point)
+    {
+        if (std::isnan(i_point[0]) || std::isnan(i_point[1]) || std::isnan(i_point[2])) {
+            return m_mesh.AddPoint(i_point);
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = Hash(i_point) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t index = m_slots[slot];
+            if (index == empty) {
+                const std::uint32_t added = m_mesh.AddPoint(i_point);
+                m_slots[slot] = added;
+                if (++m_count * 2 > m_slots.size()) {
+                    Grow();
+                }
+                return added;
+            }
+            if (m_mesh.GetPoint(index) == i_point) {
+                return index;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t Hash(const Point<float, 3>& i_point)
+    {
+        std::uint64_t bits[3];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            // Both zeros hash alike, as they merge.
+            const float coordinate = i_point[axis] == 0.0f ? 0.0f : i_point[axis];
+            std::uint32_t pattern;
+            std::memcpy(&pattern, &coordinate, sizeof(pattern));
+            bits[axis] = pattern;
+        }
+        std::uint64_t hash = (bits[0] | (bits[1] << 32)) * 0x9E3779B97F4A7C15ull;
+        hash ^= (bits[2] + (hash >> 29)) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
+
+    void Grow()
+    {
+        std::vector<std::uint32_t> slots(m_slots.size() * 2, empty);
+        const std::size_t mask = slots.size() - 1;
+        for (const std::uint32_t index : m_slots) {
+            if (index == empty) {
+                continue;
+            }
+            std::size_t slot = Hash(m_mesh.GetPoint(index)) & mask;
+            while (slots[slot] != empty) {
+                slot = (slot + 1) & mask;
+            }
+            slots[slot] = index;
+        }
+        m_slots.swap(slots);
+    }
+
+    FaceVertexMesh& m_mesh;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_count = 0;
+};
+
 // Builds the point entry's mesh straight from the cells: the mesh a TriangleContainerMesh would build from the
 // operator's fragments placed in their cells, point for point and triangle for triangle. A lattice edge remembers
-// the mesh index of its vertex, so the cells sharing the edge look the point up in the vertex filter only when
+// the mesh index of its vertex, so the cells sharing the edge look the point up in the point table only when
 // their own placement narrows to another float point.
 class CellMeshBuilder
 {
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame)
-        : m_mesh(io_mesh), m_filter(io_mesh), m_values(io_values), m_frame(i_frame), m_edges(UnitCubeEdges())
+        : m_mesh(io_mesh), m_points(io_mesh), m_values(io_values), m_frame(i_frame), m_edges(UnitCubeEdges())
     {
     }
 
@@ -378,7 +447,7 @@ public:
     {
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
         for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(configuration)) {
-            m_points.clear();
+            m_fragment.clear();
             bool dropped = false;
             for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
                 const unsigned low = edge & 7u;
@@ -395,7 +464,7 @@ public:
                 const Point<double, 3> world = m_frame.ToWorld(Point<double, 3>(
                     start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
                     start[2] + t * (end[2] - start[2])));
-                m_points.push_back(Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                m_fragment.push_back(Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
                                                    static_cast<float>(world[2])));
             }
             if (dropped) {
@@ -404,7 +473,7 @@ public:
             const auto& vertices = fragment.GetVertices();
             m_indices.clear();
             for (std::size_t v = 0; v < vertices.size(); ++v) {
-                m_indices.push_back(Insert(vertices[v], m_points[v]));
+                m_indices.push_back(Insert(vertices[v], m_fragment[v]));
             }
             for (const auto& triangle : fragment.GetTriangles()) {
                 const std::size_t a = m_indices[triangle[0]];
@@ -419,15 +488,15 @@ public:
     }
 
 private:
-    // The filter's index for the point. Mesh points are distinct by ==, so a remembered vertex whose point equals
-    // this one is the one the filter would give.
+    // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
+    // one is the one the point table would give.
     std::size_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
     {
         std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
         if (remembered != LatticeEntry::noVertex && m_mesh.GetPoint(remembered) == i_point) {
             return remembered;
         }
-        const std::size_t index = m_filter.Insert(i_point);
+        const std::size_t index = m_points.Insert(i_point);
         if (remembered == LatticeEntry::noVertex && index < LatticeEntry::noVertex) {
             remembered = static_cast<std::uint32_t>(index);
         }
@@ -435,11 +504,11 @@ private:
     }
 
     FaceVertexMesh& m_mesh;
-    HashBasedVertexFilter<FaceVertexMesh> m_filter;
+    MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
     const std::vector<Segment<double, 3>>& m_edges;
-    std::vector<Point<float, 3>> m_points;
+    std::vector<Point<float, 3>> m_fragment;
     std::vector<std::size_t> m_indices;
 };
 
