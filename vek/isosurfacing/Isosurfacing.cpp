@@ -8,6 +8,7 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
+#include "vek/isosurfacing/internal/FragmentPoints.h"
 #include "vek/math3d/Rect.h"
 #include "vek/math3d/RootFinding.h"
 #include "vek/math3d/Segment.h"
@@ -314,25 +315,6 @@ private:
     std::vector<Point<double, 3>> m_world;
 };
 
-// The unit cube's edges by element id, as Rect::GetEdge gives them.
-const std::vector<Segment<double, 3>>& UnitCubeEdges()
-{
-    static const std::vector<Segment<double, 3>> edges = [] {
-        const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
-        std::vector<Segment<double, 3>> table(64, Segment<double, 3>(Point<double, 3>(), Point<double, 3>(), 0.0));
-        for (unsigned configuration = 0; configuration < 256; ++configuration) {
-            for (const auto& fragment :
-                 OperatorMarchingCubes::mg_table.GetSurfaceFragments(static_cast<unsigned char>(configuration))) {
-                for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
-                    table[edge & 63u] = unitCube.GetEdge(edge);
-                }
-            }
-        }
-        return table;
-    }();
-    return edges;
-}
-
 // The crossing by root finding on the field along the edge, placed in the current cell.
 OperatorMarchingCubes::CrossingFunction RootCrossing(const IFunction3D& i_function, const CellFrame& i_frame,
                                                      double i_tolerance)
@@ -438,42 +420,25 @@ class CellMeshBuilder
 {
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame)
-        : m_mesh(io_mesh), m_points(io_mesh), m_values(io_values), m_frame(i_frame), m_edges(UnitCubeEdges())
+        : m_mesh(io_mesh), m_points(io_mesh), m_values(io_values), m_frame(i_frame)
     {
     }
 
     // As OperatorMarchingCubes::Operate on a TriangleContainerMesh through the cell's placement.
-    template <typename TCrossing> void Emit(const std::array<double, 8>& i_samples, const TCrossing& i_crossing)
+    void Emit(const std::array<double, 8>& i_samples, const OperatorMarchingCubes::CrossingFunction& i_crossing)
     {
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
         for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(configuration)) {
-            m_fragment.clear();
-            bool dropped = false;
-            for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
-                const unsigned low = edge & 7u;
-                const unsigned high = low | (1u << ((edge >> 4) & 3u));
-                const Segment<double, 3>& segment = m_edges[edge & 63u];
-                double t = i_crossing(i_samples[low], i_samples[high], segment);
-                if (std::isnan(t)) {
-                    dropped = true;
-                    break;
-                }
-                t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-                const Point<double, 3>& start = segment.GetStart();
-                const Point<double, 3>& end = segment.GetEnd();
-                const Point<double, 3> world = m_frame.ToWorld(Point<double, 3>(
-                    start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
-                    start[2] + t * (end[2] - start[2])));
-                m_fragment.push_back(Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
-                                                   static_cast<float>(world[2])));
-            }
-            if (dropped) {
+            if (!internal::CalculateFragmentPoints(i_samples, fragment, i_crossing, m_local)) {
                 continue;
             }
             const auto& vertices = fragment.GetVertices();
             m_indices.clear();
             for (std::size_t v = 0; v < vertices.size(); ++v) {
-                m_indices.push_back(Insert(vertices[v], m_fragment[v]));
+                const Point<double, 3> world = m_frame.ToWorld(m_local[v]);
+                m_indices.push_back(Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]),
+                                                                        static_cast<float>(world[1]),
+                                                                        static_cast<float>(world[2]))));
             }
             for (const auto& triangle : fragment.GetTriangles()) {
                 const std::size_t a = m_indices[triangle[0]];
@@ -507,8 +472,7 @@ private:
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
-    const std::vector<Segment<double, 3>>& m_edges;
-    std::vector<Point<float, 3>> m_fragment;
+    std::vector<Point<double, 3>> m_local;
     std::vector<std::size_t> m_indices;
 };
 
@@ -658,9 +622,9 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     FaceVertexMesh mesh;
     CellMeshBuilder builder(mesh, values, frame);
     if (i_tolerance == std::numeric_limits<double>::infinity()) {
-        Walk(values, frame, grid, step, *seed, [&](const std::array<double, 8>& i_samples) {
-            builder.Emit(i_samples, &OperatorMarchingCubes::DefaultCrossing);
-        });
+        const OperatorMarchingCubes::CrossingFunction crossing(&OperatorMarchingCubes::DefaultCrossing);
+        Walk(values, frame, grid, step, *seed,
+             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
     } else {
         const OperatorMarchingCubes::CrossingFunction crossing = RootCrossing(function, frame, i_tolerance);
         Walk(values, frame, grid, step, *seed,
