@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -102,76 +103,101 @@ void PngEncode(benchmark::State& io_state)
 }
 BENCHMARK(PngEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Reads a 1920 x 1080 RGBA8 frame buffer back into an image source, beside one raw glReadPixels into memory
-// allocated beforehand.
+// Reads a 1920 x 1080 RGBA8 frame buffer back into an image source. The plain reference of the same work is one
+// raw glReadPixels into memory allocated for it; one into memory allocated beforehand and reused shows what the
+// fresh memory itself costs.
 void FrameBufferReadBack(benchmark::State& io_state)
 {
     auto const device = vek::Device::Create(std::make_unique<TestGL::EglTestContext>());
     vek::ScopedContextUser const user(device->GetContext());
     vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
     SizePixels const size(1920, 1080);
+    std::size_t const bytes = 1920 * 1080 * 4;
     auto const frameBuffer = vek::FrameBuffer::Create(device);
     frameBuffer->SetColorAttachment(vek::RenderBuffer::Create(device, size, size, KnownPixelFormat::RGBA8, 0));
-    std::vector<unsigned char> plainPixels(1920 * 1080 * 4);
+    std::vector<unsigned char> reusedPixels(bytes);
     double engine = 0;
     double plain = 0;
+    double reused = 0;
     for (auto _ : io_state) {
         auto const start = Clock::now();
         auto const copy = frameBuffer->GetColorBufferCopy();
         auto const middle = Clock::now();
+        Clock::time_point plainEnd;
         {
             auto const binding =
                 vek::state::CreateScopedState(device->GetContextState()->FrameBufferBinding, frameBuffer->GetName());
-            gl.glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, plainPixels.data());
+            std::unique_ptr<unsigned char[]> const p_pixels(new unsigned char[bytes]);
+            gl.glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, p_pixels.get());
+            gl.glGetError();
+            benchmark::DoNotOptimize(p_pixels.get());
+            plainEnd = Clock::now();
+            gl.glReadPixels(0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, reusedPixels.data());
             gl.glGetError();
         }
         auto const end = Clock::now();
         engine += Seconds(start, middle);
-        plain += Seconds(middle, end);
+        plain += Seconds(middle, plainEnd);
+        reused += Seconds(plainEnd, end);
         benchmark::DoNotOptimize(copy.get());
     }
     double const runs = static_cast<double>(io_state.iterations());
-    double const megabytes = 1920.0 * 1080 * 4 / 1e6;
+    double const megabytes = bytes / 1e6;
     io_state.counters["engine_MBps"] = megabytes * runs / engine;
     io_state.counters["plain_MBps"] = megabytes * runs / plain;
+    io_state.counters["plain_reused_MBps"] = megabytes * runs / reused;
     io_state.counters["ratio"] = plain > 0 ? engine / plain : 0.0;
+    io_state.counters["ratio_to_reused"] = reused > 0 ? engine / reused : 0.0;
 }
 BENCHMARK(FrameBufferReadBack)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Texture2D::Load of a 4096 x 4096 RGBA8 image beside one raw glTexImage2D of the same bytes.
+// Texture2D::Load of a 4096 x 4096 RGBA8 image. The texture takes its pixels from the source into a buffer of its
+// own before the upload; the plain reference of the same work copies the same bytes into fresh memory and makes one
+// raw glTexImage2D of it, and one raw glTexImage2D straight from the image shows what the copy costs.
 void TextureLoad(benchmark::State& io_state)
 {
     auto const device = vek::Device::Create(std::make_unique<TestGL::EglTestContext>());
     vek::ScopedContextUser const user(device->GetContext());
     vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
     auto const p_image = MakeImage(4096, 4096);
+    std::size_t const bytes = 4096 * 4096 * 4;
     auto const texture = vek::Texture2D::Create(device, *p_image, false);
     GLuint plainTexture = 0;
     gl.glGenTextures(1, &plainTexture);
     double engine = 0;
     double plain = 0;
+    double direct = 0;
     for (auto _ : io_state) {
         auto const start = Clock::now();
         texture->Load(*p_image, false);
         gl.glGetError();
         auto const middle = Clock::now();
+        Clock::time_point plainEnd;
         {
             auto const binding = vek::state::CreateScopedState(device->GetContextState()->TextureBindings[0],
                                                                vek::TextureBindingParameters{plainTexture, GL_TEXTURE_2D});
             device->GetContextState()->ActiveTextureUnit.Set(0);
+            std::unique_ptr<unsigned char[]> const p_pixels(new unsigned char[bytes]);
+            std::memcpy(p_pixels.get(), p_image->GetRow(0), bytes);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4096, 4096, 0, GL_RGBA, GL_UNSIGNED_BYTE, p_pixels.get());
+            gl.glGetError();
+            plainEnd = Clock::now();
             gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4096, 4096, 0, GL_RGBA, GL_UNSIGNED_BYTE, p_image->GetRow(0));
             gl.glGetError();
         }
         auto const end = Clock::now();
         engine += Seconds(start, middle);
-        plain += Seconds(middle, end);
+        plain += Seconds(middle, plainEnd);
+        direct += Seconds(plainEnd, end);
     }
     gl.glDeleteTextures(1, &plainTexture);
     double const runs = static_cast<double>(io_state.iterations());
-    double const megabytes = 4096.0 * 4096 * 4 / 1e6;
+    double const megabytes = bytes / 1e6;
     io_state.counters["engine_MBps"] = megabytes * runs / engine;
     io_state.counters["plain_MBps"] = megabytes * runs / plain;
+    io_state.counters["plain_direct_MBps"] = megabytes * runs / direct;
     io_state.counters["ratio"] = plain > 0 ? engine / plain : 0.0;
+    io_state.counters["ratio_to_direct"] = direct > 0 ? engine / direct : 0.0;
 }
 BENCHMARK(TextureLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 

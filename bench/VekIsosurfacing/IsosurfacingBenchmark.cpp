@@ -10,10 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // Each benchmark times the library and, in the same run on the same data, the plainest code that does the same
@@ -21,13 +22,21 @@
 namespace {
 
 using P3 = vek::Point<double, 3>;
-using Clock = std::chrono::steady_clock;
+
+// The calling thread's processor time: the machine is shared, and a wall clock would also count the time other
+// processes held the core.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
 
 template <typename F> double SecondsOf(F&& i_work)
 {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     i_work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 // Forwards to a field and counts the evaluations; visitors see the inner field.
@@ -54,10 +63,24 @@ private:
     std::shared_ptr<const vek::IFunction3D> mp_inner;
 };
 
-// A bent canal about 50 mm long: three straight pieces.
-std::vector<P3> Canal()
+// A bent canal about 50 mm long: three straight pieces, given by their corners or, as a traced canal comes, by points
+// about every millimetre along the same pieces. Both give the same surface and cells; the field of the second costs
+// more per evaluation.
+std::vector<P3> Canal(bool i_every_millimetre)
 {
-    return {P3(0, 0, 0), P3(20, 0, 0), P3(35, 8, 2), P3(42, 20, 5)};
+    const std::vector<P3> corners{P3(0, 0, 0), P3(20, 0, 0), P3(35, 8, 2), P3(42, 20, 5)};
+    if (!i_every_millimetre) {
+        return corners;
+    }
+    std::vector<P3> points{corners[0]};
+    for (std::size_t piece = 1; piece < corners.size(); ++piece) {
+        const vek::Vector<double, 3> along = corners[piece] - corners[piece - 1];
+        const int steps = int(std::ceil(std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2])));
+        for (int step = 1; step <= steps; ++step) {
+            points.push_back(corners[piece - 1] + along * (double(step) / double(steps)));
+        }
+    }
+    return points;
 }
 
 // One safety zone (r = 3, voxel 0.5, linear crossings) against sampling the same field on the dense lattice of the
@@ -66,7 +89,7 @@ void BM_SafetyZone(benchmark::State& io_state)
 {
     const double r = 3.0;
     const double voxel = 0.5;
-    const std::vector<P3> canal = Canal();
+    const std::vector<P3> canal = Canal(io_state.range(0) != 0);
     auto distance = std::make_shared<vek::FunctionPolylineCurveLength>(
         vek::PolylineCurveLength<double>(canal, vek::CurveClosed::Open));
     auto counting = std::make_shared<CountingField>(distance);
@@ -80,6 +103,28 @@ void BM_SafetyZone(benchmark::State& io_state)
         vek::Isosurfacing::CreateEquidistantGrid(vek::CalculateBoundingBox(plainZone), voxel);
     const vek::IFunction3D& plainField = *plainZone.GetFunction();
 
+    // The cells the walk processed are the crossed cells it reached: those holding a triangle's centroid.
+    const auto crossedCells = [&grid, voxel](const vek::FaceVertexMesh& i_mesh) {
+        std::unordered_set<long long> cells;
+        const P3& o = grid.bounds.GetOrigin();
+        for (std::size_t t = 0; t < i_mesh.GetNumTriangles(); ++t) {
+            double centre[3] = {0.0, 0.0, 0.0};
+            for (int corner = 0; corner < 3; ++corner) {
+                const auto& point = i_mesh.GetPoint(i_mesh.GetTriangle(t).GetVertexIndex(corner));
+                for (int axis = 0; axis < 3; ++axis) {
+                    centre[axis] += double(point[axis]) / 3.0;
+                }
+            }
+            long long index = 0;
+            for (int axis = 2; axis >= 0; --axis) {
+                index = index * (static_cast<long long>(grid.voxels[std::size_t(axis)]) + 1) +
+                        static_cast<long long>(std::floor((centre[axis] - o[axis]) / voxel));
+            }
+            cells.insert(index);
+        }
+        return double(cells.size());
+    };
+    double cells = 0.0;
     double zoneSeconds = 0.0;
     double denseSeconds = 0.0;
     long long zones = 0;
@@ -94,6 +139,9 @@ void BM_SafetyZone(benchmark::State& io_state)
                 vek::Isosurfacing::SingleShellMarchingCubes(zone, seed, voxel, std::numeric_limits<double>::infinity());
         });
         triangles += mesh.GetNumTriangles();
+        if (zones == 0) {
+            cells = crossedCells(mesh);
+        }
         evaluations += counting->evaluations;
         denseSeconds += SecondsOf([&] {
             const P3& o = grid.bounds.GetOrigin();
@@ -109,17 +157,17 @@ void BM_SafetyZone(benchmark::State& io_state)
         ++zones;
     }
     benchmark::DoNotOptimize(sink);
-    // The walk evaluates eight corners per processed cell (the seed search adds a few cells).
-    const double cells = double(evaluations) / 8.0 / double(zones);
     io_state.counters["zone_ms"] = 1e3 * zoneSeconds / double(zones);
     io_state.counters["dense_sampling_ms"] = 1e3 * denseSeconds / double(zones);
     io_state.counters["dense_over_zone"] = denseSeconds / zoneSeconds;
     io_state.counters["cells"] = cells;
+    // Neighbouring cells share their corners' values; the seed search adds a few cells of its own.
     io_state.counters["evaluations_per_cell"] = double(evaluations) / double(zones) / cells;
     io_state.counters["grid_cells"] = double(grid.voxels.GetNbVoxels());
     io_state.counters["triangles/s"] = double(triangles) / zoneSeconds;
+    io_state.counters["canal_points"] = double(canal.size());
 }
-BENCHMARK(BM_SafetyZone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SafetyZone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The vertex filter against appending the same points to the mesh without merging. Each point comes six times,
 // as lattice-edge vertices do from the cells around them.

@@ -187,6 +187,18 @@ std::vector<std::string> FakeGL::GetCallsOf(std::string const& i_function) const
     return calls;
 }
 
+std::vector<std::vector<GLenum>> FakeGL::GetDiscardedAttachments() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_discarded;
+}
+
+void FakeGL::DiscardFramebuffer(GLsizei i_count, GLenum const* ip_attachments)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_discarded.emplace_back(ip_attachments, ip_attachments + (i_count > 0 ? i_count : 0));
+}
+
 void FakeGL::FailNextCall(std::string const& i_function, GLenum i_error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

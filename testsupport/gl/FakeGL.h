@@ -66,6 +66,8 @@ public:
 
     // The bytes last given to or mapped from a buffer object; empty for an unknown one.
     std::vector<char> GetBufferContents(GLuint i_buffer) const;
+    // The attachment lists of every esDiscardFramebuffer call so far, in order (a call records only a pointer).
+    std::vector<std::vector<GLenum>> GetDiscardedAttachments() const;
 
     // The recording entry of every slot.
     template <vek::GLSlot Slot, class Result, class... Args> static Result Invoke(Args... i_args);
@@ -108,6 +110,7 @@ private:
     GLboolean UnmapBuffer(GLenum i_target);
     void GetBufferParameter(GLenum i_target, GLenum i_name, GLint* op_value);
     void DeleteBuffers(GLsizei i_count, GLuint const* ip_names);
+    void DiscardFramebuffer(GLsizei i_count, GLenum const* ip_attachments);
 
     static std::atomic<FakeGL*> msp_active;
 
@@ -128,6 +131,7 @@ private:
     std::map<GLuint, BufferObject> m_buffers;
     bool m_unmapKeepsContents = true;
     std::vector<std::pair<std::string, GLenum>> m_callErrors;
+    std::vector<std::vector<GLenum>> m_discarded;
 };
 
 // A device context over a FakeGL reporting any GL version, ES included. It counts binds, releases and table
@@ -262,6 +266,10 @@ template <vek::GLSlot Slot, class Result, class... Args> Result FakeGL::Invoke(A
         return gl.GetBufferParameter(i_args...);
     else if constexpr (Slot == GLSlot::glDeleteBuffers)
         return gl.DeleteBuffers(i_args...);
+    else if constexpr (Slot == GLSlot::esDiscardFramebuffer)
+        return [&gl](GLenum, GLsizei i_count, GLenum const* ip_attachments) {
+            gl.DiscardFramebuffer(i_count, ip_attachments);
+        }(i_args...);
     else
         return Result();
 }

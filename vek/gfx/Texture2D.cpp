@@ -84,14 +84,16 @@ bool Texture2D::Load(IImageSource const& i_image_source, bool i_use_mipmapping)
         throw std::domain_error("IImageSource to load must have same pixel format as Texture2D");
 
     std::size_t const rowStride = AlignedRowStride(size.GetWidth() * GetBytesPerPixel(m_format));
-    std::vector<unsigned char> pixels(rowStride * size.GetHeight());
-    i_image_source.WritePixels(pixels.data(), rowStride, pixels.size());
+    // The source writes every row; filling the buffer first would only double the memory traffic of a large image.
+    std::size_t const bytes = rowStride * size.GetHeight();
+    std::unique_ptr<unsigned char[]> const p_pixels(new unsigned char[bytes]);
+    i_image_source.WritePixels(p_pixels.get(), rowStride, bytes);
 
     ContextState& state = *mp_device->GetContextState();
     GLPixelTransfer const transfer = GetGLTextureFormat(m_format);
     ScopedTextureBinding const binding(state, *mp_texture);
     bool const loaded = mp_texture->Load(state, GL_TEXTURE_2D, size, transfer.format, transfer.format, transfer.type,
-                                         pixels.data());
+                                         p_pixels.get());
     if (loaded) {
         if (i_use_mipmapping)
             mp_texture->GenerateMipMaps(state);

@@ -4,19 +4,24 @@
 #include "vek/gridindex/GridIndexIteratorExpandingBoxShell.h"
 #include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
 #include "vek/isosurfacing/BoundingBoxCalculations.h"
+#include "vek/isosurfacing/ITriangleContainer.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
-#include "vek/isosurfacing/TriangleContainerMesh.h"
-#include "vek/isosurfacing/TriangleContainerTransform.h"
-#include "vek/math3d/Matrix.h"
+#include "vek/isosurfacing/internal/FragmentPoints.h"
+#include "vek/math3d/Rect.h"
 #include "vek/math3d/RootFinding.h"
+#include "vek/math3d/Segment.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vek {
 namespace Isosurfacing {
@@ -88,6 +93,426 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
             i_grid, i_step, i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1), i_cell.z + ((corner >> 2) & 1)));
     }
     return samples;
+}
+
+// Grids of up to this many lattice points keep a walk's values and visited cells in flat tables over the grid;
+// larger ones in hash tables. The value table is written only where the walk evaluates, so its untouched pages
+// cost no memory.
+constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 21;
+
+// The product of three counts, or flatLatticeLimit + 1 when it is larger.
+std::uint64_t CappedProduct(std::uint64_t i_a, std::uint64_t i_b, std::uint64_t i_c)
+{
+    const std::uint64_t tooMany = flatLatticeLimit + 1;
+    if (i_a > flatLatticeLimit || i_b > flatLatticeLimit || i_c > flatLatticeLimit || i_a * i_b > flatLatticeLimit) {
+        return tooMany;
+    }
+    const std::uint64_t product = i_a * i_b * i_c;
+    return product > flatLatticeLimit ? tooMany : product;
+}
+
+class BitTable
+{
+public:
+    explicit BitTable(std::uint64_t i_size) : m_words((i_size + 63) / 64, 0) {}
+
+    bool Test(std::uint64_t i_index) const { return (m_words[i_index >> 6] >> (i_index & 63)) & 1; }
+
+    // Sets the bit; true when it was clear.
+    bool Set(std::uint64_t i_index)
+    {
+        std::uint64_t& word = m_words[i_index >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (i_index & 63);
+        const bool wasClear = (word & bit) == 0;
+        word |= bit;
+        return wasClear;
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+};
+
+// The cells a walk has pushed. Pushed cells lie in the grid or in the one-cell border around it: the walk spreads
+// only from cells in the grid.
+class VisitedCells
+{
+public:
+    explicit VisitedCells(const SizeVoxels& i_voxels)
+        : m_rowLength(std::int64_t(i_voxels[0]) + 2)
+        , m_sliceLength(m_rowLength * (std::int64_t(i_voxels[1]) + 2))
+        , m_flat(CappedProduct(i_voxels[0] + 2, i_voxels[1] + 2, i_voxels[2] + 2) <= flatLatticeLimit)
+        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * (i_voxels[2] + 2) : 0)
+    {
+    }
+
+    // As a set's insert: the cell, and whether it was new.
+    std::pair<GridIndex, bool> insert(const GridIndex& i_cell)
+    {
+        if (!m_flat) {
+            return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
+        }
+        const std::int64_t index =
+            (std::int64_t(i_cell.z) + 1) * m_sliceLength + (std::int64_t(i_cell.y) + 1) * m_rowLength + i_cell.x + 1;
+        return std::make_pair(i_cell, m_bits.Set(std::uint64_t(index)));
+    }
+
+private:
+    std::int64_t m_rowLength;
+    std::int64_t m_sliceLength;
+    bool m_flat;
+    BitTable m_bits;
+    std::unordered_set<GridIndex, GridIndexHash> m_hashed;
+};
+
+// What a walk knows of a lattice point: the field's value there and, for the point entry's mesh, the mesh index of
+// the vertex last placed on each of the three lattice edges that start at it (along x, y, z).
+struct LatticeEntry
+{
+    static constexpr std::uint32_t noVertex = std::numeric_limits<std::uint32_t>::max();
+
+    double value;
+    std::uint32_t edgeVertices[3];
+};
+
+// The lattice points of one walk, each evaluated once however many cells share it.
+class LatticeValues
+{
+public:
+    LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
+        : m_function(i_function)
+        , m_grid(i_grid)
+        , m_step{i_step[0], i_step[1], i_step[2]}
+        , m_rowLength(std::int64_t(i_grid.voxels[0]) + 1)
+        , m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1))
+        , m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit)
+        , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
+        , mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
+    {
+    }
+
+    // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
+    // at hand until the next cell.
+    std::array<double, 8> CellSamples(const GridIndex& i_cell)
+    {
+        std::array<double, 8> samples;
+        const std::int64_t base =
+            m_flat ? std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x : 0;
+        for (std::int32_t corner = 0; corner < 8; ++corner) {
+            const std::int32_t dx = corner & 1;
+            const std::int32_t dy = (corner >> 1) & 1;
+            const std::int32_t dz = (corner >> 2) & 1;
+            LatticeEntry* p_entry;
+            if (m_flat) {
+                const std::uint64_t index = std::uint64_t(base + dz * m_sliceLength + dy * m_rowLength + dx);
+                p_entry = &mp_entries[index];
+                if (!m_known.Test(index)) {
+                    *p_entry = Evaluate(GridIndex{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz});
+                    m_known.Set(index);
+                }
+            } else {
+                const GridIndex point{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz};
+                auto found = m_hashed.find(point);
+                if (found == m_hashed.end()) {
+                    found = m_hashed.emplace(point, Evaluate(point)).first;
+                }
+                p_entry = &found->second;
+            }
+            m_corners[corner] = p_entry;
+            samples[corner] = p_entry->value;
+        }
+        return samples;
+    }
+
+    LatticeEntry& Corner(unsigned i_corner) const { return *m_corners[i_corner]; }
+
+private:
+    LatticeEntry Evaluate(const GridIndex& i_point) const
+    {
+        const double value = m_function.Evaluate(LatticePoint(m_grid, m_step, i_point.x, i_point.y, i_point.z));
+        return LatticeEntry{value, {LatticeEntry::noVertex, LatticeEntry::noVertex, LatticeEntry::noVertex}};
+    }
+
+    const IFunction3D& m_function;
+    const Grid& m_grid;
+    const double m_step[3];
+    std::int64_t m_rowLength;
+    std::int64_t m_sliceLength;
+    bool m_flat;
+    BitTable m_known;
+    std::unique_ptr<LatticeEntry[]> mp_entries;
+    // Node-based: entries keep their addresses while the table grows.
+    std::unordered_map<GridIndex, LatticeEntry, GridIndexHash> m_hashed;
+    std::array<LatticeEntry*, 8> m_corners{};
+};
+
+// The map of the unit cube onto the current cell: the product of the cell's matrix (origin at the cell's first
+// lattice point, axes the steps) written out with its zero terms, so that the points are those of that matrix to
+// the last bit without a matrix per cell.
+class CellFrame
+{
+public:
+    explicit CellFrame(const double (&i_step)[3]) : m_step{i_step[0], i_step[1], i_step[2]} {}
+
+    void MoveTo(const Point<double, 3>& i_origin) { m_origin = i_origin; }
+
+    Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
+    {
+        return Point<double, 3>(m_step[0] * i_local[0] + 0.0 * i_local[1] + 0.0 * i_local[2] + m_origin[0],
+                                0.0 * i_local[0] + m_step[1] * i_local[1] + 0.0 * i_local[2] + m_origin[1],
+                                0.0 * i_local[0] + 0.0 * i_local[1] + m_step[2] * i_local[2] + m_origin[2]);
+    }
+
+private:
+    const double m_step[3];
+    Point<double, 3> m_origin;
+};
+
+// Places the operator's unit-cube triangles in the current cell and hands them on through the target's public
+// operations.
+class CellPlacement : public ITriangleContainer
+{
+public:
+    CellPlacement(std::shared_ptr<ITriangleContainer> ip_target, const CellFrame& i_frame)
+        : mp_target(std::move(ip_target)), m_frame(i_frame)
+    {
+        if (!mp_target) {
+            throw std::invalid_argument("ip_container cannot be null");
+        }
+    }
+
+protected:
+    void AddTriangle_(const std::array<Point<double, 3>, 3>& i_corners) override
+    {
+        mp_target->AddTriangle(
+            {m_frame.ToWorld(i_corners[0]), m_frame.ToWorld(i_corners[1]), m_frame.ToWorld(i_corners[2])});
+    }
+    void AddTriangles_(const std::vector<Point<double, 3>>& i_points,
+                       const std::vector<std::array<std::size_t, 3>>& i_triangles) override
+    {
+        mp_target->AddTriangles(World(i_points), i_triangles);
+    }
+    void AddTriangleFan_(const std::vector<Point<double, 3>>& i_points, TriangleFanStatus i_status) override
+    {
+        mp_target->AddTriangleFan(World(i_points), i_status);
+    }
+    void AddTriangleStrip_(const std::vector<Point<double, 3>>& i_points) override
+    {
+        mp_target->AddTriangleStrip(World(i_points));
+    }
+
+private:
+    const std::vector<Point<double, 3>>& World(const std::vector<Point<double, 3>>& i_points)
+    {
+        m_world.clear();
+        for (const auto& point : i_points) {
+            m_world.push_back(m_frame.ToWorld(point));
+        }
+        return m_world;
+    }
+
+    std::shared_ptr<ITriangleContainer> mp_target;
+    const CellFrame& m_frame;
+    std::vector<Point<double, 3>> m_world;
+};
+
+// The crossing by root finding on the field along the edge, placed in the current cell.
+OperatorMarchingCubes::CrossingFunction RootCrossing(const IFunction3D& i_function, const CellFrame& i_frame,
+                                                     double i_tolerance)
+{
+    return [&i_function, &i_frame, i_tolerance](double i_low, double i_high, const Segment<double, 3>& i_edge) {
+        const auto along = [&](double i_t) {
+            if (i_t == 0.0) {
+                return i_low;
+            }
+            if (i_t == 1.0) {
+                return i_high;
+            }
+            const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
+            const Point<double, 3>& a = i_edge.GetStart();
+            const Point<double, 3>& b = i_edge.GetEnd();
+            const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]));
+            return i_function.Evaluate(i_frame.ToWorld(local));
+        };
+        const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
+        // A field that never comes within the tolerance (a jump across zero) still crosses between two samples of
+        // different sides: the linear crossing keeps the sheet closed there.
+        if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) && (i_low >= 0.0) != (i_high >= 0.0)) {
+            return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
+        }
+        return root;
+    };
+}
+
+// The mesh's points by value, as the vertex filter merges them (equal by ==: +0 and -0 alike, a NaN coordinate never),
+// in an open-addressing table of mesh indices: no allocation per point, and a hash that mixes the coordinates.
+class MeshPointTable
+{
+public:
+    explicit MeshPointTable(FaceVertexMesh& io_mesh) : m_mesh(io_mesh), m_slots(1024, empty) {}
+
+    std::uint32_t Insert(const Point<float, 3>& i_point)
+    {
+        if (std::isnan(i_point[0]) || std::isnan(i_point[1]) || std::isnan(i_point[2])) {
+            return m_mesh.AddPoint(i_point);
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = Hash(i_point) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t index = m_slots[slot];
+            if (index == empty) {
+                const std::uint32_t added = m_mesh.AddPoint(i_point);
+                m_slots[slot] = added;
+                if (++m_count * 2 > m_slots.size()) {
+                    Grow();
+                }
+                return added;
+            }
+            if (m_mesh.GetPoint(index) == i_point) {
+                return index;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t Hash(const Point<float, 3>& i_point)
+    {
+        std::uint64_t bits[3];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            // Both zeros hash alike, as they merge.
+            const float coordinate = i_point[axis] == 0.0f ? 0.0f : i_point[axis];
+            std::uint32_t pattern;
+            std::memcpy(&pattern, &coordinate, sizeof(pattern));
+            bits[axis] = pattern;
+        }
+        std::uint64_t hash = (bits[0] | (bits[1] << 32)) * 0x9E3779B97F4A7C15ull;
+        hash ^= (bits[2] + (hash >> 29)) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
+
+    void Grow()
+    {
+        std::vector<std::uint32_t> slots(m_slots.size() * 2, empty);
+        const std::size_t mask = slots.size() - 1;
+        for (const std::uint32_t index : m_slots) {
+            if (index == empty) {
+                continue;
+            }
+            std::size_t slot = Hash(m_mesh.GetPoint(index)) & mask;
+            while (slots[slot] != empty) {
+                slot = (slot + 1) & mask;
+            }
+            slots[slot] = index;
+        }
+        m_slots.swap(slots);
+    }
+
+    FaceVertexMesh& m_mesh;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_count = 0;
+};
+
+// Builds the point entry's mesh straight from the cells: the mesh a TriangleContainerMesh would build from the
+// operator's fragments placed in their cells, point for point and triangle for triangle. A lattice edge remembers
+// the mesh index of its vertex, so the cells sharing the edge look the point up in the point table only when
+// their own placement narrows to another float point.
+class CellMeshBuilder
+{
+public:
+    CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame)
+        : m_mesh(io_mesh), m_points(io_mesh), m_values(io_values), m_frame(i_frame)
+    {
+    }
+
+    // As OperatorMarchingCubes::Operate on a TriangleContainerMesh through the cell's placement.
+    void Emit(const std::array<double, 8>& i_samples, const OperatorMarchingCubes::CrossingFunction& i_crossing)
+    {
+        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
+        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(configuration)) {
+            if (!internal::CalculateFragmentPoints(i_samples, fragment, i_crossing, m_local)) {
+                continue;
+            }
+            const auto& vertices = fragment.GetVertices();
+            m_indices.clear();
+            for (std::size_t v = 0; v < vertices.size(); ++v) {
+                const Point<double, 3> world = m_frame.ToWorld(m_local[v]);
+                m_indices.push_back(Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]),
+                                                                        static_cast<float>(world[1]),
+                                                                        static_cast<float>(world[2]))));
+            }
+            for (const auto& triangle : fragment.GetTriangles()) {
+                const std::size_t a = m_indices[triangle[0]];
+                const std::size_t b = m_indices[triangle[1]];
+                const std::size_t c = m_indices[triangle[2]];
+                if (a != b && b != c && a != c) {
+                    m_mesh.AddTriangle(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                                       static_cast<std::uint32_t>(c));
+                }
+            }
+        }
+    }
+
+private:
+    // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
+    // one is the one the point table would give.
+    std::size_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
+    {
+        std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
+        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoint(remembered) == i_point) {
+            return remembered;
+        }
+        const std::size_t index = m_points.Insert(i_point);
+        if (remembered == LatticeEntry::noVertex && index < LatticeEntry::noVertex) {
+            remembered = static_cast<std::uint32_t>(index);
+        }
+        return index;
+    }
+
+    FaceVertexMesh& m_mesh;
+    MeshPointTable m_points;
+    LatticeValues& m_values;
+    const CellFrame& m_frame;
+    std::vector<Point<double, 3>> m_local;
+    std::vector<std::size_t> m_indices;
+};
+
+void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index)
+{
+    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(size[axis] >= 0.0)) {
+            throw std::invalid_argument("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.");
+        }
+    }
+    if (i_grid.voxels.GetNbVoxels() == 0) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: grid must have at least 1 voxel.");
+    }
+    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] SSMC: grid must have at most 2^31 - 1 voxels per axis.");
+    if (!SizeVoxels(i_seed_index[0], i_seed_index[1], i_seed_index[2]).FitsWithin(i_grid.voxels)) {
+        throw std::invalid_argument("[Isosurfacing] SSMC: seed index must lie within grid.");
+    }
+}
+
+// The walk from the seed cell: each processed cell in the grid goes to i_cell with its samples, after the frame
+// has moved onto it.
+template <typename TCell>
+void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
+          const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
+{
+    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
+        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
+        VisitedCells(i_grid.voxels));
+    while (!walker.IsFinished()) {
+        const GridIndex cell = walker.GetCurrentIndex();
+        if (!InGrid(cell, i_grid.voxels)) {
+            walker.Advance(0);
+            continue;
+        }
+        const std::array<double, 8> samples = io_values.CellSamples(cell);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
+        i_cell(samples);
+        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
+    }
 }
 
 } // namespace
@@ -189,76 +614,46 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     if (!seed) {
         return FaceVertexMesh();
     }
-    auto mesh = std::make_shared<FaceVertexMesh>();
-    SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), i_surface, grid, *seed,
-                             i_tolerance);
-    return std::move(*mesh);
+    CheckGridEntry(grid, *seed);
+    const double step[3] = {Step(grid, 0), Step(grid, 1), Step(grid, 2)};
+    const IFunction3D& function = *i_surface.GetFunction();
+    LatticeValues values(function, grid, step);
+    CellFrame frame(step);
+    FaceVertexMesh mesh;
+    CellMeshBuilder builder(mesh, values, frame);
+    if (i_tolerance == std::numeric_limits<double>::infinity()) {
+        const OperatorMarchingCubes::CrossingFunction crossing(&OperatorMarchingCubes::DefaultCrossing);
+        Walk(values, frame, grid, step, *seed,
+             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
+    } else {
+        const OperatorMarchingCubes::CrossingFunction crossing = RootCrossing(function, frame, i_tolerance);
+        Walk(values, frame, grid, step, *seed,
+             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
+    }
+    return mesh;
 }
 
 void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, const ImplicitSurface& i_surface,
                               const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index, double i_tolerance)
 {
-    const Vector<double, 3>& size = i_grid.bounds.GetExtent();
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        if (!(size[axis] >= 0.0)) {
-            throw std::invalid_argument("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.");
-        }
-    }
-    if (i_grid.voxels.GetNbVoxels() == 0) {
-        throw std::invalid_argument("[Isosurfacing] SSMC: grid must have at least 1 voxel.");
-    }
-    CheckCountsAddressable(i_grid.voxels, "[Isosurfacing] SSMC: grid must have at most 2^31 - 1 voxels per axis.");
-    if (!SizeVoxels(i_seed_index[0], i_seed_index[1], i_seed_index[2]).FitsWithin(i_grid.voxels)) {
-        throw std::invalid_argument("[Isosurfacing] SSMC: seed index must lie within grid.");
-    }
-
+    CheckGridEntry(i_grid, i_seed_index);
     const double step[3] = {Step(i_grid, 0), Step(i_grid, 1), Step(i_grid, 2)};
     const IFunction3D& function = *i_surface.GetFunction();
-    const bool linear = i_tolerance == std::numeric_limits<double>::infinity();
-
-    GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash> walker(
-        GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])});
-    while (!walker.IsFinished()) {
-        const GridIndex cell = walker.GetCurrentIndex();
-        if (!InGrid(cell, i_grid.voxels)) {
-            walker.Advance(0);
-            continue;
+    LatticeValues values(function, i_grid, step);
+    CellFrame frame(step);
+    const OperatorMarchingCubes::CrossingFunction crossing =
+        i_tolerance == std::numeric_limits<double>::infinity()
+            ? OperatorMarchingCubes::CrossingFunction(&OperatorMarchingCubes::DefaultCrossing)
+            : RootCrossing(function, frame, i_tolerance);
+    // Made at the first cell in the grid, as a cell's container would be, so that a null container is refused only
+    // when there is something to emit.
+    optional<OperatorMarchingCubes> cellOperator;
+    Walk(values, frame, i_grid, step, i_seed_index, [&](const std::array<double, 8>& i_samples) {
+        if (!cellOperator) {
+            cellOperator.emplace(std::make_shared<CellPlacement>(ip_container, frame));
         }
-        const std::array<double, 8> samples = Samples(function, i_grid, step, cell);
-        const Matrix<double> cellTransform(LatticePoint(i_grid, step, cell.x, cell.y, cell.z),
-                                           Vector<double, 3>(step[0], 0.0, 0.0), Vector<double, 3>(0.0, step[1], 0.0),
-                                           Vector<double, 3>(0.0, 0.0, step[2]));
-        OperatorMarchingCubes cellOperator(std::make_shared<TriangleContainerTransform>(cellTransform, ip_container));
-        if (linear) {
-            cellOperator.Operate(samples);
-        } else {
-            cellOperator.Operate(samples, [&](double i_low, double i_high, const Segment<double, 3>& i_edge) {
-                const auto along = [&](double i_t) {
-                    if (i_t == 0.0) {
-                        return i_low;
-                    }
-                    if (i_t == 1.0) {
-                        return i_high;
-                    }
-                    const double t = i_t < 0.0 ? 0.0 : (i_t > 1.0 ? 1.0 : i_t);
-                    const Point<double, 3>& a = i_edge.GetStart();
-                    const Point<double, 3>& b = i_edge.GetEnd();
-                    const Point<double, 3> local(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
-                                                 a[2] + t * (b[2] - a[2]));
-                    return function.Evaluate(cellTransform * local);
-                };
-                const double root = RootFinding::RegulaFalsi(along, Range<double>(0.0, 1.0), i_tolerance);
-                // A field that never comes within the tolerance (a jump across zero) still crosses between two
-                // samples of different sides: the linear crossing keeps the sheet closed there.
-                if (std::isnan(root) && !std::isnan(i_low) && !std::isnan(i_high) &&
-                    (i_low >= 0.0) != (i_high >= 0.0)) {
-                    return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
-                }
-                return root;
-            });
-        }
-        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
-    }
+        cellOperator->Operate(i_samples, crossing);
+    });
 }
 
 } // namespace Isosurfacing

@@ -1,6 +1,7 @@
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
 
 #include "vek/isosurfacing/ITriangleContainer.h"
+#include "vek/isosurfacing/internal/FragmentPoints.h"
 #include "vek/math3d/Rect.h"
 
 #include <cmath>
@@ -30,31 +31,63 @@ double OperatorMarchingCubes::DefaultCrossing(double i_low, double i_high, const
 
 void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples, const CrossingFunction& i_crossing_function)
 {
-    static const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
     const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
     for (const MarchingCubesTable::SurfaceFragment& fragment : mg_table.GetSurfaceFragments(configuration)) {
-        std::vector<Point<double, 3>> points;
-        points.reserve(fragment.GetVertices().size());
-        bool dropped = false;
-        for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
-            const unsigned low = edge & 7u;
-            const unsigned high = low | (1u << ((edge >> 4) & 3u));
-            const Segment<double, 3> segment = unitCube.GetEdge(edge);
-            double t = i_crossing_function(i_samples[low], i_samples[high], segment);
-            if (std::isnan(t)) {
-                dropped = true;
-                break;
-            }
-            t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-            const Point<double, 3>& start = segment.GetStart();
-            const Point<double, 3>& end = segment.GetEnd();
-            points.emplace_back(start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
-                                start[2] + t * (end[2] - start[2]));
-        }
-        if (!dropped) {
-            m_container->AddTriangles(points, fragment.GetTriangles());
+        if (internal::CalculateFragmentPoints(i_samples, fragment, i_crossing_function, m_points)) {
+            m_container->AddTriangles(m_points, fragment.GetTriangles());
         }
     }
 }
+
+namespace internal {
+
+namespace {
+
+// The unit cube's edges by element id, as Rect::GetEdge gives them, made once.
+const std::vector<Segment<double, 3>>& UnitCubeEdges()
+{
+    static const std::vector<Segment<double, 3>> edges = [] {
+        const Rect<double, 3> unitCube(Point<double, 3>(0.0, 0.0, 0.0), Vector<double, 3>(1.0, 1.0, 1.0));
+        std::vector<Segment<double, 3>> table(64, Segment<double, 3>(Point<double, 3>(), Point<double, 3>(), 0.0));
+        for (unsigned configuration = 0; configuration < 256; ++configuration) {
+            for (const auto& fragment :
+                 OperatorMarchingCubes::mg_table.GetSurfaceFragments(static_cast<unsigned char>(configuration))) {
+                for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
+                    table[edge & 63u] = unitCube.GetEdge(edge);
+                }
+            }
+        }
+        return table;
+    }();
+    return edges;
+}
+
+} // namespace
+
+bool CalculateFragmentPoints(const std::array<double, 8>& i_samples,
+                             const MarchingCubesTable::SurfaceFragment& i_fragment,
+                             const OperatorMarchingCubes::CrossingFunction& i_crossing_function,
+                             std::vector<Point<double, 3>>& o_points)
+{
+    const std::vector<Segment<double, 3>>& edges = UnitCubeEdges();
+    o_points.clear();
+    for (const CubeElementIds::Edge edge : i_fragment.GetVertices()) {
+        const unsigned low = edge & 7u;
+        const unsigned high = low | (1u << ((edge >> 4) & 3u));
+        const Segment<double, 3>& segment = edges[edge & 63u];
+        double t = i_crossing_function(i_samples[low], i_samples[high], segment);
+        if (std::isnan(t)) {
+            return false;
+        }
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        const Point<double, 3>& start = segment.GetStart();
+        const Point<double, 3>& end = segment.GetEnd();
+        o_points.emplace_back(start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
+                              start[2] + t * (end[2] - start[2]));
+    }
+    return true;
+}
+
+} // namespace internal
 
 } // namespace vek

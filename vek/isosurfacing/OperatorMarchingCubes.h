@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vek {
 
@@ -38,6 +39,8 @@ public:
 
 private:
     std::shared_ptr<ITriangleContainer> m_container;
+    // A fragment's points, kept between fragments and cells so that its storage is allocated once.
+    std::vector<Point<double, 3>> m_points;
 };
 
 } // namespace vek

@@ -5,6 +5,7 @@
 #include "vek/isosurfacing/VertexFilter.h"
 
 #include <memory>
+#include <vector>
 
 namespace vek {
 
@@ -32,7 +33,7 @@ protected:
     void AddTriangles_(const std::vector<Point<double, 3>>& i_points,
                        const std::vector<std::array<std::size_t, 3>>& i_triangles) override
     {
-        const std::vector<std::size_t> indices = InsertAll(i_points);
+        const std::vector<std::size_t>& indices = InsertAll(i_points);
         for (const auto& triangle : i_triangles) {
             Emit(indices[triangle[0]], indices[triangle[1]], indices[triangle[2]]);
         }
@@ -40,7 +41,7 @@ protected:
 
     void AddTriangleFan_(const std::vector<Point<double, 3>>& i_points, TriangleFanStatus i_status) override
     {
-        const std::vector<std::size_t> indices = InsertAll(i_points);
+        const std::vector<std::size_t>& indices = InsertAll(i_points);
         const std::size_t n = indices.size();
         for (std::size_t k = 1; k + 1 < n; ++k) {
             Emit(indices[0], indices[k], indices[k + 1]);
@@ -52,7 +53,7 @@ protected:
 
     void AddTriangleStrip_(const std::vector<Point<double, 3>>& i_points) override
     {
-        const std::vector<std::size_t> indices = InsertAll(i_points);
+        const std::vector<std::size_t>& indices = InsertAll(i_points);
         for (std::size_t k = 0; k + 2 < indices.size(); ++k) {
             if (k % 2 == 0) {
                 Emit(indices[k], indices[k + 1], indices[k + 2]);
@@ -69,14 +70,13 @@ private:
                                                static_cast<float>(i_point[2])));
     }
 
-    std::vector<std::size_t> InsertAll(const std::vector<Point<double, 3>>& i_points)
+    const std::vector<std::size_t>& InsertAll(const std::vector<Point<double, 3>>& i_points)
     {
-        std::vector<std::size_t> indices;
-        indices.reserve(i_points.size());
+        m_indices.clear();
         for (const auto& point : i_points) {
-            indices.push_back(Insert(point));
+            m_indices.push_back(Insert(point));
         }
-        return indices;
+        return m_indices;
     }
 
     void Emit(std::size_t i_a, std::size_t i_b, std::size_t i_c)
@@ -89,6 +89,8 @@ private:
 
     std::shared_ptr<TMesh> mp_mesh;
     HashBasedVertexFilter<TMesh> m_filter;
+    // The mesh indices of the points of the current call, kept so that their storage is allocated once.
+    std::vector<std::size_t> m_indices;
 };
 
 } // namespace vek

@@ -115,3 +115,78 @@ TEST_F(RenderBufferTest, SettingTheSameAttachmentAgainMakesNoCall)
     EXPECT_TRUE(m_gl.GetCalls().empty());
     EXPECT_EQ(p_frameBuffer->GetColorAttachment(), p_colour);
 }
+
+TEST(FrameBufferDiscard, OnlyAnESDeviceDiscardsTheChosenAttachments)
+{
+    FakeGL gl;
+    for (bool const es : {true, false}) {
+        SCOPED_TRACE(es ? "ES 3.0" : "desktop 3.2");
+        auto const p_device = Device::Create(std::make_unique<FakeDeviceContext>(gl, GLVersion(3, es ? 0 : 2, es)));
+        ScopedContextUser const user(p_device->GetContext());
+        auto const p_frameBuffer = FrameBuffer::Create(p_device);
+        auto const p_window = DefaultFrameBuffer::Create(p_device, KnownPixelFormat::RGBA8, KnownPixelFormat::Depth24Stencil8,
+                                                         KnownPixelFormat::Depth24Stencil8, SizePixels(8, 8), 0);
+        gl.ClearCalls();
+        std::size_t const before = gl.GetDiscardedAttachments().size();
+
+        p_frameBuffer->DiscardContents(true, false, true);
+        p_frameBuffer->DiscardContents(false, false, false);
+        p_window->DiscardContents(false, true, true);
+
+        auto const discarded = gl.GetDiscardedAttachments();
+        if (!es) {
+            EXPECT_EQ(discarded.size(), before);
+            EXPECT_TRUE(gl.GetCalls().empty());
+            continue;
+        }
+        ASSERT_EQ(discarded.size(), before + 2) << "an empty selection discards nothing";
+        EXPECT_EQ(discarded[before], (std::vector<GLenum>{GL_COLOR_ATTACHMENT0, GL_STENCIL_ATTACHMENT}));
+        EXPECT_EQ(discarded[before + 1], (std::vector<GLenum>{GL_DEPTH, GL_STENCIL}));
+        // Each discard names the frame buffer it is about: its own object, then the window's 0.
+        auto const calls = gl.GetCalls();
+        std::vector<std::string> const expected{
+            FakeGL::Call("glBindFramebuffer", GL_FRAMEBUFFER, p_frameBuffer->GetName()),
+            FakeGL::Call("esDiscardFramebuffer", GL_FRAMEBUFFER, 2, &discarded[0][0]),
+            FakeGL::Call("glBindFramebuffer", GL_FRAMEBUFFER, 0u),
+            FakeGL::Call("esDiscardFramebuffer", GL_FRAMEBUFFER, 2, &discarded[0][0]),
+        };
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// Binding a second context on a thread replaces the thread's current context and releasing it leaves none (the
+// device makes its context current while it is created), so each device is used in a scope of its own here.
+TEST(FrameBufferAttachments, AnotherDevicesBufferIsRefusedAtEveryPoint)
+{
+    FakeGL gl;
+    auto const p_other = Device::Create(std::make_unique<FakeDeviceContext>(gl, GLVersion(3, 2, false)));
+    auto const p_device = Device::Create(std::make_unique<FakeDeviceContext>(gl, GLVersion(3, 2, false)));
+    std::shared_ptr<RenderBuffer> p_colour;
+    std::shared_ptr<RenderBuffer> p_depth;
+    {
+        ScopedContextUser const user(p_other->GetContext());
+        p_colour = RenderBuffer::Create(p_other, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::RGBA8, 0);
+        p_depth =
+            RenderBuffer::Create(p_other, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::Depth24Stencil8, 0);
+    }
+    {
+        ScopedContextUser const user(p_device->GetContext());
+        auto const p_frameBuffer = FrameBuffer::Create(p_device);
+        gl.ClearCalls();
+        // The device is checked before the format: a colour buffer at the depth point names the device.
+        EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_frameBuffer->SetColorAttachment(p_colour); }),
+                  "ip_render_buffer is tied to a different device");
+        EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_frameBuffer->SetDepthAttachment(p_colour); }),
+                  "ip_depth_buffer is tied to a different device");
+        EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_frameBuffer->SetStencilAttachment(p_depth); }),
+                  "ip_stencil_attachment is tied to a different device");
+        EXPECT_TRUE(gl.GetCalls().empty());
+        EXPECT_FALSE(p_frameBuffer->GetColorAttachment());
+        EXPECT_FALSE(p_frameBuffer->GetDepthAttachment());
+        EXPECT_FALSE(p_frameBuffer->GetStencilAttachment());
+    }
+    ScopedContextUser const user(p_other->GetContext());
+    p_colour.reset();
+    p_depth.reset();
+    EXPECT_EQ(gl.CountCalls("glDeleteRenderbuffers"), 2u);
+}

@@ -13,6 +13,7 @@
 #include "MessageOf.h"
 #include "testsupport/gl/EglTestContext.h"
 #include "testsupport/gl/FakeGL.h"
+#include "testsupport/gl/NamedFrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,29 @@ TEST_F(TextureTest, ResizeWithinTheAllocationTouchesNoGLObject)
     m_gl.FailNextCall("glTexImage2D", GL_OUT_OF_MEMORY);
     EXPECT_FALSE(p_texture->Resize(SizePixels(300, 50), SizePixels(512, 64)));
     EXPECT_EQ(p_texture->GetWorkingSize(), SizePixels(200, 50));
+}
+
+TEST_F(TextureTest, CopyFromFramebufferTakesOnlyTheSameWorkingSize)
+{
+    auto const p_texture = Texture2D::Create(mp_device, SizePixels(5, 3), SizePixels(8, 4), KnownPixelFormat::RGBA8);
+    m_gl.ClearCalls();
+    p_texture->CopyFromFramebuffer(std::make_shared<TestGL::NamedFrameBuffer>(7, SizePixels(5, 3)));
+    EXPECT_EQ(m_gl.GetCallsOf("glCopyTexSubImage2D"),
+              std::vector<std::string>{FakeGL::Call("glCopyTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, 0, 0, 5, 3)});
+    EXPECT_EQ(m_gl.GetCallsOf("glBindFramebuffer").front(), FakeGL::Call("glBindFramebuffer", GL_FRAMEBUFFER, 7u));
+
+    // Neither the allocation size nor an empty source passes for the working size.
+    SizePixels const refused[] = {SizePixels(5, 4), SizePixels(6, 3), SizePixels(8, 4), SizePixels(0, 3)};
+    for (auto const& size : refused) {
+        m_gl.ClearCalls();
+        EXPECT_EQ(MessageOf<std::invalid_argument>(
+                      [&] { p_texture->CopyFromFramebuffer(std::make_shared<TestGL::NamedFrameBuffer>(7, size)); }),
+                  "ip_source must have the same working size as this Texture2D")
+            << size.GetWidth() << " x " << size.GetHeight();
+        EXPECT_TRUE(m_gl.GetCalls().empty());
+    }
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_texture->CopyFromFramebuffer(nullptr); }),
+              "ip_source cannot be null");
 }
 
 TEST_F(TextureTest, DestructionReleasesEveryUnitsBinding)

@@ -1,3 +1,4 @@
+#include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/Isosurfacing.h"
 #include "vek/isosurfacing/TriangleContainerMesh.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -118,6 +120,41 @@ TEST(SingleShellMarchingCubes, RootFindingMovesOnlyTheVertices)
         }
     }
     EXPECT_GT(worstLinear, 1e-4); // the two runs did place vertices differently
+}
+
+TEST(SingleShellMarchingCubes, EveryLatticePointIsEvaluatedOnceOnSmallAndHugeGrids)
+{
+    // The same 0.5 lattice around a sphere of radius 1.2: 8 x 8 x 8 cells, and 8 x 8 x 2^24 cells whose tables
+    // cannot be laid out flat. Both walks see the same cells and must agree call for call.
+    struct Run
+    {
+        explicit Run(unsigned long i_zCells) : zCells(i_zCells) {}
+
+        unsigned long zCells;
+        std::set<std::array<double, 3>> evaluated;
+        int evaluations = 0;
+        std::shared_ptr<RecordingContainer> sink = std::make_shared<RecordingContainer>();
+    };
+    Run runs[] = {Run(8), Run(1ul << 24)};
+    for (Run& run : runs) {
+        const ImplicitSurface sphere(std::make_shared<CountingField>([&run](const Point<double, 3>& p) {
+            ++run.evaluations;
+            run.evaluated.insert({p[0], p[1], p[2]});
+            return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - 1.2;
+        }));
+        Isosurfacing::Grid grid;
+        grid.bounds = Rect<double, 3>(Point<double, 3>(-2, -2, -2), Vector<double, 3>(4, 4, 0.5 * double(run.zCells)));
+        grid.voxels = SizeVoxels(8, 8, run.zCells);
+        Isosurfacing::SingleShellMarchingCubes(run.sink, sphere, grid, Vector<std::size_t, 3>(6, 4, 4), infinity);
+        EXPECT_EQ(std::size_t(run.evaluations), run.evaluated.size()) << run.zCells << " cells along z";
+    }
+    EXPECT_GT(runs[0].evaluations, 50);
+    EXPECT_EQ(runs[0].evaluated, runs[1].evaluated);
+    ASSERT_EQ(runs[0].sink->calls.size(), runs[1].sink->calls.size());
+    for (std::size_t i = 0; i < runs[0].sink->calls.size(); ++i) {
+        EXPECT_EQ(runs[0].sink->calls[i].points, runs[1].sink->calls[i].points);
+        EXPECT_EQ(runs[0].sink->calls[i].triangles, runs[1].sink->calls[i].triangles);
+    }
 }
 
 TEST(SingleShellMarchingCubes, OnlyTheSheetThroughTheSeedComesOut)
@@ -221,4 +258,46 @@ TEST(SingleShellMarchingCubes, SphereTouchingTheGridFacesStaysClosed)
         largestX = std::max(largestX, point[0]);
     }
     EXPECT_EQ(3.0f, largestX);
+}
+
+TEST(SingleShellMarchingCubes, PointEntryBuildsWhatTheGridEntryGivesAMeshContainer)
+{
+    // The point entry builds its mesh without going through a container; it must be the container's mesh.
+    const std::vector<Point<double, 3>> canal{{0, 0, 0}, {10, 0, 0}, {17, 6, 1.3}, {20, 14, 2.1}};
+    ImplicitSurface zone(
+        std::make_shared<FunctionPolylineCurveLength>(PolylineCurveLength<double>(canal, CurveClosed::Open)));
+    zone.Offset(1.7);
+    struct Case
+    {
+        const ImplicitSurface* surface;
+        Point<double, 3> seed;
+        double voxel;
+        double tolerance;
+    };
+    const ImplicitSurface sphere = Sphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3));
+    const ImplicitSurface touching = Sphere(3.0);
+    const Point<double, 3> canalSeed = canal[0] + GetNormalized(canal[0] - canal[1]) * 1.7;
+    const Case cases[] = {
+        {&zone, canalSeed, 0.5, infinity},     {&zone, canalSeed, 0.37, 1e-6},
+        {&sphere, Point<double, 3>(3.0, -0.2, 0.3), 0.37, infinity},
+        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, infinity}, {&touching, Point<double, 3>(3.0, 0, 0), 0.5, 1e-6},
+    };
+    for (const Case& c : cases) {
+        const FaceVertexMesh built = Isosurfacing::SingleShellMarchingCubes(*c.surface, c.seed, c.voxel, c.tolerance);
+        const Isosurfacing::Grid grid =
+            Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(*c.surface), c.voxel);
+        const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(*c.surface, grid, c.seed);
+        ASSERT_TRUE(seed.has_value());
+        auto contained = std::make_shared<FaceVertexMesh>();
+        Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(contained),
+                                               *c.surface, grid, *seed, c.tolerance);
+        ASSERT_GT(built.GetNumTriangles(), 100u);
+        EXPECT_EQ(contained->GetPoints(), built.GetPoints()) << "voxel " << c.voxel << ", tolerance " << c.tolerance;
+        ASSERT_EQ(contained->GetNumTriangles(), built.GetNumTriangles());
+        for (std::size_t t = 0; t < built.GetNumTriangles(); ++t) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(contained->GetTriangle(t).GetVertexIndex(k), built.GetTriangle(t).GetVertexIndex(k));
+            }
+        }
+    }
 }
