@@ -67,10 +67,10 @@ TEST(AuthenticationDialog, PrefillsWhatItIsGivenAndFocusesTheFirstMissingPart)
         const char* focus;
     } cases[] = {
         {"empty", Credentials(), "", "", false, "username_edit"},
-        {"both", Credentials("ann", "secret-1"), "ann", "secret-1", true, "login_button"},
+        {"both", Credentials("ann", "s3cret-1"), "ann", "s3cret-1", true, "login_button"},
         // Credentials missing a part are empty: the password is not shown.
         {"name only", Credentials("ann", ""), "ann", "", true, "password_edit"},
-        {"password only", Credentials("", "secret-1"), "", "", false, "username_edit"},
+        {"password only", Credentials("", "s3cret-1"), "", "", false, "username_edit"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -100,18 +100,18 @@ TEST(AuthenticationDialog, TypingANameEnablesLogInAndReturnInEitherFieldLogsIn)
         fields.username->clear();
         EXPECT_FALSE(fields.login->isEnabled());
         QTest::keyClicks(fields.username, QStringLiteral("ann"));
-        QTest::keyClicks(fields.password, QStringLiteral("secret-2"));
+        QTest::keyClicks(fields.password, QStringLiteral("s3cret-2"));
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QTest::keyClick(dialog.findChild<QLineEdit*>(QString::fromLatin1(field)), Qt::Key_Return);
         EXPECT_EQ(accepted.count(), 1);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(dialog.getCredentials(), Credentials("ann", "secret-2"));
+        EXPECT_EQ(dialog.getCredentials(), Credentials("ann", "s3cret-2"));
     }
 }
 
 TEST(AuthenticationDialog, HidingEmptiesTheLineAndFieldsAndCancelKeepsTheCredentials)
 {
-    AuthenticationDialog dialog(Host, Credentials("ann", "secret-3"), nullptr);
+    AuthenticationDialog dialog(Host, Credentials("ann", "s3cret-3"), nullptr);
     dialog.show();
     const Fields fields(dialog);
     fields.password->setText(QStringLiteral("typed"));
@@ -122,12 +122,12 @@ TEST(AuthenticationDialog, HidingEmptiesTheLineAndFieldsAndCancelKeepsTheCredent
     EXPECT_TRUE(fields.information->text().isEmpty());
     EXPECT_TRUE(fields.username->text().isEmpty());
     EXPECT_TRUE(fields.password->text().isEmpty());
-    EXPECT_EQ(dialog.getCredentials(), Credentials("ann", "secret-3"));
+    EXPECT_EQ(dialog.getCredentials(), Credentials("ann", "s3cret-3"));
 
     // Shown again, it shows what it holds.
     dialog.show();
     EXPECT_EQ(fields.information->text(), QStringLiteral("The server 127.0.0.1 requires a username and password."));
-    EXPECT_EQ(fields.password->text(), QStringLiteral("secret-3"));
+    EXPECT_EQ(fields.password->text(), QStringLiteral("s3cret-3"));
 }
 
 } // namespace
