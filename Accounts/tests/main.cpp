@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     // The sign-in form and the account button are shown and typed into without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    testing::AddGlobalTestEnvironment(new TestSupport::NoSecretsInLog({"wrong-password-", "token-for-tests"}));
+    // The passwords the suites make up hold one of these.
+    testing::AddGlobalTestEnvironment(
+        new TestSupport::NoSecretsInLog({"wrong-password-", "token-for-tests", "s3cret"}));
     return RUN_ALL_TESTS();
 }

@@ -23,6 +23,19 @@ Registry& registry()
     return *instance;
 }
 
+struct Secrets
+{
+    std::mutex mutex;
+    QStringList names; // dashed, as the descriptors keep them
+};
+
+Secrets& secrets()
+{
+    // Never destroyed, like the registry: a list may be masked during static destruction.
+    static Secrets* const instance = new Secrets;
+    return *instance;
+}
+
 std::vector<std::shared_ptr<const CommandLineOptionDescriptor>> registeredOptions()
 {
     std::lock_guard<std::mutex> lock(registry().mutex);
@@ -95,6 +108,40 @@ CommandLineParser::declareOption(Initializer& initializer, const QStringList& na
                           options.end());
         });
     return descriptor;
+}
+
+bool CommandLineParser::declareSecret(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor)
+{
+    if (!descriptor)
+        return true;
+    std::lock_guard<std::mutex> lock(secrets().mutex);
+    for (const QString& name : descriptor->getNames())
+        if (!secrets().names.contains(name))
+            secrets().names.append(name);
+    return true;
+}
+
+QStringList CommandLineParser::maskSecrets(const QStringList& arguments)
+{
+    QStringList names;
+    {
+        std::lock_guard<std::mutex> lock(secrets().mutex);
+        names = secrets().names;
+    }
+    const QString mask = QStringLiteral("***");
+    QStringList masked = arguments;
+    for (int index = 0; index < masked.size(); ++index) {
+        const QString& token = arguments[index];
+        if (names.contains(token)) {
+            if (index + 1 < masked.size())
+                masked[++index] = mask;
+            continue;
+        }
+        const int equals = token.indexOf(QLatin1Char('='));
+        if (equals > 0 && names.contains(token.left(equals)))
+            masked[index] = token.left(equals + 1) + mask;
+    }
+    return masked;
 }
 
 void CommandLineParser::setArguments(const QStringList& arguments, bool withoutProgramPath)

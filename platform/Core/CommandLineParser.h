@@ -26,7 +26,7 @@ struct CommandLineOption
 // Reads options from an argument list. Tokens are read from left to right; a token that names a declared option
 // (registered: its library's module object exists) or the option asked about is that option, and an option that
 // takes a value consumes the next token. Other tokens are skipped. Nothing of the arguments is ever logged: they
-// may hold a password.
+// may hold a password. A line that must show an argument list shows it through maskSecrets.
 //
 // The flavour loader keeps one parser over the arguments of the current flavour in the objects pool, as
 // "Core::CommandLineParser".
@@ -46,6 +46,14 @@ public:
     static std::shared_ptr<const CommandLineOptionDescriptor>
     declareOption(Initializer& initializer, const QStringList& names, const std::pair<QString, QString>& value,
                   const QStringList& description, bool takesValue);
+
+    // Marks the option's value as secret for the rest of the process, whether or not the option is registered.
+    // Returns true, so that a library can declare it beside the option at static initialisation.
+    static bool declareSecret(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor);
+    // The arguments with the value of every secret option replaced by "***": the token after the option's name,
+    // whatever it is, and the part after "=" of a "--name=value" token, which the parser does not read but a list
+    // that is printed or forwarded may hold. Everything else is kept as it is.
+    static QStringList maskSecrets(const QStringList& arguments);
 
     void setArguments(const QStringList& arguments, bool withoutProgramPath);
     const QStringList& getArguments() const { return m_arguments; }

@@ -20,6 +20,11 @@ const auto link_option = Core::CommandLineParser::declareOption(initializer(), {
 const auto quiet_option = Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""},
                                                                  {"Say less."}, false);
 
+// Never registered: its value is masked all the same.
+const auto password_option = Core::CommandLineParser::declareOption(initializer(), {"p", "password"}, {"PASSWORD", ""},
+                                                                    {"Set user password."}, true);
+[[maybe_unused]] const bool password_is_secret = Core::CommandLineParser::declareSecret(password_option);
+
 // Keeps the test options registered while it lives.
 struct Registered
 {
@@ -96,4 +101,28 @@ TEST(CommandLineParser, UnregisteredOptionsDoNotConsumeValues)
     // read as the order option.
     const Core::CommandLineParser parser({"-l", "-o", "9"}, true);
     EXPECT_EQ(parser.getOption(order_option).value, "9");
+}
+
+TEST(CommandLineParser, MaskingHidesTheValuesOfSecretOptionsOnly)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList masked;
+    } cases[] = {
+        {{"-u", "ann", "-p", "s3cret"}, {"-u", "ann", "-p", "***"}},
+        {{"--password", "s3cret", "-o", "7"}, {"--password", "***", "-o", "7"}},
+        {{"--password=s3cret", "-u", "ann"}, {"--password=***", "-u", "ann"}},
+        {{"-p=s3cret"}, {"-p=***"}},
+        {{"-u", "ann", "-p"}, {"-u", "ann", "-p"}},
+        // The value is whatever token follows, as the parser reads it.
+        {{"-p", "-o", "7"}, {"-p", "***", "7"}},
+        {{"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"},
+         {"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"}},
+        {{"-p", "one", "--password", "two"}, {"-p", "***", "--password", "***"}},
+        {{}, {}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(Core::CommandLineParser::maskSecrets(test.arguments), test.masked)
+            << test.arguments.join(' ').toStdString();
 }
