@@ -1,6 +1,10 @@
 #include "vek/gfx/GaussianBlurHelper.h"
 
+#include "vek/gfx/DeviceContext.h"
+#include "vek/gfx/Internal/shaders/GLSLWriter.h"
+
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +16,14 @@ void CheckRadius(int i_radius)
 {
     if (i_radius < 0)
         throw std::out_of_range("i_radius must be positive");
+}
+
+// The sample count per pixel, 2u + 1.
+int GetTapCount(int i_radius)
+{
+    if (i_radius <= 0)
+        throw std::out_of_range("i_radius must be strictly positive");
+    return 2 * ((i_radius + 1) / 2) + 1;
 }
 
 } // namespace
@@ -73,6 +85,57 @@ std::vector<float> GaussianBlurHelper::GetSampleStepMultipliersAndOptimize(std::
     }
     io_tap_weights = std::move(merged);
     return multipliers;
+}
+
+std::string GaussianBlurHelper::GetVertexShaderSource(GLSLVersion const& /*i_version*/, int i_radius)
+{
+    int const taps = GetTapCount(i_radius);
+    int const multipliers = taps / 2 + 1;
+    std::ostringstream text;
+    GLSLWriter writer(text, GetCurrentGLVersion().GetGLSLVersion());
+    writer.WriteHeader();
+    writer.WriteVertexInputs(VertexAttribute::Position3D | VertexAttribute::TextureCoords2D);
+    text << "VEK_VS_OUT vec2 Taps[" << taps << "];\n"
+         << "VEK_UNIFORM vec2 SampleStep;\n"
+         << "VEK_UNIFORM float SampleStepMultipliers[" << multipliers << "];\n"
+         << "void main() {\n"
+         << "  gl_Position = vec4(Position3D, 1.0);\n"
+         << "  Taps[0] = TextureCoords2D;\n"
+         << "  vec2 tapCoordsNeg = TextureCoords2D;\n"
+         << "  vec2 tapCoordsPos = TextureCoords2D;\n"
+         << "  for (int tap = 1; tap < " << taps << "; tap += 2) {\n"
+         << "    vec2 correctedSampleStep = SampleStep * SampleStepMultipliers[tap / 2];\n"
+         << "    tapCoordsNeg -= correctedSampleStep;\n"
+         << "    tapCoordsPos += correctedSampleStep;\n"
+         << "    Taps[tap] = tapCoordsNeg;\n"
+         << "    Taps[tap + 1] = tapCoordsPos;\n"
+         << "    }\n"
+         << "  }\n";
+    return text.str();
+}
+
+std::string GaussianBlurHelper::GetGaussianBlurSampleFunctionSource(GLSLVersion const& /*i_version*/, int i_radius)
+{
+    int const taps = GetTapCount(i_radius);
+    int const weights = taps / 2 + 1;
+    GLSLVersion const version = GetCurrentGLVersion().GetGLSLVersion();
+    bool const hasTextureFunction =
+        version.GetMajorVersion() > 2 ||
+        (version.GetMajorVersion() >= 1 && !version.IsGLSLES() && version.GetMinorVersion() >= 30);
+    std::ostringstream text;
+    text << "VEK_FS_IN vec2 Taps[" << taps << "];\n"
+         << "VEK_UNIFORM float TapWeights[" << weights << "];\n"
+         << "VEK_UNIFORM float ScaleFactor;\n"
+         << "VEK_UNIFORM sampler2D SourceTexture;\n"
+         << "vec4 GetGaussianBlurSample() {\n"
+         << "  vec4 weightedSum = vec4(0.0);\n"
+         << "  for (int tap = 0; tap < " << taps << "; ++tap) {\n"
+         << "    weightedSum += TapWeights[(tap + 1) / 2] * " << (hasTextureFunction ? "texture" : "texture2D")
+         << "(SourceTexture, Taps[tap]);\n"
+         << "  }\n"
+         << "  return weightedSum * ScaleFactor;\n"
+         << "}\n";
+    return text.str();
 }
 
 } // namespace vek

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "VekGfxExport.h"
+#include "vek/gfx/GLSLVersion.h"
 
+#include <string>
 #include <vector>
 
 namespace vek {
@@ -24,6 +26,14 @@ public:
     // Replaces the tap weights by the merged weights (the centre, then one per pair, then an unpaired last
     // texel alone) and returns the step from each merged sample to the one before it, the first from the centre.
     static std::vector<float> GetSampleStepMultipliersAndOptimize(std::vector<float>& io_tap_weights);
+
+    // A vertex shader that computes the 2u + 1 tap positions from the uniforms SampleStep and
+    // SampleStepMultipliers, and the fragment function GetGaussianBlurSample() that sums them with the uniforms
+    // TapWeights and ScaleFactor from SourceTexture. Both write for the GLSL version of the device context
+    // current on the calling thread, whatever the version given; the vertex shader needs one the shader
+    // writer supports. A radius below 1 is refused.
+    static std::string GetVertexShaderSource(GLSLVersion const& i_version, int i_radius);
+    static std::string GetGaussianBlurSampleFunctionSource(GLSLVersion const& i_version, int i_radius);
 };
 
 } // namespace vek

@@ -1,11 +1,16 @@
 #include "vek/gfx/GaussianBlurHelper.h"
+#include "vek/gfx/Internal/shaders/GLSLWriter.h"
+#include "vek/gfx/ScopedContextUser.h"
 
 #include "MessageOf.h"
+#include "testsupport/gl/FakeGL.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +115,121 @@ TEST(GaussianBlurHelper, RefusesNegativeRadiiAndSigmas)
     };
     for (auto const& c : cases)
         EXPECT_EQ(c.expected, MessageOf<std::out_of_range>(c.action));
+}
+
+} // namespace
+
+namespace {
+
+using vek::GLSLVersion;
+using vek::GLVersion;
+
+std::string ExpectedVertexShader(int i_taps, int i_multipliers)
+{
+    std::ostringstream text;
+    vek::GLSLWriter writer(text, vek::GetCurrentGLVersion().GetGLSLVersion());
+    writer.WriteHeader();
+    writer.WriteVertexInputs(vek::Flags<vek::VertexAttribute>(5u));
+    text << "VEK_VS_OUT vec2 Taps[" << i_taps << "];\n"
+         << "VEK_UNIFORM vec2 SampleStep;\n"
+         << "VEK_UNIFORM float SampleStepMultipliers[" << i_multipliers << "];\n"
+         << "void main() {\n"
+            "  gl_Position = vec4(Position3D, 1.0);\n"
+            "  Taps[0] = TextureCoords2D;\n"
+            "  vec2 tapCoordsNeg = TextureCoords2D;\n"
+            "  vec2 tapCoordsPos = TextureCoords2D;\n"
+         << "  for (int tap = 1; tap < " << i_taps << "; tap += 2) {\n"
+         << "    vec2 correctedSampleStep = SampleStep * SampleStepMultipliers[tap / 2];\n"
+            "    tapCoordsNeg -= correctedSampleStep;\n"
+            "    tapCoordsPos += correctedSampleStep;\n"
+            "    Taps[tap] = tapCoordsNeg;\n"
+            "    Taps[tap + 1] = tapCoordsPos;\n"
+            "    }\n"
+            "  }\n";
+    return text.str();
+}
+
+std::string ExpectedSampleFunction(int i_taps, int i_weights, char const* ip_lookup)
+{
+    std::ostringstream text;
+    text << "VEK_FS_IN vec2 Taps[" << i_taps << "];\n"
+         << "VEK_UNIFORM float TapWeights[" << i_weights << "];\n"
+         << "VEK_UNIFORM float ScaleFactor;\n"
+            "VEK_UNIFORM sampler2D SourceTexture;\n"
+            "vec4 GetGaussianBlurSample() {\n"
+            "  vec4 weightedSum = vec4(0.0);\n"
+         << "  for (int tap = 0; tap < " << i_taps << "; ++tap) {\n"
+         << "    weightedSum += TapWeights[(tap + 1) / 2] * " << ip_lookup << "(SourceTexture, Taps[tap]);\n"
+         << "  }\n"
+            "  return weightedSum * ScaleFactor;\n"
+            "}\n";
+    return text.str();
+}
+
+// A fake context of the given version current on the test's thread.
+class CurrentVersion
+{
+public:
+    explicit CurrentVersion(GLVersion const& i_version) : m_context(m_gl, i_version), m_user(m_context) {}
+
+private:
+    TestGL::FakeGL m_gl;
+    TestGL::FakeDeviceContext m_context;
+    vek::ScopedContextUser m_user;
+};
+
+GLSLVersion const c_anyOtherVersion(1, 0, true);
+
+TEST(GaussianBlurHelper, ShaderTextsForTheTapCounts)
+{
+    CurrentVersion const current(GLVersion(3, 2, false));
+    struct
+    {
+        int radius;
+        int taps;
+        int uniforms;
+    } const cases[] = {{1, 3, 2}, {2, 3, 2}, {8, 9, 5}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.radius);
+        EXPECT_EQ(ExpectedVertexShader(c.taps, c.uniforms),
+                  GaussianBlurHelper::GetVertexShaderSource(c_anyOtherVersion, c.radius));
+        EXPECT_EQ(ExpectedSampleFunction(c.taps, c.uniforms, "texture"),
+                  GaussianBlurHelper::GetGaussianBlurSampleFunctionSource(c_anyOtherVersion, c.radius));
+    }
+}
+
+TEST(GaussianBlurHelper, SampleFunctionLooksUpByTheCurrentGLSLVersion)
+{
+    struct
+    {
+        GLSLVersion glsl;
+        bool es;
+        char const* lookup;
+    } const cases[] = {
+        {GLSLVersion(1, 30, false), false, "texture"}, {GLSLVersion(1, 40, false), false, "texture"},
+        {GLSLVersion(3, 30, false), false, "texture"}, {GLSLVersion(3, 0, true), true, "texture"},
+        {GLSLVersion(1, 20, false), false, "texture2D"}, {GLSLVersion(1, 0, true), true, "texture2D"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.glsl.GetVersionString());
+        CurrentVersion const current(GLVersion(3, 0, c.es, c.glsl));
+        for (GLSLVersion const& given : {GLSLVersion(1, 0, true), GLSLVersion(1, 50, false)})
+            EXPECT_EQ(ExpectedSampleFunction(3, 2, c.lookup),
+                      GaussianBlurHelper::GetGaussianBlurSampleFunctionSource(given, 2));
+    }
+}
+
+TEST(GaussianBlurHelper, ShaderTextsRefuseRadiusZero)
+{
+    CurrentVersion const current(GLVersion(3, 2, false));
+    for (int radius : {0, -1}) {
+        EXPECT_EQ("i_radius must be strictly positive", MessageOf<std::out_of_range>([&] {
+                      GaussianBlurHelper::GetVertexShaderSource(GLSLVersion(1, 40, false), radius);
+                  }));
+        EXPECT_EQ("i_radius must be strictly positive", MessageOf<std::out_of_range>([&] {
+                      GaussianBlurHelper::GetGaussianBlurSampleFunctionSource(GLSLVersion(1, 40, false), radius);
+                  }));
+    }
 }
 
 } // namespace
