@@ -30,8 +30,7 @@ public:
     static std::shared_ptr<UserClipPlanes> Create(Plane<float> const& i_plane);
     // Each plane mapped by the matrix (Matrix * Plane, which throws for a matrix without inverse); planes that
     // become equal collapse. Raises nothing.
-    static std::shared_ptr<UserClipPlanes> CreateTransformed(UserClipPlanes const& i_planes,
-                                                             Matrix<float> i_transform);
+    static std::shared_ptr<UserClipPlanes> CreateTransformed(UserClipPlanes const& i_planes, Matrix<float> i_transform);
 
     UserClipPlanes() = default;
     UserClipPlanes(UserClipPlanes const& i_planes, Matrix<float> i_transform);

@@ -206,8 +206,8 @@ TEST(GaussianBlurHelper, SampleFunctionLooksUpByTheCurrentGLSLVersion)
         bool es;
         char const* lookup;
     } const cases[] = {
-        {GLSLVersion(1, 30, false), false, "texture"}, {GLSLVersion(1, 40, false), false, "texture"},
-        {GLSLVersion(3, 30, false), false, "texture"}, {GLSLVersion(3, 0, true), true, "texture"},
+        {GLSLVersion(1, 30, false), false, "texture"},   {GLSLVersion(1, 40, false), false, "texture"},
+        {GLSLVersion(3, 30, false), false, "texture"},   {GLSLVersion(3, 0, true), true, "texture"},
         {GLSLVersion(1, 20, false), false, "texture2D"}, {GLSLVersion(1, 0, true), true, "texture2D"},
     };
     for (auto const& c : cases) {

@@ -8,8 +8,7 @@ namespace treequencer {
 
 UserClipPlanesStack::StackEntryType::StackEntryType(std::shared_ptr<UserClipPlanes const> ip_planes,
                                                     Matrix<float> i_world, Matrix<float> i_view_projection)
-    : mp_modelSpace(std::move(ip_planes)), m_world(std::move(i_world)),
-      m_viewProjection(std::move(i_view_projection))
+    : mp_modelSpace(std::move(ip_planes)), m_world(std::move(i_world)), m_viewProjection(std::move(i_view_projection))
 {
     if (mp_modelSpace->IsEmpty()) {
         mp_worldSpace = mp_modelSpace;

@@ -47,8 +47,7 @@ public:
     UserClipPlanesStack();
 
     // Null planes count up the top entry.
-    void Push(std::shared_ptr<UserClipPlanes const> ip_planes, Matrix<float> i_world,
-              Matrix<float> i_view_projection);
+    void Push(std::shared_ptr<UserClipPlanes const> ip_planes, Matrix<float> i_world, Matrix<float> i_view_projection);
     void Push(std::nullptr_t);
     // Throws std::domain_error, changing nothing, when only the bottom entry is left once.
     void Pop();

@@ -20,8 +20,8 @@ namespace {
 class UnboundContext : public vek::DeviceContextOpenGL
 {
 public:
-    using vek::DeviceContextOpenGL::DeviceContextOpenGL;
     using vek::DeviceContextOpenGL::CreateGLFunctions_;
+    using vek::DeviceContextOpenGL::DeviceContextOpenGL;
 
 private:
     void BindContext_() override {}
