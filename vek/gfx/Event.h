@@ -195,7 +195,13 @@ public:
 template <class Owner> class EventListener
 {
 public:
-    explicit EventListener(Owner* ip_owner) : mp_handle(ip_owner, GrantMercyOfDeath{&m_released}) {}
+    // The handle is made as an untyped pointer and then aliased: made from the Owner pointer itself, it would
+    // take over the owner's enable_shared_from_this, so that shared_from_this() handed out the handle and the
+    // destructor waited for those holders forever.
+    explicit EventListener(Owner* ip_owner)
+        : mp_handle(std::shared_ptr<void>(static_cast<void*>(ip_owner), GrantMercyOfDeath{&m_released}), ip_owner)
+    {
+    }
 
     EventListener(EventListener const&) = delete;
     EventListener& operator=(EventListener const&) = delete;
@@ -234,7 +240,7 @@ private:
     struct GrantMercyOfDeath
     {
         std::atomic<bool>* p_released;
-        void operator()(Owner*) const { p_released->store(true, std::memory_order_release); }
+        void operator()(void*) const { p_released->store(true, std::memory_order_release); }
     };
 
     // Set when the handle dies, or when making it failed (its deleter ran then), so destruction never waits

@@ -184,4 +184,37 @@ TEST(Event, ListenersDestroyedWhileOtherThreadsRaise)
     EXPECT_EQ(0, late.load());
 }
 
+// An owner shared through enable_shared_from_this keeps that to itself: the listener's handle must not take it.
+class SharedSubscriber : public std::enable_shared_from_this<SharedSubscriber>
+{
+public:
+    SharedSubscriber() : m_listener(this) {}
+    void OnChanged(Sender const&) { ++calls; }
+    vek::EventListener<SharedSubscriber>& Listener() { return m_listener; }
+
+    int calls = 0;
+
+private:
+    vek::EventListener<SharedSubscriber> m_listener;
+};
+
+TEST(Event, ListenerLeavesTheOwnersSharedFromThisAlone)
+{
+    Sender sender;
+    std::shared_ptr<SharedSubscriber> p_owner = std::make_shared<SharedSubscriber>();
+    p_owner->Listener().StartListening(sender.changed, &SharedSubscriber::OnChanged);
+    std::shared_ptr<SharedSubscriber> p_self = p_owner->shared_from_this();
+    EXPECT_FALSE(p_self.owner_before(p_owner) || p_owner.owner_before(p_self));
+    EXPECT_EQ(2, p_owner.use_count());
+    sender.changed.Raise(sender);
+    EXPECT_EQ(1, p_owner->calls);
+
+    // Held only through what shared_from_this gave out, it is destroyed with the last of those.
+    std::weak_ptr<SharedSubscriber> const p_watch = p_owner;
+    p_owner.reset();
+    EXPECT_FALSE(p_watch.expired());
+    p_self.reset();
+    EXPECT_TRUE(p_watch.expired());
+}
+
 } // namespace
