@@ -84,9 +84,12 @@ protected:
     }
 
     // Whether the service hears from the application within a short while.
+    // Only a token request shows a sign-in: the contact lookup that follows an earlier case's sign-in may still
+    // arrive after the record was cleared.
     bool requestSent()
     {
-        return TestSupport::runEventLoopUntil([this] { return !service.getRequests().empty(); }, 200);
+        return TestSupport::runEventLoopUntil(
+            [this] { return service.getCount(QStringLiteral("/oauth2/token")) != 0; }, 200);
     }
 
     QString formError() const
