@@ -6,6 +6,7 @@
 #include "vek/gfxgeometry/CreateRenderData.h"
 #include "vek/gfxgeometry/TriangleSourceFVMesh.h"
 
+#include "testsupport/MessageOf.h"
 #include "testsupport/gl/GeometryLoadDriver.h"
 
 #include <algorithm>
@@ -15,16 +16,7 @@
 
 namespace GeometrySourcesTests {
 
-// The message of the Exception the action throws, or "nothing thrown"; other exceptions pass through.
-template <class Exception, class Action> std::string MessageOf(Action&& i_action)
-{
-    try {
-        i_action();
-    } catch (Exception const& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
+using TestSupport::MessageOf;
 
 // Per-vertex normals that differ from point to point, so a wrong vertex shows.
 inline std::shared_ptr<vek::TIndexedLayer<vek::Vector<float, 3>>> VertexNormals(vek::FaceVertexMesh const& i_mesh)
