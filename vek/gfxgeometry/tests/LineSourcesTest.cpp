@@ -237,6 +237,32 @@ TEST(LineStripSourcePolyline3f, EachCallStartsAtTheVertexWhereTheLastEnded)
               MessageOf<std::logic_error>([&] { source->GetEstimatedProgress(fresh, true, 5, 4); }));
 }
 
+// A sink with fewer vertex slots than its primitives need gets whole lines within its vertices.
+TEST(LineSources, WritesStayWithinTheVertexLimit)
+{
+    auto const mesh = TestSupport::gridSheet(2, 1);
+    auto const hedgehog = LineSegmentSourceHedgehog::Create(mesh, CreateRenderData(VertexNormals(*mesh)));
+    auto const strip = LineStripSourcePolyline3f::Create(MakePolyline(5, false), PointLayers(5));
+    struct Case
+    {
+        IGeometrySource const* source;
+        std::size_t maxPrimitives;
+        std::size_t maxVertices;
+        std::size_t primitives;
+        std::size_t vertices;
+    };
+    Case const cases[] = {{hedgehog.get(), 6, 5, 2, 4}, {hedgehog.get(), 6, 1, 0, 0}, {strip.get(), 4, 3, 2, 3},
+                          {strip.get(), 4, 0, 0, 0}};
+    for (Case const& c : cases) {
+        std::unique_ptr<IInternalGeometryLoadingProgress> progress;
+        LineSink sink(c.maxPrimitives, c.maxVertices);
+        GeometryLoadingProgress const written = c.source->GetGeometry(progress, sink.Get());
+        EXPECT_EQ(c.primitives, written.GetPrimitivesLoaded());
+        EXPECT_EQ(c.vertices, written.GetVerticesLoaded());
+        EXPECT_EQ(-7.0f, sink.positions[3 * c.maxVertices]);
+    }
+}
+
 TEST(LineStripSourcePolyline3f, RequestsBeyondTheLayersAreRefused)
 {
     auto const source = LineStripSourcePolyline3f::Create(MakePolyline(5, false), CreateRenderData(VertexNormals(*TestSupport::gridSheet(1, 1))));

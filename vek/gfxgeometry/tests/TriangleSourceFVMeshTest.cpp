@@ -356,6 +356,11 @@ TEST(TriangleSourceFVMesh, CreationAndRuntimeErrors)
     EXPECT_EQ(-7.0f, sink.positions[0]);
     EXPECT_EQ(-7.0f, indexed.positions[0]);
 
+    // A progress object of another kind is refused, not misread.
+    std::unique_ptr<IInternalGeometryLoadingProgress> foreign = std::make_unique<TrianglesWrittenProgress>();
+    EXPECT_EQ("io_progress was not made by this geometry source",
+              MessageOf<std::invalid_argument>([&] { source->GetGeometry(foreign, sink.Get()); }));
+
     TriangleSourceFVMesh emptied(mesh, vertexLayers, nullopt);
     emptied.GetVIRenderData().reset();
     EXPECT_EQ("No render data contained in triangle source",
