@@ -3,6 +3,8 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -163,6 +165,76 @@ std::shared_ptr<vek::FaceVertexMesh> boxMesh(const vek::Vector<double, 3>& halfE
         builder.triangle(quad[0], quad[2], quad[3]);
     }
     return builder.finish();
+}
+
+std::shared_ptr<vek::FaceVertexMesh> gridSheet(int columns, int rows, double spacing)
+{
+    if (columns < 1 || rows < 1)
+        throw std::invalid_argument("gridSheet needs at least one cell");
+    auto mesh = std::make_shared<vek::FaceVertexMesh>();
+    const auto width = static_cast<std::uint32_t>(columns + 1);
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+            mesh->AddPoint(vek::Point<float, 3>(float(column * spacing), float(row * spacing), 0.0f));
+    for (std::uint32_t row = 0; row < std::uint32_t(rows); ++row)
+        for (std::uint32_t column = 0; column < std::uint32_t(columns); ++column) {
+            const std::uint32_t corner = row * width + column;
+            mesh->AddTriangle(corner, corner + 1, corner + width + 1);
+            mesh->AddTriangle(corner, corner + width + 1, corner + width);
+        }
+    return mesh;
+}
+
+namespace {
+
+vek::Vector<float, 3> facetNormal(const vek::FaceVertexMesh& mesh, std::size_t triangle)
+{
+    const vek::FaceVertexMesh::TriangleGeometry geometry = mesh.GetTriangleGeometry(triangle);
+    vek::Vector<float, 3> normal = vek::Cross(geometry.FirstEdge, geometry.SecondEdge);
+    const float length = vek::GetLength(normal);
+    if (length > 0.0f)
+        normal /= length;
+    return normal;
+}
+
+} // namespace
+
+void writeBinaryStl(const vek::FaceVertexMesh& mesh, std::ostream& out)
+{
+    char header[80] = "binary STL written by the test meshes";
+    out.write(header, sizeof(header));
+    const auto count = static_cast<std::uint32_t>(mesh.GetNumTriangles());
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    for (std::size_t triangle = 0; triangle < mesh.GetNumTriangles(); ++triangle) {
+        float values[12];
+        const vek::Vector<float, 3> normal = facetNormal(mesh, triangle);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            values[axis] = normal[axis];
+            for (std::size_t corner = 0; corner < 3; ++corner)
+                values[3 + 3 * corner + axis] =
+                    mesh.GetPoint(mesh.GetTriangle(triangle).GetVertexIndex(corner))[axis];
+        }
+        out.write(reinterpret_cast<const char*>(values), sizeof(values));
+        const std::uint16_t attributes = 0;
+        out.write(reinterpret_cast<const char*>(&attributes), 2);
+    }
+}
+
+void writeAsciiStl(const vek::FaceVertexMesh& mesh, std::ostream& out)
+{
+    const auto oldPrecision = out.precision(9);
+    out << "solid test\n";
+    for (std::size_t triangle = 0; triangle < mesh.GetNumTriangles(); ++triangle) {
+        const vek::Vector<float, 3> normal = facetNormal(mesh, triangle);
+        out << "  facet normal " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << "\n    outer loop\n";
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const vek::Point<float, 3>& point = mesh.GetPoint(mesh.GetTriangle(triangle).GetVertexIndex(corner));
+            out << "      vertex " << point[0] << ' ' << point[1] << ' ' << point[2] << '\n';
+        }
+        out << "    endloop\n  endfacet\n";
+    }
+    out << "endsolid test\n";
+    out.precision(oldPrecision);
 }
 
 } // namespace TestSupport

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -47,5 +48,13 @@ std::shared_ptr<vek::FaceVertexMesh> icosphere(double radius, int subdivisions,
 
 // The box [-halfExtents, halfExtents] in twelve triangles, two per face.
 std::shared_ptr<vek::FaceVertexMesh> boxMesh(const vek::Vector<double, 3>& halfExtents);
+
+// An open, flat sheet in the plane z = 0 from (0, 0) to (columns, rows) × spacing: (columns + 1)(rows + 1) points,
+// two triangles per cell, facing +z.
+std::shared_ptr<vek::FaceVertexMesh> gridSheet(int columns, int rows, double spacing = 1.0);
+
+// The mesh as an STL file, one facet per triangle with its unit normal, binary or ASCII.
+void writeBinaryStl(const vek::FaceVertexMesh& mesh, std::ostream& out);
+void writeAsciiStl(const vek::FaceVertexMesh& mesh, std::ostream& out);
 
 } // namespace TestSupport

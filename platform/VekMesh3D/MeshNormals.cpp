@@ -2,6 +2,7 @@
 
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/TIndexedLayer.h"
+#include "VekMesh3D/TriangleNormals.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +28,17 @@ Vector3f UnitOrZero(const Vector3f& i_vector)
     return unit;
 }
 
-} // namespace
 
-std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMesh& i_mesh, float i_crease_angle)
+// The angle between two edges leaving a corner; 0 when either has no length.
+float CornerAngle(const Vector3f& i_first, const Vector3f& i_second)
+{
+    if (!(GetLength(i_first) > 0.0f) || !(GetLength(i_second) > 0.0f))
+        return 0.0f;
+    return std::atan2(GetLength(Cross(i_first, i_second)), Dot(i_first, i_second));
+}
+
+// The crease-keeping corner normals, neighbours weighted by area or by their angle at the point.
+std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float i_crease_angle, bool i_angle_weighted)
 {
     const std::size_t triangleCount = i_mesh.GetNumTriangles();
     // Twice the area in length, the direction of the face: an area-weighted normal.
@@ -44,6 +53,18 @@ std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMe
         for (std::size_t corner = 0; corner < 3; ++corner)
             trianglesOfPoint[triangle.GetVertexIndex(corner)].push_back(static_cast<std::uint32_t>(index));
     }
+    // What a neighbour adds at a point: its area-weighted normal, or its unit normal times its angle there.
+    const auto weightAt = [&](std::uint32_t i_triangle, std::size_t i_point) {
+        if (!i_angle_weighted)
+            return weighted[i_triangle];
+        const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(i_triangle);
+        std::size_t corner = 0;
+        while (corner < 2 && triangle.GetVertexIndex(corner) != i_point)
+            ++corner;
+        const Point<float, 3>& at = i_mesh.GetPoint(i_point);
+        return unit[i_triangle] * CornerAngle(i_mesh.GetPoint(triangle.GetVertexIndex((corner + 1) % 3)) - at,
+                                              i_mesh.GetPoint(triangle.GetVertexIndex((corner + 2) % 3)) - at);
+    };
 
     // Triangles around a point that share their unit normal bit for bit get the same sum, so each such group
     // is summed once: a point under many copies of one triangle costs linear time, not quadratic.
@@ -76,7 +97,7 @@ std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMe
             Vector3f sum(0.0f, 0.0f, 0.0f);
             for (std::uint32_t neighbour : around) {
                 if (Dot(unit[byNormal[first]], unit[neighbour]) >= minimalCosine)
-                    sum += weighted[neighbour];
+                    sum += weightAt(neighbour, point);
             }
             const Vector3f normal = UnitOrZero(sum);
             for (std::size_t member = first; member < end; ++member) {
@@ -93,6 +114,67 @@ std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMe
     auto layer = std::make_unique<TIndexedLayer<Corners>>(triangleCount);
     for (std::size_t index = 0; index < triangleCount; ++index)
         layer->SetValueAt(index, corners[index]);
+    return layer;
+}
+
+} // namespace
+
+std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMesh& i_mesh, float i_crease_angle)
+{
+    return KeepCreases(i_mesh, i_crease_angle, false);
+}
+
+std::unique_ptr<ILayer3Vector3f> CalculateHeuristicAWSharpEdges(const FaceVertexMesh& i_mesh, float i_crease_angle)
+{
+    return KeepCreases(i_mesh, i_crease_angle, true);
+}
+
+std::unique_ptr<ILayer3Vector3f> CalculateFlatNormals(const FaceVertexMesh& i_mesh)
+{
+    const std::unique_ptr<TIIndexedLayer<Vector3f>> faces = CalculateTriangleNormals(i_mesh);
+    auto layer = std::make_unique<TIndexedLayer<std::array<Vector3f, 3>>>(i_mesh.GetNumTriangles());
+    for (std::size_t index = 0; index < i_mesh.GetNumTriangles(); ++index) {
+        const Vector3f normal = faces->GetValueAt(index);
+        layer->SetValueAt(index, {normal, normal, normal});
+    }
+    return layer;
+}
+
+std::unique_ptr<TIIndexedLayer<Vector3f>> CalculateAverageNormals(const FaceVertexMesh& i_mesh)
+{
+    const std::unique_ptr<TIIndexedLayer<Vector3f>> faces = CalculateTriangleNormals(i_mesh);
+    std::vector<Vector3f> sums(i_mesh.GetNumPoints(), Vector3f(0.0f, 0.0f, 0.0f));
+    for (std::size_t index = 0; index < i_mesh.GetNumTriangles(); ++index) {
+        const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(index);
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            sums[triangle.GetVertexIndex(corner)] += faces->GetValueAt(index);
+    }
+    auto layer = std::make_unique<TIndexedLayer<Vector3f>>(i_mesh.GetNumPoints());
+    for (std::size_t point = 0; point < sums.size(); ++point)
+        layer->SetValueAt(point, UnitOrZero(sums[point]));
+    return layer;
+}
+
+std::unique_ptr<TIIndexedLayer<Vector3f>> CalculateAngleWeightedNormals(const FaceVertexMesh& i_mesh)
+{
+    return CalculateAngleWeightedNormals(i_mesh, *CalculateTriangleNormals(i_mesh));
+}
+
+std::unique_ptr<TIndexedLayer<std::vector<std::uint32_t>>> CalculateVTNLayer(const FaceVertexMesh& i_mesh)
+{
+    std::vector<std::vector<std::uint32_t>> lists(i_mesh.GetNumPoints());
+    for (std::size_t index = 0; index < i_mesh.GetNumTriangles(); ++index) {
+        const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(index);
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            std::vector<std::uint32_t>& list = lists[triangle.GetVertexIndex(corner)];
+            // A triangle that repeats a point is listed once there.
+            if (list.empty() || list.back() != index)
+                list.push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+    auto layer = std::make_unique<TIndexedLayer<std::vector<std::uint32_t>>>(lists.size());
+    for (std::size_t point = 0; point < lists.size(); ++point)
+        layer->SetValueAt(point, std::move(lists[point]));
     return layer;
 }
 

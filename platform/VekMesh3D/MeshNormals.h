@@ -1,9 +1,13 @@
 #pragma once
 
 #include "VekMesh3D/ILayer3Vector3f.h"
+#include "VekMesh3D/TIndexedLayer.h"
 #include "VekMesh3DExport.h"
+#include "vek/math3d/Vector.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vek {
 
@@ -15,5 +19,24 @@ class FaceVertexMesh;
 // zero vector. Never null; one entry per triangle.
 VEKMESH3D_EXPORT std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMesh& i_mesh,
                                                                                float i_crease_angle);
+
+// As CalculateHeuristicSharpEdges, each neighbour weighted by its angle at the corner's point instead of its area.
+VEKMESH3D_EXPORT std::unique_ptr<ILayer3Vector3f> CalculateHeuristicAWSharpEdges(const FaceVertexMesh& i_mesh,
+                                                                                 float i_crease_angle);
+
+// Every corner of a triangle gets the triangle's unit normal (the zero vector without area).
+VEKMESH3D_EXPORT std::unique_ptr<ILayer3Vector3f> CalculateFlatNormals(const FaceVertexMesh& i_mesh);
+
+// One normal per point: the unit normals of the triangles around it, summed alike and normalised (the zero vector
+// where they cancel or no triangle uses the point).
+VEKMESH3D_EXPORT std::unique_ptr<TIIndexedLayer<Vector<float, 3>>> CalculateAverageNormals(const FaceVertexMesh& i_mesh);
+
+// One normal per point, each triangle around it weighted by its angle at the point.
+VEKMESH3D_EXPORT std::unique_ptr<TIIndexedLayer<Vector<float, 3>>>
+CalculateAngleWeightedNormals(const FaceVertexMesh& i_mesh);
+
+// For each point, the triangles that use it, in triangle order, each once.
+VEKMESH3D_EXPORT std::unique_ptr<TIndexedLayer<std::vector<std::uint32_t>>>
+CalculateVTNLayer(const FaceVertexMesh& i_mesh);
 
 } // namespace vek

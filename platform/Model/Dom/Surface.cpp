@@ -1,6 +1,9 @@
 #include "Model/Dom/Surface.h"
 
 #include "Logger/Log.h"
+#include "VekMesh3D/MeshNormals.h"
+#include "vek/gfxgeometry/CreateRenderData.h"
+#include "vek/gfxgeometry/TriangleSourceFVMesh.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +46,22 @@ vek::Rect<float, 3> unite(const vek::Rect<float, 3>& a, const vek::Rect<float, 3
         extent[axis] = upper - lower[axis];
     }
     return vek::Rect<float, 3>(lower, extent);
+}
+
+// The crease angle of loading's sharp-edge normals: 30°.
+constexpr float kCreaseAngle = 0.5235988f;
+
+Surface::GeometrySources makeRenderSources(const Surface::Meshes& meshes, const Surface::NormalLayers& normals)
+{
+    Surface::GeometrySources sources;
+    sources.reserve(meshes.size());
+    for (std::size_t index = 0; index < meshes.size(); ++index) {
+        std::shared_ptr<vek::ILayer3Vector3f> layer = normals[index];
+        if (!layer || layer->GetSize() != meshes[index]->GetNumTriangles())
+            layer = std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], kCreaseAngle));
+        sources.push_back(vek::TriangleSourceFVMesh::Create(meshes[index], vek::CreateRenderData(std::move(layer))));
+    }
+    return sources;
 }
 
 } // namespace
@@ -109,10 +128,12 @@ bool Surface::setMeshes(const Meshes& meshes, bool hasBadEdges, const NormalLaye
     }
     NormalLayers layers = normals;
     layers.resize(meshes.size());
+    GeometrySources sources = makeRenderSources(meshes, layers);
     {
         std::lock_guard<std::mutex> lock(dataMutex());
         m_meshes = meshes;
         m_normals = std::move(layers);
+        m_renderSources = std::move(sources);
         m_hasBadEdges = hasBadEdges;
         if (isNewGeometry) {
             for (std::size_t index = 0; index < meshes.size(); ++index) {
@@ -145,6 +166,17 @@ void Surface::updateMeshesData()
     std::lock_guard<std::mutex> lock(dataMutex());
     m_bounds = bounds;
     m_isClosed = closed;
+}
+
+Surface::GeometrySources Surface::getGeometrySources() const
+{
+    return getRenderGeometrySources();
+}
+
+Surface::GeometrySources Surface::getRenderGeometrySources() const
+{
+    std::lock_guard<std::mutex> lock(dataMutex());
+    return m_renderSources;
 }
 
 vek::Rect<float, 3> Surface::getBounds() const

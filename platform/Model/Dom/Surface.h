@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace vek {
+class IGeometrySource;
+}
+
 namespace Model {
 namespace Dom {
 
@@ -38,6 +42,7 @@ class MODEL_EXPORT Surface : public Object
 public:
     using Meshes = std::vector<std::shared_ptr<vek::FaceVertexMesh>>;
     using NormalLayers = std::vector<std::shared_ptr<vek::ILayer3Vector3f>>;
+    using GeometrySources = std::vector<std::shared_ptr<vek::IGeometrySource>>;
 
     // A null provider is a broken invariant: the process aborts.
     explicit Surface(std::shared_ptr<ISurfaceDataProvider> provider);
@@ -53,6 +58,12 @@ public:
     bool hasBadEdges() const;
     // Refuses, with a warning and false, a list holding a null mesh. Missing normal layers are taken as empty.
     bool setMeshes(const Meshes& meshes, bool hasBadEdges, const NormalLayers& normals, bool isNewGeometry);
+
+    // One triangle source per mesh, in mesh order, made by setMeshes. The render list draws and picks with the
+    // mesh's corner normals (a mesh given without a layer that fits it gets the 30° sharp-edge normals of
+    // loading); the other list, which the geometry slicer cuts, holds the same sources.
+    GeometrySources getGeometrySources() const;
+    GeometrySources getRenderGeometrySources() const;
 
     // The box of all mesh points in the surface's own coordinates; empty without points.
     vek::Rect<float, 3> getBounds() const;
@@ -72,6 +83,7 @@ private:
     std::shared_ptr<ISurfaceDataProvider> m_provider;
     Meshes m_meshes;
     NormalLayers m_normals;
+    GeometrySources m_renderSources;
     bool m_hasBadEdges = false;
     vek::Rect<float, 3> m_bounds;
     bool m_isClosed = false;

@@ -8,7 +8,15 @@
 #include "Model/Dom/Tube.h"
 #include "Model/Dom/VantorelGuide.h"
 
+#include "VekMesh3D/MeshNormals.h"
+#include "VekMesh3D/TIndexedLayer.h"
+#include "testsupport/TestMeshes.h"
+#include "testsupport/gl/GeometryLoadDriver.h"
+#include "vek/gfxgeometry/TriangleSourceFVMesh.h"
+
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -202,6 +210,60 @@ TEST(Surface, LoadedMeshesKeepTheirRecordsAndNewGeometryGetsNewOnes)
     EXPECT_TRUE(implant->isModified());
     EXPECT_TRUE(implant->hasBadEdges());
     EXPECT_EQ(implant->getMeshes(), Model::Dom::Surface::Meshes({triangle}));
+}
+
+// The corners each loaded triangle arrives with, sorted: positions and normals.
+std::vector<TestGL::LoadedTriangle> loadedFrom(const vek::FaceVertexMesh& mesh, const vek::ILayer3Vector3f& normals)
+{
+    std::vector<TestGL::LoadedTriangle> triangles;
+    for (std::size_t triangle = 0; triangle < mesh.GetNumTriangles(); ++triangle) {
+        TestGL::LoadedTriangle corners{};
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                corners[6 * corner + axis] = mesh.GetPoint(mesh.GetTriangle(triangle).GetVertexIndex(corner))[axis];
+                corners[6 * corner + 3 + axis] = normals.GetValueAt(triangle)[corner][axis];
+            }
+        triangles.push_back(corners);
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
+}
+
+TEST(Surface, GeometrySourcesOnePerMeshWithTheSurfaceNormals)
+{
+    Model::Dom::Implant implant(std::make_shared<vantorel::Implant>());
+    const auto tetrahedron = makeTetrahedron();
+    const auto sphere = TestSupport::icosphere(2.0, 2);
+    const auto triangle = makeTriangle(1.0f);
+    // Given normals are drawn as they are; a missing layer, or one of another mesh, gets loading's 30° normals.
+    auto given = std::make_shared<vek::TIndexedLayer<std::array<vek::Vector<float, 3>, 3>>>(
+        4, std::array<vek::Vector<float, 3>, 3>{vek::Vector<float, 3>(1, 0, 0), vek::Vector<float, 3>(0, 1, 0),
+                                                vek::Vector<float, 3>(0, 0, 1)});
+    ASSERT_TRUE(implant.setMeshes({tetrahedron, sphere, triangle}, false, {given, nullptr, given}, false));
+    const auto render = implant.getRenderGeometrySources();
+    const auto sliced = implant.getGeometrySources();
+    ASSERT_EQ(3u, render.size());
+    EXPECT_EQ(render, sliced);
+    const vek::FaceVertexMesh* const meshes[] = {tetrahedron.get(), sphere.get(), triangle.get()};
+    for (std::size_t index = 0; index < 3; ++index) {
+        const auto* source = dynamic_cast<const vek::TriangleSourceFVMesh*>(render[index].get());
+        ASSERT_NE(nullptr, source);
+        EXPECT_EQ(meshes[index], source->GetMesh().get());
+        const TestGL::LoadResult loaded = TestGL::LoadTriangles(*source, TestGL::LoadLimits{7, 40, true});
+        EXPECT_EQ("", loaded.breach);
+        std::vector<TestGL::LoadedTriangle> triangles = loaded.triangles;
+        std::sort(triangles.begin(), triangles.end());
+        const auto normals = index == 0 ? std::shared_ptr<vek::ILayer3Vector3f>(given)
+                                        : std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], 0.5235988f));
+        EXPECT_EQ(loadedFrom(*meshes[index], *normals), triangles) << "mesh " << index;
+    }
+
+    ASSERT_TRUE(implant.setMeshes({triangle}, false, {}, false));
+    const auto replaced = implant.getRenderGeometrySources();
+    ASSERT_EQ(1u, replaced.size());
+    EXPECT_NE(render[2], replaced[0]);
+    EXPECT_EQ(replaced, implant.getGeometrySources());
+    EXPECT_EQ(1u, replaced[0]->GetPrimitiveCount());
 }
 
 TEST(Surface, RefusesANullMesh)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -94,6 +95,37 @@ TEST(TIndexedLayer, StoresOneValuePerIndex)
     EXPECT_EQ(-1, view.GetValueAt(1));
     EXPECT_THROW(view.GetValueAt(3), std::out_of_range);
     EXPECT_THROW(view.SetValueAt(3, 0), std::out_of_range);
+}
+
+// Flags pack 64 to a word, entry i in bit i mod 64 of word i / 64; SetAll touches no bit past the size.
+TEST(TIndexedLayer, FlagLayerPacksSixtyFourEntriesToAWord)
+{
+    vek::TIndexedLayer<bool> flags(130);
+    ASSERT_EQ(3u, flags.GetWords().size());
+    flags.SetValueAt(0, true);
+    flags.SetValueAt(65, true);
+    flags.SetValueAt(129, true);
+    EXPECT_EQ(1u, flags.GetWords()[0]);
+    EXPECT_EQ(2u, flags.GetWords()[1]);
+    EXPECT_EQ(2u, flags.GetWords()[2]);
+    EXPECT_TRUE(flags.GetValueAt(65));
+    EXPECT_FALSE(flags.GetValueAt(64));
+    flags.SetValueAt(65, false);
+    EXPECT_EQ(0u, flags.GetWords()[1]);
+    flags.SetAll(true);
+    EXPECT_EQ(130u, flags.GetSize());
+    EXPECT_EQ(3u, flags.GetWords()[2]);
+    EXPECT_EQ(~std::uint64_t(0), flags.GetWords()[1]);
+    EXPECT_THROW(flags.GetValueAt(130), std::out_of_range);
+    EXPECT_THROW(flags.SetValueAt(130, true), std::out_of_range);
+
+    vek::TIndexedLayer<bool> empty(0);
+    empty.SetAll(true);
+    EXPECT_EQ(0u, empty.GetSize());
+    EXPECT_TRUE(vek::TIndexedLayer<bool>(64, true).GetValueAt(63));
+    vek::TIndexedLayer<float> none(0);
+    none.SetAll(1.0f);
+    EXPECT_EQ(0u, none.GetSize());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "VekMesh3D/MeshNormals.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 
+#include "testsupport/TestMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -156,6 +158,85 @@ TEST(MeshNormals, SharedNormalsGiveTheSameBitsAsTrianglesOneByOne)
         }
         EXPECT_EQ(differing, 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every corner normal of a closed mesh is unit and points away from the centre at its point.
+TEST(MeshNormals, NormalsOfClosedMeshesAreUnitAndOutward)
+{
+    const auto sphere = TestSupport::icosphere(2.0, 3);
+    const auto box = TestSupport::boxMesh({1.0, 2.0, 3.0});
+    for (const auto& mesh : {sphere, box}) {
+        const auto checkAt = [&](std::size_t i_point, const vek::Vector<float, 3>& i_normal) {
+            EXPECT_NEAR(1.0f, vek::GetLength(i_normal), 1e-5f);
+            const vek::Point<float, 3>& point = mesh->GetPoint(i_point);
+            EXPECT_GT(vek::Dot(i_normal, point - vek::Point<float, 3>(0.0f, 0.0f, 0.0f)), 0.0f);
+        };
+        const auto average = vek::CalculateAverageNormals(*mesh);
+        const auto angleWeighted = vek::CalculateAngleWeightedNormals(*mesh);
+        ASSERT_EQ(mesh->GetNumPoints(), average->GetSize());
+        ASSERT_EQ(mesh->GetNumPoints(), angleWeighted->GetSize());
+        for (std::size_t point = 0; point < mesh->GetNumPoints(); ++point) {
+            checkAt(point, average->GetValueAt(point));
+            checkAt(point, angleWeighted->GetValueAt(point));
+        }
+        for (const auto& corners : {vek::CalculateFlatNormals(*mesh), vek::CalculateHeuristicSharpEdges(*mesh, kThirtyDegrees),
+                                    vek::CalculateHeuristicAWSharpEdges(*mesh, kThirtyDegrees)}) {
+            ASSERT_EQ(mesh->GetNumTriangles(), corners->GetSize());
+            for (std::size_t triangle = 0; triangle < mesh->GetNumTriangles(); ++triangle)
+                for (std::size_t corner = 0; corner < 3; ++corner)
+                    checkAt(mesh->GetTriangle(triangle).GetVertexIndex(corner), corners->GetValueAt(triangle)[corner]);
+        }
+    }
+}
+
+// At 30 degrees a box keeps its flat faces and a fine sphere stays smooth: its corners at one point agree.
+TEST(MeshNormals, SharpEdgeHeuristicsKeepBoxFacesFlatAndSpheresSmooth)
+{
+    const auto box = TestSupport::boxMesh({1.0, 1.0, 1.0});
+    const auto flat = vek::CalculateFlatNormals(*box);
+    const auto sphere = TestSupport::icosphere(1.0, 3);
+    const auto smooth = vek::CalculateAngleWeightedNormals(*sphere);
+    for (const auto& heuristic : {&vek::CalculateHeuristicSharpEdges, &vek::CalculateHeuristicAWSharpEdges}) {
+        const auto onBox = heuristic(*box, kThirtyDegrees);
+        for (std::size_t triangle = 0; triangle < box->GetNumTriangles(); ++triangle)
+            for (std::size_t corner = 0; corner < 3; ++corner)
+                ExpectNear(onBox->GetValueAt(triangle)[corner], flat->GetValueAt(triangle)[corner][0],
+                           flat->GetValueAt(triangle)[corner][1], flat->GetValueAt(triangle)[corner][2]);
+        // No crease: all corners at a point share one normal, close to the smooth one.
+        const auto onSphere = heuristic(*sphere, kThirtyDegrees);
+        std::vector<vek::Vector<float, 3>> atPoint(sphere->GetNumPoints(), vek::Vector<float, 3>(0.0f, 0.0f, 0.0f));
+        for (std::size_t triangle = 0; triangle < sphere->GetNumTriangles(); ++triangle)
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                const std::uint32_t point = sphere->GetTriangle(triangle).GetVertexIndex(corner);
+                const auto normal = onSphere->GetValueAt(triangle)[corner];
+                if (vek::GetLength(atPoint[point]) == 0.0f)
+                    atPoint[point] = normal;
+                ExpectNear(normal, atPoint[point][0], atPoint[point][1], atPoint[point][2]);
+                EXPECT_GT(vek::Dot(normal, smooth->GetValueAt(point)), 0.99f);
+            }
+    }
+}
+
+TEST(MeshNormals, VertexTriangleListsNameEachUsingTriangleOnce)
+{
+    vek::FaceVertexMesh mesh;
+    for (int point = 0; point < 5; ++point)
+        mesh.AddPoint({float(point), float(point * point), 0.0f});
+    mesh.AddTriangle(0, 1, 2);
+    mesh.AddTriangle(2, 1, 3);
+    mesh.AddTriangle(3, 3, 1); // repeats point 3
+    const auto layer = vek::CalculateVTNLayer(mesh);
+    ASSERT_EQ(5u, layer->GetSize());
+    using List = std::vector<std::uint32_t>;
+    EXPECT_EQ((List{0}), layer->GetValueAt(0));
+    EXPECT_EQ((List{0, 1, 2}), layer->GetValueAt(1));
+    EXPECT_EQ((List{0, 1}), layer->GetValueAt(2));
+    EXPECT_EQ((List{1, 2}), layer->GetValueAt(3));
+    EXPECT_EQ((List{}), layer->GetValueAt(4));
 }
 
 } // namespace

@@ -1,18 +1,9 @@
 #pragma once
 
-#include <string>
+#include "testsupport/MessageOf.h"
 
 namespace VekGfxTests {
 
-// The message of the Exception the action throws, or "nothing thrown"; other exceptions pass through.
-template <class Exception, class Action> std::string MessageOf(Action&& i_action)
-{
-    try {
-        i_action();
-    } catch (Exception const& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
+using TestSupport::MessageOf;
 
 } // namespace VekGfxTests
