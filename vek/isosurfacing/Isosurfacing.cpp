@@ -1,6 +1,8 @@
 #include "vek/isosurfacing/Isosurfacing.h"
 
 #include "vek/functions3d/IFunction3D.h"
+#include "vek/functions3d/SampleFunctionToOctree.h"
+#include "vek/functions3d/SubdivisionCriterionTrilinearInterpolationError.h"
 #include "vek/gridindex/GridIndexIteratorExpandingBoxShell.h"
 #include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
 #include "vek/isosurfacing/BoundingBoxCalculations.h"
@@ -9,8 +11,11 @@
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
 #include "vek/isosurfacing/TriangleContainerMesh.h"
 #include "vek/isosurfacing/TriangleContainerTransform.h"
+#include "vek/isosurfacing/VisitorDualContouring.h"
+#include "vek/math3d/CalculateTransformToUnitCube.h"
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/RootFinding.h"
+#include "vek/octree/Traversal.h"
 
 #include <cmath>
 #include <cstdint>
@@ -259,6 +264,32 @@ void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, 
         }
         walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
     }
+}
+
+FaceVertexMesh DualContouring(const ImplicitSurface& i_surface, const Rect<double, 3>& i_region,
+                              std::size_t i_minimum_level, std::size_t i_maximum_level, double i_tolerance)
+{
+    const Matrix<double> toUnitCube = CalculateTransformToUnitCube(i_region);
+    ImplicitSurface inUnitCube(i_surface);
+    inUnitCube.Transform(toUnitCube);
+    const octree::SubdivisionCriterionTrilinearInterpolationError<Functions3D::SampledStepper> criterion(
+        inUnitCube.GetFunction(), i_minimum_level, i_maximum_level, i_tolerance);
+    const Functions3D::SampledTree tree = Functions3D::SampleFunctionToOctree(inUnitCube.GetFunction(), criterion);
+    return DualContouring(tree, toUnitCube.GetInverse());
+}
+
+FaceVertexMesh DualContouring(const ImplicitSurface& i_surface, std::size_t i_minimum_level,
+                              std::size_t i_maximum_level, double i_tolerance)
+{
+    return DualContouring(i_surface, CalculateBoundingBox(i_surface), i_minimum_level, i_maximum_level, i_tolerance);
+}
+
+template <>
+FaceVertexMesh DualContouring(const octree::Tree<std::array<double, 8>>& i_octree, const Matrix<double>& i_transform)
+{
+    VisitorDualContouring<Functions3D::SampledConstStepper> visitor(i_transform);
+    octree::internal::TraverseNode_(Functions3D::SampledConstStepper(i_octree.GetRoot()), visitor);
+    return std::move(visitor.GetMesh());
 }
 
 } // namespace Isosurfacing
