@@ -10,10 +10,11 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/octree/Traversal.h"
 
+#include "BenchSupport.h"
+
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -23,16 +24,10 @@
 // work, and reports both figures and their ratio.
 namespace {
 
-using P3 = vek::Point<double, 3>;
-using Clock = std::chrono::steady_clock;
-using vek::Functions3D::SampledConstStepper;
+using IsosurfacingBench::SecondsOf;
 
-template <typename F> double SecondsOf(F&& i_work)
-{
-    const auto start = Clock::now();
-    i_work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using P3 = vek::Point<double, 3>;
+using vek::Functions3D::SampledConstStepper;
 
 class CountingVisitor : public vek::octree::ITreeElementVisitor<SampledConstStepper>
 {
@@ -63,9 +58,9 @@ long long CountNodes(const vek::Functions3D::SampledNode& i_node)
     return count;
 }
 
-// The plainest uniform dual contouring: the field on the (n + 1)^3 lattice of the same cube, and for every
-// sign-changing interior lattice edge the quad of the four cells' centres, one mesh point per cell.
-std::size_t PlainUniformDualContouring(const vek::IFunction3D& i_field, const vek::Matrix<double>& i_to_world,
+} // namespace
+
+std::size_t IsosurfacingBench::PlainUniformDualContouring(const vek::IFunction3D& i_field, const vek::Matrix<double>& i_to_world,
                                        std::size_t i_cells)
 {
     const std::size_t n = i_cells;
@@ -127,6 +122,8 @@ std::size_t PlainUniformDualContouring(const vek::IFunction3D& i_field, const ve
     return mesh.GetNumTriangles();
 }
 
+namespace {
+
 // Dual contouring of a sphere on a uniform octree of the level given, against the plain uniform loop over the
 // same cube. The library samples 27 points per split and traverses cell, face, edge and vertex elements.
 void BM_DualContouringSphere(benchmark::State& io_state)
@@ -157,7 +154,7 @@ void BM_DualContouringSphere(benchmark::State& io_state)
             triangles += vek::Isosurfacing::DualContouring(surface, region, level, level, 1e-3).GetNumTriangles();
         });
         plainSeconds += SecondsOf([&] {
-            plainTriangles += PlainUniformDualContouring(*inUnitCube.GetFunction(), toWorld, std::size_t(1) << level);
+            plainTriangles += IsosurfacingBench::PlainUniformDualContouring(*inUnitCube.GetFunction(), toWorld, std::size_t(1) << level);
         });
     }
     const double runs = double(io_state.iterations());

@@ -8,9 +8,10 @@
 #include "vek/functions3d/IFunction3D.h"
 #include "vek/math3d/GetNormalized.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -20,16 +21,9 @@
 // work, and reports both figures and their ratio.
 namespace {
 
+using IsosurfacingBench::SecondsOf;
+
 using P3 = vek::Point<double, 3>;
-using Clock = std::chrono::steady_clock;
-
-template <typename F> double SecondsOf(F&& i_work)
-{
-    const auto start = Clock::now();
-    i_work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Forwards to a field and counts the evaluations; visitors see the inner field.
 class CountingField : public vek::IFunction3D
 {

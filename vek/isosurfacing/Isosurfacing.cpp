@@ -8,6 +8,8 @@
 #include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
+#include "vek/isosurfacing/OELDataHelpers.h"
+#include "vek/isosurfacing/OctreeCreation.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
 #include "vek/isosurfacing/TriangleContainerMesh.h"
 #include "vek/isosurfacing/TriangleContainerTransform.h"
@@ -20,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -290,6 +294,53 @@ FaceVertexMesh DualContouring(const octree::Tree<std::array<double, 8>>& i_octre
     VisitorDualContouring<Functions3D::SampledConstStepper> visitor(i_transform);
     octree::internal::TraverseNode_(Functions3D::SampledConstStepper(i_octree.GetRoot()), visitor);
     return std::move(visitor.GetMesh());
+}
+
+template <>
+FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
+{
+    VisitorDualContouring<QEFConstOELStepper> visitor(i_transform);
+    octree::internal::TraverseNode_(i_octree.GetRootConstStepper(), visitor);
+    return std::move(visitor.GetMesh());
+}
+
+FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Rect<double, 3>& i_region,
+                                          const Point<double, 3>& i_seed_point, double i_feature_size,
+                                          double i_vertex_tolerance)
+{
+    if (!(i_vertex_tolerance >= 0.0)) {
+        throw std::invalid_argument("The vertex tolerance should be >= 0.");
+    }
+    const Matrix<double> toUnitCube = CalculateTransformToUnitCube(i_region);
+    i_surface.Transform(toUnitCube);
+    const Matrix<double> toWorld = toUnitCube.GetInverse();
+    const double scale = (toWorld * Vector<double, 3>(1.0, 0.0, 0.0))[0];
+    if (i_feature_size < 0.0 || i_feature_size > scale) {
+        std::ostringstream bound;
+        bound.imbue(std::locale::classic());
+        bound << scale;
+        throw std::invalid_argument("The feature size should be in the range [0, " + bound.str() + "].");
+    }
+    const double depth = std::ceil(std::log(scale / i_feature_size) / 0.6931471805599453);
+    // A feature size of 0 or NaN, or one far below the cube, gives no depth the cell addresses can hold.
+    if (!(depth <= 30.0)) {
+        throw std::invalid_argument("The feature size should give an octree depth of at most 30.");
+    }
+    const QEFOctreeElementLayer layer = CreateQEFOctree(i_surface, toUnitCube * i_seed_point,
+                                                        static_cast<std::size_t>(std::uint64_t(depth)),
+                                                        i_vertex_tolerance);
+    return DualContouring(layer, toWorld);
+}
+
+FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Point<double, 3>& i_seed_point,
+                                          double i_feature_size, double i_vertex_tolerance)
+{
+    if (!(i_vertex_tolerance >= 0.0)) {
+        throw std::invalid_argument("The vertex tolerance should be >= 0.");
+    }
+    const Rect<double, 3> region = CalculateBoundingBox(i_surface);
+    return SharpFeatureDualContouring(std::move(i_surface), region, i_seed_point, i_feature_size,
+                                      i_vertex_tolerance);
 }
 
 } // namespace Isosurfacing
