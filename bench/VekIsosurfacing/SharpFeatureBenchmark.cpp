@@ -29,16 +29,16 @@ using IsosurfacingBench::SecondsOf;
 using P3 = vek::Point<double, 3>;
 using namespace vek::Isosurfacing;
 
-// Forwards to a field and counts evaluations. With a cell set, it also notes evaluations at the inner lattice
-// points of the cell's quarter grid (two or more coordinates at 1/4, 2/4 or 3/4 of the cell): only the
-// marching-cubes fallback evaluates there.
+// Forwards to a field and counts evaluations. With a cell set, it also counts evaluations at the inner lattice
+// points of the cell's quarter grid (two or more coordinates at 1/4, 2/4 or 3/4 of the cell): the marching-cubes
+// fallback samples several of them, while the error minimiser lands on one at most (a cell centre, say).
 class ObservedField : public vek::IFunction3D
 {
 public:
     explicit ObservedField(std::shared_ptr<const vek::IFunction3D> ip_inner) : mp_inner(std::move(ip_inner)) {}
 
     mutable long long evaluations = 0;
-    mutable bool quarterLatticeSeen = false;
+    mutable int quarterLatticeSamples = 0;
     bool watching = false;
     P3 cellOrigin;
     double cellEdge = 1.0;
@@ -55,7 +55,7 @@ private:
             const double quarter = (i_point[axis] - cellOrigin[axis]) / cellEdge * 4.0;
             inner += (quarter == 1.0 || quarter == 2.0 || quarter == 3.0) ? 1 : 0;
         }
-        quarterLatticeSeen = quarterLatticeSeen || inner >= 2;
+        quarterLatticeSamples += inner >= 2 ? 1 : 0;
     }
     double Evaluate_(const P3& i_point, const vek::Range<double>& i_range) const override
     {
@@ -118,13 +118,13 @@ FallbackCount CountFallbacks(const QEFOctreeElementLayer& i_layer, const std::sh
         ip_field->cellEdge = edge;
         ip_field->cellOrigin = P3(address.GetX() * edge, address.GetY() * edge, address.GetZ() * edge);
         for (const vek::CubeElementIds::Face face : vek::CubeFaceIterable<vek::CubeElementIds::Cube>()) {
-            ip_field->quarterLatticeSeen = false;
+            ip_field->quarterLatticeSamples = 0;
             QEFFaceData(surface, address, face, edges, vertices, ClampToElement, i_tolerance);
-            count.faceFallbacks += ip_field->quarterLatticeSeen ? 1 : 0;
+            count.faceFallbacks += ip_field->quarterLatticeSamples >= 2 ? 1 : 0;
         }
-        ip_field->quarterLatticeSeen = false;
+        ip_field->quarterLatticeSamples = 0;
         QEFCubeData(surface, address, edges, vertices, ClampToElement, i_tolerance);
-        count.cubeFallbacks += ip_field->quarterLatticeSeen ? 1 : 0;
+        count.cubeFallbacks += ip_field->quarterLatticeSamples >= 2 ? 1 : 0;
         ip_field->watching = false;
         ++count.cells;
     }

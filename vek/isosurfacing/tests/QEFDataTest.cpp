@@ -198,6 +198,34 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
     EXPECT_EQ(1u, data.cube.rank);
 }
 
+TEST(QEFData, FallbackWithoutAnyPointKeepsTheErrorMinimiserMovedIntoTheElement)
+{
+    // The wedge of the test above, known only on the cell's edges away from the fallback grid's lattice points:
+    // every Newton step and every marching-cubes sample elsewhere is NaN, so the fallback finds no point.
+    const auto known = [](const P& p) {
+        int boundary = 0;
+        bool quarter = false;
+        for (unsigned axis = 0; axis < 3; ++axis) {
+            const bool onSide = p[axis] == 0.0 || p[axis] == 1.0;
+            boundary += onSide ? 1 : 0;
+            quarter = quarter || (!onSide && (p[axis] == 0.25 || p[axis] == 0.5 || p[axis] == 0.75));
+        }
+        return boundary >= 2 && !quarter;
+    };
+    const auto wedge = std::make_shared<GradientField>(
+        [known](const P& p) {
+            return known(p) ? std::max(p[0] - 0.5 * p[1] - 0.7, p[1] - 0.5 * p[0] - 0.7) : notANumber;
+        },
+        [](const P& p) {
+            return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0) : Vector<double, 3>(-0.5, 1, 0);
+        });
+    const QEFData data(ImplicitSurface(wedge), octree::IndexStack(), tolerance, ClampToElement);
+    ExpectNear({1, 1, 0}, data.faces[4].point);
+    ExpectNear({1, 1, 1}, data.faces[5].point);
+    ExpectNear({1, 1, 0.5}, data.cube.point);
+    EXPECT_EQ(1u, data.cube.rank);
+}
+
 TEST(QEFData, PointFinderKeepsTheFirstBestPointInsideTheElement)
 {
     const Rect<double, 3> box(P(0, 0, 0), Vector<double, 3>(1, 1, 1));
