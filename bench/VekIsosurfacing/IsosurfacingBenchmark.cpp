@@ -8,6 +8,8 @@
 #include "vek/functions3d/IFunction3D.h"
 #include "vek/math3d/GetNormalized.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,24 +23,9 @@
 // work, and reports both figures and their ratio.
 namespace {
 
+using IsosurfacingBench::SecondsOf;
+
 using P3 = vek::Point<double, 3>;
-
-// The calling thread's processor time: the machine is shared, and a wall clock would also count the time other
-// processes held the core.
-double ThreadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-template <typename F> double SecondsOf(F&& i_work)
-{
-    const double start = ThreadSeconds();
-    i_work();
-    return ThreadSeconds() - start;
-}
-
 // Forwards to a field and counts the evaluations; visitors see the inner field.
 class CountingField : public vek::IFunction3D
 {

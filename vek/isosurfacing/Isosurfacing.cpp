@@ -1,22 +1,34 @@
 #include "vek/isosurfacing/Isosurfacing.h"
 
 #include "vek/functions3d/IFunction3D.h"
+#include "vek/functions3d/SampleFunctionToOctree.h"
+#include "vek/functions3d/SubdivisionCriterionTrilinearInterpolationError.h"
 #include "vek/gridindex/GridIndexIteratorExpandingBoxShell.h"
 #include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
 #include "vek/isosurfacing/BoundingBoxCalculations.h"
 #include "vek/isosurfacing/ITriangleContainer.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/MarchingCubesTable.h"
+#include "vek/isosurfacing/OELDataHelpers.h"
+#include "vek/isosurfacing/OctreeCreation.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
+#include "vek/isosurfacing/TriangleContainerMesh.h"
+#include "vek/isosurfacing/TriangleContainerTransform.h"
+#include "vek/isosurfacing/VisitorDualContouring.h"
 #include "vek/isosurfacing/internal/FragmentPoints.h"
+#include "vek/math3d/CalculateTransformToUnitCube.h"
+#include "vek/math3d/Matrix.h"
 #include "vek/math3d/Rect.h"
 #include "vek/math3d/RootFinding.h"
 #include "vek/math3d/Segment.h"
+#include "vek/octree/Traversal.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -654,6 +666,79 @@ void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, 
         }
         cellOperator->Operate(i_samples, crossing);
     });
+}
+
+FaceVertexMesh DualContouring(const ImplicitSurface& i_surface, const Rect<double, 3>& i_region,
+                              std::size_t i_minimum_level, std::size_t i_maximum_level, double i_tolerance)
+{
+    const Matrix<double> toUnitCube = CalculateTransformToUnitCube(i_region);
+    ImplicitSurface inUnitCube(i_surface);
+    inUnitCube.Transform(toUnitCube);
+    const octree::SubdivisionCriterionTrilinearInterpolationError<Functions3D::SampledStepper> criterion(
+        inUnitCube.GetFunction(), i_minimum_level, i_maximum_level, i_tolerance);
+    const Functions3D::SampledTree tree = Functions3D::SampleFunctionToOctree(inUnitCube.GetFunction(), criterion);
+    return DualContouring(tree, toUnitCube.GetInverse());
+}
+
+FaceVertexMesh DualContouring(const ImplicitSurface& i_surface, std::size_t i_minimum_level,
+                              std::size_t i_maximum_level, double i_tolerance)
+{
+    return DualContouring(i_surface, CalculateBoundingBox(i_surface), i_minimum_level, i_maximum_level, i_tolerance);
+}
+
+template <>
+FaceVertexMesh DualContouring(const octree::Tree<std::array<double, 8>>& i_octree, const Matrix<double>& i_transform)
+{
+    VisitorDualContouring<Functions3D::SampledConstStepper> visitor(i_transform);
+    octree::internal::TraverseNode_(Functions3D::SampledConstStepper(i_octree.GetRoot()), visitor);
+    return std::move(visitor.GetMesh());
+}
+
+template <>
+FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
+{
+    VisitorDualContouring<QEFConstOELStepper> visitor(i_transform);
+    octree::internal::TraverseNode_(i_octree.GetRootConstStepper(), visitor);
+    return std::move(visitor.GetMesh());
+}
+
+FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Rect<double, 3>& i_region,
+                                          const Point<double, 3>& i_seed_point, double i_feature_size,
+                                          double i_vertex_tolerance)
+{
+    if (!(i_vertex_tolerance >= 0.0)) {
+        throw std::invalid_argument("The vertex tolerance should be >= 0.");
+    }
+    const Matrix<double> toUnitCube = CalculateTransformToUnitCube(i_region);
+    i_surface.Transform(toUnitCube);
+    const Matrix<double> toWorld = toUnitCube.GetInverse();
+    const double scale = (toWorld * Vector<double, 3>(1.0, 0.0, 0.0))[0];
+    if (i_feature_size < 0.0 || i_feature_size > scale) {
+        std::ostringstream bound;
+        bound.imbue(std::locale::classic());
+        bound << scale;
+        throw std::invalid_argument("The feature size should be in the range [0, " + bound.str() + "].");
+    }
+    const double depth = std::ceil(std::log(scale / i_feature_size) / 0.6931471805599453);
+    // A feature size of 0 or NaN, or one far below the cube, gives no depth the cell addresses can hold.
+    if (!(depth <= 30.0)) {
+        throw std::invalid_argument("The feature size should give an octree depth of at most 30.");
+    }
+    const QEFOctreeElementLayer layer = CreateQEFOctree(i_surface, toUnitCube * i_seed_point,
+                                                        static_cast<std::size_t>(std::uint64_t(depth)),
+                                                        i_vertex_tolerance);
+    return DualContouring(layer, toWorld);
+}
+
+FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Point<double, 3>& i_seed_point,
+                                          double i_feature_size, double i_vertex_tolerance)
+{
+    if (!(i_vertex_tolerance >= 0.0)) {
+        throw std::invalid_argument("The vertex tolerance should be >= 0.");
+    }
+    const Rect<double, 3> region = CalculateBoundingBox(i_surface);
+    return SharpFeatureDualContouring(std::move(i_surface), region, i_seed_point, i_feature_size,
+                                      i_vertex_tolerance);
 }
 
 } // namespace Isosurfacing
