@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 
+#include <exception>
+
 namespace Ordering {
 
 namespace {
@@ -37,6 +39,18 @@ OrdersManager::ErrorCode convertErrorCode(Internal::MyVantorelClient::ErrorCode 
         return OrdersManager::file_error;
     }
     LOGGER_FATAL_ABORT(kClassName, "unexpected MyVantorelClient's error code.");
+}
+
+// A caller's callback that throws must not keep the other callers of the order from being answered.
+template <class Callback, class Argument> void callGuarded(const Callback& callback, const Argument& argument)
+{
+    try {
+        callback(argument);
+    } catch (const std::exception& exception) {
+        LOGGER_ERROR(kClassName, "callback threw: " << exception.what());
+    } catch (...) {
+        LOGGER_ERROR(kClassName, "callback threw an unknown exception.");
+    }
 }
 
 QString generateCommitFileName(const Order& order)
@@ -92,7 +106,7 @@ void OrdersManager::setUser(const QString& userId, const QString& accessToken)
             dropped.swap(*requests);
             for (auto& entry : dropped) {
                 for (const ErrorCallback& onError : entry.second.errorCallbacks)
-                    onError(internal_error);
+                    callGuarded(onError, internal_error);
             }
         }
     }
@@ -183,7 +197,7 @@ void OrdersManager::endWithSuccess(RequestsMap& requests, const QString& orderId
     const RequestData data = std::move(found->second);
     requests.erase(found);
     for (const OrderCallback& onOrder : data.orderCallbacks)
-        onOrder(order);
+        callGuarded(onOrder, order);
 }
 
 void OrdersManager::endWithError(RequestsMap& requests, const QString& orderId, unsigned long long generation,
@@ -195,7 +209,7 @@ void OrdersManager::endWithError(RequestsMap& requests, const QString& orderId, 
     const RequestData data = std::move(found->second);
     requests.erase(found);
     for (const ErrorCallback& onError : data.errorCallbacks)
-        onError(code);
+        callGuarded(onError, code);
 }
 
 bool OrdersManager::endWhenCanceled(RequestsMap& requests, const QString& orderId, unsigned long long generation,

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace OrderingTest;
@@ -141,6 +143,8 @@ TEST_F(OrdersManagerTest, SecondRetrievalOfTheSameOrderJoinsTheRunningOne)
 {
     serveOrder("A1", "P1", "planning");
     Outcome first;
+    // A caller that throws keeps no other caller from its answer.
+    first.whileCalled = [](const Order&) { throw std::runtime_error("caller failed"); };
     Outcome second;
     manager->retrieveOrder("A1", progress, first.onOrder(), first.onError());
     manager->retrieveOrder("A1", progress, second.onOrder(), second.onError());
