@@ -26,9 +26,9 @@ constexpr const char* kClassName = "OrdersManager";
 const QString commit_file_type = QStringLiteral("PlanningChangeFile");
 const QString commit_file_name_format = QStringLiteral("%1.%2");
 
-OrdersManager::ErrorCode convertErrorCode(Internal::MyVantorelClient::ErrorCode code)
+OrdersManager::ErrorCode convertErrorCode(int code)
 {
-    switch (code) {
+    switch (static_cast<Internal::MyVantorelClient::ErrorCode>(code)) {
     case Internal::MyVantorelClient::canceled_by_user:
         return OrdersManager::canceled_by_user;
     case Internal::MyVantorelClient::network_error:
@@ -253,18 +253,10 @@ void OrdersManager::getOrderStatus(const QString& orderId, std::shared_ptr<Core:
     if (!onStatus)
         LOGGER_FATAL_ABORT(kClassName, "order status callback cannot be empty!");
     LOGGER_INFO(kClassName, "requesting status for order " << orderId);
-    if (!findRequest(requests, orderId, generation, "status") ||
-        endWhenCanceled(requests, orderId, generation, progress))
-        return;
-    m_client->downloadOrderStatus(
-        orderId,
-        [this, &requests, orderId, generation, onStatus](const QString& status) {
-            if (findRequest(requests, orderId, generation, "status"))
-                onStatus(status);
-        },
-        [this, &requests, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-            endWithError(requests, orderId, generation, convertErrorCode(code));
-        });
+    requestText(orderId, progress, requests, generation, onStatus, "status",
+                [this, orderId](const TextCallback& onText, const ClientErrorCallback& onError) {
+                    m_client->downloadOrderStatus(orderId, onText, onError);
+                });
 }
 
 void OrdersManager::getPlanningId(const QString& orderId, std::shared_ptr<Core::IProgress> progress,
@@ -273,18 +265,33 @@ void OrdersManager::getPlanningId(const QString& orderId, std::shared_ptr<Core::
     if (!onPlanningId)
         LOGGER_FATAL_ABORT(kClassName, "planning ID callback cannot be empty!");
     LOGGER_INFO(kClassName, "requesting planning ID for order " << orderId);
-    if (!findRequest(requests, orderId, generation, "planning ID") ||
-        endWhenCanceled(requests, orderId, generation, progress))
+    requestText(orderId, progress, requests, generation, onPlanningId, "planning ID",
+                [this, orderId](const TextCallback& onText, const ClientErrorCallback& onError) {
+                    m_client->downloadPlanningId(orderId, onText, onError);
+                });
+}
+
+void OrdersManager::requestText(const QString& orderId, const std::shared_ptr<Core::IProgress>& progress,
+                                RequestsMap& requests, unsigned long long generation, const TextCallback& onText,
+                                const char* step,
+                                const std::function<void(const TextCallback&, const ClientErrorCallback&)>& send)
+{
+    if (!findRequest(requests, orderId, generation, step) || endWhenCanceled(requests, orderId, generation, progress))
         return;
-    m_client->downloadPlanningId(
-        orderId,
-        [this, &requests, orderId, generation, onPlanningId](const QString& planningId) {
-            if (findRequest(requests, orderId, generation, "planning ID"))
-                onPlanningId(planningId);
+    send(
+        [this, &requests, orderId, generation, onText, step](const QString& text) {
+            if (findRequest(requests, orderId, generation, step))
+                onText(text);
         },
-        [this, &requests, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-            endWithError(requests, orderId, generation, convertErrorCode(code));
-        });
+        endWithClientError(requests, orderId, generation));
+}
+
+OrdersManager::ClientErrorCallback OrdersManager::endWithClientError(RequestsMap& requests, const QString& orderId,
+                                                                     unsigned long long generation)
+{
+    return [this, &requests, orderId, generation](int code) {
+        endWithError(requests, orderId, generation, convertErrorCode(code));
+    };
 }
 
 void OrdersManager::synchronizeProject(const QString& orderId, const QString& blobId, const QString& orderStatus,
@@ -432,9 +439,7 @@ void OrdersManager::uploadProjectDelta(std::shared_ptr<Order> order, std::shared
                    m_client->commitDelta(
                        orderId, order->getProjectFileId(), blobId, generateCommitFileName(*order), commit_file_type,
                        vantorel::GetProjectSchemaEncryptionKey(), onCommitted,
-                       [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-                           endWithError(m_approveRequests, orderId, generation, convertErrorCode(code));
-                       });
+                       endWithClientError(m_approveRequests, orderId, generation));
                });
 }
 
@@ -455,9 +460,7 @@ void OrdersManager::uploadProject(std::shared_ptr<Order> order, std::shared_ptr<
                    m_client->commitBlob(
                        orderId, blobId, generateCommitFileName(*order), commit_file_type,
                        [onCommitted, projectFileId](const QString&) { onCommitted(projectFileId); },
-                       [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-                           endWithError(m_approveRequests, orderId, generation, convertErrorCode(code));
-                       });
+                       endWithClientError(m_approveRequests, orderId, generation));
                });
 }
 
@@ -466,9 +469,7 @@ void OrdersManager::uploadFile(const std::shared_ptr<Order>& order, const QStrin
                                std::function<void(const QString& blobId, const TextCallback& onCommitted)> commit)
 {
     const QString orderId = order->getId();
-    const auto onFailed = [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-        endWithError(m_approveRequests, orderId, generation, convertErrorCode(code));
-    };
+    const auto onFailed = endWithClientError(m_approveRequests, orderId, generation);
     const TextCallback onCommitted = [this, order, progress, generation](const QString& projectFileId) {
         if (!findRequest(m_approveRequests, order->getId(), generation, "commit"))
             return;
@@ -509,9 +510,7 @@ void OrdersManager::changeOrderStatus(std::shared_ptr<Order> order, std::shared_
         if (m_ordersCache && m_ordersCache->getOrder(orderId) == order)
             m_ordersCache->remove(orderId);
     };
-    const auto onFailed = [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-        endWithError(m_approveRequests, orderId, generation, convertErrorCode(code));
-    };
+    const auto onFailed = endWithClientError(m_approveRequests, orderId, generation);
     if (order->isProjectFileApproved())
         m_client->approvePlanning(orderId, order->getOrderInfo(), onDone, onFailed);
     else

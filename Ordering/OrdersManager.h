@@ -103,6 +103,8 @@ private:
     };
     using RequestsMap = std::map<QString, RequestData>;
     using TextCallback = std::function<void(const QString&)>;
+    // Takes the service client's error codes.
+    using ClientErrorCallback = std::function<void(int)>;
 
     // Appends the callbacks to the order's entry, creating it when absent; true when it was created.
     bool registerRequest(RequestsMap& requests, const QString& orderId, const OrderCallback& onOrder,
@@ -122,6 +124,14 @@ private:
                         unsigned long long generation, TextCallback onStatus);
     void getPlanningId(const QString& orderId, std::shared_ptr<Core::IProgress> progress, RequestsMap& requests,
                        unsigned long long generation, TextCallback onPlanningId);
+    // The step shared by both: the cancellation check, then the request that send makes, whose answer goes to
+    // onText while the entry is still the same.
+    void requestText(const QString& orderId, const std::shared_ptr<Core::IProgress>& progress, RequestsMap& requests,
+                     unsigned long long generation, const TextCallback& onText, const char* step,
+                     const std::function<void(const TextCallback&, const ClientErrorCallback&)>& send);
+    // Ends the entry with the manager's code for the client's.
+    ClientErrorCallback endWithClientError(RequestsMap& requests, const QString& orderId,
+                                           unsigned long long generation);
     void synchronizeProject(const QString& orderId, const QString& blobId, const QString& orderStatus,
                             std::shared_ptr<Core::IProgress> progress, unsigned long long generation);
     void downloadProject(const QString& orderId, const QString& blobId, const QString& orderStatus,

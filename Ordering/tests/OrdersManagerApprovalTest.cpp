@@ -31,9 +31,12 @@ struct Snapshot
 class OrdersManagerApprovalTest : public OrdersManagerTest
 {
 protected:
-    std::function<void(const Order&)> snapshotInto(Snapshot& snapshot)
+    // Approves the order and takes its snapshot inside the one order callback.
+    Snapshot approveWithSnapshot(const QString& orderId)
     {
-        return [this, &snapshot](const Order& order) {
+        Snapshot snapshot;
+        Outcome outcome;
+        outcome.whileCalled = [this, &snapshot](const Order& order) {
             snapshot.projectFileId = order.getProjectFileId();
             snapshot.modified = order.isProjectFileModified();
             snapshot.finishApprovalUrl = order.getFinishApprovalUrl();
@@ -42,6 +45,10 @@ protected:
             snapshot.delta = readFile(order.getProjectDeltaFilePath());
             snapshot.files = orderFiles(order.getId());
         };
+        manager->approveAndUploadOrder(orderId, implants, progress, outcome.onOrder(), outcome.onError());
+        EXPECT_TRUE(finished(outcome));
+        EXPECT_EQ(1, outcome.orders);
+        return snapshot;
     }
 
     bool isCached(const QString& orderId)
@@ -63,14 +70,9 @@ TEST_F(OrdersManagerApprovalTest, ModifiedOrderGoesUpAsADeltaAndLeavesTheCache)
 {
     ASSERT_TRUE(retrieveModifiedProject("A1"));
     service.clearRecord();
-    Snapshot snapshot;
-    Outcome outcome;
-    outcome.whileCalled = snapshotInto(snapshot);
 
-    manager->approveAndUploadOrder("A1", implants, progress, outcome.onOrder(), outcome.onError());
-    ASSERT_TRUE(finished(outcome));
+    const Snapshot snapshot = approveWithSnapshot("A1");
 
-    ASSERT_EQ(1, outcome.orders);
     EXPECT_EQ(QStringList({"GET /Api/Approval/GetStatus?orderId=A1", "GET /Api/Blob/NewName",
                            "PUT /Api/Blob/new-blob-1?caseId=A1",
                            "POST /Api/Blob/CommitDelta?caseId=A1&fileType=PlanningChangeFile",
@@ -112,14 +114,9 @@ TEST_F(OrdersManagerApprovalTest, WithoutDeltaUploadingTheWorkingCopyGoesUp)
     ASSERT_TRUE(order);
     const QByteArray working = readFile(order->getProjectFilePath());
     service.clearRecord();
-    Snapshot snapshot;
-    Outcome outcome;
-    outcome.whileCalled = snapshotInto(snapshot);
 
-    manager->approveAndUploadOrder("A1", implants, progress, outcome.onOrder(), outcome.onError());
-    ASSERT_TRUE(finished(outcome));
+    const Snapshot snapshot = approveWithSnapshot("A1");
 
-    ASSERT_EQ(1, outcome.orders);
     EXPECT_EQ(QStringList({"GET /Api/Approval/GetStatus?orderId=A1", "GET /Api/Blob/NewName",
                            "PUT /Api/Blob/new-blob-1?caseId=A1",
                            "POST /Api/Blob/Commit?caseId=A1&fileType=PlanningChangeFile",
