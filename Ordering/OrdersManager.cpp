@@ -176,6 +176,22 @@ bool OrdersManager::registerRequest(RequestsMap& requests, const QString& orderI
     return created;
 }
 
+unsigned long long OrdersManager::startRequest(RequestsMap& requests, const QString& orderId,
+                                               const OrderCallback& onOrder, const ErrorCallback& onError,
+                                               const char* operation)
+{
+    if (!canServe(orderId, operation)) {
+        if (onError)
+            onError(file_error);
+        return 0;
+    }
+    if (!registerRequest(requests, orderId, onOrder, onError)) {
+        LOGGER_INFO(kClassName, "order " << orderId << " is already under way (" << operation << "), waiting for it.");
+        return 0;
+    }
+    return requests[orderId].generation;
+}
+
 OrdersManager::RequestData* OrdersManager::findRequest(RequestsMap& requests, const QString& orderId,
                                                        unsigned long long generation, const char* step)
 {
@@ -227,16 +243,9 @@ void OrdersManager::retrieveOrder(const QString& orderId, std::shared_ptr<Core::
     if (!onOrder)
         LOGGER_FATAL_ABORT(kClassName, "retrieve callback cannot be empty!");
     LOGGER_INFO(kClassName, "retrieving order " << orderId);
-    if (!canServe(orderId, "retrieve")) {
-        if (onError)
-            onError(file_error);
+    const unsigned long long generation = startRequest(m_retrieveRequests, orderId, onOrder, onError, "retrieve");
+    if (generation == 0)
         return;
-    }
-    if (!registerRequest(m_retrieveRequests, orderId, onOrder, onError)) {
-        LOGGER_INFO(kClassName, "order " << orderId << " is being retrieved already, waiting for it.");
-        return;
-    }
-    const unsigned long long generation = m_retrieveRequests[orderId].generation;
     progress->setDescription(tr("Retrieving information about the planning..."));
     getOrderStatus(orderId, progress, m_retrieveRequests, generation,
                    [this, orderId, progress, generation](const QString& status) {
@@ -367,16 +376,10 @@ void OrdersManager::approveAndUploadOrder(const QString& orderId, const OrderInf
     if (!onOrder)
         LOGGER_FATAL_ABORT(kClassName, "approve and upload callback cannot be empty!");
     LOGGER_INFO(kClassName, "approving and uploading order " << orderId);
-    if (!canServe(orderId, "approve and upload")) {
-        if (onError)
-            onError(file_error);
+    const unsigned long long generation =
+        startRequest(m_approveRequests, orderId, onOrder, onError, "approve and upload");
+    if (generation == 0)
         return;
-    }
-    if (!registerRequest(m_approveRequests, orderId, onOrder, onError)) {
-        LOGGER_INFO(kClassName, "order " << orderId << " is being approved already, waiting for it.");
-        return;
-    }
-    const unsigned long long generation = m_approveRequests[orderId].generation;
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
         LOGGER_WARN(kClassName, "cannot approve and upload order which is not in the cache.");

@@ -109,6 +109,10 @@ private:
     // Appends the callbacks to the order's entry, creating it when absent; true when it was created.
     bool registerRequest(RequestsMap& requests, const QString& orderId, const OrderCallback& onOrder,
                          const ErrorCallback& onError);
+    // The generation of a new entry for the caller; 0 when the caller was answered at once (no user, an id that
+    // is no file name) or joined the order's running chain.
+    unsigned long long startRequest(RequestsMap& requests, const QString& orderId, const OrderCallback& onOrder,
+                                    const ErrorCallback& onError, const char* operation);
     // The entry of this generation, or null with a warning that the answer is dropped.
     RequestData* findRequest(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                              const char* step);

@@ -127,8 +127,10 @@ TEST_F(OrdersManagerTest, RetrievalFailuresEndOnceAndLeaveNoTemporaryProject)
 TEST_F(OrdersManagerTest, EmptyErrorCallbackMakesAFailureSilent)
 {
     Outcome outcome;
+    TestSupport::LogCapture4cplus log;
     manager->retrieveOrder("Z9", progress, outcome.onOrder(), OrdersManager::ErrorCallback());
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return record().size() == 1; }));
+    // The client logs the failure just before it calls back.
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&log] { return log.contains("failed to handle request"); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(0, outcome.count());
 
