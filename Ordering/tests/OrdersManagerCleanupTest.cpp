@@ -225,4 +225,25 @@ TEST_F(OrdersManagerCleanupTest, SecondCleanupWhileOneRunsIsRefused)
     EXPECT_TRUE(cleanup().second);
 }
 
+TEST_F(OrdersManagerCleanupTest, CleanupRunningAcrossAChangeOfUserLeavesTheNextUsersCacheAlone)
+{
+    serveOrder("A1", "P1", "planning");
+    manager->setUser("user-2", "t1");
+    ASSERT_TRUE(retrieve("A1"));
+    manager->setUser("user-1", "t1");
+    ASSERT_TRUE(retrieve("A1"));
+    setServiceStatus("A1", "Approved");
+    service.injectFault("approval", ServiceFault::delay(200));
+    int calls = 0;
+    manager->cleanupOrders(progress, [&calls](bool) { ++calls; });
+
+    manager->setUser("user-2", "t1");
+
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&calls] { return calls > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, calls);
+    EXPECT_TRUE(isCached("A1"));
+    EXPECT_TRUE(QFile::exists(userFile("A1.dat", "user-2")));
+}
+
 } // namespace
