@@ -137,6 +137,8 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
             .first->second;
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
         LOGGER_WARN(kClassName, "cannot remove old temporary project file for order " << orderId);
+        // Not pending: a later retrieval may try again once the file is gone.
+        m_temporaryProjects.erase(orderId);
         return empty_file_path;
     }
     return path;
