@@ -69,6 +69,8 @@ private:
     unsigned long m_count;
 };
 
+class RowWorker;
+
 // One call's row blocks, shared by its calling thread and the workers it woke. Each block goes to whichever
 // of them claims it first, in block order, so a worker that the scheduler wakes late finds its block already
 // done instead of holding the call up.
@@ -76,8 +78,9 @@ class RowCall
 {
 public:
     RowCall(std::vector<std::pair<unsigned long, unsigned long>> const& i_blocks,
-            std::function<void(unsigned long, unsigned long)> const& i_compute_rows)
-        : m_blocks(i_blocks), m_compute_rows(i_compute_rows), m_failures(i_blocks.size())
+            std::function<void(unsigned long, unsigned long)> const& i_compute_rows,
+            std::vector<RowWorker*> const& i_workers)
+        : m_blocks(i_blocks), m_compute_rows(i_compute_rows), m_workers(i_workers), m_failures(i_blocks.size())
     {
     }
 
@@ -91,6 +94,14 @@ public:
 
     // The calling thread's own block, which nobody else claims.
     void RunFirstBlock() { RunBlock(0); }
+
+    // Wakes up to i_count more of the call's workers while blocks are left. Every thread that joins the call
+    // wakes a few, so that the wake-ups, a system call each and on a virtual machine an interrupt to another
+    // processor, do not all fall on the calling thread before it starts its own block.
+    void WakeWorkers(std::size_t i_count);
+
+    // Ends the waking; the workers before the returned index were woken, or are being woken, the others never.
+    std::size_t CloseWaking() { return m_next_wake.exchange(m_workers.size()); }
 
     // Called by a worker that took the call, once it has stopped touching the blocks.
     void WorkerFinished()
@@ -129,6 +140,8 @@ private:
 
     std::vector<std::pair<unsigned long, unsigned long>> const& m_blocks;
     std::function<void(unsigned long, unsigned long)> const& m_compute_rows;
+    std::vector<RowWorker*> const& m_workers;
+    std::atomic<std::size_t> m_next_wake{0};
     // Each written by the thread that ran its block, read after the workers reported through the mutex.
     std::vector<std::exception_ptr> m_failures;
     std::atomic<std::size_t> m_next{1};
@@ -227,6 +240,19 @@ private:
     std::vector<std::unique_ptr<RowWorker>> m_all;
 };
 
+void RowCall::WakeWorkers(std::size_t i_count)
+{
+    for (std::size_t woken = 0; woken < i_count && m_next.load() < m_blocks.size(); ++woken) {
+        std::size_t next = m_next_wake.load();
+        while (next < m_workers.size() && !m_next_wake.compare_exchange_weak(next, next + 1)) {
+        }
+        if (next >= m_workers.size()) {
+            return;
+        }
+        m_workers[next]->Start(*this);
+    }
+}
+
 void RowWorker::Loop()
 {
     for (;;) {
@@ -240,6 +266,7 @@ void RowWorker::Loop()
             call = mp_call;
             mp_call = nullptr;
         }
+        call->WakeWorkers(2);
         call->RunBlocks();
         // Idle again before the computation learns it is done, so that its next call finds this worker.
         m_workers.GiveBack(this);
@@ -294,19 +321,18 @@ void ComputeRowsInParallel(unsigned long i_rows,
     const BudgetLease workers(threadCount - 1, GetSliceThreadCount() - 1);
     const auto blocks = SplitRows(i_rows, workers.GetCount() + 1);
 
-    RowCall call(blocks, i_compute_rows);
     // A worker that cannot start leaves through here, before any block has been handed out.
     const std::vector<RowWorker*> taken = RowWorkers::Instance().Take(blocks.size() - 1);
-    for (RowWorker* worker : taken) {
-        worker->Start(call);
-    }
+    RowCall call(blocks, i_compute_rows, taken);
+    call.WakeWorkers(1);
     call.RunFirstBlock();
     call.RunBlocks();
     // Every block is claimed by now; the workers that never came to the call go straight back.
+    const std::size_t woken = call.CloseWaking();
     std::size_t joined = 0;
-    for (RowWorker* worker : taken) {
-        if (worker->Withdraw(call)) {
-            RowWorkers::Instance().GiveBack(worker);
+    for (std::size_t index = 0; index < taken.size(); ++index) {
+        if (index >= woken || taken[index]->Withdraw(call)) {
+            RowWorkers::Instance().GiveBack(taken[index]);
         } else {
             ++joined;
         }
