@@ -71,7 +71,7 @@ private:
 
 class RowWorker;
 
-// One call's row blocks, shared by its calling thread and the workers it woke. Each block goes to whichever
+// One call's row blocks, shared by its calling thread and the workers taken for it. Each block goes to whichever
 // of them claims it first, in block order, so a worker that the scheduler wakes late finds its block already
 // done instead of holding the call up.
 class RowCall
