@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -157,25 +158,41 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, dou
     double reference = 0.0;
     double single = 0.0;
     double parallel = 0.0;
+    // The three runs of an iteration take turns at going first: on a busy machine the thread that has just run
+    // for a while is the one the scheduler preempts next, which would always burden the same run.
+    std::int64_t turn = 0;
     for (auto _ : io_state) {
-        Clock::time_point start = Clock::now();
-        const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(i_position);
-        benchmark::DoNotOptimize(i_reference(geometry));
-        reference += Seconds(start);
-
-        vek::SetSliceThreadCount(1);
-        start = Clock::now();
-        benchmark::DoNotOptimize(i_generator.Generate(i_position));
-        const double one = Seconds(start);
-        single += one;
-        double measured = one;
-        if (threads > 1) {
-            vek::SetSliceThreadCount(threads);
-            start = Clock::now();
+        double measured = 0.0;
+        auto runReference = [&] {
+            const Clock::time_point start = Clock::now();
+            const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(i_position);
+            benchmark::DoNotOptimize(i_reference(geometry));
+            reference += Seconds(start);
+        };
+        auto runSingle = [&] {
+            vek::SetSliceThreadCount(1);
+            const Clock::time_point start = Clock::now();
             benchmark::DoNotOptimize(i_generator.Generate(i_position));
-            measured = Seconds(start);
-            parallel += measured;
+            const double one = Seconds(start);
+            single += one;
+            if (threads == 1) {
+                measured = one;
+            }
+        };
+        auto runParallel = [&] {
+            if (threads > 1) {
+                vek::SetSliceThreadCount(threads);
+                const Clock::time_point start = Clock::now();
+                benchmark::DoNotOptimize(i_generator.Generate(i_position));
+                measured = Seconds(start);
+                parallel += measured;
+            }
+        };
+        const std::function<void()> runs[3] = {runReference, runSingle, runParallel};
+        for (std::int64_t run = 0; run < 3; ++run) {
+            runs[(turn + run) % 3]();
         }
+        ++turn;
         io_state.SetIterationTime(measured);
     }
     vek::SetSliceThreadCount(0);

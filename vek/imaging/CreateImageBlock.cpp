@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -114,24 +113,18 @@ void StackBitmaps(BitmapSourcesDenseVolumeSource const& i_source, Placement cons
     }
 }
 
-// Voxel memory, backed by huge pages where the kernel has them, so that a block of tens of megabytes takes a
-// few first-touch faults instead of thousands.
-template <typename Raw> std::vector<Raw> AllocateVoxels(std::size_t i_count)
+// Voxel memory left for the stacking to write once, backed by huge pages where the kernel has them, so that a
+// block of tens of megabytes takes a few first-touch faults instead of thousands.
+template <typename Raw> VoxelBuffer<Raw> AllocateVoxels(std::size_t i_count)
 {
-    std::vector<Raw> voxels;
-    voxels.reserve(i_count);
     constexpr std::size_t HugePage = std::size_t(2) << 20;
     const std::size_t bytes = i_count * sizeof(Raw);
-    if (bytes >= 8 * HugePage) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(voxels.data());
-        const std::uintptr_t alignedBegin = (begin + HugePage - 1) & ~(HugePage - 1);
-        const std::uintptr_t alignedEnd = (begin + bytes) & ~(HugePage - 1);
-        if (alignedEnd > alignedBegin) {
-            // Only advice: without huge pages the block is the same, merely slower to fill.
-            madvise(reinterpret_cast<void*>(alignedBegin), alignedEnd - alignedBegin, MADV_HUGEPAGE);
-        }
+    if (bytes < 8 * HugePage) {
+        return VoxelBuffer<Raw>::CreateUninitialized(i_count);
     }
-    voxels.resize(i_count);
+    VoxelBuffer<Raw> voxels = VoxelBuffer<Raw>::CreateUninitialized(i_count, HugePage);
+    // Only advice: without huge pages the block is the same, merely slower to fill.
+    madvise(voxels.data(), bytes, MADV_HUGEPAGE);
     return voxels;
 }
 
@@ -182,7 +175,7 @@ std::unique_ptr<ImageBlock<F>> CreateImageBlock(IDenseVolumeSource const& i_volu
     const SizeVoxels blockSize = i_orientation.GetVolumeSizeInRCS(size);
     const Size<double, 3> blockVoxelSize = i_orientation.GetPhysicalVoxelSizeInRCS(i_source_voxel_size);
 
-    std::vector<PixelRawTypeT<F>> voxels = AllocateVoxels<PixelRawTypeT<F>>(blockSize.GetNbVoxels());
+    VoxelBuffer<PixelRawTypeT<F>> voxels = AllocateVoxels<PixelRawTypeT<F>>(blockSize.GetNbVoxels());
     CopyDenseVolumeToArray<F>(i_volume_source, i_orientation, voxels.data(), voxels.size());
     return std::make_unique<ImageBlock<F>>(DenseVolume<F>(std::move(voxels), blockSize), blockVoxelSize);
 }

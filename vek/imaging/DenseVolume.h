@@ -2,6 +2,7 @@
 
 #include "VekUtility/MemoryStreamBuffer.h"
 #include "vek/imaging/IDenseVolume.h"
+#include "vek/imaging/VoxelBuffer.h"
 
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,11 @@ public:
     using typename IDenseVolume<F>::Octet;
 
     DenseVolume(std::vector<Value> i_data, SizeVoxels const& i_size)
+        : DenseVolume(VoxelBuffer<Value>(std::move(i_data)), i_size)
+    {
+    }
+
+    DenseVolume(VoxelBuffer<Value> i_data, SizeVoxels const& i_size)
         : IDenseVolume<F>(i_size), m_data(std::move(i_data))
     {
         if (m_data.size() != i_size.GetNbVoxels()) {
@@ -34,7 +40,7 @@ public:
         return VoxelStream(std::make_unique<MemoryStreamBuffer>(bytes, m_data.size() * sizeof(Value)));
     }
 
-    std::vector<Value> const& GetData() const { return m_data; }
+    VoxelBuffer<Value> const& GetData() const { return m_data; }
 
 protected:
     Value GetVoxel_(unsigned long i_column, unsigned long i_row, unsigned long i_slice) const override
@@ -58,7 +64,7 @@ protected:
     }
 
 private:
-    std::vector<Value> m_data;
+    VoxelBuffer<Value> m_data;
 };
 
 } // namespace vek

@@ -9,6 +9,8 @@
 #include "vek/slicing/SliceGeometry.h"
 #include "vek/slicing/internal/SlicePixels.h"
 
+#include <type_traits>
+
 namespace vek {
 
 // Fills a bitmap of doubles with g(column, row) for every pixel, rows split over up to the slice thread
@@ -25,7 +27,18 @@ Bitmap<F> CalculateBitmap(SizePixels const& i_size, Function const& i_get_pixel)
     });
 }
 
+template <PixelFormat F> class TypedImageBlockSampler;
+
 namespace internal {
+// Value functions whose samples cost a few nanoseconds: a block of their rows is only worth a worker's wake-up
+// when it holds thousands of pixels.
+template <typename Function> struct IsInlinedVolumeSampler : std::false_type
+{
+};
+template <PixelFormat F> struct IsInlinedVolumeSampler<TypedImageBlockSampler<F>> : std::true_type
+{
+};
+
 // A size whose pixel count wraps would make the image buffer smaller than the pixels written into it.
 inline void CheckPixelCount(SizePixels const& i_texture_size)
 {
@@ -69,12 +82,18 @@ Slice CalculateSliceThroughVolume(SliceGeometry const& i_geometry, SizePixels co
     internal::CheckPixelCount(i_texture_size);
     const internal::SlicePixelPoints points(i_geometry, i_texture_size);
     const unsigned long columns = i_texture_size.GetWidth();
-    return Slice(i_geometry, internal::CalculateRows(i_texture_size, [&](unsigned long i_row, double* o_pixels) {
-                     const Vector<double, 3> raise = points.GetRaise(i_row);
-                     for (unsigned long column = 0; column < columns; ++column) {
-                         o_pixels[column] = i_get_volume_value(points.GetContourPoint(column) + raise);
-                     }
-                 }));
+    const unsigned long minRowsPerBlock = internal::IsInlinedVolumeSampler<Function>::value
+                                              ? internal::RowsOfAtLeast(internal::CheapPixelsPerBlock, columns)
+                                              : 1;
+    return Slice(i_geometry, internal::CalculateRows(
+                                 i_texture_size,
+                                 [&](unsigned long i_row, double* o_pixels) {
+                                     const Vector<double, 3> raise = points.GetRaise(i_row);
+                                     for (unsigned long column = 0; column < columns; ++column) {
+                                         o_pixels[column] = i_get_volume_value(points.GetContourPoint(column) + raise);
+                                     }
+                                 },
+                                 minRowsPerBlock));
 }
 
 // Columns and rows such that no pixel spans more than one voxel along the axis its direction crosses

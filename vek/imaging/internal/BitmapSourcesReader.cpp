@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace vek {
 namespace internal {
@@ -15,11 +16,45 @@ BitmapSourcesReader::BitmapSourcesReader(std::vector<std::shared_ptr<IBitmapSour
     StartReadAhead_();
 }
 
-BitmapSourcesReader::BitmapSourcesReader(BitmapSourcesReader&&) noexcept = default;
-BitmapSourcesReader& BitmapSourcesReader::operator=(BitmapSourcesReader&&) noexcept = default;
+BitmapSourcesReader::BitmapSourcesReader(BitmapSourcesReader&& io_other) noexcept
+    : m_bitmaps(std::move(io_other.m_bitmaps)), m_next(io_other.m_next), m_current(std::move(io_other.m_current)),
+      m_spare(std::move(io_other.m_spare)), m_cursor(io_other.m_cursor), m_end(io_other.m_end),
+      m_queue(std::exchange(io_other.m_queue, {})), m_preload_count(io_other.m_preload_count),
+      m_started(io_other.m_started)
+{
+}
 
-// The futures of std::async wait for their tasks when they are destroyed.
-BitmapSourcesReader::~BitmapSourcesReader() = default;
+BitmapSourcesReader& BitmapSourcesReader::operator=(BitmapSourcesReader&& io_other) noexcept
+{
+    FinishReads_();
+    m_bitmaps = std::move(io_other.m_bitmaps);
+    m_next = io_other.m_next;
+    m_current = std::move(io_other.m_current);
+    m_spare = std::move(io_other.m_spare);
+    m_cursor = io_other.m_cursor;
+    m_end = io_other.m_end;
+    m_queue = std::exchange(io_other.m_queue, {});
+    m_preload_count = io_other.m_preload_count;
+    m_started = io_other.m_started;
+    return *this;
+}
+
+BitmapSourcesReader::~BitmapSourcesReader()
+{
+    FinishReads_();
+}
+
+void BitmapSourcesReader::FinishReads_() noexcept
+{
+    for (const std::shared_ptr<BitmapRead>& read : m_queue) {
+        try {
+            read->Take();
+        } catch (...) {
+            // Nobody wants these rows any more, nor their failure.
+        }
+    }
+    m_queue.clear();
+}
 
 std::vector<char> BitmapSourcesReader::ReadBitmap(IBitmapSource const& i_bitmap, std::vector<char> i_memory)
 {
@@ -36,10 +71,9 @@ void BitmapSourcesReader::StartReadAhead_()
     const std::size_t room = m_preload_count > m_queue.size() ? m_preload_count - m_queue.size() : 0;
     const std::size_t count = std::min(room, m_bitmaps.size() - m_next);
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<IBitmapSource> bitmap = m_bitmaps[m_next];
-        m_queue.push_back(std::async(std::launch::async, [bitmap, memory = TakeSpare_()]() mutable {
-            return ReadBitmap(*bitmap, std::move(memory));
-        }));
+        auto read = std::make_shared<BitmapRead>(m_bitmaps[m_next], TakeSpare_());
+        BitmapRead::StartOnSharedThreads(read);
+        m_queue.push_back(std::move(read));
         ++m_next;
     }
 }
@@ -57,9 +91,9 @@ std::vector<char> BitmapSourcesReader::TakeSpare_()
 std::optional<std::vector<char>> BitmapSourcesReader::NextBitmapBytes_()
 {
     if (!m_queue.empty()) {
-        std::future<std::vector<char>> front = std::move(m_queue.front());
+        const std::shared_ptr<BitmapRead> front = std::move(m_queue.front());
         m_queue.pop_front();
-        std::vector<char> bytes = front.get();
+        std::vector<char> bytes = front->Take();
         StartReadAhead_();
         return bytes;
     }

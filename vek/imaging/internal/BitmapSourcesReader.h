@@ -2,10 +2,10 @@
 
 #include "VekImagingExport.h"
 #include "vek/bitmap/IBitmapSource.h"
+#include "vek/imaging/internal/BitmapRead.h"
 
 #include <cstddef>
 #include <deque>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +14,9 @@ namespace vek {
 namespace internal {
 
 // Delivers the packed rows of a list of bitmaps, one after the other, reading up to the preload count of
-// the following bitmaps ahead on threads of their own. Results arrive in list order. Destroying the reader
-// waits for the reads in flight.
+// the following bitmaps ahead on the shared read-ahead threads (BitmapRead). Results arrive in list order; a
+// read no thread has started yet runs on the consumer's thread when its rows are due. Destroying the reader
+// waits for the reads handed out.
 // Threads: used by one consumer thread; the read-ahead threads only touch their own bitmap and vector.
 class VEKIMAGING_EXPORT BitmapSourcesReader
 {
@@ -34,6 +35,8 @@ public:
     static std::vector<char> ReadBitmap(IBitmapSource const& i_bitmap, std::vector<char> i_memory = {});
 
 private:
+    // Waits for the reads handed out, running those no thread has started, and drops them.
+    void FinishReads_() noexcept;
     void StartReadAhead_();
     std::vector<char> TakeSpare_();
     std::optional<std::vector<char>> NextBitmapBytes_();
@@ -46,7 +49,7 @@ private:
     std::vector<std::vector<char>> m_spare;
     std::size_t m_cursor = 0;
     std::size_t m_end = 0;
-    std::deque<std::future<std::vector<char>>> m_queue;
+    std::deque<std::shared_ptr<BitmapRead>> m_queue;
     unsigned long m_preload_count;
     bool m_started = false;
 };

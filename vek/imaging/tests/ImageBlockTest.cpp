@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -274,6 +275,72 @@ TEST(ImageBlock, StackedBitmapsLandAsTheirVoxelStreamWould)
             EXPECT_EQ(expectedData, stackedData) << "preload " << preload;
         }
     }
+}
+
+// A block of tens of megabytes is built in memory nobody zero-filled: every voxel must come from the slices, in
+// the stacking that writes slices in place and in the one that reorders them.
+TEST(ImageBlock, LargeStackedBlockHoldsEveryVoxelOfItsSlices)
+{
+    const SizeVoxels size(512, 512, 80);
+    auto value = [](unsigned long c, unsigned long r, unsigned long s) {
+        return static_cast<unsigned char>((c * 7 + r * 13 + s * 31) % 251 + 1);
+    };
+    std::vector<std::shared_ptr<IBitmapSource>> slices;
+    for (unsigned long s = 0; s < size.GetSlices(); ++s) {
+        std::vector<unsigned char> pixels;
+        pixels.reserve(size.GetColumns() * size.GetRows());
+        for (unsigned long r = 0; r < size.GetRows(); ++r) {
+            for (unsigned long c = 0; c < size.GetColumns(); ++c) {
+                pixels.push_back(value(c, r, s));
+            }
+        }
+        slices.push_back(std::make_shared<CachedBitmapSource>(CachedBitmapSource::Create<PixelFormat::UInt8>(
+            std::move(pixels), SizePixels(size.GetColumns(), size.GetRows()))));
+    }
+    const BitmapSourcesDenseVolumeSource stack(slices);
+    const VolumeOrientation flipped(OrientedAxis3D(Axis3D::Y, true), OrientedAxis3D(Axis3D::X, false),
+                                    OrientedAxis3D(Axis3D::Z, true));
+    for (const VolumeOrientation& orientation : {Plain(), flipped}) {
+        const auto block = CreateImageBlock(stack, S3(0.3, 0.3, 0.3), orientation);
+        const auto& voxels = dynamic_cast<ImageBlock<PixelFormat::UInt8> const&>(*block).GetVoxels();
+        ASSERT_EQ(size.GetNbVoxels(), voxels.GetData().size());
+        // Huge pages need their start on a 2 MiB boundary.
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(voxels.GetData().data()) % (std::uintptr_t(2) << 20));
+        unsigned long wrong = 0;
+        for (unsigned long s = 0; s < size.GetSlices(); ++s) {
+            for (unsigned long r = 0; r < size.GetRows(); ++r) {
+                for (unsigned long c = 0; c < size.GetColumns(); ++c) {
+                    const bool plain = orientation == Plain();
+                    const unsigned long x = plain ? c : r;
+                    const unsigned long y = plain ? r : size.GetColumns() - 1 - c;
+                    const unsigned long z = plain ? s : size.GetSlices() - 1 - s;
+                    wrong += voxels.GetVoxel(x, y, z) != value(c, r, s) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(0u, wrong);
+    }
+}
+
+TEST(DenseVolume, VoxelsOfEitherOriginAreValues)
+{
+    VoxelBuffer<short> uninitialized = VoxelBuffer<short>::CreateUninitialized(6);
+    for (std::size_t i = 0; i < uninitialized.size(); ++i) {
+        uninitialized[i] = static_cast<short>(10 * i);
+    }
+    const DenseVolume<PixelFormat::Int16> built(std::move(uninitialized), SizeVoxels(3, 2, 1));
+    const DenseVolume<PixelFormat::Int16> given(std::vector<short>{0, 10, 20, 30, 40, 50}, SizeVoxels(3, 2, 1));
+    EXPECT_EQ(0u, uninitialized.size());
+    EXPECT_EQ(given.GetData(), built.GetData());
+    EXPECT_EQ(40, built.GetVoxel(1, 1, 0));
+
+    // A copy owns its own values.
+    DenseVolume<PixelFormat::Int16> copy = built;
+    EXPECT_NE(built.GetData().data(), copy.GetData().data());
+    EXPECT_EQ(built.GetData(), copy.GetData());
+
+    EXPECT_THROW(DenseVolume<PixelFormat::Int16>(VoxelBuffer<short>::CreateUninitialized(5), SizeVoxels(3, 2, 1)),
+                 std::invalid_argument);
 }
 
 // A slice that cannot be written fails the stacking with its own error instead of leaving stale voxels behind.

@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace vek;
 
@@ -260,4 +267,110 @@ TEST(BitmapSourcesDenseVolumeSource, FailedReadShowsAsAShortStream)
         EXPECT_TRUE(stream.bad());
         EXPECT_LE(stream.gcount(), 1200);
     }
+}
+
+namespace {
+
+// A bitmap whose read records the kernel's id of the thread running it, and waits while its gate is closed.
+class Gate
+{
+public:
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+class RecordingBitmap : public IBitmapSource
+{
+public:
+    RecordingBitmap(std::mutex& io_mutex, std::set<long>& io_threads, Gate& io_gate, unsigned char i_value)
+        : m_mutex(io_mutex), m_threads(io_threads), m_gate(io_gate), m_value(i_value)
+    {
+    }
+    PixelFormat GetPixelFormat() const override { return PixelFormat::UInt8; }
+    SizePixels GetSize() const override { return SizePixels(4, 1); }
+
+protected:
+    void WritePixels_(std::ostream& io_stream, unsigned long) const override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_threads.insert(static_cast<long>(syscall(SYS_gettid)));
+        }
+        m_gate.Pass();
+        const std::string row(4, static_cast<char>(m_value));
+        io_stream.write(row.data(), 4);
+    }
+
+private:
+    std::mutex& m_mutex;
+    std::set<long>& m_threads;
+    Gate& m_gate;
+    unsigned char m_value;
+};
+
+} // namespace
+
+TEST(BitmapSourcesDenseVolumeSource, ReadAheadReusesABoundedSetOfThreads)
+{
+    std::mutex mutex;
+    std::set<long> threads;
+    Gate open;
+    open.Open();
+    std::vector<std::shared_ptr<IBitmapSource>> bitmaps;
+    std::string expected;
+    for (unsigned char i = 0; i < 40; ++i) {
+        bitmaps.push_back(std::make_shared<RecordingBitmap>(mutex, threads, open, i));
+        expected.append(4, static_cast<char>(i));
+    }
+    BitmapSourcesDenseVolumeSource volume(bitmaps);
+    volume.SetPreloadingBitmapCount(4);
+    for (int stream = 0; stream < 3; ++stream) {
+        EXPECT_EQ(expected, ReadAll(volume));
+    }
+    // 120 reads; the consumer may run some itself.
+    threads.erase(static_cast<long>(syscall(SYS_gettid)));
+    EXPECT_LE(threads.size(), HardwareThreads());
+}
+
+TEST(BitmapSourcesDenseVolumeSource, StreamKeepsGoingWhileEveryReadAheadThreadIsBusy)
+{
+    std::mutex mutex;
+    std::set<long> threads;
+    Gate closed;
+    Gate open;
+    open.Open();
+    std::vector<std::shared_ptr<IBitmapSource>> stuck;
+    for (unsigned long i = 0; i <= HardwareThreads(); ++i) {
+        stuck.push_back(std::make_shared<RecordingBitmap>(mutex, threads, closed, 1));
+    }
+    const BitmapSourcesDenseVolumeSource stuckVolume(stuck);
+    auto stuckStream = std::make_unique<VoxelStream>(stuckVolume.GetVoxelStream_());
+
+    // Queued behind reads that cannot end: the consumer reads them itself.
+    BitmapSourcesDenseVolumeSource volume({std::make_shared<RecordingBitmap>(mutex, threads, open, 7),
+                                           std::make_shared<RecordingBitmap>(mutex, threads, open, 8),
+                                           std::make_shared<RecordingBitmap>(mutex, threads, open, 9)});
+    volume.SetPreloadingBitmapCount(2);
+    std::future<std::string> bytes = std::async(std::launch::async, [&] { return ReadAll(volume); });
+    const bool ended = bytes.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    closed.Open();
+    stuckStream.reset();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(std::string("\x07\x07\x07\x07\x08\x08\x08\x08\x09\x09\x09\x09"), bytes.get());
 }

@@ -69,21 +69,90 @@ private:
     unsigned long m_count;
 };
 
-// One block of rows handed to a worker, and where the worker reports its end.
-struct RowTask
+class RowWorker;
+
+// One call's row blocks, shared by its calling thread and the workers taken for it. Each block goes to whichever
+// of them claims it first, in block order, so a worker that the scheduler wakes late finds its block already
+// done instead of holding the call up.
+class RowCall
 {
-    std::function<void(unsigned long, unsigned long)> const* compute = nullptr;
-    unsigned long first = 0;
-    unsigned long count = 0;
-    std::exception_ptr failure;
-    std::mutex* mutex = nullptr;
-    std::condition_variable* finished = nullptr;
-    std::size_t* remaining = nullptr;
+public:
+    RowCall(std::vector<std::pair<unsigned long, unsigned long>> const& i_blocks,
+            std::function<void(unsigned long, unsigned long)> const& i_compute_rows,
+            std::vector<RowWorker*> const& i_workers)
+        : m_blocks(i_blocks), m_compute_rows(i_compute_rows), m_workers(i_workers), m_failures(i_blocks.size())
+    {
+    }
+
+    // Computes unclaimed blocks until none is left.
+    void RunBlocks()
+    {
+        for (std::size_t block = m_next++; block < m_blocks.size(); block = m_next++) {
+            RunBlock(block);
+        }
+    }
+
+    // The calling thread's own block, which nobody else claims.
+    void RunFirstBlock() { RunBlock(0); }
+
+    // Wakes up to i_count more of the call's workers while blocks are left. Every thread that joins the call
+    // wakes a few, so that the wake-ups, a system call each and on a virtual machine an interrupt to another
+    // processor, do not all fall on the calling thread before it starts its own block.
+    void WakeWorkers(std::size_t i_count);
+
+    // Ends the waking; the workers before the returned index were woken, or are being woken, the others never.
+    std::size_t CloseWaking() { return m_next_wake.exchange(m_workers.size()); }
+
+    // Called by a worker that took the call, once it has stopped touching the blocks.
+    void WorkerFinished()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_finished_workers;
+        m_finished.notify_all();
+    }
+
+    void WaitForWorkers(std::size_t i_count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&] { return m_finished_workers == i_count; });
+    }
+
+    // The first failure in block order; only once every block has finished.
+    std::exception_ptr GetFailure() const
+    {
+        for (const std::exception_ptr& failure : m_failures) {
+            if (failure) {
+                return failure;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    void RunBlock(std::size_t i_block)
+    {
+        try {
+            m_compute_rows(m_blocks[i_block].first, m_blocks[i_block].second);
+        } catch (...) {
+            m_failures[i_block] = std::current_exception();
+        }
+    }
+
+    std::vector<std::pair<unsigned long, unsigned long>> const& m_blocks;
+    std::function<void(unsigned long, unsigned long)> const& m_compute_rows;
+    std::vector<RowWorker*> const& m_workers;
+    std::atomic<std::size_t> m_next_wake{0};
+    // Each written by the thread that ran its block, read after the workers reported through the mutex.
+    std::vector<std::exception_ptr> m_failures;
+    std::atomic<std::size_t> m_next{1};
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    std::size_t m_finished_workers = 0;
 };
 
 class RowWorkers;
 
-// A thread that runs one task at a time and then waits for the next.
+// A thread that helps one call at a time and then waits for the next.
 class RowWorker
 {
 public:
@@ -100,13 +169,24 @@ public:
     RowWorker(RowWorker const&) = delete;
     RowWorker& operator=(RowWorker const&) = delete;
 
-    void Start(RowTask& io_task)
+    void Start(RowCall& io_call)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            mp_task = &io_task;
+            mp_call = &io_call;
         }
         m_wake.notify_one();
+    }
+
+    // Takes the call back if the worker has not taken it yet: then the worker never touches it.
+    bool Withdraw(RowCall const& i_call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (mp_call != &i_call) {
+            return false;
+        }
+        mp_call = nullptr;
+        return true;
     }
 
 private:
@@ -115,7 +195,7 @@ private:
     RowWorkers& m_workers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    RowTask* mp_task = nullptr;
+    RowCall* mp_call = nullptr;
     bool m_stopping = false;
     // Last, so that the thread starts once everything it uses exists.
     std::thread m_thread;
@@ -160,30 +240,37 @@ private:
     std::vector<std::unique_ptr<RowWorker>> m_all;
 };
 
+void RowCall::WakeWorkers(std::size_t i_count)
+{
+    for (std::size_t woken = 0; woken < i_count && m_next.load() < m_blocks.size(); ++woken) {
+        std::size_t next = m_next_wake.load();
+        while (next < m_workers.size() && !m_next_wake.compare_exchange_weak(next, next + 1)) {
+        }
+        if (next >= m_workers.size()) {
+            return;
+        }
+        m_workers[next]->Start(*this);
+    }
+}
+
 void RowWorker::Loop()
 {
     for (;;) {
-        RowTask* task = nullptr;
+        RowCall* call = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return mp_task != nullptr || m_stopping; });
-            if (mp_task == nullptr) {
+            m_wake.wait(lock, [this] { return mp_call != nullptr || m_stopping; });
+            if (mp_call == nullptr) {
                 return;
             }
-            task = mp_task;
-            mp_task = nullptr;
+            call = mp_call;
+            mp_call = nullptr;
         }
-        try {
-            (*task->compute)(task->first, task->count);
-        } catch (...) {
-            task->failure = std::current_exception();
-        }
+        call->WakeWorkers(2);
+        call->RunBlocks();
         // Idle again before the computation learns it is done, so that its next call finds this worker.
         m_workers.GiveBack(this);
-        std::lock_guard<std::mutex> lock(*task->mutex);
-        if (--*task->remaining == 0) {
-            task->finished->notify_all();
-        }
+        call->WorkerFinished();
     }
 }
 
@@ -222,50 +309,37 @@ std::vector<std::pair<unsigned long, unsigned long>> SplitRows(unsigned long i_r
 }
 
 void ComputeRowsInParallel(unsigned long i_rows,
-                           std::function<void(unsigned long, unsigned long)> const& i_compute_rows)
+                           std::function<void(unsigned long, unsigned long)> const& i_compute_rows,
+                           unsigned long i_min_rows_per_block)
 {
     if (i_rows == 0) {
         return;
     }
-    const unsigned long threadCount = std::min<unsigned long>(GetSliceThreadCount(), i_rows);
+    const unsigned long blockLimit = std::max(1ul, i_rows / std::max(1ul, i_min_rows_per_block));
+    const unsigned long threadCount = std::min<unsigned long>({GetSliceThreadCount(), i_rows, blockLimit});
     // Every computation may use the calling thread; workers come out of one shared budget.
     const BudgetLease workers(threadCount - 1, GetSliceThreadCount() - 1);
     const auto blocks = SplitRows(i_rows, workers.GetCount() + 1);
 
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t remaining = blocks.size() - 1;
-    std::vector<RowTask> tasks(blocks.size() - 1);
-    if (!tasks.empty()) {
-        // A worker that cannot start leaves through here, before any block has been handed out.
-        const std::vector<RowWorker*> taken = RowWorkers::Instance().Take(tasks.size());
-        for (std::size_t task = 0; task < tasks.size(); ++task) {
-            tasks[task].compute = &i_compute_rows;
-            tasks[task].first = blocks[task + 1].first;
-            tasks[task].count = blocks[task + 1].second;
-            tasks[task].mutex = &mutex;
-            tasks[task].finished = &finished;
-            tasks[task].remaining = &remaining;
-            taken[task]->Start(tasks[task]);
+    // A worker that cannot start leaves through here, before any block has been handed out.
+    const std::vector<RowWorker*> taken = RowWorkers::Instance().Take(blocks.size() - 1);
+    RowCall call(blocks, i_compute_rows, taken);
+    call.WakeWorkers(1);
+    call.RunFirstBlock();
+    call.RunBlocks();
+    // Every block is claimed by now; the workers that never came to the call go straight back.
+    const std::size_t woken = call.CloseWaking();
+    std::size_t joined = 0;
+    for (std::size_t index = 0; index < taken.size(); ++index) {
+        if (index >= woken || taken[index]->Withdraw(call)) {
+            RowWorkers::Instance().GiveBack(taken[index]);
+        } else {
+            ++joined;
         }
     }
-    std::exception_ptr failure;
-    try {
-        i_compute_rows(blocks.front().first, blocks.front().second);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&remaining] { return remaining == 0; });
-    }
-    if (failure) {
+    call.WaitForWorkers(joined);
+    if (const std::exception_ptr failure = call.GetFailure()) {
         std::rethrow_exception(failure);
-    }
-    for (const RowTask& task : tasks) {
-        if (task.failure) {
-            std::rethrow_exception(task.failure);
-        }
     }
 }
 

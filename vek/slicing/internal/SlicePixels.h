@@ -46,10 +46,20 @@ private:
     std::vector<Vector<double, 3>> m_raises;
 };
 
+// The pixels of a block of rows that is worth waking a worker for, where each pixel costs a few nanoseconds.
+constexpr unsigned long CheapPixelsPerBlock = 4096;
+
+// The fewest rows of i_columns columns that hold i_pixels pixels.
+inline unsigned long RowsOfAtLeast(unsigned long i_pixels, unsigned long i_columns)
+{
+    return i_columns == 0 ? 1 : (i_pixels + i_columns - 1) / i_columns;
+}
+
 // A bitmap of doubles filled a row at a time by f(row, pixels of the row), rows split as
 // ComputeRowsInParallel does. f is called from several threads at once.
 template <typename RowFunction>
-Bitmap<PixelFormat::Double> CalculateRows(SizePixels const& i_size, RowFunction const& i_compute_row)
+Bitmap<PixelFormat::Double> CalculateRows(SizePixels const& i_size, RowFunction const& i_compute_row,
+                                          unsigned long i_min_rows_per_block = 1)
 {
     if (i_size.GetWidth() == 0 || i_size.GetHeight() == 0) {
         return Bitmap<PixelFormat::Double>(CachedBitmapSource::CreateEmpty(PixelFormat::Double));
@@ -57,11 +67,14 @@ Bitmap<PixelFormat::Double> CalculateRows(SizePixels const& i_size, RowFunction 
     const unsigned long columns = i_size.GetWidth();
     std::vector<double> pixels(i_size.GetNbPixels(), 0.0);
     double* const data = pixels.data();
-    ComputeRowsInParallel(i_size.GetHeight(), [&](unsigned long i_first_row, unsigned long i_row_count) {
-        for (unsigned long row = i_first_row; row < i_first_row + i_row_count; ++row) {
-            i_compute_row(row, data + row * columns);
-        }
-    });
+    ComputeRowsInParallel(
+        i_size.GetHeight(),
+        [&](unsigned long i_first_row, unsigned long i_row_count) {
+            for (unsigned long row = i_first_row; row < i_first_row + i_row_count; ++row) {
+                i_compute_row(row, data + row * columns);
+            }
+        },
+        i_min_rows_per_block);
     return Bitmap<PixelFormat::Double>(CachedBitmapSource::Create<PixelFormat::Double>(std::move(pixels), i_size));
 }
 

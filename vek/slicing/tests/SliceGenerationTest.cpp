@@ -6,6 +6,7 @@
 #include "vek/slicing/SliceGenerator.h"
 #include "vek/slicing/SliceThreadCount.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 using namespace vek;
@@ -55,33 +57,73 @@ TEST(CalculateBitmap, SplitsRowsIntoContiguousBlocks)
     EXPECT_EQ(Blocks({{0, 1}, {1, 1}, {2, 1}}), internal::SplitRows(3, 8));
     EXPECT_EQ(Blocks({{0, 7}}), internal::SplitRows(7, 1));
 
+    // Blocks not yet claimed by a woken worker go to whichever thread is free first, so which thread computes
+    // which further block varies from call to call; the blocks, each on one thread, and the caller's first block
+    // do not. Repeated, so that both the caller and the workers get to claim blocks.
     const SliceThreads threads(4);
-    std::mutex mutex;
-    std::map<unsigned long, std::thread::id> rowThreads;
-    const Bitmap<PixelFormat::Double> bitmap =
-        CalculateBitmap<PixelFormat::Double>(SizePixels(3, 10), [&](unsigned long i_column, unsigned long i_row) {
-            std::lock_guard<std::mutex> lock(mutex);
-            rowThreads[i_row] = std::this_thread::get_id();
-            return double(i_row * 10 + i_column);
-        });
-    for (unsigned long row = 0; row < 10; ++row) {
-        for (unsigned long column = 0; column < 3; ++column) {
-            EXPECT_EQ(double(row * 10 + column), bitmap.GetPixel(row, column));
+    for (int call = 0; call < 50; ++call) {
+        SCOPED_TRACE(call);
+        std::mutex mutex;
+        std::map<unsigned long, std::thread::id> rowThreads;
+        std::map<std::pair<unsigned long, unsigned long>, int> computed;
+        const Bitmap<PixelFormat::Double> bitmap =
+            CalculateBitmap<PixelFormat::Double>(SizePixels(3, 10), [&](unsigned long i_column, unsigned long i_row) {
+                std::lock_guard<std::mutex> lock(mutex);
+                rowThreads[i_row] = std::this_thread::get_id();
+                ++computed[{i_column, i_row}];
+                return double(i_row * 10 + i_column);
+            });
+        for (unsigned long row = 0; row < 10; ++row) {
+            for (unsigned long column = 0; column < 3; ++column) {
+                EXPECT_EQ(double(row * 10 + column), bitmap.GetPixel(row, column));
+                EXPECT_EQ(1, (computed[{column, row}]));
+            }
+        }
+        const std::thread::id caller = std::this_thread::get_id();
+        EXPECT_EQ(caller, rowThreads[0]);
+        EXPECT_EQ(caller, rowThreads[1]);
+        const std::vector<std::vector<unsigned long>> workerBlocks = {{2, 3, 4}, {5, 6, 7}, {8, 9}};
+        for (const auto& block : workerBlocks) {
+            for (unsigned long row : block) {
+                EXPECT_EQ(rowThreads[block.front()], rowThreads[row]);
+            }
         }
     }
-    const std::thread::id caller = std::this_thread::get_id();
-    EXPECT_EQ(caller, rowThreads[0]);
-    EXPECT_EQ(caller, rowThreads[1]);
-    const std::vector<std::vector<unsigned long>> workerBlocks = {{2, 3, 4}, {5, 6, 7}, {8, 9}};
-    std::set<std::thread::id> workers;
-    for (const auto& block : workerBlocks) {
-        for (unsigned long row : block) {
-            EXPECT_EQ(rowThreads[block.front()], rowThreads[row]);
-        }
-        workers.insert(rowThreads[block.front()]);
+}
+
+TEST(ComputeRowsInParallel, CheapRowsGoToFewerLargerBlocks)
+{
+    const SliceThreads threads(4);
+    struct Case
+    {
+        unsigned long rows;
+        unsigned long minRowsPerBlock;
+        std::vector<std::pair<unsigned long, unsigned long>> blocks;
+    };
+    const Case cases[] = {
+        {10, 1, {{0, 2}, {2, 3}, {5, 3}, {8, 2}}}, {10, 4, {{0, 5}, {5, 5}}},
+        {10, 3, {{0, 3}, {3, 4}, {7, 3}}},         {3, 4, {{0, 3}}},
+        {10, 0, {{0, 2}, {2, 3}, {5, 3}, {8, 2}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(::testing::Message() << test.rows << " rows, blocks of at least " << test.minRowsPerBlock);
+        std::mutex mutex;
+        std::vector<std::pair<unsigned long, unsigned long>> blocks;
+        std::thread::id firstBlockThread;
+        internal::ComputeRowsInParallel(
+            test.rows,
+            [&](unsigned long i_first, unsigned long i_count) {
+                std::lock_guard<std::mutex> lock(mutex);
+                blocks.emplace_back(i_first, i_count);
+                if (i_first == 0) {
+                    firstBlockThread = std::this_thread::get_id();
+                }
+            },
+            test.minRowsPerBlock);
+        std::sort(blocks.begin(), blocks.end());
+        EXPECT_EQ(test.blocks, blocks);
+        EXPECT_EQ(std::this_thread::get_id(), firstBlockThread);
     }
-    EXPECT_EQ(3u, workers.size());
-    EXPECT_EQ(0u, workers.count(caller));
 }
 
 TEST(CalculateBitmap, SlicesComputedAtOnceShareTheWorkerThreads)
@@ -128,6 +170,27 @@ TEST(CalculateBitmap, ExceptionLeavesAfterEveryRowThreadStopped)
     ExpectThrowWith<std::runtime_error>([&] { CalculateBitmap<PixelFormat::Double>(SizePixels(4, 10), throwing); },
                                         "pixel failed");
     EXPECT_EQ(0, running.load());
+
+    // Blocks 1 and 3 fail; whichever ends first, block 1's failure leaves, and the calling thread's own
+    // failure goes before both.
+    for (const unsigned long callerRow : {99ul, 0ul}) {
+        for (int call = 0; call < 10; ++call) {
+            const std::string expected = callerRow == 0 ? "row 0" : "row 2";
+            ExpectThrowWith<std::runtime_error>(
+                [&] {
+                    CalculateBitmap<PixelFormat::Double>(SizePixels(1, 10), [&](unsigned long, unsigned long i_row) {
+                        if (i_row == 2) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                        if (i_row == callerRow || i_row == 2 || i_row == 8) {
+                            throw std::runtime_error("row " + std::to_string(i_row));
+                        }
+                        return 0.0;
+                    });
+                },
+                expected.c_str());
+        }
+    }
 
     const SliceThreads single(1);
     std::set<std::thread::id> used;
