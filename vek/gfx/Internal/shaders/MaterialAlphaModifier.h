@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VekGfxExport.h"
+#include "vek/gfx/Internal/shaders/MaterialShaderHelper.h"
 #include "vek/gfx/Internal/shaders/Modifier.h"
 #include "vek/gfx/Internal/shaders/ProgramConfigurator.h"
 
@@ -9,7 +10,6 @@
 namespace vek {
 
 class GLProgram;
-class MaterialDescription;
 
 namespace shaders {
 
@@ -17,23 +17,19 @@ namespace shaders {
 class VEKGFX_EXPORT MaterialAlphaModifier : public internal::Modifier
 {
 public:
-    struct VEKGFX_EXPORT ConfigurationType
-    {
-        ConfigurationType(MaterialDescription const& i_material);
-        ConfigurationType& operator=(MaterialDescription const& i_material);
-        float opacity;
-        float outputScale;
-    };
-
-    MaterialAlphaModifier();
+    // Opacity and output scale, made from or assigned a MaterialDescription.
+    using ConfigurationType = MaterialShaderHelper::ConfigurationType;
 
     // "MaterialOpacity" and "MaterialOutputScale", highp float.
-    VariableDefinitionSet const& GetFragmentShaderUniforms() const { return m_uniforms; }
+    VariableDefinitionSet const& GetFragmentShaderUniforms() const { return m_material.GetUniforms(); }
     void InjectPostFragmentShader(std::ostream& o_stream, GLSLVersion const& i_version) const;
-    std::unique_ptr<ProgramConfigurator<ConfigurationType>> CreateConfigurator(GLProgram& i_program) const;
+    std::unique_ptr<ProgramConfigurator<ConfigurationType>> CreateConfigurator(GLProgram& i_program) const
+    {
+        return m_material.CreateConfigurator(i_program);
+    }
 
 private:
-    VariableDefinitionSet m_uniforms;
+    MaterialShaderHelper m_material;
 };
 
 } // namespace shaders
