@@ -188,6 +188,8 @@ void BM_CompileAndLink(benchmark::State& io_state)
     GLSLVersion const version = GetCurrentGLVersion().GetGLSLVersion();
     std::string const vertexText = ProgramCompiler(version).WriteVertexShader(blueprint);
     std::string const fragmentText = ProgramCompiler(version).WriteFragmentShader(blueprint);
+    int plainLinked = 0;
+    int engineLinked = 0;
     auto const runPlain = [&] {
         GLuint const program = gl.glCreateProgram();
         GLuint shaders[2];
@@ -207,14 +209,14 @@ void BM_CompileAndLink(benchmark::State& io_state)
         gl.glLinkProgram(program);
         GLint status = 0;
         gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
-        benchmark::DoNotOptimize(status);
+        plainLinked += status != 0 ? 1 : 0;
         gl.glDeleteShader(shaders[0]);
         gl.glDeleteShader(shaders[1]);
         gl.glDeleteProgram(program);
     };
     auto const runEngine = [&] {
         ProgramCompiler compiler(version);
-        benchmark::DoNotOptimize(compiler.Compile(blueprint));
+        engineLinked += compiler.Compile(blueprint) ? 1 : 0;
     };
     // The driver serves a repeated text faster the second time: the two paths take turns in going first.
     double engine = 0, plain = 0;
@@ -232,6 +234,8 @@ void BM_CompileAndLink(benchmark::State& io_state)
         plainFirst = !plainFirst;
     }
     Report(io_state, engine, plain, double(io_state.iterations()));
+    io_state.counters["plain_linked"] = plainLinked;
+    io_state.counters["engine_linked"] = engineLinked;
 }
 BENCHMARK(BM_CompileAndLink)->Iterations(20);
 
