@@ -9,21 +9,13 @@ namespace vek {
 
 namespace {
 
-// Versions that name their lookups after the sampler kind: texture2D, textureCube, texture3D.
-bool IsOldStyle(GLSLVersion const& i_version)
-{
-    if (i_version.IsGLSLES())
-        return i_version.GetMajorVersion() <= 2;
-    return i_version.GetMajorVersion() == 1 && i_version.GetMinorVersion() < 30;
-}
-
 std::string ColorLookup(char const* ip_oldFunction, std::string const& i_sampler, std::string const& i_coordinates,
                         bool i_single_channel, GLSLVersion const& i_version)
 {
     std::string expression;
     if (i_single_channel)
         expression += " (vec4(vec3";
-    expression += IsOldStyle(i_version) ? std::string(" (") + ip_oldFunction : std::string(" (texture");
+    expression += GLSLUtils::IsOldStyle(i_version) ? std::string(" (") + ip_oldFunction : std::string(" (texture");
     expression += "(" + i_sampler + ", " + i_coordinates + ")";
     if (i_single_channel)
         expression += ".r), 1.0)";
@@ -191,6 +183,13 @@ void GLSLUtils::WriteGetGradientCentralDifference(std::ostream& o_stream, GLSLVe
                 "  }\n"
                 "  return grad;\n"
                 "}\n";
+}
+
+bool GLSLUtils::IsOldStyle(GLSLVersion const& i_version)
+{
+    if (i_version.IsGLSLES())
+        return i_version.GetMajorVersion() <= 2;
+    return i_version.GetMajorVersion() == 1 && i_version.GetMinorVersion() < 30;
 }
 
 std::string GLSLUtils::GetColorTexture2D(std::string const& i_sampler, std::string const& i_coordinates,

@@ -43,6 +43,10 @@ struct VEKGFX_EXPORT GLSLUtils
     // highp vec3 GetGradientCentralDifferences(sampler3D sampler, highp vec3 position, highp float step)
     static void WriteGetGradientCentralDifference(std::ostream& o_stream, GLSLVersion const& i_version);
 
+    // Versions that name their lookups after the sampler kind (texture2D, textureCube, texture3D, shadow2DProjEXT):
+    // desktop below 1.30 and ES up to major version 2.
+    static bool IsOldStyle(GLSLVersion const& i_version);
+
     // The colour at the coordinates, as an expression; single channel spreads red over red, green and blue with
     // alpha 1.
     static std::string GetColorTexture2D(std::string const& i_sampler, std::string const& i_coordinates,
