@@ -46,13 +46,6 @@ namespace {
 
 constexpr float kSmallestNormal = std::numeric_limits<float>::min();
 
-// The resume point handed to the geometry source.
-class PrimitivesWritten : public vek::IInternalGeometryLoadingProgress
-{
-public:
-    std::uint64_t count = 0;
-};
-
 struct EdgeKey
 {
     EdgeKey(std::uint32_t i_a, std::uint32_t i_b) : first(std::min(i_a, i_b)), second(std::max(i_a, i_b)) {}
@@ -78,7 +71,8 @@ std::size_t ReadGeometry(const vek::IGeometrySource& i_source, std::size_t i_pri
     const bool withNormals =
         (i_source.GetAvailableVertexData() & vek::Flags<vek::VertexAttribute>(vek::VertexAttribute::Normal)).GetBits() != 0;
 
-    std::unique_ptr<vek::IInternalGeometryLoadingProgress> position = std::make_unique<PrimitivesWritten>();
+    // The source makes its own resume point on the first call.
+    std::unique_ptr<vek::IInternalGeometryLoadingProgress> position;
     std::size_t primitivesDone = 0;
     std::size_t verticesDone = 0;
     while (primitivesDone < i_primitives && verticesDone <= i_vertices) {

@@ -1,5 +1,6 @@
 #include "meshcutting/CuttingPlane.h"
 #include "meshcutting/OctreeNode.h"
+#include "meshcutting/tests/TriangleSoup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 using namespace slice::internal;
+using MeshCuttingTests::TriangleSoup;
 using Point3 = vek::Point<float, 3>;
 using Vector3 = vek::Vector<float, 3>;
 
@@ -18,45 +20,6 @@ vek::Frame<float> FrameThrough(Point3 i_origin, Vector3 i_right, Vector3 i_up, f
 {
     return vek::Frame<float>(i_origin, i_right, i_up, i_width, i_height);
 }
-
-// Triangles with their own vertices and edges, kept at stable addresses.
-class TriangleSoup
-{
-public:
-    Triangle& Add(Point3 i_a, Point3 i_b, Point3 i_c)
-    {
-        m_vertices.emplace_back(i_a);
-        Vertex& a = m_vertices.back();
-        m_vertices.emplace_back(i_b);
-        Vertex& b = m_vertices.back();
-        m_vertices.emplace_back(i_c);
-        Vertex& c = m_vertices.back();
-        m_triangles.emplace_back();
-        Triangle& triangle = m_triangles.back();
-        triangle.index = static_cast<std::uint32_t>(m_triangles.size() - 1);
-        const Vertex* corners[3] = {&a, &b, &c};
-        for (int k = 0; k < 3; ++k) {
-            m_edges.emplace_back();
-            Edge& edge = m_edges.back();
-            edge.first = corners[k];
-            edge.second = corners[(k + 1) % 3];
-            edge.firstTriangle = &triangle;
-            edge.CalculateDirectionAndLength();
-            triangle.edges[k] = &edge;
-        }
-        triangle.CalculateNormal(a, b, c);
-        triangle.CalculateBoundingSphere();
-        return triangle;
-    }
-
-    // The triangles in a contiguous array, as the slicer keeps them.
-    std::vector<Triangle> Contiguous() const { return std::vector<Triangle>(m_triangles.begin(), m_triangles.end()); }
-
-private:
-    std::deque<Vertex> m_vertices;
-    std::deque<Edge> m_edges;
-    std::deque<Triangle> m_triangles;
-};
 
 int Depth(const OctreeNode& i_node)
 {
