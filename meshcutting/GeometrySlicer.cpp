@@ -46,16 +46,11 @@ namespace {
 
 constexpr float kSmallestNormal = std::numeric_limits<float>::min();
 
-struct EdgeKey
+// The two vertex indices of an edge, the smaller in the high half: the same key from either triangle.
+std::uint64_t EdgeKey(std::uint32_t i_a, std::uint32_t i_b)
 {
-    EdgeKey(std::uint32_t i_a, std::uint32_t i_b) : first(std::min(i_a, i_b)), second(std::max(i_a, i_b)) {}
-    bool operator<(const EdgeKey& i_other) const
-    {
-        return first < i_other.first || (first == i_other.first && second < i_other.second);
-    }
-    std::uint32_t first;
-    std::uint32_t second;
-};
+    return (std::uint64_t(std::min(i_a, i_b)) << 32) | std::max(i_a, i_b);
+}
 
 using RawVec3 = vek::renderdata::Vec3<float>;
 
@@ -186,7 +181,8 @@ GeometrySlicer::GeometryMetaData::Create(const vek::scenegraph::Geometry& i_geom
 
     data->edges.resize(3 * primitives);
     data->triangles.resize(primitives);
-    std::map<EdgeKey, Edge*> edgeMap;
+    std::unordered_map<std::uint64_t, Edge*> edgeMap;
+    edgeMap.reserve(3 * primitives / 2 + 16);
     std::size_t usedEdges = 0;
     for (std::size_t t = 0; t < primitives; ++t) {
         Triangle& triangle = data->triangles[t];

@@ -427,3 +427,40 @@ TEST(GeometrySlicer, OutOfRangeIndexGivesAnEmptyResultAndOneError)
                                [](const std::string& line) { return line.find("ERROR") != std::string::npos; }))
         << log.GetText();
 }
+
+TEST(GeometrySlicer, RepeatedCyclesOverSharedNodes)
+{
+    // One node reached twice per walk: each job has its own visited flags, so both cuts are whole.
+    auto root = vek::scenegraph::Subtree::Create();
+    auto twice = Node(SharedSource(TestSupport::revolve({{1.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {1.0, 2.0}}, true, 48)));
+    for (int index = 0; index < 6; ++index) {
+        auto branch = vek::scenegraph::Subtree::Create();
+        branch->AddChild(index < 2 ? twice : Node(SharedSource(UnitCube()), kToUnitCube));
+        root->AddChild(branch);
+    }
+    GeometrySlicer slicer;
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        slicer.SetMode(cycle % 2 ? SlicerMode::ContoursAndCaps : SlicerMode::Contours);
+        slicer.SetPlane(vek::Plane<float>(Vector3(0.0f, 0.0f, 1.0f), Point3(0.0f, 0.0f, 0.5f + 0.05f * cycle)));
+        root->Accept(slicer);
+        root->Accept(slicer);
+        std::size_t contours = 0;
+        std::size_t caps = 0;
+        std::shared_ptr<SliceResult> result;
+        while (slicer.GetNextSliceResult(result)) {
+            contours += result->GetContourCount();
+            std::shared_ptr<vek::IGeometrySource> cap;
+            while (result->GetNextMesh(cap)) {
+                caps += cap ? 1 : 0;
+            }
+        }
+        // Two walks: per walk the tube twice and four cubes; planes above 1 miss the cubes.
+        const bool cubes = 0.5f + 0.05f * cycle < 1.0f;
+        const std::size_t perWalk = cycle % 2 ? 2 * 1 + (cubes ? 4 : 0) : 2 * 2 + (cubes ? 4 : 0);
+        EXPECT_EQ(2 * perWalk, contours) << cycle;
+        EXPECT_EQ(cycle % 2 ? 2 * perWalk : 0u, caps) << cycle;
+        if (cycle % 3 == 2) {
+            slicer.Reset();
+        }
+    }
+}
