@@ -464,3 +464,53 @@ TEST(GeometrySlicer, RepeatedCyclesOverSharedNodes)
         }
     }
 }
+
+namespace {
+
+// A prism over the polygon from z = -1 to 1, sides split along a diagonal, ends fanned from the first point.
+std::shared_ptr<vek::FaceVertexMesh> Prism(const std::vector<std::array<double, 2>>& i_polygon)
+{
+    TestSupport::ClosedMeshBuilder builder;
+    std::vector<std::uint32_t> bottom;
+    std::vector<std::uint32_t> top;
+    for (const auto& corner : i_polygon) {
+        bottom.push_back(builder.add({corner[0], corner[1], -1.0}));
+        top.push_back(builder.add({corner[0], corner[1], 1.0}));
+    }
+    const std::size_t n = i_polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        builder.triangle(bottom[i], bottom[j], top[j]);
+        builder.triangle(bottom[i], top[j], top[i]);
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        builder.triangle(top[0], top[i], top[i + 1]);
+        builder.triangle(bottom[0], bottom[i + 1], bottom[i]);
+    }
+    return builder.finish();
+}
+
+} // namespace
+
+TEST(GeometrySlicer, CrossingsCloserThanOneHundredthAreDropped)
+{
+    // The short side from (0, 0) to (0.005, 0) gives three crossings 0.0025 apart.
+    GeometrySlicer slicer;
+    slicer.SetPlane(vek::Plane<float>(Vector3(0.0f, 0.0f, 1.0f), Point3(0.0f, 0.0f, 0.0f)));
+    auto node = Node(SharedSource(Prism({{0.0, 0.0}, {0.005, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})));
+    const Cut cut = Slice(slicer, *node);
+    ASSERT_EQ(1u, cut.contours.size());
+    const Contour& contour = *cut.contours[0];
+    auto points = contour.GetPointSequence();
+    // Ten crossings; the start triangle's own segment is kept whatever its length, later points only when
+    // they lie more than 0.01 beyond the last one.
+    EXPECT_LT(points.size(), 10u);
+    if (contour.GetPolyline().IsClosed()) {
+        points.push_back(points.front());
+    }
+    int shortSegments = 0;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        shortSegments += GetSquaredLength(points[index] - points[index - 1]) <= 1e-4f;
+    }
+    EXPECT_LE(shortSegments, 1);
+}
