@@ -230,6 +230,15 @@ TEST(GeometrySlicer, BoundedPlaneEndsContoursOnItsRectangle)
         }
     }
     EXPECT_NEAR(1.0, total, 1e-5);
+
+    // Straight open contours enclose nothing: each kept one still delivers its entry, an empty one.
+    slicer.SetMode(SlicerMode::ContoursAndCaps);
+    const Cut capped = Slice(slicer, *node);
+    ASSERT_FALSE(capped.contours.empty());
+    EXPECT_EQ(capped.contours.size(), capped.caps.size());
+    for (const auto& cap : capped.caps) {
+        EXPECT_EQ(nullptr, cap);
+    }
 }
 
 TEST(GeometrySlicer, StartTriangleHalfInsideTheRectangleGivesOneClippedSegment)
