@@ -109,3 +109,32 @@ TEST(SliceCaps, ContoursComeOutLastFoundFirst)
     EXPECT_FALSE(result->GetNextMesh(mesh));
     EXPECT_EQ(0u, result->GetMeshCount());
 }
+
+TEST(SliceCaps, SmallSinksTakeTheCapInParts)
+{
+    // A square: two triangles, loaded one at a time into a sink that holds one.
+    const auto cap = Cap({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
+    ASSERT_TRUE(cap);
+    ASSERT_EQ(2u, cap->GetPrimitiveCount());
+    using Raw = vek::renderdata::Vec3<float>;
+    using vek::renderdata::OutputIterator;
+    using vek::renderdata::OutputRange;
+    std::vector<Raw> positions(4, Raw{-7.0f, -7.0f, -7.0f});
+    char* p = reinterpret_cast<char*>(positions.data());
+    const vek::GeometrySink sink(1, OutputRange<unsigned int>(), 3,
+                                 OutputRange<Raw>(OutputIterator<Raw>(p, 12), OutputIterator<Raw>(p + 36, 12)),
+                                 OutputRange<Raw>(), OutputRange<vek::renderdata::Vec2<float>>(),
+                                 OutputRange<vek::renderdata::Vec4<unsigned char>>());
+    std::unique_ptr<vek::IInternalGeometryLoadingProgress> progress;
+    double area = 0.0;
+    for (int call = 0; call < 2; ++call) {
+        const vek::GeometryLoadingProgress written = cap->GetGeometry(progress, sink);
+        EXPECT_EQ(1u, written.GetPrimitivesLoaded());
+        EXPECT_EQ(-7.0f, positions[3].x) << "written past the sink";
+        const Point3 a(positions[0].x, positions[0].y, positions[0].z);
+        area += 0.5 * Turn(a, Point3(positions[1].x, positions[1].y, positions[1].z),
+                           Point3(positions[2].x, positions[2].y, positions[2].z));
+    }
+    EXPECT_NEAR(1.0, area, 1e-6);
+    EXPECT_EQ(0u, cap->GetGeometry(progress, sink).GetPrimitivesLoaded());
+}
