@@ -460,8 +460,8 @@ public:
                     const double (&i_step)[3], std::size_t i_expected_points)
         : m_mesh(io_mesh), m_points(io_mesh, i_expected_points), m_values(io_values), m_frame(i_frame)
     {
-        // Beyond this many cells on an axis the tables would cost more than they save.
-        const unsigned long tableLimit = 1ul << 22;
+        // Beyond this many cells on an axis the tables would cost more than they save: such a grid is mostly empty.
+        const unsigned long tableLimit = 1ul << 16;
         if (i_grid.voxels[0] > tableLimit || i_grid.voxels[1] > tableLimit || i_grid.voxels[2] > tableLimit) {
             return;
         }
@@ -717,7 +717,7 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     LatticeValues values(function, grid, step);
     CellFrame frame(step);
     FaceVertexMesh mesh;
-    // A closed sheet has about as many points as the cells it crosses, a few times the box's larger faces.
+    // A sheet has about as many points as cells it crosses; for a compact surface, some fraction of the box's faces.
     const std::size_t faceCells = std::size_t(std::min<std::uint64_t>(
         std::uint64_t(grid.voxels[0]) * grid.voxels[1] + std::uint64_t(grid.voxels[1]) * grid.voxels[2] +
             std::uint64_t(grid.voxels[0]) * grid.voxels[2],
