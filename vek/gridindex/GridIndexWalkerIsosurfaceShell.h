@@ -2,20 +2,21 @@
 
 #include "vek/gridindex/ShellWalkTable.h"
 
-#include <deque>
+#include <array>
 #include <functional>
 #include <stack>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vek {
 
 // Depth-first walk over the cells a surface passes through, from a seed cell. Each processed cell reports its
 // corner configuration; the walk spreads across every edge and face the surface crosses there, each cell pushed
 // at most once. No bounds apply here: the caller drops cells outside its grid by advancing them with
-// configuration 0. TIndex is an aggregate of three signed coordinates x, y, z with a hash. TVisited is the set of
-// pushed cells: any type whose insert(index).second tells whether the index was new, such as a table over a
-// bounded grid that the caller hands in.
+// configuration 0, or by a visited set that reports them as already seen. TIndex is an aggregate of three signed
+// coordinates x, y, z with a hash. TVisited is the set of pushed cells: any type whose insert(index).second tells
+// whether the index was new, such as a table over a bounded grid that the caller hands in.
 template <typename TIndex, typename THash = std::hash<TIndex>, typename TVisited = std::unordered_set<TIndex, THash>>
 class GridIndexWalkerIsosurfaceShell
 {
@@ -34,10 +35,10 @@ public:
     {
         const TIndex cell = m_stack.top();
         m_stack.pop();
-        for (const CubeElement<3>& element : internal::mg_table[i_configuration]) {
-            // Position code 0 low side, 1 spanned, 2 high side.
-            const TIndex neighbour{cell.x - 1 + element.GetPositionCode(0), cell.y - 1 + element.GetPositionCode(1),
-                                   cell.z - 1 + element.GetPositionCode(2)};
+        const Offsets& offsets = NeighbourOffsets()[i_configuration];
+        for (unsigned n = 0; n < offsets.count; ++n) {
+            const TIndex neighbour{cell.x + offsets.steps[n][0], cell.y + offsets.steps[n][1],
+                                   cell.z + offsets.steps[n][2]};
             if (m_visited.insert(neighbour).second) {
                 m_stack.push(neighbour);
             }
@@ -45,8 +46,34 @@ public:
     }
 
 private:
+    // The cells across a configuration's crossed elements, in the table's order, as steps from the cell.
+    struct Offsets
+    {
+        unsigned count = 0;
+        std::array<std::array<signed char, 3>, 18> steps{};
+    };
+
+    static const std::array<Offsets, 256>& NeighbourOffsets()
+    {
+        static const std::array<Offsets, 256> table = [] {
+            std::array<Offsets, 256> offsets;
+            for (std::size_t configuration = 0; configuration < 256; ++configuration) {
+                for (const CubeElement<3>& element : internal::mg_table[configuration]) {
+                    // Position code 0 low side, 1 spanned, 2 high side.
+                    Offsets& entry = offsets[configuration];
+                    for (unsigned axis = 0; axis < 3; ++axis) {
+                        entry.steps[entry.count][axis] = static_cast<signed char>(element.GetPositionCode(axis) - 1);
+                    }
+                    ++entry.count;
+                }
+            }
+            return offsets;
+        }();
+        return table;
+    }
+
     TVisited m_visited;
-    std::stack<TIndex, std::deque<TIndex>> m_stack;
+    std::stack<TIndex, std::vector<TIndex>> m_stack;
 };
 
 } // namespace vek

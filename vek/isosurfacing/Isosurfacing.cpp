@@ -23,6 +23,7 @@
 #include "vek/math3d/Segment.h"
 #include "vek/octree/Traversal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,31 +145,37 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-// The cells a walk has pushed. Pushed cells lie in the grid or in the one-cell border around it: the walk spreads
-// only from cells in the grid.
+// The cells a walk has pushed. Cells outside the grid count as seen, so that the walk never pushes them.
 class VisitedCells
 {
 public:
     explicit VisitedCells(const SizeVoxels& i_voxels)
-        : m_rowLength(std::int64_t(i_voxels[0]) + 2)
-        , m_sliceLength(m_rowLength * (std::int64_t(i_voxels[1]) + 2))
-        , m_flat(CappedProduct(i_voxels[0] + 2, i_voxels[1] + 2, i_voxels[2] + 2) <= flatLatticeLimit)
-        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * (i_voxels[2] + 2) : 0)
+        : m_counts{std::int64_t(i_voxels[0]), std::int64_t(i_voxels[1]), std::int64_t(i_voxels[2])}
+        , m_rowLength(m_counts[0])
+        , m_sliceLength(m_rowLength * m_counts[1])
+        , m_flat(CappedProduct(i_voxels[0], i_voxels[1], i_voxels[2]) <= flatLatticeLimit)
+        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * std::uint64_t(m_counts[2]) : 0)
     {
     }
 
     // As a set's insert: the cell, and whether it was new.
     std::pair<GridIndex, bool> insert(const GridIndex& i_cell)
     {
+        if (std::uint64_t(std::int64_t(i_cell.x)) >= std::uint64_t(m_counts[0]) ||
+            std::uint64_t(std::int64_t(i_cell.y)) >= std::uint64_t(m_counts[1]) ||
+            std::uint64_t(std::int64_t(i_cell.z)) >= std::uint64_t(m_counts[2])) {
+            return std::make_pair(i_cell, false);
+        }
         if (!m_flat) {
             return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
         }
         const std::int64_t index =
-            (std::int64_t(i_cell.z) + 1) * m_sliceLength + (std::int64_t(i_cell.y) + 1) * m_rowLength + i_cell.x + 1;
+            std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
         return std::make_pair(i_cell, m_bits.Set(std::uint64_t(index)));
     }
 
 private:
+    std::int64_t m_counts[3];
     std::int64_t m_rowLength;
     std::int64_t m_sliceLength;
     bool m_flat;
@@ -200,6 +207,10 @@ public:
         , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
         , mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
     {
+        for (unsigned corner = 0; corner < 8; ++corner) {
+            m_cornerSteps[corner] =
+                (corner & 1) + ((corner >> 1) & 1) * m_rowLength + ((corner >> 2) & 1) * m_sliceLength;
+        }
     }
 
     // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
@@ -207,30 +218,30 @@ public:
     std::array<double, 8> CellSamples(const GridIndex& i_cell)
     {
         std::array<double, 8> samples;
-        const std::int64_t base =
-            m_flat ? std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x : 0;
-        for (std::int32_t corner = 0; corner < 8; ++corner) {
-            const std::int32_t dx = corner & 1;
-            const std::int32_t dy = (corner >> 1) & 1;
-            const std::int32_t dz = (corner >> 2) & 1;
-            LatticeEntry* p_entry;
-            if (m_flat) {
-                const std::uint64_t index = std::uint64_t(base + dz * m_sliceLength + dy * m_rowLength + dx);
-                p_entry = &mp_entries[index];
-                if (!m_known.Test(index)) {
-                    *p_entry = Evaluate(GridIndex{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz});
-                    m_known.Set(index);
+        if (m_flat) {
+            const std::int64_t base =
+                std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
+            for (std::int32_t corner = 0; corner < 8; ++corner) {
+                const std::uint64_t index = std::uint64_t(base + m_cornerSteps[corner]);
+                LatticeEntry* p_entry = &mp_entries[index];
+                if (m_known.Set(index)) {
+                    *p_entry = Evaluate(GridIndex{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
+                                                  i_cell.z + ((corner >> 2) & 1)});
                 }
-            } else {
-                const GridIndex point{i_cell.x + dx, i_cell.y + dy, i_cell.z + dz};
-                auto found = m_hashed.find(point);
-                if (found == m_hashed.end()) {
-                    found = m_hashed.emplace(point, Evaluate(point)).first;
-                }
-                p_entry = &found->second;
+                m_corners[corner] = p_entry;
+                samples[corner] = p_entry->value;
             }
-            m_corners[corner] = p_entry;
-            samples[corner] = p_entry->value;
+            return samples;
+        }
+        for (std::int32_t corner = 0; corner < 8; ++corner) {
+            const GridIndex point{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
+                                  i_cell.z + ((corner >> 2) & 1)};
+            auto found = m_hashed.find(point);
+            if (found == m_hashed.end()) {
+                found = m_hashed.emplace(point, Evaluate(point)).first;
+            }
+            m_corners[corner] = &found->second;
+            samples[corner] = found->second.value;
         }
         return samples;
     }
@@ -254,6 +265,7 @@ private:
     std::unique_ptr<LatticeEntry[]> mp_entries;
     // Node-based: entries keep their addresses while the table grows.
     std::unordered_map<GridIndex, LatticeEntry, GridIndexHash> m_hashed;
+    std::int64_t m_cornerSteps[8];
     std::array<LatticeEntry*, 8> m_corners{};
 };
 
@@ -360,7 +372,11 @@ OperatorMarchingCubes::CrossingFunction RootCrossing(const IFunction3D& i_functi
 class MeshPointTable
 {
 public:
-    explicit MeshPointTable(FaceVertexMesh& io_mesh) : m_mesh(io_mesh), m_slots(1024, empty) {}
+    // Sized for about i_expected points, so that a walk seldom grows it.
+    MeshPointTable(FaceVertexMesh& io_mesh, std::size_t i_expected)
+        : m_mesh(io_mesh), m_slots(SlotsFor(i_expected), empty)
+    {
+    }
 
     std::uint32_t Insert(const Point<float, 3>& i_point)
     {
@@ -378,7 +394,7 @@ public:
                 }
                 return added;
             }
-            if (m_mesh.GetPoint(index) == i_point) {
+            if (m_mesh.GetPoints()[index] == i_point) {
                 return index;
             }
         }
@@ -386,6 +402,15 @@ public:
 
 private:
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t SlotsFor(std::size_t i_expected)
+    {
+        std::size_t slots = 1024;
+        while (slots < 2 * i_expected && slots < (std::size_t(1) << 24)) {
+            slots *= 2;
+        }
+        return slots;
+    }
 
     static std::size_t Hash(const Point<float, 3>& i_point)
     {
@@ -410,7 +435,7 @@ private:
             if (index == empty) {
                 continue;
             }
-            std::size_t slot = Hash(m_mesh.GetPoint(index)) & mask;
+            std::size_t slot = Hash(m_mesh.GetPoints()[index]) & mask;
             while (slots[slot] != empty) {
                 slot = (slot + 1) & mask;
             }
@@ -431,51 +456,110 @@ private:
 class CellMeshBuilder
 {
 public:
-    CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame)
-        : m_mesh(io_mesh), m_points(io_mesh), m_values(io_values), m_frame(i_frame)
+    CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
+                    const double (&i_step)[3], std::size_t i_expected_points)
+        : m_mesh(io_mesh), m_points(io_mesh, i_expected_points), m_values(io_values), m_frame(i_frame)
     {
+        // Beyond this many cells on an axis the tables would cost more than they save: such a grid is mostly empty.
+        const unsigned long tableLimit = 1ul << 16;
+        if (i_grid.voxels[0] > tableLimit || i_grid.voxels[1] > tableLimit || i_grid.voxels[2] > tableLimit) {
+            return;
+        }
+        CellFrame frame(i_step);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const std::int32_t count = std::int32_t(i_grid.voxels[axis]);
+            m_alike[axis].assign(std::size_t(count) + 1, 1);
+            Point<double, 3> farSide(0.0, 0.0, 0.0);
+            farSide[axis] = 1.0;
+            for (std::int32_t j = 1; j < count; ++j) {
+                frame.MoveTo(LatticePoint(i_grid, i_step, j, j, j));
+                const float near = static_cast<float>(frame.ToWorld(Point<double, 3>(0.0, 0.0, 0.0))[axis]);
+                frame.MoveTo(LatticePoint(i_grid, i_step, j - 1, j - 1, j - 1));
+                const float far = static_cast<float>(frame.ToWorld(farSide)[axis]);
+                m_alike[axis][std::size_t(j)] = std::memcmp(&near, &far, sizeof(float)) == 0 ? 1 : 0;
+            }
+        }
     }
 
-    // As OperatorMarchingCubes::Operate on a TriangleContainerMesh through the cell's placement.
-    void Emit(const std::array<double, 8>& i_samples, const OperatorMarchingCubes::CrossingFunction& i_crossing)
+    // As OperatorMarchingCubes::Operate on a TriangleContainerMesh through the cell's placement. A crossing that
+    // depends on the two samples alone (TSamplesOnly) puts a lattice edge's vertex at the same parameter from every
+    // cell around the edge: where those cells also place the edge's line alike, a remembered vertex is this cell's
+    // point without computing it again.
+    template <bool TSamplesOnly, typename TCrossing>
+    void Emit(const GridIndex& i_cell, const std::array<double, 8>& i_samples, unsigned char i_configuration,
+              TCrossing&& i_crossing)
     {
-        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
-        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(configuration)) {
-            if (!internal::CalculateFragmentPoints(i_samples, fragment, i_crossing, m_local)) {
+        const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
+        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(i_configuration)) {
+            const auto& vertices = fragment.GetVertices();
+            bool dropped = false;
+            for (std::size_t v = 0; v < vertices.size(); ++v) {
+                const CubeElementIds::Edge edge = vertices[v];
+                m_indices[v] = LatticeEntry::noVertex;
+                if (TSamplesOnly) {
+                    const unsigned corner = edge & 7u;
+                    const unsigned axis = (edge >> 4) & 3u;
+                    const std::uint32_t remembered = m_values.Corner(corner).edgeVertices[axis];
+                    if (remembered != LatticeEntry::noVertex && LineAlike(cell, corner, axis)) {
+                        m_indices[v] = remembered;
+                        continue;
+                    }
+                }
+                if (!internal::CalculateFragmentPoint(i_samples, edge, i_crossing, m_local[v])) {
+                    dropped = true;
+                    break;
+                }
+            }
+            if (dropped) {
                 continue;
             }
-            const auto& vertices = fragment.GetVertices();
-            m_indices.clear();
             for (std::size_t v = 0; v < vertices.size(); ++v) {
+                if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
+                    continue;
+                }
                 const Point<double, 3> world = m_frame.ToWorld(m_local[v]);
-                m_indices.push_back(Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]),
-                                                                        static_cast<float>(world[1]),
-                                                                        static_cast<float>(world[2]))));
+                m_indices[v] =
+                    Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                                        static_cast<float>(world[2])));
             }
             for (const auto& triangle : fragment.GetTriangles()) {
-                const std::size_t a = m_indices[triangle[0]];
-                const std::size_t b = m_indices[triangle[1]];
-                const std::size_t c = m_indices[triangle[2]];
+                const std::uint32_t a = m_indices[triangle[0]];
+                const std::uint32_t b = m_indices[triangle[1]];
+                const std::uint32_t c = m_indices[triangle[2]];
                 if (a != b && b != c && a != c) {
-                    m_mesh.AddTriangle(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                                       static_cast<std::uint32_t>(c));
+                    m_mesh.AddTriangle(a, b, c);
                 }
             }
         }
     }
 
 private:
+    // Whether every cell around the lattice edge from the corner along the axis places the edge's line alike.
+    bool LineAlike(const std::int32_t (&i_cell)[3], unsigned i_corner, unsigned i_axis) const
+    {
+        for (unsigned across = 0; across < 3; ++across) {
+            if (across == i_axis) {
+                continue;
+            }
+            const std::vector<unsigned char>& alike = m_alike[across];
+            if (alike.empty() || !alike[std::size_t(i_cell[across]) + ((i_corner >> across) & 1u)]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
     // one is the one the point table would give.
-    std::size_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
+    std::uint32_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
     {
         std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
-        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoint(remembered) == i_point) {
+        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoints()[remembered] == i_point) {
             return remembered;
         }
-        const std::size_t index = m_points.Insert(i_point);
-        if (remembered == LatticeEntry::noVertex && index < LatticeEntry::noVertex) {
-            remembered = static_cast<std::uint32_t>(index);
+        const std::uint32_t index = m_points.Insert(i_point);
+        if (remembered == LatticeEntry::noVertex) {
+            remembered = index;
         }
         return index;
     }
@@ -484,8 +568,12 @@ private:
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
-    std::vector<Point<double, 3>> m_local;
-    std::vector<std::size_t> m_indices;
+    // A fragment has at most one vertex per cell edge.
+    std::array<Point<double, 3>, 12> m_local;
+    std::array<std::uint32_t, 12> m_indices{};
+    // Per axis and lattice index j: whether the cells below and above the lattice plane j place points on it at
+    // the same float coordinate (the lower cell from its origin plus a step, the upper one from its own origin).
+    std::vector<unsigned char> m_alike[3];
 };
 
 void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_index)
@@ -505,8 +593,8 @@ void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_ind
     }
 }
 
-// The walk from the seed cell: each processed cell in the grid goes to i_cell with its samples, after the frame
-// has moved onto it.
+// The walk from the seed cell: each processed cell goes to i_cell with its samples and configuration, after the
+// frame has moved onto it. The walk never leaves the grid.
 template <typename TCell>
 void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
           const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
@@ -516,14 +604,11 @@ void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, con
         VisitedCells(i_grid.voxels));
     while (!walker.IsFinished()) {
         const GridIndex cell = walker.GetCurrentIndex();
-        if (!InGrid(cell, i_grid.voxels)) {
-            walker.Advance(0);
-            continue;
-        }
         const std::array<double, 8> samples = io_values.CellSamples(cell);
+        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
         io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
-        i_cell(samples);
-        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
+        i_cell(cell, samples, configuration);
+        walker.Advance(configuration);
     }
 }
 
@@ -632,15 +717,26 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     LatticeValues values(function, grid, step);
     CellFrame frame(step);
     FaceVertexMesh mesh;
-    CellMeshBuilder builder(mesh, values, frame);
+    // A sheet has about as many points as cells it crosses; for a compact surface, some fraction of the box's faces.
+    const std::size_t faceCells = std::size_t(std::min<std::uint64_t>(
+        std::uint64_t(grid.voxels[0]) * grid.voxels[1] + std::uint64_t(grid.voxels[1]) * grid.voxels[2] +
+            std::uint64_t(grid.voxels[0]) * grid.voxels[2],
+        std::uint64_t(1) << 22));
+    CellMeshBuilder builder(mesh, values, frame, grid, step, faceCells / 2);
     if (i_tolerance == std::numeric_limits<double>::infinity()) {
-        const OperatorMarchingCubes::CrossingFunction crossing(&OperatorMarchingCubes::DefaultCrossing);
+        const auto crossing = [](double i_low, double i_high, const Segment<double, 3>& i_edge) {
+            return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
+        };
         Walk(values, frame, grid, step, *seed,
-             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
+             [&](const GridIndex& i_cell, const std::array<double, 8>& i_samples, unsigned char i_configuration) {
+                 builder.Emit<true>(i_cell, i_samples, i_configuration, crossing);
+             });
     } else {
         const OperatorMarchingCubes::CrossingFunction crossing = RootCrossing(function, frame, i_tolerance);
         Walk(values, frame, grid, step, *seed,
-             [&](const std::array<double, 8>& i_samples) { builder.Emit(i_samples, crossing); });
+             [&](const GridIndex& i_cell, const std::array<double, 8>& i_samples, unsigned char i_configuration) {
+                 builder.Emit<false>(i_cell, i_samples, i_configuration, crossing);
+             });
     }
     return mesh;
 }
@@ -660,12 +756,13 @@ void SingleShellMarchingCubes(std::shared_ptr<ITriangleContainer> ip_container, 
     // Made at the first cell in the grid, as a cell's container would be, so that a null container is refused only
     // when there is something to emit.
     optional<OperatorMarchingCubes> cellOperator;
-    Walk(values, frame, i_grid, step, i_seed_index, [&](const std::array<double, 8>& i_samples) {
-        if (!cellOperator) {
-            cellOperator.emplace(std::make_shared<CellPlacement>(ip_container, frame));
-        }
-        cellOperator->Operate(i_samples, crossing);
-    });
+    Walk(values, frame, i_grid, step, i_seed_index,
+         [&](const GridIndex&, const std::array<double, 8>& i_samples, unsigned char) {
+             if (!cellOperator) {
+                 cellOperator.emplace(std::make_shared<CellPlacement>(ip_container, frame));
+             }
+             cellOperator->Operate(i_samples, crossing);
+         });
 }
 
 FaceVertexMesh DualContouring(const ImplicitSurface& i_surface, const Rect<double, 3>& i_region,
@@ -724,9 +821,8 @@ FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Rect<
     if (!(depth <= 30.0)) {
         throw std::invalid_argument("The feature size should give an octree depth of at most 30.");
     }
-    const QEFOctreeElementLayer layer = CreateQEFOctree(i_surface, toUnitCube * i_seed_point,
-                                                        static_cast<std::size_t>(std::uint64_t(depth)),
-                                                        i_vertex_tolerance);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(
+        i_surface, toUnitCube * i_seed_point, static_cast<std::size_t>(std::uint64_t(depth)), i_vertex_tolerance);
     return DualContouring(layer, toWorld);
 }
 
@@ -737,8 +833,7 @@ FaceVertexMesh SharpFeatureDualContouring(ImplicitSurface i_surface, const Point
         throw std::invalid_argument("The vertex tolerance should be >= 0.");
     }
     const Rect<double, 3> region = CalculateBoundingBox(i_surface);
-    return SharpFeatureDualContouring(std::move(i_surface), region, i_seed_point, i_feature_size,
-                                      i_vertex_tolerance);
+    return SharpFeatureDualContouring(std::move(i_surface), region, i_seed_point, i_feature_size, i_vertex_tolerance);
 }
 
 } // namespace Isosurfacing

@@ -33,15 +33,14 @@ void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples, cons
 {
     const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);
     for (const MarchingCubesTable::SurfaceFragment& fragment : mg_table.GetSurfaceFragments(configuration)) {
-        if (internal::CalculateFragmentPoints(i_samples, fragment, i_crossing_function, m_points)) {
+        m_points.resize(fragment.GetVertices().size());
+        if (internal::CalculateFragmentPoints(i_samples, fragment, i_crossing_function, m_points.data())) {
             m_container->AddTriangles(m_points, fragment.GetTriangles());
         }
     }
 }
 
 namespace internal {
-
-namespace {
 
 // The unit cube's edges by element id, as Rect::GetEdge gives them, made once.
 const std::vector<Segment<double, 3>>& UnitCubeEdges()
@@ -60,32 +59,6 @@ const std::vector<Segment<double, 3>>& UnitCubeEdges()
         return table;
     }();
     return edges;
-}
-
-} // namespace
-
-bool CalculateFragmentPoints(const std::array<double, 8>& i_samples,
-                             const MarchingCubesTable::SurfaceFragment& i_fragment,
-                             const OperatorMarchingCubes::CrossingFunction& i_crossing_function,
-                             std::vector<Point<double, 3>>& o_points)
-{
-    const std::vector<Segment<double, 3>>& edges = UnitCubeEdges();
-    o_points.clear();
-    for (const CubeElementIds::Edge edge : i_fragment.GetVertices()) {
-        const unsigned low = edge & 7u;
-        const unsigned high = low | (1u << ((edge >> 4) & 3u));
-        const Segment<double, 3>& segment = edges[edge & 63u];
-        double t = i_crossing_function(i_samples[low], i_samples[high], segment);
-        if (std::isnan(t)) {
-            return false;
-        }
-        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-        const Point<double, 3>& start = segment.GetStart();
-        const Point<double, 3>& end = segment.GetEnd();
-        o_points.emplace_back(start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
-                              start[2] + t * (end[2] - start[2]));
-    }
-    return true;
 }
 
 } // namespace internal
