@@ -77,12 +77,7 @@ TEST_F(ConstantDrawingProgramGLTest, ClippedVariantsKeepThePositiveSideAndThePla
 TEST_F(ConstantDrawingProgramGLTest, PositionOnlyGeometryDrawsWithEveryVariant)
 {
     auto const program = ConstantDrawingProgram::Create(mp_device);
-    auto const positions = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
-    positions->Load(*QuadTriangleSource::Create({Point<float, 3>(-1.0f, -1.0f, 0.0f), 0.0f, 0.0f},
-                                                {Point<float, 3>(1.0f, -1.0f, 0.0f), 1.0f, 0.0f},
-                                                {Point<float, 3>(1.0f, 1.0f, 0.0f), 1.0f, 1.0f},
-                                                {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
-                    VertexAttribute::Position3D);
+    auto const positions = PositionOnlyQuad();
     Plane<float> const keepAll(0.0f, 0.0f, 1.0f, 0.0f);
     auto const everywhere = [](unsigned long, unsigned long) { return true; };
     ExpectCoverage(Render([&] { program->Run(positions, c_color); }), c_bytes, everywhere);

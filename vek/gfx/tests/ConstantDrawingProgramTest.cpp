@@ -3,6 +3,7 @@
 #include "vek/gfx/ScopedContextUser.h"
 #include "vek/math3d/Matrix.h"
 
+#include "FakeProgramTest.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -15,35 +16,17 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeDeviceContext;
-using TestGL::FakeGL;
 
-class ConstantDrawingProgramTest : public ::testing::Test
+class ConstantDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    ConstantDrawingProgramTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()), mp_program(ConstantDrawingProgram::Create(mp_device)),
-          mp_geometry(std::make_shared<VekGfxTests::StubGeometryBuffer>())
+    ConstantDrawingProgramTest() : mp_program(ConstantDrawingProgram::Create(mp_device))
     {
         m_gl.SetUniformLocation("OutputColor", 3);
         m_gl.SetUniformLocation("ModelViewProjection", 4);
     }
 
-    std::size_t LoadsAt(std::string const& i_function, int i_location) const
-    {
-        std::string const start = i_function + "(" + std::to_string(i_location) + ",";
-        std::size_t count = 0;
-        for (std::string const& call : m_gl.GetCallsOf(i_function))
-            count += call.rfind(start, 0) == 0 ? 1 : 0;
-        return count;
-    }
-
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
     std::shared_ptr<ConstantDrawingProgram> mp_program;
-    std::shared_ptr<IGeometryBuffer> mp_geometry;
 };
 
 TEST_F(ConstantDrawingProgramTest, ScreenSpaceUseCompilesOneProgramAndLoadsAColourOnce)

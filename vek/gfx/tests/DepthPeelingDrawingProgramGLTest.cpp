@@ -50,30 +50,11 @@ protected:
     // The depths left by the draw, bottom row first.
     template <class Draw> std::vector<float> Peel(Draw&& i_draw)
     {
-        GLFunctions const& gl = GetCurrentGLFunctions();
-        GLFrameBuffer target;
-        GLRenderBuffer color;
-        GLRenderBuffer depth;
-        EXPECT_TRUE(color.Allocate(*mp_state, SizePixels(c_size, c_size), GL_RGBA8, 0));
-        EXPECT_TRUE(depth.Allocate(*mp_state, SizePixels(c_size, c_size), GL_DEPTH_COMPONENT24, 0));
-        mp_state->FrameBufferBinding.Push(target.GetFramebuffer());
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.GetRenderBuffer());
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.GetRenderBuffer());
-        mp_state->Viewport.Push(SizePixels(c_size, c_size));
-        mp_state->DepthTest.Push(true);
-        mp_state->DepthFunc.Push(GL_LESS);
-        mp_state->Commit();
-        gl.glClearDepth(1.0);
-        gl.glClear(GL_DEPTH_BUFFER_BIT);
-        i_draw();
         std::vector<float> depths(c_size * c_size);
-        gl.glReadPixels(0, 0, GLsizei(c_size), GLsizei(c_size), GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-        mp_state->DepthFunc.Pop();
-        mp_state->DepthTest.Pop();
-        mp_state->Viewport.Pop();
-        mp_state->FrameBufferBinding.Pop();
-        mp_state->FrameBufferBinding.ReleaseObject(target.GetFramebuffer());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+        RenderWithDepth(Color(), i_draw, [&] {
+            GetCurrentGLFunctions().glReadPixels(0, 0, GLsizei(c_size), GLsizei(c_size), GL_DEPTH_COMPONENT, GL_FLOAT,
+                                                 depths.data());
+        });
         return depths;
     }
 

@@ -8,6 +8,7 @@
 #include "vek/math3d/Plane.h"
 
 #include "MessageOf.h"
+#include "FakeProgramTest.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -19,28 +20,14 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeDeviceContext;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-class CountedGeometry : public VekGfxTests::StubGeometryBuffer
-{
-public:
-    mutable std::vector<Flags<VertexAttribute>> sent;
-
-protected:
-    void Send(Flags<VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
-};
-
-class DepthPeelingDrawingProgramTest : public ::testing::Test
+class DepthPeelingDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    DepthPeelingDrawingProgramTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()), m_cache(mp_device),
-          mp_program(m_cache.GetProgram<DepthPeelingDrawingProgram>()),
-          mp_geometry(std::make_shared<CountedGeometry>())
+    DepthPeelingDrawingProgramTest() : mp_program(m_cache.GetProgram<DepthPeelingDrawingProgram>())
     {
         m_gl.SetUniformLocation("ScreenToPrevLayerDepthTexture", 9);
     }
@@ -51,20 +38,7 @@ protected:
         return Texture2D::Create(mp_device, i_working, i_allocation, i_format);
     }
 
-    std::size_t CallsWith(std::string const& i_function, std::string const& i_start) const
-    {
-        std::size_t count = 0;
-        for (std::string const& call : m_gl.GetCallsOf(i_function))
-            count += call.rfind(i_start, 0) == 0 ? 1 : 0;
-        return count;
-    }
-
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    ProgramCache m_cache;
     std::shared_ptr<DepthPeelingDrawingProgram> mp_program;
-    std::shared_ptr<CountedGeometry> mp_geometry;
 };
 
 TEST_F(DepthPeelingDrawingProgramTest, TextureIsCheckedBeforeTheGeometry)
@@ -97,9 +71,9 @@ TEST_F(DepthPeelingDrawingProgramTest, DepthMappingLoadsWhenTheSizesChange)
     m_gl.ClearCalls();
     mp_program->Run(mp_geometry, Matrix<float>(), texture);
     mp_program->Run(mp_geometry, Matrix<float>(), texture);
-    EXPECT_EQ(1u, CallsWith("glUniformMatrix4fv", "glUniformMatrix4fv(9,"));
+    EXPECT_EQ(1u, LoadsAt("glUniformMatrix4fv", 9));
     mp_program->Run(mp_geometry, Matrix<float>(), resized);
-    EXPECT_EQ(2u, CallsWith("glUniformMatrix4fv", "glUniformMatrix4fv(9,"));
+    EXPECT_EQ(2u, LoadsAt("glUniformMatrix4fv", 9));
     // Only the transformed unclipped variant was compiled.
     EXPECT_EQ(2u, m_gl.CountCalls("glCompileShader"));
 }

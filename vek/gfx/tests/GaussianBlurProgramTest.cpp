@@ -6,6 +6,7 @@
 #include "vek/gfx/gl/ContextState.h"
 
 #include "MessageOf.h"
+#include "FakeProgramTest.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -18,8 +19,6 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeDeviceContext;
-using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
@@ -46,14 +45,11 @@ private:
     SizePixels m_allocation;
 };
 
-class GaussianBlurProgramTest : public ::testing::Test
+class GaussianBlurProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
     GaussianBlurProgramTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()), m_cache(mp_device),
-          mp_storage(Texture2D::Create(mp_device, SizePixels(4, 4), SizePixels(4, 4), KnownPixelFormat::RGBA8)),
-          mp_geometry(std::make_shared<VekGfxTests::StubGeometryBuffer>())
+        : mp_storage(Texture2D::Create(mp_device, SizePixels(4, 4), SizePixels(4, 4), KnownPixelFormat::RGBA8))
     {
         m_gl.ClearCalls();
     }
@@ -63,12 +59,7 @@ protected:
         return std::make_shared<SizedTexture>(mp_storage, i_working, i_allocation);
     }
 
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    ProgramCache m_cache;
     std::shared_ptr<Texture2D> mp_storage;
-    std::shared_ptr<IGeometryBuffer> mp_geometry;
 };
 
 TEST_F(GaussianBlurProgramTest, OneProgramPerRadius)

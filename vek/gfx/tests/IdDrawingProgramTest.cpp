@@ -6,6 +6,7 @@
 #include "vek/math3d/Plane.h"
 
 #include "MessageOf.h"
+#include "FakeProgramTest.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -18,38 +19,16 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeDeviceContext;
-using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 using RgbaPixel = Pixel<KnownPixelFormat::RGBA8>;
 
-class CountedGeometry : public VekGfxTests::StubGeometryBuffer
-{
-public:
-    mutable std::vector<Flags<VertexAttribute>> sent;
-
-protected:
-    void Send(Flags<VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
-};
-
-class IdDrawingProgramTest : public ::testing::Test
+class IdDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    IdDrawingProgramTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()), m_cache(mp_device), mp_program(m_cache.GetProgram<IdDrawingProgram>()),
-          mp_geometry(std::make_shared<CountedGeometry>())
-    {
-        m_gl.ClearCalls();
-    }
+    IdDrawingProgramTest() : mp_program(m_cache.GetProgram<IdDrawingProgram>()) {}
 
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    ProgramCache m_cache;
     std::shared_ptr<IdDrawingProgram> mp_program;
-    std::shared_ptr<CountedGeometry> mp_geometry;
 };
 
 TEST_F(IdDrawingProgramTest, EachOverloadCompilesItsOwnVariantAtItsFirstValidRun)

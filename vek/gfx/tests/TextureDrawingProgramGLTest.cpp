@@ -77,12 +77,7 @@ TEST_F(TextureDrawingProgramGLTest, GeometryWithoutTextureCoordinatesFailsAndRes
 {
     auto const program = TextureDrawingProgram::Create(mp_device);
     auto const texture = Texel(KnownPixelFormat::RGBA8, {1, 2, 3, 4});
-    auto const positions = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
-    positions->Load(*QuadTriangleSource::Create({Point<float, 3>(-1.0f, -1.0f, 0.0f), 0.0f, 0.0f},
-                                                {Point<float, 3>(1.0f, -1.0f, 0.0f), 1.0f, 0.0f},
-                                                {Point<float, 3>(1.0f, 1.0f, 0.0f), 1.0f, 1.0f},
-                                                {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
-                    VertexAttribute::Position3D);
+    auto const positions = PositionOnlyQuad();
     TextureBindingParameters const unit0 = mp_state->TextureBindings[0].Top();
     unsigned int const current = mp_state->Program.Top();
     EXPECT_EQ("i_required_attributes is not a subset of the available vertex attributes",

@@ -6,6 +6,7 @@
 #include "vek/gfx/gl/ContextState.h"
 
 #include "MessageOf.h"
+#include "FakeProgramTest.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -18,26 +19,14 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeDeviceContext;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-class CountedGeometry : public VekGfxTests::StubGeometryBuffer
-{
-public:
-    mutable std::vector<Flags<VertexAttribute>> sent;
-
-protected:
-    void Send(Flags<VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
-};
-
-class TextureDrawingProgramTest : public ::testing::Test
+class TextureDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    TextureDrawingProgramTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()), m_cache(mp_device), mp_program(m_cache.GetProgram<TextureDrawingProgram>())
+    TextureDrawingProgramTest() : mp_program(m_cache.GetProgram<TextureDrawingProgram>())
     {
         m_gl.SetUniformLocation("SourceTextureIsGrayscale", 5);
     }
@@ -57,10 +46,6 @@ protected:
         return loads;
     }
 
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    ProgramCache m_cache;
     std::shared_ptr<TextureDrawingProgram> mp_program;
 };
 
@@ -74,7 +59,7 @@ TEST_F(TextureDrawingProgramTest, CacheHoldsOneProgramThatCompilesAtItsFirstRun)
     auto const unused = TextureDrawingProgram::Create(mp_device);
     EXPECT_EQ(Calls(), m_gl.GetCalls());
 
-    auto const geometry = std::make_shared<CountedGeometry>();
+    auto const geometry = std::make_shared<VekGfxTests::CountedGeometryBuffer>();
     mp_program->Run(geometry, texture);
     mp_program->Run(geometry, texture);
     EXPECT_EQ(2u, m_gl.CountCalls("glCompileShader"));
@@ -101,13 +86,13 @@ TEST_F(TextureDrawingProgramTest, NullArgumentsAreReportedTextureFirstAndUndone)
     EXPECT_EQ(0u, m_gl.CountCalls("glCompileShader"));
 
     // A valid run afterwards compiles.
-    mp_program->Run(std::make_shared<CountedGeometry>(), texture);
+    mp_program->Run(std::make_shared<VekGfxTests::CountedGeometryBuffer>(), texture);
     EXPECT_EQ(2u, m_gl.CountCalls("glCompileShader"));
 }
 
 TEST_F(TextureDrawingProgramTest, GrayscaleFlagLoadsOnlyWhenItChanges)
 {
-    auto const geometry = std::make_shared<CountedGeometry>();
+    auto const geometry = std::make_shared<VekGfxTests::CountedGeometryBuffer>();
     auto const grey = Texture(KnownPixelFormat::Grayscale8);
     auto const red = Texture(KnownPixelFormat::R8);
     auto const rgba = Texture(KnownPixelFormat::RGBA8);
