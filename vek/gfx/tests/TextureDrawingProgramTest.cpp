@@ -61,6 +61,12 @@ TEST_F(TextureDrawingProgramTest, CacheHoldsOneProgramThatCompilesAtItsFirstRun)
 
     auto const geometry = std::make_shared<VekGfxTests::CountedGeometryBuffer>();
     mp_program->Run(geometry, texture);
+    // Only the fragment stage has values to push: the sampler's unit and the grey-scale flag.
+    Calls loads;
+    for (std::string const& call : m_gl.GetCalls())
+        if (call.rfind("glUniform", 0) == 0)
+            loads.push_back(call.substr(0, call.find('(')));
+    EXPECT_EQ((Calls{"glUniform1i", "glUniform1i"}), loads);
     mp_program->Run(geometry, texture);
     EXPECT_EQ(2u, m_gl.CountCalls("glCompileShader"));
     EXPECT_EQ(1u, m_gl.CountCalls("glLinkProgram"));
