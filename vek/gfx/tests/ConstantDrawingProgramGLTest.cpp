@@ -1,5 +1,6 @@
 #include "vek/gfx/ConstantDrawingProgram.h"
 #include "vek/gfx/Device.h"
+#include "vek/math3d/Matrix.h"
 #include "vek/math3d/Plane.h"
 
 #include "CapturedLog.h"
@@ -71,6 +72,31 @@ TEST_F(ConstantDrawingProgramGLTest, ClippedVariantsKeepThePositiveSideAndThePla
     Plane<float> const zPlane(0.0f, 0.0f, 1.0f, 0.0f);
     ExpectCoverage(Render([&] { program->Run(quad, zPlane, Matrix<float>(), c_color); }), c_bytes,
                    [](unsigned long, unsigned long) { return true; });
+}
+
+TEST_F(ConstantDrawingProgramGLTest, PositionOnlyGeometryDrawsWithEveryVariant)
+{
+    auto const program = ConstantDrawingProgram::Create(mp_device);
+    auto const positions = PositionOnlyQuad();
+    Plane<float> const keepAll(0.0f, 0.0f, 1.0f, 0.0f);
+    auto const everywhere = [](unsigned long, unsigned long) { return true; };
+    ExpectCoverage(Render([&] { program->Run(positions, c_color); }), c_bytes, everywhere);
+    ExpectCoverage(Render([&] { program->Run(positions, keepAll, c_color); }), c_bytes, everywhere);
+    ExpectCoverage(Render([&] { program->Run(positions, Matrix<float>(), c_color); }), c_bytes, everywhere);
+    ExpectCoverage(Render([&] { program->Run(positions, keepAll, Matrix<float>(), c_color); }), c_bytes, everywhere);
+}
+
+TEST_F(ConstantDrawingProgramGLTest, ScreenSpaceVariantsIgnoreTheDeviceMatrices)
+{
+    auto const program = ConstantDrawingProgram::Create(mp_device);
+    auto const quad = Quad(-1.0f, -1.0f, 0.0f, 0.0f);
+    mp_device->SetWorld(Matrix<float>::Translate(1.0f, 1.0f, 0.0f));
+    mp_device->SetView(Matrix<float>::Scale(0.5f, 0.5f, 1.0f));
+    mp_device->SetProjection(Matrix<float>::Scale(0.25f, 0.25f, 1.0f));
+    auto const lowerLeft = [](unsigned long i_column, unsigned long i_row) { return i_column < 4 && i_row < 4; };
+    ExpectCoverage(Render([&] { program->Run(quad, c_color); }), c_bytes, lowerLeft);
+    ExpectCoverage(Render([&] { program->Run(quad, Plane<float>(1.0f, 1.0f, 0.0f, 10.0f), c_color); }), c_bytes,
+                   lowerLeft);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vek/gfx/Color.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/GeometryBuffer.h"
 #include "vek/gfx/Internal/GLFrameBuffer.h"
@@ -38,6 +39,49 @@ protected:
                                                       {Point<float, 3>(i_left, i_top, i_z), 0.0f, 1.0f}),
                      vek::VertexAttribute::Position3D | vek::VertexAttribute::TextureCoords2D);
         return buffer;
+    }
+
+    // A quad over the whole viewport at z 0 without texture coordinates.
+    std::shared_ptr<vek::IGeometryBuffer> PositionOnlyQuad()
+    {
+        using vek::Point;
+        auto const buffer = vek::GeometryBuffer::Create(mp_device, vek::GeometryType::Triangles);
+        buffer->Load(*vek::QuadTriangleSource::Create({Point<float, 3>(-1.0f, -1.0f, 0.0f), 0.0f, 0.0f},
+                                                      {Point<float, 3>(1.0f, -1.0f, 0.0f), 1.0f, 0.0f},
+                                                      {Point<float, 3>(1.0f, 1.0f, 0.0f), 1.0f, 1.0f},
+                                                      {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
+                     vek::VertexAttribute::Position3D);
+        return buffer;
+    }
+
+    // Draws into an RGBA8 buffer with a 24-bit depth buffer, cleared to the colour and depth 1.0, under depth
+    // test less, and hands the bound frame buffer to the read.
+    template <class Draw, class Read> void RenderWithDepth(vek::Color const& i_clear, Draw&& i_draw, Read&& i_read)
+    {
+        vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
+        vek::GLFrameBuffer target;
+        vek::GLRenderBuffer color;
+        vek::GLRenderBuffer depth;
+        EXPECT_TRUE(color.Allocate(*mp_state, vek::SizePixels(c_size, c_size), GL_RGBA8, 0));
+        EXPECT_TRUE(depth.Allocate(*mp_state, vek::SizePixels(c_size, c_size), GL_DEPTH_COMPONENT24, 0));
+        mp_state->FrameBufferBinding.Push(target.GetFramebuffer());
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.GetRenderBuffer());
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.GetRenderBuffer());
+        mp_state->Viewport.Push(vek::SizePixels(c_size, c_size));
+        mp_state->DepthTest.Push(true);
+        mp_state->DepthFunc.Push(GL_LESS);
+        mp_state->Commit();
+        gl.glClearColor(i_clear.red, i_clear.green, i_clear.blue, i_clear.alpha);
+        gl.glClearDepth(1.0);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        i_draw();
+        i_read();
+        mp_state->DepthFunc.Pop();
+        mp_state->DepthTest.Pop();
+        mp_state->Viewport.Pop();
+        mp_state->FrameBufferBinding.Pop();
+        mp_state->FrameBufferBinding.ReleaseObject(target.GetFramebuffer());
+        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
     }
 
     template <class Draw> std::vector<Rgba> Render(Draw&& i_draw, unsigned long i_size = c_size)

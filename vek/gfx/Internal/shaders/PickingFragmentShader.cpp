@@ -49,12 +49,16 @@ float PickingFragmentShader::GetDepth(Pixel<KnownPixelFormat::RGBA8> const& i_pi
 
 void PickingFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const&) const
 {
-    o_stream << "float depth = gl_FragCoord.z;"
+    // Splits the 24-bit depth with products by powers of two and integer differences, which floats hold
+    // exactly: dividing by steps near 1/256 lets a driver's reciprocal carry into the upper byte, a depth
+    // error of 1/65536.
+    o_stream << "float depth = floor(gl_FragCoord.z * 16777215.0 + 0.5);"
              << "float r = float(ObjectId) / 255.0;"
-             << "float a = floor(depth / 3.90625023e-3) / 255.0;"
-             << "float b = floor((depth - a * 0.996093809) / 1.52587900e-5) / 255.0;"
-             << "float g = floor((depth - a * 0.996093809 - b * 0.00389099144) / 5.96046483e-8) / 255.0;"
-             << "VEK_FRAG_COLOR = vec4(r, g, b, a);";
+             << "float a = floor(depth * 1.52587890625e-5);"
+             << "float rest = depth - a * 65536.0;"
+             << "float b = floor(rest * 0.00390625);"
+             << "float g = rest - b * 256.0;"
+             << "VEK_FRAG_COLOR = vec4(r, g / 255.0, b / 255.0, a / 255.0);";
 }
 
 std::unique_ptr<ProgramConfigurator<PickingFragmentShader::ConfigurationType>>

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "vek/gfx/Device.h"
+#include "vek/gfx/GLVersion.h"
+#include "vek/gfx/ProgramCache.h"
+#include "vek/gfx/ScopedContextUser.h"
+
+#include "StubGeometryBuffer.h"
+#include "testsupport/gl/FakeGL.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VekGfxTests {
+
+// Records the attribute sets it was sent with.
+class CountedGeometryBuffer : public StubGeometryBuffer
+{
+public:
+    mutable std::vector<vek::Flags<vek::VertexAttribute>> sent;
+
+protected:
+    void Send(vek::Flags<vek::VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
+};
+
+// A device over a FakeGL reporting desktop 3.2, current for the test, with a program cache; the calls of the
+// set-up are forgotten.
+class FakeProgramTest : public ::testing::Test
+{
+protected:
+    FakeProgramTest()
+        : mp_device(vek::Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, vek::GLVersion(3, 2, false)))),
+          m_user(mp_device->GetContext()), m_cache(mp_device), mp_geometry(std::make_shared<CountedGeometryBuffer>())
+    {
+        m_gl.ClearCalls();
+    }
+
+    // The calls of a uniform-loading function at one location so far.
+    std::size_t LoadsAt(std::string const& i_function, int i_location) const
+    {
+        std::string const start = i_function + "(" + std::to_string(i_location) + ",";
+        std::size_t count = 0;
+        for (std::string const& call : m_gl.GetCallsOf(i_function))
+            count += call.rfind(start, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    TestGL::FakeGL m_gl;
+    std::shared_ptr<vek::Device> mp_device;
+    vek::ScopedContextUser m_user;
+    vek::ProgramCache m_cache;
+    std::shared_ptr<CountedGeometryBuffer> mp_geometry;
+};
+
+} // namespace VekGfxTests
