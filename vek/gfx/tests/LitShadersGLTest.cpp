@@ -1,3 +1,5 @@
+#include "vek/gfx/ColoredPhongDrawingProgram.h"
+#include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/GeometryBuffer.h"
 #include "vek/gfx/GeometrySource.h"
@@ -18,13 +20,17 @@
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
+#include "vek/gfx/PlasterMaterialDescription.h"
+#include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/ScalarPhongMaterialDescription.h"
 #include "vek/gfx/TexturedPhongMaterialDescription.h"
 #include "vek/gfx/SingleDrawingProgram.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/ToothMaterialDescription.h"
+#include "vek/math3d/Plane.h"
 
 #include "CapturedLog.h"
+#include "MessageOf.h"
 #include "OffscreenRenderTest.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +48,7 @@ namespace {
 using namespace vek;
 using namespace vek::shaders;
 using VekGfxTests::CapturedLog;
+using VekGfxTests::MessageOf;
 using VekGfxTests::Rgba;
 
 VertexAttribute const P = VertexAttribute::Position3D;
@@ -145,14 +152,16 @@ template <class M> std::shared_ptr<M> MaterialOf(PhongShaderHelper::Configuratio
     return material;
 }
 
-// Ambient plus diffuse and specular of each light, as the Phong shaders compute them.
-V3 CpuPhong(V3 i_base, V3 i_diffuse, V3 i_specular, float i_power, std::vector<Light> const& i_lights)
+// Ambient plus diffuse and specular of each light, as the Phong shaders compute them, for an eye-space normal.
+V3 CpuPhong(V3 i_base, V3 i_diffuse, V3 i_specular, float i_power, std::vector<Light> const& i_lights,
+            V3 i_normal = c_normal)
 {
     V3 result = i_base;
-    V3 const n = Normalized(c_normal);
+    V3 const n = Normalized(i_normal);
+    V3 const reflected = V3{0, 0, -1} + (2.0f * n.z) * n;
     for (Light const& light : i_lights) {
         result = result + std::max(0.0f, Dot(n, light.direction)) * i_diffuse * light.color;
-        result = result + std::pow(std::max(0.0f, Dot(light.direction, c_reflected)), i_power) * i_specular * light.color;
+        result = result + std::pow(std::max(0.0f, Dot(light.direction, reflected)), i_power) * i_specular * light.color;
     }
     return result;
 }
@@ -191,10 +200,11 @@ protected:
                                                    MaterialAlphaModifier()));
     }
 
-    std::shared_ptr<IGeometryBuffer> FlatQuad(std::array<unsigned char, 4> i_color = {0, 0, 0, 255}, float i_scalar = 0)
+    std::shared_ptr<IGeometryBuffer> FlatQuad(std::array<unsigned char, 4> i_color = {0, 0, 0, 255}, float i_scalar = 0,
+                                              V3 i_normal = c_normal)
     {
         auto const buffer = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
-        buffer->Load(FlatQuadSource(c_normal, i_color, i_scalar), P | N | T | C | S);
+        buffer->Load(FlatQuadSource(i_normal, i_color, i_scalar), P | N | T | C | S);
         return buffer;
     }
 
@@ -354,6 +364,94 @@ TEST_F(LitShadersGLTest, RendersMatchTheLightingFormulas)
         }
         EXPECT_LE(std::abs(float(pixel[3]) - 255.0f * c_material.opacity), 1.0f);
     }
+}
+
+// Rgba of a colour scaled by the output scale and clamped, with the opacity as alpha.
+void ExpectPixel(V3 i_color, float i_output_scale, float i_opacity, Rgba const& i_pixel)
+{
+    float const expected[] = {i_color.x, i_color.y, i_color.z};
+    for (int channel = 0; channel < 3; ++channel) {
+        float const value = std::min(1.0f, std::max(0.0f, expected[channel] * i_output_scale));
+        EXPECT_LE(std::abs(float(i_pixel[channel]) - 255.0f * value), 1.5f) << "channel " << channel;
+    }
+    EXPECT_LE(std::abs(float(i_pixel[3]) - 255.0f * i_opacity), 1.0f);
+}
+
+std::shared_ptr<ColoredPhongMaterialDescription> ColoredMaterial()
+{
+    auto material = MaterialOf<ColoredPhongMaterialDescription>();
+    material->SetOpacity(0.5f);
+    material->SetOutputScale(0.8f);
+    return material;
+}
+
+TEST_F(LitShadersGLTest, ColoredPhongProgramNamesAndRefusals)
+{
+    EXPECT_EQ("ColoredPhong,Lights=0", ColoredPhongDrawingProgram::GetProgramSignature(0));
+    EXPECT_EQ("ColoredPhong,Lights=12", ColoredPhongDrawingProgram::GetProgramSignature(12));
+    EXPECT_EQ("ip_device cannot be null",
+              MessageOf<std::invalid_argument>([] { ColoredPhongDrawingProgram::Create(nullptr, 1); }));
+
+    auto const program = ColoredPhongDrawingProgram::Create(mp_device, 2);
+    EXPECT_EQ("ColoredPhong,Lights=2", program->GetSignature());
+    EXPECT_TRUE(program->HandlesMaterial(*PhongMaterialDescription::Create()));
+    EXPECT_TRUE(program->HandlesMaterial(*ColoredPhongMaterialDescription::Create()));
+    EXPECT_TRUE(program->HandlesMaterial(*ScalarPhongMaterialDescription::Create()));
+    EXPECT_TRUE(program->HandlesMaterial(*TexturedPhongMaterialDescription::Create()));
+    EXPECT_TRUE(program->HandlesMaterial(*MetalMaterialDescription::Create()));
+    EXPECT_FALSE(program->HandlesMaterial(*PlasterMaterialDescription::Create()));
+
+    auto const resources = ResourceLibrary::Create(mp_device);
+    auto const quad = FlatQuad();
+    for (int lights : {1, 3})
+        EXPECT_EQ("program does not handle the specified lighting setup", MessageOf<std::domain_error>([&] {
+                      program->Run(quad, resources, *ColoredMaterial(), *LightsOf(std::vector<Light>(
+                                                                            std::size_t(lights), {c_front, {1, 1, 1}})));
+                  }));
+}
+
+TEST_F(LitShadersGLTest, ColoredPhongProgramLightsThroughTheInverseTranspose)
+{
+    auto const program = ColoredPhongDrawingProgram::Create(mp_device, 1);
+    auto const resources = ResourceLibrary::Create(mp_device);
+    auto const material = ColoredMaterial();
+    std::vector<Light> const sideLight = {{Normalized({1.0f, 0.0f, 0.5f}), {1.0f, 1.0f, 1.0f}}};
+    auto const lights = LightsOf(sideLight);
+    // The vertex colour's alpha must not matter.
+    auto const quad = FlatQuad({255, 0, 0, 51});
+    V3 const base = Rgb(c_phong.ambient) + V3{1.0f, 0.0f, 0.0f};
+    V3 const diffuse = Rgb(c_phong.diffuse), specular = Rgb(c_phong.specular);
+
+    struct Case
+    {
+        char const* name;
+        bool inverted;
+        V3 normal;
+    };
+    // Stretching x by 2 turns the normal (0.6, 0, 0.8) towards z: (0.3, 0, 0.8) before normalising.
+    Case const cases[] = {{"stretched", false, {0.3f, 0.0f, 0.8f}}, {"stretched, inverted", true, {-0.3f, 0.0f, -0.8f}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        mp_device->SetWorld(Matrix<float>::Scale(2.0f, 1.0f, 1.0f));
+        mp_device->SetInvertedNormals(c.inverted);
+        auto const pixels = Render([&] { program->Run(quad, resources, *material, *lights); });
+        mp_device->SetInvertedNormals(false);
+        mp_device->SetWorld(Matrix<float>());
+        ExpectPixel(CpuPhong(base, diffuse, specular, 1.0f, sideLight, c.normal), 0.8f, 0.5f,
+                    pixels[(c_size / 2) * c_size + c_size / 2]);
+    }
+
+    // The clipped variant keeps the positive side of its plane only.
+    Plane<float> const rightHalf(1.0f, 0.0f, 0.0f, 0.0f);
+    auto const pixels = Render([&] { program->Run(quad, rightHalf, resources, *material, *lights); });
+    for (unsigned long row = 0; row < c_size; ++row)
+        for (unsigned long column = 0; column < c_size; ++column) {
+            Rgba const& pixel = pixels[row * c_size + column];
+            if (column < c_size / 2)
+                EXPECT_EQ((Rgba{0, 0, 0, 0}), pixel) << "column " << column;
+            else
+                ExpectPixel(CpuPhong(base, diffuse, specular, 1.0f, sideLight), 0.8f, 0.5f, pixel);
+        }
 }
 
 TEST_F(LitShadersGLTest, TexturedMaterialIsUnlit)
