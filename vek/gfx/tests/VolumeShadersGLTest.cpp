@@ -2,6 +2,7 @@
 #include "vek/gfx/IVolumeSource.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/Internal/ScopedTextureBinding.h"
+#include "vek/gfx/Internal/shaders/CalculateThicknessFragmentShader.h"
 #include "vek/gfx/Internal/shaders/DVRFragmentShader.h"
 #include "vek/gfx/Internal/shaders/NoModifier.h"
 #include "vek/gfx/Internal/shaders/PassThroughVertexShader.h"
@@ -237,6 +238,39 @@ TEST_F(VolumeShadersGLTest, BlendedRayCastingPicksTheTransferFunctionByTheBlendV
                 EXPECT_EQ((Rgba{0, 0, 255, 255}), pixel) << column;
             }
         }
+    }
+}
+
+TEST_F(VolumeShadersGLTest, ThicknessIsTheDepthDifferenceOverTheFalloff)
+{
+    auto const program =
+        SingleDrawingProgram<PassThroughVertexShader, CalculateThicknessFragmentShader, NoModifier>::Create(
+            mp_device, CreateProgramBlueprint(PassThroughVertexShader(VertexAttribute::TextureCoords2D),
+                                              CalculateThicknessFragmentShader()));
+    // With the identity as inverse projection the view depth is the normalized device depth: the front face
+    // lies at 0.5.
+    auto const front = Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f);
+    struct Case
+    {
+        char const* name;
+        int backRed;
+        float falloff;
+        float expected;
+    };
+    float const slab = 0.5f - (64.0f / 255.0f * 2.0f - 1.0f);
+    Case const cases[] = {{"back face nearer", 255, 1.0f, 0.0f},
+                          {"beyond the falloff", 64, 0.5f, 1.0f},
+                          {"within the falloff", 64, 2.0f, slab / 2.0f}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const back = Depth(c.backRed);
+        auto const pixels = Render([&] {
+            ScopedTextureBinding const binding(*mp_state, back->GetInternalTexture());
+            program->Run(front, NoConfiguration(), {c.falloff, Matrix<float>(), 0}, NoConfiguration());
+        });
+        for (Rgba const& pixel : pixels)
+            for (int channel = 0; channel < 4; ++channel)
+                EXPECT_LE(std::abs(pixel[channel] - 255 * c.expected), 1.0f);
     }
 }
 
