@@ -9,29 +9,6 @@
 namespace vek {
 namespace shaders {
 
-namespace {
-
-class ColoredPhongConfigurator : public ProgramConfigurator<ColoredPhongFragmentShader::ConfigurationType>
-{
-public:
-    ColoredPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program))
-    {
-    }
-
-    void Push(ColoredPhongFragmentShader::ConfigurationType const& i_configuration) override
-    {
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
-    }
-
-private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
-};
-
-} // namespace
-
 ColoredPhongFragmentShader::ConfigurationType::ConfigurationType(PhongBasedMaterialDescription const& i_material,
                                                           LightingSetupDescription const& i_lighting)
     : lighting(i_lighting), phong(i_material)
@@ -66,7 +43,8 @@ void ColoredPhongFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion c
 std::unique_ptr<ProgramConfigurator<ColoredPhongFragmentShader::ConfigurationType>>
 ColoredPhongFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<ColoredPhongConfigurator>(i_program, m_lighting, m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
+                                                                                          m_phong);
 }
 
 } // namespace shaders

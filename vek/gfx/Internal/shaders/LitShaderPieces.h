@@ -2,11 +2,14 @@
 
 #include "vek/gfx/Color.h"
 #include "vek/gfx/Internal/shaders/LightingShaderHelper.h"
+#include "vek/gfx/Internal/shaders/PhongShaderHelper.h"
+#include "vek/gfx/Internal/shaders/ProgramConfigurator.h"
 #include "vek/gfx/Internal/shaders/VariableReference.h"
 #include "vek/gfx/Internal/shaders/VertexAttributeDefinitions.h"
 #include "vek/gfx/RenderData.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 
@@ -69,6 +72,46 @@ void WriteLightingLoop(std::ostream& o_stream, LightingShaderHelper const& i_lig
     i_write_per_light();
     i_lighting.CloseLightingLoop(o_stream, i_version);
 }
+
+// The light and Phong uniforms of one program, loaded in that order.
+class LightingAndPhongUniforms
+{
+public:
+    LightingAndPhongUniforms(GLProgram& i_program, LightingShaderHelper const& i_lighting,
+                             PhongShaderHelper const& i_phong)
+        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program))
+    {
+    }
+
+    void Load(LightingSetupDescription const& i_lighting, PhongShaderHelper::ConfigurationType const& i_phong)
+    {
+        mp_lighting->Push(i_lighting);
+        mp_phong->Push(i_phong);
+    }
+
+private:
+    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
+    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
+};
+
+// The configurator of a shader with no uniforms of its own besides the lights and Phong.
+template <class Configuration> class LightingAndPhongConfigurator : public ProgramConfigurator<Configuration>
+{
+public:
+    LightingAndPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting,
+                                 PhongShaderHelper const& i_phong)
+        : m_uniforms(i_program, i_lighting, i_phong)
+    {
+    }
+
+    void Push(Configuration const& i_configuration) override
+    {
+        m_uniforms.Load(i_configuration.lighting, i_configuration.phong);
+    }
+
+private:
+    LightingAndPhongUniforms m_uniforms;
+};
 
 inline renderdata::Vec3<float> ColorWithoutAlpha(Color const& i_color)
 {

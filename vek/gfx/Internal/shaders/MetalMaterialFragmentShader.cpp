@@ -39,7 +39,7 @@ class MetalConfigurator : public ProgramConfigurator<MetalMaterialFragmentShader
 {
 public:
     MetalConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program)),
+        : m_lightingAndPhong(i_program, i_lighting, i_phong),
           m_reflectionColor(i_program, "EnvironmentReflectionColor"), m_environmentMap(i_program, "EnvironmentMap"),
           m_viewInverse(i_program, "ViewInv")
     {
@@ -50,13 +50,11 @@ public:
         m_reflectionColor = internal::ColorWithoutAlpha(i_configuration.reflectionColor);
         m_environmentMap = i_configuration.environmentMapUnit;
         m_viewInverse = i_configuration.viewInverse;
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
+        m_lightingAndPhong.Load(i_configuration.lighting, i_configuration.phong);
     }
 
 private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
+    internal::LightingAndPhongUniforms m_lightingAndPhong;
     ProgramUniform<renderdata::Vec3<float>> m_reflectionColor;
     ProgramUniform<int> m_environmentMap;
     ProgramUniform<Matrix<float>> m_viewInverse;

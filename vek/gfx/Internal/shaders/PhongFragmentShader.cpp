@@ -9,29 +9,6 @@
 namespace vek {
 namespace shaders {
 
-namespace {
-
-class PhongConfigurator : public ProgramConfigurator<PhongFragmentShader::ConfigurationType>
-{
-public:
-    PhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program))
-    {
-    }
-
-    void Push(PhongFragmentShader::ConfigurationType const& i_configuration) override
-    {
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
-    }
-
-private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
-};
-
-} // namespace
-
 PhongFragmentShader::ConfigurationType::ConfigurationType(PhongBasedMaterialDescription const& i_material,
                                                           LightingSetupDescription const& i_lighting)
     : lighting(i_lighting), phong(i_material)
@@ -63,7 +40,8 @@ void PhongFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const& i
 std::unique_ptr<ProgramConfigurator<PhongFragmentShader::ConfigurationType>>
 PhongFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<PhongConfigurator>(i_program, m_lighting, m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
+                                                                                          m_phong);
 }
 
 } // namespace shaders

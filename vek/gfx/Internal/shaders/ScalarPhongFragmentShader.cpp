@@ -17,7 +17,7 @@ class ScalarPhongConfigurator : public ProgramConfigurator<ScalarPhongFragmentSh
 {
 public:
     ScalarPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program)),
+        : m_lightingAndPhong(i_program, i_lighting, i_phong),
           m_mappingTexture(i_program, "MappingTexture"), m_scalarOffset(i_program, "ScalarOffset"),
           m_scalarScale(i_program, "ScalarScale")
     {
@@ -28,13 +28,11 @@ public:
         m_mappingTexture = i_configuration.mappingTextureUnit;
         m_scalarOffset = i_configuration.scalarOffset;
         m_scalarScale = i_configuration.scalarScale;
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
+        m_lightingAndPhong.Load(i_configuration.lighting, i_configuration.phong);
     }
 
 private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
+    internal::LightingAndPhongUniforms m_lightingAndPhong;
     ProgramUniform<int> m_mappingTexture;
     ProgramUniform<float> m_scalarOffset;
     ProgramUniform<float> m_scalarScale;

@@ -18,7 +18,7 @@ class TexturedPhongConfigurator : public ProgramConfigurator<TexturedPhongMateri
 public:
     TexturedPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting,
                               PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program)),
+        : m_lightingAndPhong(i_program, i_lighting, i_phong),
           m_sourceTexture(i_program, "SourceTexture"), m_isGrayScale(i_program, "SourceTextureIsGrayScale")
     {
     }
@@ -27,13 +27,11 @@ public:
     {
         m_sourceTexture = i_configuration.sourceTextureUnit;
         m_isGrayScale = i_configuration.sourceIsGrayScale;
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
+        m_lightingAndPhong.Load(i_configuration.lighting, i_configuration.phong);
     }
 
 private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
+    internal::LightingAndPhongUniforms m_lightingAndPhong;
     ProgramUniform<int> m_sourceTexture;
     ProgramUniform<bool> m_isGrayScale;
 };

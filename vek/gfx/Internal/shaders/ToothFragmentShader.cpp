@@ -10,29 +10,6 @@
 namespace vek {
 namespace shaders {
 
-namespace {
-
-class ToothConfigurator : public ProgramConfigurator<ToothFragmentShader::ConfigurationType>
-{
-public:
-    ToothConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : mp_lighting(i_lighting.CreateConfigurator(i_program)), mp_phong(i_phong.CreateConfigurator(i_program))
-    {
-    }
-
-    void Push(ToothFragmentShader::ConfigurationType const& i_configuration) override
-    {
-        mp_lighting->Push(i_configuration.lighting);
-        mp_phong->Push(i_configuration.phong);
-    }
-
-private:
-    std::unique_ptr<ProgramConfigurator<LightingShaderHelper::ConfigurationType>> mp_lighting;
-    std::unique_ptr<ProgramConfigurator<PhongShaderHelper::ConfigurationType>> mp_phong;
-};
-
-} // namespace
-
 ToothFragmentShader::ConfigurationType::ConfigurationType(ToothMaterialDescription const& i_material,
                                                           LightingSetupDescription const& i_lighting)
     : lighting(i_lighting), phong(ToothMaterialConversion::GetAmbientColor(i_material.GetColor()),
@@ -69,7 +46,8 @@ void ToothFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const& i
 std::unique_ptr<ProgramConfigurator<ToothFragmentShader::ConfigurationType>>
 ToothFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<ToothConfigurator>(i_program, m_lighting, m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
+                                                                                          m_phong);
 }
 
 } // namespace shaders
