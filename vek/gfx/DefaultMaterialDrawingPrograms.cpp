@@ -1,13 +1,45 @@
 #include "vek/gfx/DefaultMaterialDrawingPrograms.h"
 
+#include "vek/gfx/ColoredPhongDrawingProgram.h"
+#include "vek/gfx/ColoredPhongMaterialDescription.h"
+#include "vek/gfx/DrawingProgramLibrary.h"
+#include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/SimpleDrawingProgramFactory.h"
+
 #include <stdexcept>
 
 namespace vek {
 
-void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> const& ip_device, DrawingProgramLibrary&)
+namespace {
+
+template <class Description, class Program>
+void Register(std::shared_ptr<Device> const& ip_device, DrawingProgramLibrary& io_library,
+              typename SimpleDrawingProgramFactory<Description, Program>::CreateFunction i_create,
+              typename SimpleDrawingProgramFactory<Description, Program>::SignatureFunction i_signature)
+{
+    io_library.RegisterDrawingProgramFactory(std::make_unique<SimpleDrawingProgramFactory<Description, Program>>(
+        ip_device, std::move(i_create), std::move(i_signature)));
+}
+
+} // namespace
+
+// The library asks the last registered factory first, so the order matters: the generic Phong factory comes
+// first, so that it only gets the Phong-based materials no more specific factory takes.
+void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> const& ip_device,
+                                                       DrawingProgramLibrary& io_library)
 {
     if (!ip_device)
         throw std::invalid_argument("ip_device cannot be null");
+    Register<ColoredPhongMaterialDescription, ColoredPhongDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, ColoredPhongMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return ColoredPhongDrawingProgram::Create(std::move(ip_factory_device),
+                                                      i_lighting.GetNumberOfLightsources());
+        },
+        [](ColoredPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return ColoredPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
 }
 
 } // namespace vek
