@@ -6,11 +6,8 @@
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/TextureCopier.h"
 
+#include "CountingEglDeviceTest.h"
 #include "MessageOf.h"
-#include "OffscreenRenderTest.h"
-
-#include "testsupport/gl/EglTestContext.h"
-#include "testsupport/gl/GLCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,21 +44,19 @@ private:
 };
 
 // The device's calls are counted, so that quad loads (glBufferData) can be told apart from draws.
-class TextureCopierGLTest : public VekGfxTests::OffscreenRenderTest
+class TextureCopierGLTest : public VekGfxTests::CountingEglDeviceTest
 {
 protected:
     void SetUp() override
     {
         mp_other = Device::Create(std::make_unique<TestGL::EglTestContext>());
-        mp_device = Device::Create(std::make_unique<TestGL::EglTestContext>(&m_counter));
-        mp_user = std::make_unique<ScopedContextUser>(mp_device->GetContext());
-        mp_state = mp_device->GetContextState();
+        CountingEglDeviceTest::SetUp();
         mp_context = RenderContext::Create(mp_device, ResourceLibrary::Create(mp_device));
     }
     void TearDown() override
     {
         mp_context.reset();
-        OffscreenRenderTest::TearDown();
+        CountingEglDeviceTest::TearDown();
         mp_other.reset();
     }
 
@@ -79,7 +74,6 @@ protected:
 
     std::size_t Loads() const { return m_counter.GetCount("glBufferData"); }
 
-    TestGL::GLCallCounter m_counter;
     std::shared_ptr<Device> mp_other;
     std::shared_ptr<RenderContext> mp_context;
 };
