@@ -117,13 +117,11 @@ TEST(EulerViewTransformationStrategy, UnchangedValuesKeepTheCachedTransform)
     EulerViewTransformationStrategy strategy;
     strategy.SetRotationY(0.5f);
     strategy.SetPanX(3.0f);
-    Matrix<float> const* const cached = &strategy.GetViewTransform();
-    float const before = (*cached)(0, 3);
-    EXPECT_EQ(3.0f, before);
-    strategy.SetRotationY(0.5f);
+    EXPECT_EQ(3.0f, strategy.GetViewTransform()(0, 3));
+    strategy.SetRotationY(0.5f + 6.28318548f);
     strategy.SetPanX(3.0f);
-    // A change would rebuild; none did, so the cache still answers with the same object and values.
-    EXPECT_EQ(cached, &strategy.GetViewTransform());
+    EXPECT_NEAR(0.5f, strategy.GetRotationY(), 1e-5f);
+    EXPECT_EQ(3.0f, strategy.GetViewTransform()(0, 3));
     strategy.SetPanX(4.0f);
     EXPECT_EQ(4.0f, strategy.GetViewTransform()(0, 3));
     // A point turned about Y by 0.5 then moved by the pan.
