@@ -52,6 +52,12 @@ protected:
 class TestPointCloudSource : public vek::IPointCloudGeometrySource
 {
 public:
+    float GetPointSize() const override { return 1.0f; }
+    std::size_t GetPointCount() const override { return 0; }
+    void GetGeometry(std::unique_ptr<vek::IInternalGeometryLoadingProgress>&,
+                     vek::PointCloudGeometrySink const&) const override
+    {
+    }
     Rect<float, 3> GetBounds() const override
     {
         return Rect<float, 3>(Point<float, 3>(1, 2, 3), Vector<float, 3>(4, 5, 6));
