@@ -4,6 +4,8 @@
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/PhongBasedMaterialDescription.h"
+#include "vek/gfx/PhongDrawingProgram.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
 
 #include <stdexcept>
@@ -30,6 +32,15 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
 {
     if (!ip_device)
         throw std::invalid_argument("ip_device cannot be null");
+    Register<PhongBasedMaterialDescription, PhongDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, PhongBasedMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return PhongDrawingProgram::Create(std::move(ip_factory_device), i_lighting.GetNumberOfLightsources());
+        },
+        [](PhongBasedMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return PhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
     Register<ColoredPhongMaterialDescription, ColoredPhongDrawingProgram>(
         ip_device, io_library,
         [](std::shared_ptr<Device> ip_factory_device, ColoredPhongMaterialDescription const&,
