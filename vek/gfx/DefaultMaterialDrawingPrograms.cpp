@@ -7,6 +7,8 @@
 #include "vek/gfx/PhongBasedMaterialDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
+#include "vek/gfx/TexturedMaterialDescription.h"
+#include "vek/gfx/TexturedMaterialDrawingProgram.h"
 
 #include <stdexcept>
 
@@ -50,6 +52,13 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         },
         [](ColoredPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return ColoredPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, TexturedMaterialDescription const&,
+           LightingSetupDescription const&) { return TexturedMaterialDrawingProgram::Create(std::move(ip_factory_device)); },
+        [](TexturedMaterialDescription const&, LightingSetupDescription const&) {
+            return TexturedMaterialDrawingProgram::GetProgramSignature();
         });
 }
 
