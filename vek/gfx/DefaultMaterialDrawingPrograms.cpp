@@ -4,6 +4,8 @@
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MetalMaterialDescription.h"
+#include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/PhongBasedMaterialDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
@@ -52,6 +54,18 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         },
         [](ColoredPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return ColoredPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<MetalMaterialDescription, MetalMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, MetalMaterialDescription const& i_material,
+           LightingSetupDescription const& i_lighting) {
+            return MetalMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                       i_material.GetEnvironmentMap().GetType(),
+                                                       i_lighting.GetNumberOfLightsources());
+        },
+        [](MetalMaterialDescription const& i_material, LightingSetupDescription const& i_lighting) {
+            return MetalMaterialDrawingProgram::GetProgramSignature(i_material.GetEnvironmentMap().GetType(),
+                                                                    i_lighting.GetNumberOfLightsources());
         });
     Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
         ip_device, io_library,
