@@ -4,6 +4,7 @@
 #include "vek/gfx/CubeMap.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/IGeometryBuffer.h"
+#include "vek/gfx/Internal/NormalTransformConfiguration.h"
 #include "vek/gfx/Internal/ScopedTextureBinding.h"
 #include "vek/gfx/Internal/shaders/MaterialAlphaModifier.h"
 #include "vek/gfx/Internal/shaders/MetalMaterialFragmentShader.h"
@@ -113,8 +114,7 @@ void MetalMaterialDrawingProgram::RunWithEnvironment(IGeometryBuffer const& i_ge
 {
     auto const& material = static_cast<MetalMaterialDescription const&>(i_material);
     std::shared_ptr<Device> const device = i_geometry.GetDevice();
-    StandardVertexShaderNormalTransform::ConfigurationType const vertex(
-        device->GetViewProjection() * device->GetWorld(), device->GetViewNormals() * device->GetWorld().GetNormalTransform());
+    StandardVertexShaderNormalTransform::ConfigurationType const vertex = NormalTransformConfiguration(*device);
     MetalMaterialFragmentShader::ConfigurationType fragment(material, i_lighting);
     MaterialAlphaModifier::ConfigurationType const alpha(i_material);
     // The reflection is turned back into world space: back faces flip their normals, not the view, so the

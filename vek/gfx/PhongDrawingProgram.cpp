@@ -2,6 +2,7 @@
 
 #include "vek/gfx/ClippableDrawingProgram.h"
 #include "vek/gfx/Device.h"
+#include "vek/gfx/Internal/NormalTransformConfiguration.h"
 #include "vek/gfx/Internal/shaders/MaterialAlphaModifier.h"
 #include "vek/gfx/Internal/shaders/PhongFragmentShader.h"
 #include "vek/gfx/Internal/shaders/StandardVertexShaderNormalTransform.h"
@@ -31,17 +32,6 @@ public:
 
     std::shared_ptr<Programs> mp_programs;
 };
-
-namespace {
-
-StandardVertexShaderNormalTransform::ConfigurationType VertexConfiguration(ResourceLibrary const& i_resources)
-{
-    Device const& device = *i_resources.GetDevice();
-    return StandardVertexShaderNormalTransform::ConfigurationType(
-        device.GetViewProjection() * device.GetWorld(), device.GetViewNormals() * device.GetWorld().GetNormalTransform());
-}
-
-} // namespace
 
 std::shared_ptr<PhongDrawingProgram> PhongDrawingProgram::Create(std::shared_ptr<Device> ip_device,
                                                                  std::size_t i_num_lights)
@@ -81,7 +71,7 @@ void PhongDrawingProgram::CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometr
 {
     auto const& material = static_cast<PhongBasedMaterialDescription const&>(i_material);
     auto const program = mp_programs->mp_programs->GetUnclippedProgram();
-    program->Run(std::move(ip_geometry), VertexConfiguration(*ip_resources),
+    program->Run(std::move(ip_geometry), NormalTransformConfiguration(*ip_resources->GetDevice()),
                  PhongFragmentShader::ConfigurationType(material, i_lighting),
                  MaterialAlphaModifier::ConfigurationType(i_material));
 }
@@ -93,7 +83,7 @@ void PhongDrawingProgram::CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_
 {
     auto const& material = static_cast<PhongBasedMaterialDescription const&>(i_material);
     PhongDrawingPrograms::Programs::ClippingRunner const run(mp_programs->mp_programs->GetClippedProgram(), i_plane);
-    run(std::move(ip_geometry), VertexConfiguration(*ip_resources),
+    run(std::move(ip_geometry), NormalTransformConfiguration(*ip_resources->GetDevice()),
         PhongFragmentShader::ConfigurationType(material, i_lighting),
         MaterialAlphaModifier::ConfigurationType(i_material));
 }
