@@ -25,8 +25,8 @@ using shaders::StandardVertexShaderNormalTransform;
 class MetalMaterialDrawingPrograms
 {
 public:
-    using Programs =
-        ClippableDrawingProgram<StandardVertexShaderNormalTransform, MetalMaterialFragmentShader, MaterialAlphaModifier>;
+    using Programs = ClippableDrawingProgram<StandardVertexShaderNormalTransform, MetalMaterialFragmentShader,
+                                             MaterialAlphaModifier>;
 
     MetalMaterialDrawingPrograms(std::shared_ptr<Device> const& ip_device,
                                  shaders::ProgramBlueprint<StandardVertexShaderNormalTransform,
@@ -56,9 +56,9 @@ std::shared_ptr<ITexture> GetTexture(ResourceLibrary const& i_resources, Environ
 
 } // namespace
 
-std::shared_ptr<MetalMaterialDrawingProgram>
-MetalMaterialDrawingProgram::Create(std::shared_ptr<Device> ip_device, EnvironmentMapType i_type,
-                                    std::size_t i_num_lights)
+std::shared_ptr<MetalMaterialDrawingProgram> MetalMaterialDrawingProgram::Create(std::shared_ptr<Device> ip_device,
+                                                                                 EnvironmentMapType i_type,
+                                                                                 std::size_t i_num_lights)
 {
     return std::make_shared<MetalMaterialDrawingProgram>(std::move(ip_device), i_type, i_num_lights);
 }

@@ -24,8 +24,7 @@ public:
                                                                EnvironmentMapType i_type, std::size_t i_num_lights);
     static std::string GetProgramSignature(EnvironmentMapType i_type, std::size_t i_num_lights);
 
-    MetalMaterialDrawingProgram(std::shared_ptr<Device> ip_device, EnvironmentMapType i_type,
-                                std::size_t i_num_lights);
+    MetalMaterialDrawingProgram(std::shared_ptr<Device> ip_device, EnvironmentMapType i_type, std::size_t i_num_lights);
     ~MetalMaterialDrawingProgram() override;
 
     EnvironmentMapType GetEnvironmentMapType() const { return m_type; }

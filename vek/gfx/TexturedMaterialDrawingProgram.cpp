@@ -50,12 +50,13 @@ public:
         : mp_device(i_resources.GetDevice())
     {
         if (i_material.GetTexture().IsEmpty()) {
-            DefaultLog::Start(Log::Warning) << "Attempting to run TexturedMaterialDrawingProgram without texture" << std::endl;
+            DefaultLog::Start(Log::Warning)
+                << "Attempting to run TexturedMaterialDrawingProgram without texture" << std::endl;
             return;
         }
         mp_texture = i_resources.Get2DTextures().FindOrCreate(i_material.GetTexture());
-        mp_binding = std::make_unique<ScopedTextureBinding>(*mp_device->GetContextState(),
-                                                            mp_texture->GetInternalTexture());
+        mp_binding =
+            std::make_unique<ScopedTextureBinding>(*mp_device->GetContextState(), mp_texture->GetInternalTexture());
     }
 
     bool HasTexture() const { return mp_binding != nullptr; }
@@ -87,7 +88,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<TexturedMaterialDrawingProgram> TexturedMaterialDrawingProgram::Create(std::shared_ptr<Device> ip_device)
+std::shared_ptr<TexturedMaterialDrawingProgram>
+TexturedMaterialDrawingProgram::Create(std::shared_ptr<Device> ip_device)
 {
     return std::make_shared<TexturedMaterialDrawingProgram>(std::move(ip_device));
 }
@@ -141,8 +143,8 @@ void TexturedMaterialDrawingProgram::CheckedRunClipped(std::shared_ptr<IGeometry
     TexturedRun const run(*ip_resources, material);
     if (!run.HasTexture())
         return;
-    TexturedMaterialDrawingPrograms::Programs::ClippingRunner const clipped(mp_programs->mp_programs->GetClippedProgram(),
-                                                                            i_plane);
+    TexturedMaterialDrawingPrograms::Programs::ClippingRunner const clipped(
+        mp_programs->mp_programs->GetClippedProgram(), i_plane);
     clipped(std::move(ip_geometry), run.Vertex(), run.Fragment(), TexturedRun::Modifier(material));
 }
 

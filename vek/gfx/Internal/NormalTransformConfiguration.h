@@ -7,7 +7,8 @@ namespace vek {
 
 // The vertex values of the lit material programs, from the device's current view, projection and world.
 // Throws std::domain_error for a world without inverse.
-inline shaders::StandardVertexShaderNormalTransform::ConfigurationType NormalTransformConfiguration(Device const& i_device)
+inline shaders::StandardVertexShaderNormalTransform::ConfigurationType
+NormalTransformConfiguration(Device const& i_device)
 {
     return shaders::StandardVertexShaderNormalTransform::ConfigurationType(
         i_device.GetViewProjection() * i_device.GetWorld(),

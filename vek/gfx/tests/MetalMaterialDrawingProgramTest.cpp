@@ -1,9 +1,9 @@
+#include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/EnvironmentMap.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/MetalMaterialDescription.h"
-#include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/math3d/Matrix.h"
@@ -62,9 +62,12 @@ protected:
 
 TEST_F(MetalMaterialDrawingProgramTest, SignaturesAndHandledMaterials)
 {
-    EXPECT_EQ("Metal,Env=LongLat,Lights=2", MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::LongLat, 2));
-    EXPECT_EQ("Metal,Env=Black,Lights=0", MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::Black, 0));
-    EXPECT_EQ("Metal,Env=CubeMap,Lights=1", MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::CubeMap, 1));
+    EXPECT_EQ("Metal,Env=LongLat,Lights=2",
+              MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::LongLat, 2));
+    EXPECT_EQ("Metal,Env=Black,Lights=0",
+              MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::Black, 0));
+    EXPECT_EQ("Metal,Env=CubeMap,Lights=1",
+              MetalMaterialDrawingProgram::GetProgramSignature(EnvironmentMapType::CubeMap, 1));
     auto const bad = static_cast<EnvironmentMapType>(3);
     EXPECT_EQ("unexpected EnvironmentMapType",
               MessageOf<std::runtime_error>([&] { MetalMaterialDrawingProgram::GetProgramSignature(bad, 1); }));

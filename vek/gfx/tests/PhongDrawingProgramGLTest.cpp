@@ -34,10 +34,9 @@ protected:
     {
         float const x = i_towards_viewer ? 1.0f : -1.0f;
         auto const buffer = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
-        buffer->Load(*QuadTriangleSource::Create({Point<float, 3>(-x, -1.0f, 0.0f), 0.0f, 0.0f},
-                                                 {Point<float, 3>(x, -1.0f, 0.0f), 1.0f, 0.0f},
-                                                 {Point<float, 3>(x, 1.0f, 0.0f), 1.0f, 1.0f},
-                                                 {Point<float, 3>(-x, 1.0f, 0.0f), 0.0f, 1.0f}),
+        buffer->Load(*QuadTriangleSource::Create(
+                         {Point<float, 3>(-x, -1.0f, 0.0f), 0.0f, 0.0f}, {Point<float, 3>(x, -1.0f, 0.0f), 1.0f, 0.0f},
+                         {Point<float, 3>(x, 1.0f, 0.0f), 1.0f, 1.0f}, {Point<float, 3>(-x, 1.0f, 0.0f), 0.0f, 1.0f}),
                      VertexAttribute::Position3D | VertexAttribute::Normal);
         return buffer;
     }

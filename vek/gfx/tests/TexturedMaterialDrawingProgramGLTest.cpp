@@ -42,9 +42,8 @@ protected:
         OffscreenRenderTest::TearDown();
     }
 
-    static std::shared_ptr<TexturedMaterialDescription> MaterialOf(KnownPixelFormat i_format,
-                                                                   std::vector<unsigned char> const& i_bytes,
-                                                                   unsigned long i_width)
+    static std::shared_ptr<TexturedMaterialDescription>
+    MaterialOf(KnownPixelFormat i_format, std::vector<unsigned char> const& i_bytes, unsigned long i_width)
     {
         auto pixels = std::make_unique<unsigned char[]>(i_bytes.size());
         std::copy(i_bytes.begin(), i_bytes.end(), pixels.get());

@@ -1,3 +1,4 @@
+#include "vek/gfx/TexturedMaterialDrawingProgram.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
@@ -5,7 +6,6 @@
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
-#include "vek/gfx/TexturedMaterialDrawingProgram.h"
 #include "vek/gfx/TexturedPhongMaterialDescription.h"
 #include "vek/math3d/Plane.h"
 
