@@ -104,4 +104,28 @@ TEST_F(MetalMaterialDrawingProgramTest, BlackBindsNothingAndRefusesAWorldWithout
               }));
 }
 
+TEST_F(MetalMaterialDrawingProgramTest, EnvironmentTexturesAreSharedThroughTheCaches)
+{
+    auto const longLat = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 0);
+    auto const image = OnePixelImage();
+    for (int i = 0; i < 2; ++i)
+        longLat->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(image)), *Lights(0));
+    EXPECT_EQ(1u, m_gl.CountCalls("glGenTextures"));
+
+    auto const cubeMap = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::CubeMap, 0);
+    std::shared_ptr<IImageSource> sides[6];
+    for (auto& side : sides)
+        side = std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGB8,
+                                                                    std::make_unique<unsigned char[]>(3), 3, 3);
+    CubeMapSourceBase<true> const cube(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5]);
+    CubeMapSourceBase<true> const sameSides(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5]);
+    cubeMap->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(cube)), *Lights(0));
+    cubeMap->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(sameSides)), *Lights(0));
+    EXPECT_EQ(2u, m_gl.CountCalls("glGenTextures"));
+    // Swapping two negative sides keeps the hash but is another cube.
+    CubeMapSourceBase<true> const swapped(sides[0], sides[3], sides[2], sides[1], sides[4], sides[5]);
+    cubeMap->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(swapped)), *Lights(0));
+    EXPECT_EQ(3u, m_gl.CountCalls("glGenTextures"));
+}
+
 } // namespace
