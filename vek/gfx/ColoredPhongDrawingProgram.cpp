@@ -2,6 +2,7 @@
 
 #include "vek/gfx/ClippableDrawingProgram.h"
 #include "vek/gfx/Device.h"
+#include "vek/gfx/Internal/NormalTransformConfiguration.h"
 #include "vek/gfx/Internal/shaders/ColoredPhongFragmentShader.h"
 #include "vek/gfx/Internal/shaders/MaterialAlphaModifier.h"
 #include "vek/gfx/Internal/shaders/StandardVertexShaderNormalTransform.h"
@@ -31,17 +32,6 @@ public:
 
     std::shared_ptr<Programs> mp_programs;
 };
-
-namespace {
-
-StandardVertexShaderNormalTransform::ConfigurationType VertexConfiguration(ResourceLibrary const& i_resources)
-{
-    Device const& device = *i_resources.GetDevice();
-    return StandardVertexShaderNormalTransform::ConfigurationType(
-        device.GetViewProjection() * device.GetWorld(), device.GetViewNormals() * device.GetWorld().GetNormalTransform());
-}
-
-} // namespace
 
 std::shared_ptr<ColoredPhongDrawingProgram> ColoredPhongDrawingProgram::Create(std::shared_ptr<Device> ip_device,
                                                                                std::uint64_t i_num_lights)
@@ -82,7 +72,7 @@ void ColoredPhongDrawingProgram::CheckedRun(std::shared_ptr<IGeometryBuffer> ip_
 {
     auto const& material = static_cast<PhongBasedMaterialDescription const&>(i_material);
     mp_programs->mp_programs->GetUnclippedProgram()->Run(
-        std::move(ip_geometry), VertexConfiguration(*ip_resources),
+        std::move(ip_geometry), NormalTransformConfiguration(*ip_resources->GetDevice()),
         ColoredPhongFragmentShader::ConfigurationType(material, i_lighting),
         MaterialAlphaModifier::ConfigurationType(i_material));
 }
@@ -96,7 +86,7 @@ void ColoredPhongDrawingProgram::CheckedRunClipped(std::shared_ptr<IGeometryBuff
     auto const& material = static_cast<PhongBasedMaterialDescription const&>(i_material);
     ColoredPhongDrawingPrograms::Programs::ClippingRunner const run(mp_programs->mp_programs->GetClippedProgram(),
                                                                     i_plane);
-    run(std::move(ip_geometry), VertexConfiguration(*ip_resources),
+    run(std::move(ip_geometry), NormalTransformConfiguration(*ip_resources->GetDevice()),
         ColoredPhongFragmentShader::ConfigurationType(material, i_lighting),
         MaterialAlphaModifier::ConfigurationType(i_material));
 }

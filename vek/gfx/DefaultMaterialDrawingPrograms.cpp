@@ -4,7 +4,13 @@
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MetalMaterialDescription.h"
+#include "vek/gfx/MetalMaterialDrawingProgram.h"
+#include "vek/gfx/PhongBasedMaterialDescription.h"
+#include "vek/gfx/PhongDrawingProgram.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
+#include "vek/gfx/TexturedMaterialDescription.h"
+#include "vek/gfx/TexturedMaterialDrawingProgram.h"
 
 #include <stdexcept>
 
@@ -30,6 +36,15 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
 {
     if (!ip_device)
         throw std::invalid_argument("ip_device cannot be null");
+    Register<PhongBasedMaterialDescription, PhongDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, PhongBasedMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return PhongDrawingProgram::Create(std::move(ip_factory_device), i_lighting.GetNumberOfLightsources());
+        },
+        [](PhongBasedMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return PhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
     Register<ColoredPhongMaterialDescription, ColoredPhongDrawingProgram>(
         ip_device, io_library,
         [](std::shared_ptr<Device> ip_factory_device, ColoredPhongMaterialDescription const&,
@@ -39,6 +54,25 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         },
         [](ColoredPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return ColoredPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<MetalMaterialDescription, MetalMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, MetalMaterialDescription const& i_material,
+           LightingSetupDescription const& i_lighting) {
+            return MetalMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                       i_material.GetEnvironmentMap().GetType(),
+                                                       i_lighting.GetNumberOfLightsources());
+        },
+        [](MetalMaterialDescription const& i_material, LightingSetupDescription const& i_lighting) {
+            return MetalMaterialDrawingProgram::GetProgramSignature(i_material.GetEnvironmentMap().GetType(),
+                                                                    i_lighting.GetNumberOfLightsources());
+        });
+    Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, TexturedMaterialDescription const&,
+           LightingSetupDescription const&) { return TexturedMaterialDrawingProgram::Create(std::move(ip_factory_device)); },
+        [](TexturedMaterialDescription const&, LightingSetupDescription const&) {
+            return TexturedMaterialDrawingProgram::GetProgramSignature();
         });
 }
 

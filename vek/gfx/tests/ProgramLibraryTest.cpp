@@ -44,6 +44,13 @@ std::string Describe(Plane<float> const& i_plane)
     return text.str();
 }
 
+// A material of a kind no default factory draws.
+class UnknownMaterial : public MaterialDescription
+{
+public:
+    std::string GetMaterialName() const override { return "Unknown"; }
+};
+
 // Draws Phong materials for a number of lights, journaling each run with the device state it met.
 class TestProgram : public MaterialDrawingProgram
 {
@@ -143,9 +150,10 @@ protected:
 
 TEST_F(ProgramLibraryTest, FactoriesAreAskedLastRegisteredFirst)
 {
-    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(*mp_phong, *Lights(1)));
+    UnknownMaterial const unknown;
+    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *Lights(1)));
     Register("declining", false, true);
-    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(*mp_phong, *Lights(1)));
+    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *Lights(1)));
     EXPECT_EQ(Journal(), m_journal);
 
     Register("first", true, true);

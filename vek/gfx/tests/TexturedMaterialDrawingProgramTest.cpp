@@ -1,0 +1,104 @@
+#include "vek/gfx/TexturedMaterialDrawingProgram.h"
+#include "vek/gfx/DrawingProgramLibrary.h"
+#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/PhongDrawingProgram.h"
+#include "vek/gfx/PhongMaterialDescription.h"
+#include "vek/gfx/ResourceLibrary.h"
+#include "vek/gfx/TexturedMaterialDescription.h"
+#include "vek/gfx/TexturedPhongMaterialDescription.h"
+#include "vek/math3d/Plane.h"
+
+#include "CapturedLog.h"
+#include "FakeProgramTest.h"
+#include "MessageOf.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace vek;
+using VekGfxTests::CapturedLog;
+using VekGfxTests::MessageOf;
+
+std::shared_ptr<LightingSetupDescription> Lights(std::size_t i_count)
+{
+    auto setup = LightingSetupDescription::Create();
+    for (std::size_t i = 0; i < i_count; ++i)
+        setup->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
+    return setup;
+}
+
+std::shared_ptr<IImageSource> OnePixelImage()
+{
+    auto pixels = std::make_unique<unsigned char[]>(4);
+    return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGBA8,
+                                                                std::move(pixels), 4, 4);
+}
+
+std::shared_ptr<TexturedMaterialDescription> MaterialWith(std::shared_ptr<IImageSource> const& ip_image, bool i_mipmap)
+{
+    auto material = TexturedMaterialDescription::Create();
+    material->SetTexture(Texture2DReferenceBase<true>(ip_image, i_mipmap));
+    return material;
+}
+
+class TexturedMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
+{
+protected:
+    std::shared_ptr<ResourceLibrary> mp_resources = ResourceLibrary::Create(mp_device);
+    std::shared_ptr<TexturedMaterialDrawingProgram> mp_program = TexturedMaterialDrawingProgram::Create(mp_device);
+};
+
+TEST_F(TexturedMaterialDrawingProgramTest, OneProgramForEveryLightingSetup)
+{
+    EXPECT_EQ("TexturedMaterial", TexturedMaterialDrawingProgram::GetProgramSignature());
+    EXPECT_EQ("TexturedMaterial", mp_program->GetSignature());
+    EXPECT_EQ("ip_device cannot be null",
+              MessageOf<std::invalid_argument>([] { TexturedMaterialDrawingProgram::Create(nullptr); }));
+    for (std::size_t lights : {0, 1, 4})
+        EXPECT_TRUE(mp_program->HandlesLightingSetup(*Lights(lights))) << lights;
+    EXPECT_TRUE(mp_program->HandlesMaterial(*TexturedMaterialDescription::Create()));
+    EXPECT_FALSE(mp_program->HandlesMaterial(*TexturedPhongMaterialDescription::Create()));
+    EXPECT_FALSE(mp_program->HandlesMaterial(*PhongMaterialDescription::Create()));
+
+    DrawingProgramLibrary library(mp_device);
+    auto const material = TexturedMaterialDescription::Create();
+    auto const one = library.GetDrawingProgram(*material, *Lights(1));
+    ASSERT_NE(nullptr, std::dynamic_pointer_cast<TexturedMaterialDrawingProgram>(one));
+    EXPECT_EQ(one, library.GetDrawingProgram(*TexturedMaterialDescription::Create(), *Lights(4)));
+    EXPECT_NE(nullptr, std::dynamic_pointer_cast<PhongDrawingProgram>(
+                           library.GetDrawingProgram(*PhongMaterialDescription::Create(), *Lights(1))));
+}
+
+TEST_F(TexturedMaterialDrawingProgramTest, MaterialWithoutTextureWarnsAndDrawsNothing)
+{
+    auto const material = TexturedMaterialDescription::Create();
+    CapturedLog log;
+    mp_program->Run(mp_geometry, mp_resources, *material, *Lights(1));
+    mp_program->Run(mp_geometry, Plane<float>(1.0f, 0.0f, 0.0f, 0.0f), mp_resources, *material, *Lights(1));
+    std::string const line = "WARNING: Attempting to run TexturedMaterialDrawingProgram without texture\n";
+    EXPECT_EQ(line + line, log.GetText());
+    EXPECT_TRUE(mp_geometry->sent.empty());
+    EXPECT_TRUE(m_gl.GetCalls().empty());
+}
+
+TEST_F(TexturedMaterialDrawingProgramTest, DrawsPositionsOnlyAndSharesTexturesBySourceAndMipmapping)
+{
+    auto const image = OnePixelImage();
+    auto const first = MaterialWith(image, false);
+    auto const second = MaterialWith(image, false);
+    mp_program->Run(mp_geometry, mp_resources, *first, *Lights(1));
+    mp_program->Run(mp_geometry, mp_resources, *second, *Lights(2));
+    EXPECT_EQ(1u, m_gl.CountCalls("glTexImage2D"));
+    mp_program->Run(mp_geometry, mp_resources, *MaterialWith(image, true), *Lights(2));
+    EXPECT_EQ(2u, m_gl.CountCalls("glTexImage2D"));
+    ASSERT_EQ(3u, mp_geometry->sent.size());
+    for (auto const& sent : mp_geometry->sent)
+        EXPECT_EQ(Flags<VertexAttribute>(VertexAttribute::Position3D), sent);
+}
+
+} // namespace
