@@ -1,0 +1,142 @@
+#include "vek/gfx/DVRDrawingProgram.h"
+
+#include "vek/gfx/ITexture.h"
+#include "vek/gfx/Internal/ScopedTextureBinding.h"
+#include "vek/gfx/Internal/shaders/DVRFragmentShader.h"
+#include "vek/gfx/Internal/shaders/NoModifier.h"
+#include "vek/gfx/Internal/shaders/PassThroughVertexShader.h"
+#include "vek/gfx/KnownPixelFormat.h"
+#include "vek/gfx/SingleDrawingProgram.h"
+#include "vek/gfx/Texture2D.h"
+#include "vek/gfx/Texture3D.h"
+#include "vek/math3d/Matrix.h"
+#include "vek/math3d/Rect.h"
+
+#include <VekUtility/SizeVoxels.h>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace vek {
+
+using shaders::DVRFragmentShader;
+using shaders::NoConfiguration;
+using shaders::NoModifier;
+using shaders::PassThroughVertexShader;
+
+class DVRDrawingPrograms
+{
+public:
+    using Program = SingleDrawingProgram<PassThroughVertexShader, DVRFragmentShader, NoModifier>;
+
+    DVRDrawingPrograms(std::shared_ptr<Device> const& ip_device, Program::Blueprint i_blueprint)
+        : mp_program(Program::Create(ip_device, std::move(i_blueprint)))
+    {
+    }
+
+    std::shared_ptr<Program> mp_program;
+};
+
+namespace {
+
+void CheckDepthTexture(std::shared_ptr<ITexture2D> const& ip_texture, char const* ip_name)
+{
+    if (!ip_texture)
+        throw std::invalid_argument(std::string(ip_name) + " cannot be null");
+    if (!IsDepthRenderable(ip_texture->GetFormat()))
+        throw std::invalid_argument(std::string("The pixel format of ") + ip_name + " should be DepthRenderable");
+}
+
+} // namespace
+
+RayStepSizes ComputeRayStepSizes(Vector<float, 3> const& i_box_size, SizeVoxels const& i_voxels,
+                                 double i_step_size_factor)
+{
+    float spacing[3];
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        spacing[axis] = i_box_size[axis] / static_cast<float>(i_voxels[axis]);
+    int axis = spacing[0] <= spacing[1] ? 0 : 1;
+    if (spacing[axis] > spacing[2])
+        axis = 2;
+    float const millimetres = static_cast<float>(static_cast<double>(spacing[axis]) * i_step_size_factor);
+    return {axis, millimetres, millimetres / i_box_size[static_cast<std::size_t>(axis)]};
+}
+
+std::shared_ptr<DVRDrawingProgram> DVRDrawingProgram::Create(std::shared_ptr<Device> ip_device,
+                                                             unsigned long i_num_lights)
+{
+    return std::make_shared<DVRDrawingProgram>(std::move(ip_device), i_num_lights);
+}
+
+std::string DVRDrawingProgram::GetProgramSignature(unsigned long i_num_lights)
+{
+    std::ostringstream signature;
+    signature << "DVR,Lights=" << i_num_lights;
+    return signature.str();
+}
+
+DVRDrawingProgram::DVRDrawingProgram(std::shared_ptr<Device> ip_device, unsigned long i_num_lights)
+    : DrawingProgram(std::move(ip_device), GetProgramSignature(i_num_lights))
+{
+    PassThroughVertexShader const vertexShader{Flags<VertexAttribute>(VertexAttribute::Position3D)};
+    DVRFragmentShader const fragmentShader(static_cast<int>(i_num_lights));
+    mp_programs = std::make_unique<DVRDrawingPrograms>(GetDevice(),
+                                                       shaders::CreateProgramBlueprint(vertexShader, fragmentShader));
+}
+
+DVRDrawingProgram::~DVRDrawingProgram() = default;
+
+void DVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_screen_quad,
+                            std::shared_ptr<Texture3D> ip_volume_texture, std::shared_ptr<Texture2D> ip_transfer_texture,
+                            std::shared_ptr<ITexture2D> ip_entry_texture, std::shared_ptr<ITexture2D> ip_exit_texture,
+                            Matrix<float> i_model_to_texture, Rect<float, 3> const& i_physical_bounding_box,
+                            bool i_reflection, double i_step_size_factor, LightingSetupDescription const& i_lighting)
+{
+    if (!ip_full_screen_quad)
+        throw std::invalid_argument("ip_full_screen_quad cannot be null");
+    if (!ip_volume_texture)
+        throw std::invalid_argument("ip_volume_texture cannot be null");
+    if (!IsGrayscale(ip_volume_texture->GetFormat()) || ip_volume_texture->GetFormat() != KnownPixelFormat::Grayscale8)
+        throw std::invalid_argument("The pixel format of ip_volume_texture should be grayscale");
+    if (!ip_transfer_texture)
+        throw std::invalid_argument("ip_transfer_texture cannot be null");
+    if (ip_transfer_texture->GetFormat() != KnownPixelFormat::RGBA8)
+        throw std::invalid_argument("The pixel format of ip_transfer_texture should be RGBA8");
+    CheckDepthTexture(ip_entry_texture, "ip_entry_texture");
+    CheckDepthTexture(ip_exit_texture, "ip_exit_texture");
+    Vector<float, 3> const& boxSize = i_physical_bounding_box.GetExtent();
+    if (boxSize[0] < 0.0f || boxSize[1] < 0.0f || boxSize[2] < 0.0f)
+        throw std::invalid_argument("The physical bounding box of the volume should be non-empty");
+    if (!(i_step_size_factor > 0.0))
+        throw std::invalid_argument("The step size factor should be > 0.");
+
+    RayStepSizes const steps = ComputeRayStepSizes(boxSize, ip_volume_texture->GetSize(), i_step_size_factor);
+    // A flat box gives 0 / 0: there is nothing to march through.
+    if (!std::isfinite(steps.textureCoordinates) || !(steps.textureCoordinates > 0.0f))
+        return;
+
+    Device const& device = *GetDevice();
+    Matrix<float> const canViewToTexture =
+        i_model_to_texture * (device.GetViewProjection() * device.GetWorld()).GetInverse();
+    Matrix<float> const modelViewNormals = device.GetViewNormals() * device.GetWorld().GetNormalTransform();
+
+    GLTexture& volume = ip_volume_texture->GetInternalTexture();
+    GLTexture& transfer = ip_transfer_texture->GetInternalTexture();
+    GLTexture& entry = ip_entry_texture->GetInternalTexture();
+    GLTexture& exit = ip_exit_texture->GetInternalTexture();
+    ScopedTextureBinding const binding(
+        *device.GetContextState(),
+        std::vector<ScopedTextureBinding::Entry>{
+            ScopedTextureBinding::Entry(&volume, nullopt), ScopedTextureBinding::Entry(&transfer, nullopt),
+            ScopedTextureBinding::Entry(&entry, nullopt), ScopedTextureBinding::Entry(&exit, nullopt)});
+    mp_programs->mp_program->Run(
+        std::move(ip_full_screen_quad), NoConfiguration(),
+        DVRFragmentShader::ConfigurationType(binding.GetStage(&volume), binding.GetStage(&transfer),
+                                             binding.GetStage(&entry), binding.GetStage(&exit), canViewToTexture,
+                                             modelViewNormals, steps.textureCoordinates, steps.millimetres,
+                                             i_reflection, i_lighting),
+        NoConfiguration());
+}
+
+} // namespace vek
