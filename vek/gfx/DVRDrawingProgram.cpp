@@ -1,6 +1,7 @@
 #include "vek/gfx/DVRDrawingProgram.h"
 
 #include "vek/gfx/ITexture.h"
+#include "vek/gfx/Internal/RaycastArguments.h"
 #include "vek/gfx/Internal/ScopedTextureBinding.h"
 #include "vek/gfx/Internal/shaders/DVRFragmentShader.h"
 #include "vek/gfx/Internal/shaders/NoModifier.h"
@@ -37,18 +38,6 @@ public:
 
     std::shared_ptr<Program> mp_program;
 };
-
-namespace {
-
-void CheckDepthTexture(std::shared_ptr<ITexture2D> const& ip_texture, char const* ip_name)
-{
-    if (!ip_texture)
-        throw std::invalid_argument(std::string(ip_name) + " cannot be null");
-    if (!IsDepthRenderable(ip_texture->GetFormat()))
-        throw std::invalid_argument(std::string("The pixel format of ") + ip_name + " should be DepthRenderable");
-}
-
-} // namespace
 
 RayStepSizes ComputeRayStepSizes(Vector<float, 3> const& i_box_size, SizeVoxels const& i_voxels,
                                  double i_step_size_factor)
@@ -95,23 +84,16 @@ void DVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_screen_quad
 {
     if (!ip_full_screen_quad)
         throw std::invalid_argument("ip_full_screen_quad cannot be null");
-    if (!ip_volume_texture)
-        throw std::invalid_argument("ip_volume_texture cannot be null");
-    if (!IsGrayscale(ip_volume_texture->GetFormat()) || ip_volume_texture->GetFormat() != KnownPixelFormat::Grayscale8)
-        throw std::invalid_argument("The pixel format of ip_volume_texture should be grayscale");
-    if (!ip_transfer_texture)
-        throw std::invalid_argument("ip_transfer_texture cannot be null");
-    if (ip_transfer_texture->GetFormat() != KnownPixelFormat::RGBA8)
-        throw std::invalid_argument("The pixel format of ip_transfer_texture should be RGBA8");
-    CheckDepthTexture(ip_entry_texture, "ip_entry_texture");
-    CheckDepthTexture(ip_exit_texture, "ip_exit_texture");
-    Vector<float, 3> const& boxSize = i_physical_bounding_box.GetExtent();
-    if (boxSize[0] < 0.0f || boxSize[1] < 0.0f || boxSize[2] < 0.0f)
-        throw std::invalid_argument("The physical bounding box of the volume should be non-empty");
+    CheckGrayscaleTexture(ip_volume_texture.get(), "ip_volume_texture");
+    CheckRGBA8Texture(ip_transfer_texture.get(), "ip_transfer_texture");
+    CheckDepthTexture(ip_entry_texture.get(), "ip_entry_texture");
+    CheckDepthTexture(ip_exit_texture.get(), "ip_exit_texture");
+    CheckPhysicalBoundingBox(i_physical_bounding_box);
     if (!(i_step_size_factor > 0.0))
         throw std::invalid_argument("The step size factor should be > 0.");
 
-    RayStepSizes const steps = ComputeRayStepSizes(boxSize, ip_volume_texture->GetSize(), i_step_size_factor);
+    RayStepSizes const steps =
+        ComputeRayStepSizes(i_physical_bounding_box.GetExtent(), ip_volume_texture->GetSize(), i_step_size_factor);
     // A flat box gives 0 / 0: there is nothing to march through.
     if (!std::isfinite(steps.textureCoordinates) || !(steps.textureCoordinates > 0.0f))
         return;

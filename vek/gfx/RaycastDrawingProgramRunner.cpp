@@ -3,6 +3,7 @@
 #include "vek/gfx/DVRDrawingProgram.h"
 #include "vek/gfx/DVRMode.h"
 #include "vek/gfx/ITexture.h"
+#include "vek/gfx/Internal/RaycastArguments.h"
 #include "vek/gfx/KnownPixelFormat.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
@@ -14,18 +15,6 @@
 #include <string>
 
 namespace vek {
-
-namespace {
-
-void CheckDepthTexture(std::shared_ptr<ITexture2D> const& ip_texture, char const* ip_name)
-{
-    if (!ip_texture)
-        throw std::invalid_argument(std::string(ip_name) + " cannot be null");
-    if (!IsDepthRenderable(ip_texture->GetFormat()))
-        throw std::invalid_argument(std::string("The pixel format of ") + ip_name + " should be DepthRenderable");
-}
-
-} // namespace
 
 RaycastDrawingProgramRunner::RaycastDrawingProgramRunner(
     std::shared_ptr<IGeometryBuffer> ip_full_screen_quad, std::shared_ptr<Texture3D> ip_volume_texture,
@@ -39,16 +28,10 @@ RaycastDrawingProgramRunner::RaycastDrawingProgramRunner(
 {
     if (!mp_fullScreenQuad)
         throw std::invalid_argument("ip_full_screen_quad cannot be null");
-    if (!mp_volumeTexture)
-        throw std::invalid_argument("ip_volume_texture cannot be null");
-    KnownPixelFormat const format = mp_volumeTexture->GetFormat();
-    if (!IsGrayscale(format) || format != KnownPixelFormat::Grayscale8)
-        throw std::invalid_argument("The pixel format of ip_volume_texture should be grayscale");
-    CheckDepthTexture(mp_entryTexture, "ip_entry_texture");
-    CheckDepthTexture(mp_exitTexture, "ip_exit_texture");
-    Vector<float, 3> const& size = m_physicalBounds.GetExtent();
-    if (size[0] < 0.0f || size[1] < 0.0f || size[2] < 0.0f)
-        throw std::invalid_argument("The physical bounding box of the volume should be non-empty");
+    CheckGrayscaleTexture(mp_volumeTexture.get(), "ip_volume_texture");
+    CheckDepthTexture(mp_entryTexture.get(), "ip_entry_texture");
+    CheckDepthTexture(mp_exitTexture.get(), "ip_exit_texture");
+    CheckPhysicalBoundingBox(m_physicalBounds);
 }
 
 void RaycastDrawingProgramRunner::Visit(DVRMode const& i_mode) const
