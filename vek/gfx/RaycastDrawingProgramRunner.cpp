@@ -1,5 +1,7 @@
 #include "vek/gfx/RaycastDrawingProgramRunner.h"
 
+#include "vek/gfx/BlendedDVRDrawingProgram.h"
+#include "vek/gfx/BlendedDVRMode.h"
 #include "vek/gfx/DVRDrawingProgram.h"
 #include "vek/gfx/DVRMode.h"
 #include "vek/gfx/ITexture.h"
@@ -43,6 +45,21 @@ void RaycastDrawingProgramRunner::Visit(DVRMode const& i_mode) const
     program->Run(mp_fullScreenQuad, mp_volumeTexture, transfer, mp_entryTexture, mp_exitTexture, m_textureMatrix,
                  m_physicalBounds, i_mode.GetIlluminationMode() == DVRMode::IlluminationMode::Shaded,
                  i_mode.GetStepSizeFactor(), *mp_lighting);
+}
+
+void RaycastDrawingProgramRunner::Visit(BlendedDVRMode const& i_mode) const
+{
+    auto const program = mp_resources->GetProgramCache().GetProgram<BlendedDVRDrawingProgram>(
+        static_cast<unsigned long>(mp_lighting->GetNumberOfLightsources()));
+    std::shared_ptr<Texture2D> const transfer0 =
+        mp_resources->Get2DTextures().FindOrCreate(i_mode.GetTransferFunctionTexture0());
+    std::shared_ptr<Texture2D> const transfer1 =
+        mp_resources->Get2DTextures().FindOrCreate(i_mode.GetTransferFunctionTexture1());
+    std::shared_ptr<Texture3D> const blend = mp_resources->Get3DTextures().FindOrCreate(i_mode.GetBlendVolume());
+    program->Run(mp_fullScreenQuad, mp_volumeTexture, transfer0, transfer1, blend, mp_entryTexture, mp_exitTexture,
+                 m_textureMatrix, m_physicalBounds,
+                 i_mode.GetIlluminationMode() == DVRMode::IlluminationMode::Shaded, i_mode.GetStepSizeFactor(),
+                 *mp_lighting);
 }
 
 } // namespace vek

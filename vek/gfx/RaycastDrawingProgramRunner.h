@@ -8,6 +8,7 @@
 
 namespace vek {
 
+class BlendedDVRMode;
 class DVRMode;
 class IGeometryBuffer;
 class ITexture2D;
@@ -31,6 +32,8 @@ public:
 
     // Shaded modes run with reflection on; every other value draws unshaded.
     void Visit(DVRMode const& i_mode) const;
+    // Both transfer functions and the blend volume come from the resource library's texture caches.
+    void Visit(BlendedDVRMode const& i_mode) const;
 
 private:
     std::shared_ptr<IGeometryBuffer> mp_fullScreenQuad;

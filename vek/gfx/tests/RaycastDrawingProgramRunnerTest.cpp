@@ -1,3 +1,5 @@
+#include "vek/gfx/BlendedDVRDrawingProgram.h"
+#include "vek/gfx/BlendedDVRMode.h"
 #include "vek/gfx/DVRDrawingProgram.h"
 #include "vek/gfx/DVRMode.h"
 #include "vek/gfx/Device.h"
@@ -172,6 +174,52 @@ TEST_F(RaycastDrawingProgramRunnerTest, DVRModeRunsTheProgramWithReflectionOnlyW
     }
     EXPECT_EQ(mp_resources->GetProgramCache().GetProgram<DVRDrawingProgram>(0ul),
               mp_resources->GetProgramCache().GetProgram<DVRDrawingProgram>(0ul));
+}
+
+TEST(BlendedDVRModeTest, ConstructorRefusesInOrder)
+{
+    auto const one = TransferImage(1);
+    auto const two = TransferImage(2);
+    auto const volume = std::make_shared<ZeroVolume>();
+    struct Case
+    {
+        std::shared_ptr<IImageSource> image0;
+        std::shared_ptr<IImageSource> image1;
+        std::shared_ptr<IVolumeSource> blend;
+        double factor;
+        std::string expected;
+    };
+    std::vector<Case> const cases{
+        {nullptr, nullptr, nullptr, 0.0, "The step size factor should be > 0."},
+        {nullptr, nullptr, nullptr, 1.0, "ip_transfer_function_image can't be null"},
+        {two, nullptr, nullptr, 1.0, "ip_transfer_function_image should have a height of 1"},
+        {one, nullptr, nullptr, 1.0, "ip_transfer_function_image_1 can't be null"},
+        {one, two, nullptr, 1.0, "ip_transfer_function_image_1 should have a height of 1"},
+        {one, one, nullptr, 1.0, "ip_blend_volume can't be null"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.expected, MessageOf<std::invalid_argument>([&] {
+                      BlendedDVRMode(c.image0, c.image1, c.blend, DVRMode::IlluminationMode::Shaded, c.factor);
+                  }));
+}
+
+TEST_F(RaycastDrawingProgramRunnerTest, BlendedModeTakesItsTexturesFromTheCaches)
+{
+    auto const image0 = TransferImage(1);
+    auto const image1 = TransferImage(1);
+    BlendedDVRMode const mode(image0, image1, std::make_shared<ZeroVolume>(), DVRMode::IlluminationMode::Shaded,
+                              1.0);
+    mode.Accept(Runner());
+    EXPECT_EQ(1u, m_gl.CountCalls("glTexImage3D"));
+    EXPECT_EQ(2u, m_gl.CountCalls("glTexImage2D"));
+    EXPECT_EQ(std::vector<Flags<VertexAttribute>>(1, VertexAttribute::Position3D), mp_geometry->sent);
+    // A second frame finds everything cached.
+    mode.Accept(Runner());
+    EXPECT_EQ(1u, m_gl.CountCalls("glTexImage3D"));
+    EXPECT_EQ(2u, m_gl.CountCalls("glTexImage2D"));
+    EXPECT_EQ(mp_resources->Get3DTextures().FindOrCreate(mode.GetBlendVolume()),
+              mp_resources->Get3DTextures().FindOrCreate(mode.GetBlendVolume()));
+    EXPECT_EQ(2u, mp_geometry->sent.size());
 }
 
 } // namespace
