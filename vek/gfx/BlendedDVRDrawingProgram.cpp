@@ -80,19 +80,11 @@ void BlendedDVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_scre
     CheckDepthTexture(ip_entry_texture.get(), "ip_entry_texture");
     CheckDepthTexture(ip_exit_texture.get(), "ip_exit_texture");
     CheckPhysicalBoundingBox(i_physical_bounding_box);
-    if (!(i_step_size_factor > 0.0))
-        throw std::invalid_argument("The step size factor should be > 0.");
-
-    RayStepSizes const steps =
-        ComputeRayStepSizes(i_physical_bounding_box.GetExtent(), ip_volume_texture->GetSize(), i_step_size_factor);
-    // A flat box gives 0 / 0: there is nothing to march through.
-    if (!std::isfinite(steps.textureCoordinates) || !(steps.textureCoordinates > 0.0f))
-        return;
-
     Device const& device = *ip_volume_texture->GetDevice();
-    Matrix<float> const canViewToTexture =
-        i_model_to_texture * (device.GetViewProjection() * device.GetWorld()).GetInverse();
-    Matrix<float> const modelViewNormals = device.GetViewNormals() * device.GetWorld().GetNormalTransform();
+    optional<RaycastSetup> const setup = PrepareRaycast(device, i_model_to_texture, i_physical_bounding_box,
+                                                        ip_volume_texture->GetSize(), i_step_size_factor);
+    if (!setup)
+        return;
 
     GLTexture& volume = ip_volume_texture->GetInternalTexture();
     GLTexture& transfer0 = ip_transfer_texture_0->GetInternalTexture();
@@ -110,8 +102,9 @@ void BlendedDVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_scre
                                  BlendedDVRFragmentShader::ConfigurationType(
                                      binding.GetStage(&volume), binding.GetStage(&transfer0),
                                      binding.GetStage(&transfer1), binding.GetStage(&blend), binding.GetStage(&entry),
-                                     binding.GetStage(&exit), canViewToTexture, modelViewNormals,
-                                     steps.textureCoordinates, steps.millimetres, i_reflection, i_lighting),
+                                     binding.GetStage(&exit), setup->canViewToTexture, setup->modelViewNormals,
+                                     setup->steps.textureCoordinates, setup->steps.millimetres, i_reflection,
+                                     i_lighting),
                                  NoConfiguration());
 }
 

@@ -77,7 +77,8 @@ DVRDrawingProgram::DVRDrawingProgram(std::shared_ptr<Device> ip_device, unsigned
 DVRDrawingProgram::~DVRDrawingProgram() = default;
 
 void DVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_screen_quad,
-                            std::shared_ptr<Texture3D> ip_volume_texture, std::shared_ptr<Texture2D> ip_transfer_texture,
+                            std::shared_ptr<Texture3D> ip_volume_texture,
+                            std::shared_ptr<Texture2D> ip_transfer_texture,
                             std::shared_ptr<ITexture2D> ip_entry_texture, std::shared_ptr<ITexture2D> ip_exit_texture,
                             Matrix<float> i_model_to_texture, Rect<float, 3> const& i_physical_bounding_box,
                             bool i_reflection, double i_step_size_factor, LightingSetupDescription const& i_lighting)
@@ -89,35 +90,27 @@ void DVRDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_full_screen_quad
     CheckDepthTexture(ip_entry_texture.get(), "ip_entry_texture");
     CheckDepthTexture(ip_exit_texture.get(), "ip_exit_texture");
     CheckPhysicalBoundingBox(i_physical_bounding_box);
-    if (!(i_step_size_factor > 0.0))
-        throw std::invalid_argument("The step size factor should be > 0.");
-
-    RayStepSizes const steps =
-        ComputeRayStepSizes(i_physical_bounding_box.GetExtent(), ip_volume_texture->GetSize(), i_step_size_factor);
-    // A flat box gives 0 / 0: there is nothing to march through.
-    if (!std::isfinite(steps.textureCoordinates) || !(steps.textureCoordinates > 0.0f))
-        return;
-
     Device const& device = *GetDevice();
-    Matrix<float> const canViewToTexture =
-        i_model_to_texture * (device.GetViewProjection() * device.GetWorld()).GetInverse();
-    Matrix<float> const modelViewNormals = device.GetViewNormals() * device.GetWorld().GetNormalTransform();
+    optional<RaycastSetup> const setup = PrepareRaycast(device, i_model_to_texture, i_physical_bounding_box,
+                                                        ip_volume_texture->GetSize(), i_step_size_factor);
+    if (!setup)
+        return;
 
     GLTexture& volume = ip_volume_texture->GetInternalTexture();
     GLTexture& transfer = ip_transfer_texture->GetInternalTexture();
     GLTexture& entry = ip_entry_texture->GetInternalTexture();
     GLTexture& exit = ip_exit_texture->GetInternalTexture();
-    ScopedTextureBinding const binding(
-        *device.GetContextState(),
-        std::vector<ScopedTextureBinding::Entry>{
-            ScopedTextureBinding::Entry(&volume, nullopt), ScopedTextureBinding::Entry(&transfer, nullopt),
-            ScopedTextureBinding::Entry(&entry, nullopt), ScopedTextureBinding::Entry(&exit, nullopt)});
+    ScopedTextureBinding const binding(*device.GetContextState(), std::vector<ScopedTextureBinding::Entry>{
+                                                                      ScopedTextureBinding::Entry(&volume, nullopt),
+                                                                      ScopedTextureBinding::Entry(&transfer, nullopt),
+                                                                      ScopedTextureBinding::Entry(&entry, nullopt),
+                                                                      ScopedTextureBinding::Entry(&exit, nullopt)});
     mp_programs->mp_program->Run(
         std::move(ip_full_screen_quad), NoConfiguration(),
         DVRFragmentShader::ConfigurationType(binding.GetStage(&volume), binding.GetStage(&transfer),
-                                             binding.GetStage(&entry), binding.GetStage(&exit), canViewToTexture,
-                                             modelViewNormals, steps.textureCoordinates, steps.millimetres,
-                                             i_reflection, i_lighting),
+                                             binding.GetStage(&entry), binding.GetStage(&exit), setup->canViewToTexture,
+                                             setup->modelViewNormals, setup->steps.textureCoordinates,
+                                             setup->steps.millimetres, i_reflection, i_lighting),
         NoConfiguration());
 }
 

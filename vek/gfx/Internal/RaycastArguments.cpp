@@ -1,9 +1,13 @@
 #include "vek/gfx/Internal/RaycastArguments.h"
 
+#include "vek/gfx/Device.h"
 #include "vek/gfx/ITexture.h"
 #include "vek/gfx/KnownPixelFormat.h"
 #include "vek/math3d/Rect.h"
 
+#include <VekUtility/SizeVoxels.h>
+
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +51,20 @@ void CheckPhysicalBoundingBox(Rect<float, 3> const& i_box)
     Vector<float, 3> const& size = i_box.GetExtent();
     if (size[0] < 0.0f || size[1] < 0.0f || size[2] < 0.0f)
         throw std::invalid_argument("The physical bounding box of the volume should be non-empty");
+}
+
+optional<RaycastSetup> PrepareRaycast(Device const& i_device, Matrix<float> const& i_model_to_texture,
+                                      Rect<float, 3> const& i_box, SizeVoxels const& i_voxels,
+                                      double i_step_size_factor)
+{
+    if (!(i_step_size_factor > 0.0))
+        throw std::invalid_argument("The step size factor should be > 0.");
+    RayStepSizes const steps = ComputeRayStepSizes(i_box.GetExtent(), i_voxels, i_step_size_factor);
+    // A flat box gives 0 / 0.
+    if (!std::isfinite(steps.textureCoordinates) || !(steps.textureCoordinates > 0.0f))
+        return nullopt;
+    return RaycastSetup{steps, i_model_to_texture * (i_device.GetViewProjection() * i_device.GetWorld()).GetInverse(),
+                        i_device.GetViewNormals() * i_device.GetWorld().GetNormalTransform()};
 }
 
 } // namespace vek
