@@ -9,6 +9,7 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Rect.h"
 
+#include "ConstantVolumeSource.h"
 #include "FakeProgramTest.h"
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
@@ -29,27 +30,13 @@ using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-class ZeroVolume : public IVolumeSource
-{
-public:
-    SizeVoxels GetSize() const override { return SizeVoxels(4, 4, 4); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> const row(i_row_stride, 0);
-        for (int i = 0; i < 16; ++i)
-            o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-};
-
 class BlendedDVRDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
     BlendedDVRDrawingProgramTest()
         : mp_program(m_cache.GetProgram<BlendedDVRDrawingProgram>(0ul)),
-          mp_volume(Texture3D::Create(mp_device, ZeroVolume(), false)),
-          mp_blend(Texture3D::Create(mp_device, ZeroVolume(), false)),
+          mp_volume(Texture3D::Create(mp_device, VekGfxTests::ConstantVolumeSource(SizeVoxels(4, 4, 4), 0), false)),
+          mp_blend(Texture3D::Create(mp_device, VekGfxTests::ConstantVolumeSource(SizeVoxels(4, 4, 4), 0), false)),
           mp_transfer(Texture2D::Create(mp_device, SizePixels(256, 1), SizePixels(256, 1), KnownPixelFormat::RGBA8)),
           mp_depth(Texture2D::Create(mp_device, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::Depth16)),
           m_box(Point<float, 3>(), Vector<float, 3>(10.0f, 10.0f, 10.0f))

@@ -8,6 +8,7 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Rect.h"
 
+#include "ConstantVolumeSource.h"
 #include "OffscreenRenderTest.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,6 @@ using namespace vek;
 using VekGfxTests::Rgba;
 
 unsigned long const c_n = 8;
-
-class ConstantVolume : public IVolumeSource
-{
-public:
-    explicit ConstantVolume(unsigned char i_value) : m_value(i_value) {}
-    SizeVoxels GetSize() const override { return SizeVoxels(c_n, c_n, c_n); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> const row(i_row_stride, static_cast<char>(m_value));
-        for (unsigned long i = 0; i < c_n * c_n; ++i)
-            o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-
-private:
-    unsigned char m_value;
-};
 
 // A 10 mm cube of 8³ voxels filling the view (identity world, view and projection), entry and exit depths
 // cleared to constants, a one-row transfer function of one colour.
@@ -77,7 +60,8 @@ protected:
     std::vector<Rgba> Cast(Rgba const& i_color, float i_entry, float i_exit, double i_factor)
     {
         auto const program = DVRDrawingProgram::Create(mp_device, 0);
-        auto const volume = Texture3D::Create(mp_device, ConstantVolume(100), false);
+        auto const volume =
+            Texture3D::Create(mp_device, VekGfxTests::ConstantVolumeSource(SizeVoxels(c_n, c_n, c_n), 100), false);
         auto const transfer = Transfer(i_color);
         auto const entry = Depth(i_entry);
         auto const exit = Depth(i_exit);

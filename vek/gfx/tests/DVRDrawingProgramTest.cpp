@@ -9,6 +9,7 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Rect.h"
 
+#include "ConstantVolumeSource.h"
 #include "FakeProgramTest.h"
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
@@ -30,24 +31,6 @@ using namespace vek;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-class ZeroVolume : public IVolumeSource
-{
-public:
-    explicit ZeroVolume(SizeVoxels i_size) : m_size(i_size) {}
-    SizeVoxels GetSize() const override { return m_size; }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> const row(i_row_stride, 0);
-        for (unsigned long i = 0; i < m_size.GetRows() * m_size.GetSlices(); ++i)
-            o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-
-private:
-    SizeVoxels m_size;
-};
-
 TEST(DVRStepSizes, SmallestSpacingAxisWithTiesKeptInAxisOrder)
 {
     struct Case
@@ -68,8 +51,7 @@ TEST(DVRStepSizes, SmallestSpacingAxisWithTiesKeptInAxisOrder)
         {Vector<float, 3>(100.0f, 40.0f, 20.0f), SizeVoxels(100, 100, 50), 1.0, 1, 0.4f, 0.01f},
         {Vector<float, 3>(100.0f, 100.0f, 10.0f), SizeVoxels(100, 100, 50), 2.0, 2, 0.4f, 0.04f},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         RayStepSizes const steps = ComputeRayStepSizes(c.box, c.voxels, c.factor);
         EXPECT_EQ(c.axis, steps.axis);
         EXPECT_FLOAT_EQ(c.millimetres, steps.millimetres);
@@ -82,7 +64,7 @@ class DVRDrawingProgramTest : public VekGfxTests::FakeProgramTest
 protected:
     DVRDrawingProgramTest()
         : mp_program(m_cache.GetProgram<DVRDrawingProgram>(0ul)),
-          mp_volume(Texture3D::Create(mp_device, ZeroVolume(SizeVoxels(4, 4, 4)), false)),
+          mp_volume(Texture3D::Create(mp_device, VekGfxTests::ConstantVolumeSource(SizeVoxels(4, 4, 4), 0), false)),
           mp_transfer(Texture2D::Create(mp_device, SizePixels(256, 1), SizePixels(256, 1), KnownPixelFormat::RGBA8)),
           mp_depth(Texture2D::Create(mp_device, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::Depth16)),
           m_box(Point<float, 3>(), Vector<float, 3>(10.0f, 10.0f, 10.0f))
@@ -138,8 +120,7 @@ TEST_F(DVRDrawingProgramTest, RefusalsComeInOrderBeforeAnyGLCall)
         {geometry, mp_volume, mp_transfer, mp_depth, mp_depth, m_box, -1.0, "The step size factor should be > 0."},
         {geometry, mp_volume, mp_transfer, mp_depth, mp_depth, m_box, nan, "The step size factor should be > 0."},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(c.expected, MessageOf<std::invalid_argument>([&] {
                       mp_program->Run(c.geometry, c.volume, c.transfer, c.entry, c.exit, Matrix<float>(), c.box, true,

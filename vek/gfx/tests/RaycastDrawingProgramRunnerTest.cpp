@@ -1,3 +1,4 @@
+#include "vek/gfx/RaycastDrawingProgramRunner.h"
 #include "vek/gfx/BlendedDVRDrawingProgram.h"
 #include "vek/gfx/BlendedDVRMode.h"
 #include "vek/gfx/DVRDrawingProgram.h"
@@ -6,12 +7,12 @@
 #include "vek/gfx/IVolumeSource.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
-#include "vek/gfx/RaycastDrawingProgramRunner.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/Texture3D.h"
 
+#include "ConstantVolumeSource.h"
 #include "FakeProgramTest.h"
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
@@ -34,27 +35,12 @@ using Calls = std::vector<std::string>;
 
 constexpr int c_reflectionLocation = 21;
 
-class ZeroVolume : public IVolumeSource
-{
-public:
-    SizeVoxels GetSize() const override { return SizeVoxels(4, 4, 4); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> const row(i_row_stride, 0);
-        for (int i = 0; i < 16; ++i)
-            o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-};
-
 std::shared_ptr<IImageSource> TransferImage(unsigned long i_height)
 {
     std::size_t const bytes = 256 * 4 * i_height;
-    return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(256, i_height), false,
-                                                                 KnownPixelFormat::RGBA8,
-                                                                 std::make_unique<unsigned char[]>(bytes), bytes,
-                                                                 256 * 4);
+    return std::make_shared<MemoryImageSource<unsigned char[]>>(
+        SizePixels(256, i_height), false, KnownPixelFormat::RGBA8, std::make_unique<unsigned char[]>(bytes), bytes,
+        256 * 4);
 }
 
 TEST(DVRModeTest, ConstructorRefusesInOrder)
@@ -88,7 +74,7 @@ class RaycastDrawingProgramRunnerTest : public VekGfxTests::FakeProgramTest
 protected:
     RaycastDrawingProgramRunnerTest()
         : mp_resources(ResourceLibrary::Create(mp_device)),
-          mp_volume(Texture3D::Create(mp_device, ZeroVolume(), false)),
+          mp_volume(Texture3D::Create(mp_device, VekGfxTests::ConstantVolumeSource(SizeVoxels(4, 4, 4), 0), false)),
           mp_depth(Texture2D::Create(mp_device, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::Depth32)),
           mp_color(Texture2D::Create(mp_device, SizePixels(8, 8), SizePixels(8, 8), KnownPixelFormat::RGBA8)),
           m_box(Point<float, 3>(), Vector<float, 3>(10.0f, 10.0f, 10.0f)),
@@ -158,10 +144,10 @@ TEST_F(RaycastDrawingProgramRunnerTest, DVRModeRunsTheProgramWithReflectionOnlyW
     std::vector<Case> const cases{{DVRMode::IlluminationMode::Shaded, 1},
                                   {DVRMode::IlluminationMode::Unshaded, 0},
                                   {static_cast<DVRMode::IlluminationMode>(7), 0}};
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         // Equal values are not loaded again, so each case follows a run with the opposite flag.
-        auto const opposite = c.reflection == 1 ? DVRMode::IlluminationMode::Unshaded : DVRMode::IlluminationMode::Shaded;
+        auto const opposite =
+            c.reflection == 1 ? DVRMode::IlluminationMode::Unshaded : DVRMode::IlluminationMode::Shaded;
         DVRMode(image, opposite, 1.0).Accept(Runner());
         m_gl.ClearCalls();
         std::shared_ptr<RaycastMode const> const mode = std::make_shared<DVRMode>(image, c.mode, 1.0);
@@ -180,7 +166,6 @@ TEST(BlendedDVRModeTest, ConstructorRefusesInOrder)
 {
     auto const one = TransferImage(1);
     auto const two = TransferImage(2);
-    auto const volume = std::make_shared<ZeroVolume>();
     struct Case
     {
         std::shared_ptr<IImageSource> image0;
@@ -207,8 +192,9 @@ TEST_F(RaycastDrawingProgramRunnerTest, BlendedModeTakesItsTexturesFromTheCaches
 {
     auto const image0 = TransferImage(1);
     auto const image1 = TransferImage(1);
-    BlendedDVRMode const mode(image0, image1, std::make_shared<ZeroVolume>(), DVRMode::IlluminationMode::Shaded,
-                              1.0);
+    BlendedDVRMode const mode(image0, image1,
+                              std::make_shared<VekGfxTests::ConstantVolumeSource>(SizeVoxels(4, 4, 4), 0),
+                              DVRMode::IlluminationMode::Shaded, 1.0);
     mode.Accept(Runner());
     EXPECT_EQ(1u, m_gl.CountCalls("glTexImage3D"));
     EXPECT_EQ(2u, m_gl.CountCalls("glTexImage2D"));
