@@ -89,8 +89,11 @@ TEST(DirectoryFragmentStore, DamagedKeyedContentMakesTheStreamBad)
     const vek::Fragment fragment = Bake(*store, std::string(2000, 'c'), "text/plain");
     const auto blob = dir.file("B" + fragment.GetInfo().GetContentHash().ToString());
     std::fstream file(blob, std::ios::in | std::ios::out | std::ios::binary);
+    // Flip a bit rather than write a fixed byte: the enciphered byte there may already be that value.
+    file.seekg(100);
+    const char original = char(file.get());
     file.seekp(100);
-    file.put('\x7f');
+    file.put(char(original ^ 0x01));
     file.close();
     vek::FragmentInputStream stream = fragment.GetInputStream();
     std::string read(2000, '\0');
