@@ -34,6 +34,11 @@ RaycastDrawingProgramRunner::RaycastDrawingProgramRunner(
     CheckDepthTexture(mp_entryTexture.get(), "ip_entry_texture");
     CheckDepthTexture(mp_exitTexture.get(), "ip_exit_texture");
     CheckPhysicalBoundingBox(m_physicalBounds);
+    // Both are dereferenced at every visit; refused here rather than crashing mid-frame.
+    if (!mp_resources)
+        throw std::invalid_argument("ip_resources cannot be null");
+    if (!mp_lighting)
+        throw std::invalid_argument("ip_lighting cannot be null");
 }
 
 void RaycastDrawingProgramRunner::Visit(DVRMode const& i_mode) const

@@ -133,6 +133,18 @@ TEST_F(RaycastDrawingProgramRunnerTest, ConstructorRefusesInOrder)
                                 mp_lighting);
 }
 
+TEST_F(RaycastDrawingProgramRunnerTest, ConstructorRefusesMissingResourcesOrLighting)
+{
+    EXPECT_EQ("ip_resources cannot be null", MessageOf<std::invalid_argument>([&] {
+                  RaycastDrawingProgramRunner(mp_geometry, mp_volume, mp_depth, mp_depth, Matrix<float>(), m_box,
+                                              nullptr, mp_lighting);
+              }));
+    EXPECT_EQ("ip_lighting cannot be null", MessageOf<std::invalid_argument>([&] {
+                  RaycastDrawingProgramRunner(mp_geometry, mp_volume, mp_depth, mp_depth, Matrix<float>(), m_box,
+                                              mp_resources, nullptr);
+              }));
+}
+
 TEST_F(RaycastDrawingProgramRunnerTest, DVRModeRunsTheProgramWithReflectionOnlyWhenShaded)
 {
     auto const image = TransferImage(1);
