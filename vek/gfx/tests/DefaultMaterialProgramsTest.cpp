@@ -9,6 +9,8 @@
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
 
+#include "TestLights.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,13 +24,7 @@ using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using ColoredFactory = SimpleDrawingProgramFactory<ColoredPhongMaterialDescription, ColoredPhongDrawingProgram>;
 
-std::shared_ptr<LightingSetupDescription> Lights(int i_count)
-{
-    auto setup = LightingSetupDescription::Create();
-    for (int i = 0; i < i_count; ++i)
-        setup->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
-    return setup;
-}
+using VekGfxTests::Lights;
 
 // A material of none of the known kinds.
 class OtherMaterial : public MaterialDescription

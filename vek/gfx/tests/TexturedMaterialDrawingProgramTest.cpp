@@ -13,6 +13,8 @@
 #include "FakeProgramTest.h"
 #include "MessageOf.h"
 
+#include "TestLights.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,13 +26,7 @@ using namespace vek;
 using VekGfxTests::CapturedLog;
 using VekGfxTests::MessageOf;
 
-std::shared_ptr<LightingSetupDescription> Lights(std::size_t i_count)
-{
-    auto setup = LightingSetupDescription::Create();
-    for (std::size_t i = 0; i < i_count; ++i)
-        setup->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
-    return setup;
-}
+using VekGfxTests::Lights;
 
 std::shared_ptr<IImageSource> OnePixelImage()
 {

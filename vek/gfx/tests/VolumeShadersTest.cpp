@@ -8,6 +8,8 @@
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
 
+#include "TestLights.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -38,13 +40,7 @@ std::string Written(VariableDefinitionSet const& i_set)
     return text.str();
 }
 
-std::shared_ptr<LightingSetupDescription> Lights(int i_count)
-{
-    auto setup = LightingSetupDescription::Create();
-    for (int i = 0; i < i_count; ++i)
-        setup->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
-    return setup;
-}
+using VekGfxTests::Lights;
 
 class VolumeShadersTest : public TestGL::FakeGLTest
 {
