@@ -8,9 +8,13 @@
 #include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/PhongBasedMaterialDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
+#include "vek/gfx/ScalarPhongDrawingProgram.h"
+#include "vek/gfx/ScalarPhongMaterialDescription.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
+#include "vek/gfx/TexturedPhongMaterialDescription.h"
+#include "vek/gfx/TexturedPhongMaterialDrawingProgram.h"
 
 #include <stdexcept>
 
@@ -55,6 +59,16 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         [](ColoredPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return ColoredPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
+    Register<ScalarPhongMaterialDescription, ScalarPhongDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, ScalarPhongMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return ScalarPhongDrawingProgram::Create(std::move(ip_factory_device),
+                                                     i_lighting.GetNumberOfLightsources());
+        },
+        [](ScalarPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return ScalarPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
     Register<MetalMaterialDescription, MetalMaterialDrawingProgram>(
         ip_device, io_library,
         [](std::shared_ptr<Device> ip_factory_device, MetalMaterialDescription const& i_material,
@@ -73,6 +87,16 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
            LightingSetupDescription const&) { return TexturedMaterialDrawingProgram::Create(std::move(ip_factory_device)); },
         [](TexturedMaterialDescription const&, LightingSetupDescription const&) {
             return TexturedMaterialDrawingProgram::GetProgramSignature();
+        });
+    Register<TexturedPhongMaterialDescription, TexturedPhongMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, TexturedPhongMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return TexturedPhongMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                               i_lighting.GetNumberOfLightsources());
+        },
+        [](TexturedPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return TexturedPhongMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
 }
 
