@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VekGfxTests {
@@ -24,6 +25,17 @@ public:
 
 protected:
     void Send(vek::Flags<vek::VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
+};
+
+// A counted geometry buffer of a device of its own choosing, for programs that take the device from the geometry.
+class DeviceGeometryBuffer : public CountedGeometryBuffer
+{
+public:
+    explicit DeviceGeometryBuffer(std::shared_ptr<vek::Device> ip_device) : mp_device(std::move(ip_device)) {}
+    std::shared_ptr<vek::Device> GetDevice() const override { return mp_device; }
+
+private:
+    std::shared_ptr<vek::Device> mp_device;
 };
 
 // A device over a FakeGL reporting desktop 3.2, current for the test, with a program cache; the calls of the

@@ -38,21 +38,11 @@ std::shared_ptr<MetalMaterialDescription> MetalWith(EnvironmentMap const& i_map)
     return material;
 }
 
-// A geometry buffer of a device of its own choosing.
-class DeviceGeometry : public VekGfxTests::CountedGeometryBuffer
-{
-public:
-    explicit DeviceGeometry(std::shared_ptr<Device> ip_device) : mp_device(std::move(ip_device)) {}
-    std::shared_ptr<Device> GetDevice() const override { return mp_device; }
-
-private:
-    std::shared_ptr<Device> mp_device;
-};
-
 class MetalMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    std::shared_ptr<DeviceGeometry> mp_deviceGeometry = std::make_shared<DeviceGeometry>(mp_device);
+    std::shared_ptr<VekGfxTests::DeviceGeometryBuffer> mp_deviceGeometry =
+        std::make_shared<VekGfxTests::DeviceGeometryBuffer>(mp_device);
     std::shared_ptr<ResourceLibrary> mp_resources = ResourceLibrary::Create(mp_device);
 };
 
