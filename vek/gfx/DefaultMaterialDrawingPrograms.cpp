@@ -8,6 +8,8 @@
 #include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/PhongBasedMaterialDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
+#include "vek/gfx/PlasterMaterialDescription.h"
+#include "vek/gfx/PlasterMaterialDrawingProgram.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
@@ -78,6 +80,16 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         },
         [](ToothMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return ToothMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<PlasterMaterialDescription, PlasterMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, PlasterMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return PlasterMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                         i_lighting.GetNumberOfLightsources());
+        },
+        [](PlasterMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return PlasterMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
     Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
         ip_device, io_library,

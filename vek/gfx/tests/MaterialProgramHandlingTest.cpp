@@ -4,6 +4,7 @@
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/PlasterMaterialDescription.h"
+#include "vek/gfx/PlasterMaterialDrawingProgram.h"
 #include "vek/gfx/ScalarPhongMaterialDescription.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/gfx/TexturedPhongMaterialDescription.h"
@@ -30,6 +31,10 @@ class DerivedTooth : public ToothMaterialDescription
 {
 };
 
+class DerivedPlaster : public PlasterMaterialDescription
+{
+};
+
 class MaterialProgramHandlingTest : public VekGfxTests::FakeProgramTest
 {
 protected:
@@ -52,6 +57,7 @@ protected:
                 {"TexturedPhong", TexturedPhongMaterialDescription::Create()},
                 {"Textured", TexturedMaterialDescription::Create()},
                 {"Plaster", PlasterMaterialDescription::Create()},
+                {"DerivedPlaster", std::make_shared<DerivedPlaster>()},
                 {"Tooth", ToothMaterialDescription::Create()},
                 {"DerivedTooth", std::make_shared<DerivedTooth>()}};
     }
@@ -62,7 +68,12 @@ protected:
                  [](auto ip_device, std::size_t i_lights) {
                      return ToothMaterialDrawingProgram::Create(std::move(ip_device), i_lights);
                  },
-                 {"Tooth", "DerivedTooth"}}};
+                 {"Tooth", "DerivedTooth"}},
+                {"plaster",
+                 [](auto ip_device, std::size_t i_lights) {
+                     return PlasterMaterialDrawingProgram::Create(std::move(ip_device), i_lights);
+                 },
+                 {"Plaster", "DerivedPlaster"}}};
     }
 };
 
