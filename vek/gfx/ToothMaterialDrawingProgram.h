@@ -33,8 +33,9 @@ public:
     bool HandlesLightingSetup(LightingSetupDescription const& i_lighting) const override;
 
     // Throws std::invalid_argument, before any GL work, for null resources, a null thickness texture, one whose
-    // allocation has no area, and a null geometry, tested in that order; std::out_of_range when the lighting
-    // setup's light count is not the program's. Texture unit 0 holds the thickness texture during the draw only.
+    // allocation has no area, and a null geometry, tested in that order; std::out_of_range, nothing drawn, when
+    // a program with lights gets a setup of another count (the light count is not tested beforehand). Texture
+    // unit 0 holds the thickness texture during the draw only.
     void RunWithSubsurfaceScattering(std::shared_ptr<IGeometryBuffer> ip_geometry,
                                      std::shared_ptr<ResourceLibrary> ip_resources,
                                      ToothMaterialDescription const& i_tooth,
