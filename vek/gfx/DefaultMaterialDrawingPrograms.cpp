@@ -8,6 +8,8 @@
 #include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/PhongBasedMaterialDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
+#include "vek/gfx/PlasterMaterialDescription.h"
+#include "vek/gfx/PlasterMaterialDrawingProgram.h"
 #include "vek/gfx/ScalarPhongDrawingProgram.h"
 #include "vek/gfx/ScalarPhongMaterialDescription.h"
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
@@ -15,6 +17,8 @@
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
 #include "vek/gfx/TexturedPhongMaterialDescription.h"
 #include "vek/gfx/TexturedPhongMaterialDrawingProgram.h"
+#include "vek/gfx/ToothMaterialDescription.h"
+#include "vek/gfx/ToothMaterialDrawingProgram.h"
 
 #include <stdexcept>
 
@@ -80,6 +84,26 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         [](MetalMaterialDescription const& i_material, LightingSetupDescription const& i_lighting) {
             return MetalMaterialDrawingProgram::GetProgramSignature(i_material.GetEnvironmentMap().GetType(),
                                                                     i_lighting.GetNumberOfLightsources());
+        });
+    Register<ToothMaterialDescription, ToothMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, ToothMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return ToothMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                       i_lighting.GetNumberOfLightsources());
+        },
+        [](ToothMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return ToothMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<PlasterMaterialDescription, PlasterMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, PlasterMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return PlasterMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                         i_lighting.GetNumberOfLightsources());
+        },
+        [](PlasterMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return PlasterMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
     Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
         ip_device, io_library,

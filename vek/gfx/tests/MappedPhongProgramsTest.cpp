@@ -133,8 +133,8 @@ protected:
     }
 
     std::shared_ptr<ResourceLibrary> mp_resources = ResourceLibrary::Create(mp_device);
-    std::shared_ptr<VekGfxTests::DeviceGeometryBuffer> mp_deviceGeometry =
-        std::make_shared<VekGfxTests::DeviceGeometryBuffer>(mp_device);
+    std::shared_ptr<VekGfxTests::DeviceGeometry> mp_deviceGeometry =
+        std::make_shared<VekGfxTests::DeviceGeometry>(mp_device);
     Plane<float> const m_plane{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace vek;
+using VekGfxTests::DeviceGeometry;
 using VekGfxTests::MessageOf;
 
 using VekGfxTests::Lights;
@@ -41,8 +42,8 @@ std::shared_ptr<MetalMaterialDescription> MetalWith(EnvironmentMap const& i_map)
 class MetalMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
 protected:
-    std::shared_ptr<VekGfxTests::DeviceGeometryBuffer> mp_deviceGeometry =
-        std::make_shared<VekGfxTests::DeviceGeometryBuffer>(mp_device);
+    std::shared_ptr<VekGfxTests::DeviceGeometry> mp_deviceGeometry =
+        std::make_shared<VekGfxTests::DeviceGeometry>(mp_device);
     std::shared_ptr<ResourceLibrary> mp_resources = ResourceLibrary::Create(mp_device);
 };
 
