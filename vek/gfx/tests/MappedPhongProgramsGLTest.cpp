@@ -73,7 +73,7 @@ private:
 // Channel values 0 to 255, with the alpha.
 using Expected = std::array<float, 4>;
 
-void ExpectEveryPixel(std::vector<Rgba> const& i_pixels, unsigned long i_size, Expected const& i_left,
+void ExpectHalves(std::vector<Rgba> const& i_pixels, unsigned long i_size, Expected const& i_left,
                       Expected const& i_right)
 {
     for (unsigned long row = 0; row < i_size; ++row)
@@ -178,7 +178,7 @@ TEST_F(MappedPhongProgramsGLTest, ScalarsLookUpTheRampAtOffsetThenScale)
         material->SetDiffuseColor(Color(0.25f, 0.25f, 0.25f, 1.0f));
         material->SetSpecularColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
         auto const lights = Lights(c.lights);
-        ExpectEveryPixel(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.left,
+        ExpectHalves(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.left,
                          c.right);
     }
 }
@@ -191,7 +191,7 @@ TEST_F(MappedPhongProgramsGLTest, ClippedScalarRunKeepsThePositiveSide)
     auto const material = ScalarPhongMaterialDescription::Create();
     material->SetTexture1D(Ramp());
     auto const pixels = Render([&] { program->Run(quad, m_rightHalf, mp_resources, *material, *Lights(0)); });
-    ExpectEveryPixel(pixels, c_size, {0, 0, 0, 0}, RampAt(0.75f, 0, 1, 1));
+    ExpectHalves(pixels, c_size, {0, 0, 0, 0}, RampAt(0.75f, 0, 1, 1));
 }
 
 TEST_F(MappedPhongProgramsGLTest, TextureTakesThePlaceOfTheDiffuseColour)
@@ -232,7 +232,7 @@ TEST_F(MappedPhongProgramsGLTest, TextureTakesThePlaceOfTheDiffuseColour)
         material->SetOpacity(c.opacity);
         material->SetOutputScale(c.outputScale);
         auto const lights = Lights(c.lights);
-        ExpectEveryPixel(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.expected,
+        ExpectHalves(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.expected,
                          c.expected);
     }
 }
@@ -244,7 +244,7 @@ TEST_F(MappedPhongProgramsGLTest, ClippedTexturedRunKeepsThePositiveSide)
     material->SetTexture(Image(KnownPixelFormat::Grayscale8, 2, 2, {64, 64, 64, 64}));
     auto const quad = TexturedQuad();
     auto const pixels = Render([&] { program->Run(quad, m_rightHalf, mp_resources, *material, *Lights(1)); });
-    ExpectEveryPixel(pixels, c_size, {0, 0, 0, 0}, {191.5f, 191.5f, 191.5f, 255.0f});
+    ExpectHalves(pixels, c_size, {0, 0, 0, 0}, {191.5f, 191.5f, 191.5f, 255.0f});
 }
 
 } // namespace
