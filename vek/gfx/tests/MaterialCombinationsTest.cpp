@@ -44,22 +44,28 @@ template <class Stage> std::string BodyOf(Stage const& i_stage)
     i_stage.WriteBody(text, c_version);
     return text.str();
 }
-template <class M> std::string PostVertexOf(M const& i_modifier)
+enum class Hook
+{
+    PostVertex,
+    PreFragment,
+    PostFragment
+};
+
+// What a modifier's hook writes.
+template <class M> std::string HookOf(M const& i_modifier, Hook i_hook)
 {
     std::ostringstream text;
-    i_modifier.InjectPostVertexShader(text, c_version);
-    return text.str();
-}
-template <class M> std::string PreFragmentOf(M const& i_modifier)
-{
-    std::ostringstream text;
-    i_modifier.InjectPreFragmentShader(text, c_version);
-    return text.str();
-}
-template <class M> std::string PostFragmentOf(M const& i_modifier)
-{
-    std::ostringstream text;
-    i_modifier.InjectPostFragmentShader(text, c_version);
+    switch (i_hook) {
+    case Hook::PostVertex:
+        i_modifier.InjectPostVertexShader(text, c_version);
+        break;
+    case Hook::PreFragment:
+        i_modifier.InjectPreFragmentShader(text, c_version);
+        break;
+    case Hook::PostFragment:
+        i_modifier.InjectPostFragmentShader(text, c_version);
+        break;
+    }
     return text.str();
 }
 
@@ -99,7 +105,7 @@ TEST(MaterialCombinationsTest, MaterialAlphaAloneAddsNoBracesOfItsOwn)
         CreateProgramBlueprint(c_normalVertexShader, PhongFragmentShader(1), MaterialAlphaModifier());
     EXPECT_EQ("void main() {{}{" + BodyOf(blueprint.GetVertexShader()) + "}{}}", VertexMain(blueprint));
     EXPECT_EQ("void main() {{}{" + BodyOf(blueprint.GetFragmentShader()) + "}{" +
-                  PostFragmentOf(MaterialAlphaModifier()) + "}}",
+                  HookOf(MaterialAlphaModifier(), Hook::PostFragment) + "}}",
               FragmentMain(blueprint));
 }
 
@@ -109,11 +115,11 @@ TEST(MaterialCombinationsTest, ScatteringChainWritesItsNestedBlocks)
         CreateProgramBlueprint(c_normalVertexShader, ToothFragmentShader(1), VekGfxTests::MakeScatteringModifier());
     std::string const vertexBody = BodyOf(blueprint.GetVertexShader());
     std::string const fragmentBody = BodyOf(blueprint.GetFragmentShader());
-    std::string const texCoords = PostVertexOf(PositionToTexCoordsModifier());
-    std::string const bias = PostFragmentOf(TextureWeightedBiasModifier());
-    std::string const alpha = PostFragmentOf(MaterialAlphaModifier());
-    std::string const clipVertex = PostVertexOf(PlanarClippingModifier());
-    std::string const clipFragment = PreFragmentOf(PlanarClippingModifier());
+    std::string const texCoords = HookOf(PositionToTexCoordsModifier(), Hook::PostVertex);
+    std::string const bias = HookOf(TextureWeightedBiasModifier(), Hook::PostFragment);
+    std::string const alpha = HookOf(MaterialAlphaModifier(), Hook::PostFragment);
+    std::string const clipVertex = HookOf(PlanarClippingModifier(), Hook::PostVertex);
+    std::string const clipFragment = HookOf(PlanarClippingModifier(), Hook::PreFragment);
     ASSERT_FALSE(texCoords.empty() || bias.empty() || alpha.empty() || clipVertex.empty() || clipFragment.empty());
 
     EXPECT_EQ("void main() {{{{}{}}{}}{" + vertexBody + "}{{{" + texCoords + "}{}}{}}}", VertexMain(blueprint));
