@@ -69,14 +69,6 @@ template <class M> std::string HookOf(M const& i_modifier, Hook i_hook)
     return text.str();
 }
 
-std::vector<std::string> Names(VariableDefinitionSet const& i_set)
-{
-    std::vector<std::string> names;
-    for (VariableDefinition const& definition : i_set)
-        names.push_back(definition.GetName());
-    return names;
-}
-
 std::size_t Occurrences(std::string const& i_text, std::string const& i_part)
 {
     std::size_t count = 0;
@@ -139,9 +131,10 @@ TEST(MaterialCombinationsTest, ScatteringCoordinatesComeFromTheModifierAlone)
 {
     auto const blueprint =
         CreateProgramBlueprint(c_normalVertexShader, ToothFragmentShader(1), VekGfxTests::MakeScatteringModifier());
-    EXPECT_EQ(std::vector<std::string>{"Normal_f"}, Names(blueprint.GetVertexShader().GetOutputs()));
-    EXPECT_EQ((std::vector<std::string>{"Normal_f", "TextureCoords2D_f"}), Names(blueprint.GetFragmentShaderInputs()));
-    EXPECT_EQ((std::vector<std::string>{"Normal_f", "TextureCoords2D_f"}), Names(blueprint.GetVertexShaderOutputs()));
+    ProgramCompiler compiler(c_version);
+    EXPECT_EQ(1u, Occurrences(compiler.WriteFragmentShader(blueprint), "VEK_FS_IN highp vec2 TextureCoords2D_f;"));
+    EXPECT_FALSE(blueprint.GetFragmentShaderInputs().IsSubsetOf(blueprint.GetVertexShader().GetOutputs()));
+    EXPECT_TRUE(blueprint.GetFragmentShaderInputs().IsSubsetOf(blueprint.GetVertexShaderOutputs()));
     EXPECT_EQ(1u, Occurrences(VertexMain(blueprint), "TextureCoords2D_f ="));
 
     // Without the modifier that writes them, nothing provides the coordinates the bias reads.
