@@ -109,4 +109,25 @@ TEST_F(MetalMaterialDrawingProgramGLTest, BackFacesReflectLikeTheFrontFacesTheyM
     EXPECT_EQ(upward, CentreOf(TiltedQuad(-0.75f, false), *material, true));
 }
 
+TEST_F(MetalMaterialDrawingProgramGLTest, CubeMapSeenFaceOnReflectsItsPositiveZSide)
+{
+    // +X, -X, +Y, -Y, +Z, -Z: six colours no two of which agree in every channel.
+    Rgba const colours[6] = {{255, 0, 0, 255},   {0, 255, 255, 255}, {0, 255, 0, 255},
+                             {255, 0, 255, 255}, {0, 0, 255, 255},   {255, 255, 0, 255}};
+    std::shared_ptr<IImageSource> sides[6];
+    for (int i = 0; i < 6; ++i) {
+        auto pixel = std::make_unique<unsigned char[]>(3);
+        for (int channel = 0; channel < 3; ++channel)
+            pixel[channel] = static_cast<unsigned char>(colours[i][channel]);
+        sides[i] = std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGB8,
+                                                                        std::move(pixel), 3, 3);
+    }
+    auto const material = MetalMaterialDescription::Create();
+    material->SetEnvironmentMap(
+        EnvironmentMap(CubeMapSourceBase<true>(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5])));
+    mp_program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::CubeMap, 0);
+    // Ambient 0.25 plus reflection 0.3 times the +Z side (0, 0, 1).
+    ExpectNear({64, 64, 140, 255}, CentreOf(TiltedQuad(0.0f, true), *material, false), "+Z side");
+}
+
 } // namespace

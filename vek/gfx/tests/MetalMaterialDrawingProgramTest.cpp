@@ -1,11 +1,13 @@
 #include "vek/gfx/MetalMaterialDrawingProgram.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/EnvironmentMap.h"
+#include "vek/gfx/Internal/GLTexture.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/ResourceLibrary.h"
+#include "vek/gfx/gl/ContextState.h"
 #include "vek/math3d/Matrix.h"
 
 #include "FakeProgramTest.h"
@@ -15,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +44,19 @@ std::shared_ptr<MetalMaterialDescription> MetalWith(EnvironmentMap const& i_map)
     material->SetEnvironmentMap(i_map);
     return material;
 }
+
+// A geometry buffer whose draw fails as one without the attributes asked for does.
+class RefusingGeometry : public DeviceGeometry
+{
+public:
+    using DeviceGeometry::DeviceGeometry;
+
+protected:
+    void Send(Flags<VertexAttribute>) const override
+    {
+        throw std::invalid_argument("i_required_attributes is not a subset of the available vertex attributes");
+    }
+};
 
 class MetalMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {
@@ -79,11 +98,13 @@ TEST_F(MetalMaterialDrawingProgramTest, SignaturesAndHandledMaterials)
 TEST_F(MetalMaterialDrawingProgramTest, BlackBindsNothingAndRefusesAWorldWithoutInverse)
 {
     auto const program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::Black, 0);
+    m_gl.SetUniformLocation("EnvironmentMap", 11);
     m_gl.ClearCalls();
     program->Run(mp_deviceGeometry, mp_resources, *MetalMaterialDescription::Create(), *Lights(0));
     ASSERT_EQ(1u, mp_deviceGeometry->sent.size());
     EXPECT_EQ(VertexAttribute::Position3D | VertexAttribute::Normal, mp_deviceGeometry->sent[0]);
     EXPECT_EQ(0u, m_gl.CountCalls("glBindTexture"));
+    EXPECT_EQ(std::vector<std::string>{TestGL::FakeGL::Call("glUniform1i", 11, 0)}, m_gl.GetCallsOf("glUniform1i"));
 
     mp_device->SetWorld(Matrix<float>::Scale(0.0f, 0.0f, 0.0f));
     EXPECT_EQ("GetNormalTransform assumes an invertible matrix", MessageOf<std::domain_error>([&] {
@@ -113,6 +134,86 @@ TEST_F(MetalMaterialDrawingProgramTest, EnvironmentTexturesAreSharedThroughTheCa
     CubeMapSourceBase<true> const swapped(sides[0], sides[3], sides[2], sides[1], sides[4], sides[5]);
     cubeMap->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(swapped)), *Lights(0));
     EXPECT_EQ(3u, m_gl.CountCalls("glGenTextures"));
+}
+
+TEST_F(MetalMaterialDrawingProgramTest, ThrowingRunLeavesUnitZeroAndTheProgramAsTheyWere)
+{
+    ContextState& state = *mp_device->GetContextState();
+    GLTexture earlier(GL_TEXTURE_2D);
+    TextureBindingParameters const bound{earlier.GetTexture(), GL_TEXTURE_2D};
+    state.TextureBindings[0].Push(bound);
+    state.Program.Push(42);
+    state.Commit();
+
+    auto const program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 0);
+    auto const material = MetalWith(EnvironmentMap(OnePixelImage()));
+    struct Case
+    {
+        char const* name;
+        std::function<void()> fail;
+    };
+    Case const cases[] = {{"failing compilation", [&] { m_gl.SetCompileResult(false, "forced"); }},
+                          {"failing draw", [&] {
+                               m_gl.SetCompileResult(true, "");
+                               mp_deviceGeometry = std::make_shared<RefusingGeometry>(mp_device);
+                           }}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
+        EXPECT_ANY_THROW(program->Run(mp_deviceGeometry, mp_resources, *material, *Lights(0)));
+        EXPECT_EQ(1u, state.TextureBindings[0].GetDepth());
+        EXPECT_EQ(bound, state.TextureBindings[0].Top());
+        EXPECT_EQ(1u, state.Program.GetDepth());
+        EXPECT_EQ(42u, state.Program.Top());
+        // The environment texture was bound before the run failed: the next commit gives unit 0 back.
+        m_gl.ClearCalls();
+        state.Commit();
+        EXPECT_EQ(bound, state.TextureBindings[0].GetAppliedValue());
+        EXPECT_EQ(42u, state.Program.GetAppliedValue());
+        auto const binds = m_gl.GetCallsOf("glBindTexture");
+        EXPECT_NE(binds.end(),
+                  std::find(binds.begin(), binds.end(),
+                            TestGL::FakeGL::Call("glBindTexture", GLenum(GL_TEXTURE_2D), earlier.GetTexture())));
+    }
+    state.Program.Pop();
+    state.TextureBindings[0].Pop();
+}
+
+TEST_F(MetalMaterialDrawingProgramTest, MatricesComeFromTheGeometrysDevice)
+{
+    auto const otherDevice = Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, GLVersion(3, 2, false)));
+    auto const otherResources = ResourceLibrary::Create(otherDevice);
+    // Making the other device left no context current; both contexts record into the same FakeGL.
+    ScopedContextUser const user(otherDevice->GetContext());
+    auto const program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::Black, 0);
+    auto const material = MetalMaterialDescription::Create();
+    Matrix<float> const flat = Matrix<float>::Scale(0.0f, 0.0f, 0.0f);
+
+    otherDevice->SetWorld(flat);
+    otherDevice->SetView(flat);
+    EXPECT_NO_THROW(program->Run(mp_deviceGeometry, otherResources, *material, *Lights(0)));
+
+    mp_device->SetWorld(flat);
+    EXPECT_EQ("GetNormalTransform assumes an invertible matrix", MessageOf<std::domain_error>([&] {
+                  program->Run(mp_deviceGeometry, mp_resources, *material, *Lights(0));
+              }));
+}
+
+TEST_F(MetalMaterialDrawingProgramTest, ViewNormalsWithoutInverseThrowBeforeTheEnvironmentIsLookedUp)
+{
+    auto const program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 0);
+    mp_device->SetView(Matrix<float>::Scale(0.0f, 0.0f, 0.0f));
+    for (bool inverted : {false, true}) {
+        mp_device->SetInvertedNormals(inverted);
+        EXPECT_EQ("attempt to get inverse of non-invertible matrix", MessageOf<std::domain_error>([&] {
+                      program->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(OnePixelImage())),
+                                   *Lights(0));
+                  }))
+            << inverted;
+    }
+    EXPECT_EQ(0u, mp_resources->Get2DTextures().GetSize());
+    EXPECT_EQ(0u, m_gl.CountCalls("glGenTextures"));
+    EXPECT_TRUE(mp_deviceGeometry->sent.empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -140,6 +141,32 @@ TEST_F(ResourceCacheTest, CubeMapsLiveWhileAllSixSidesLive)
     sides[5].reset();
     cache.PurgeDeadKeys();
     EXPECT_EQ(0u, cache.GetSize());
+}
+
+TEST_F(ResourceCacheTest, CubeMapWhoseSidesDiedNeverMatchesNewSides)
+{
+    CubeCache cache(Factory<CubeMapSourceBase<true>>());
+    PlacedImageSources storage[6];
+    std::shared_ptr<IImageSource> sides[6];
+    for (int i = 0; i < 6; ++i)
+        sides[i] = storage[i].Place();
+    auto const cube = [&] {
+        return CubeMapSourceBase<true>(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5]);
+    };
+    std::size_t const hash = CacheKeyHash<CubeMapSourceBase<false>>::Compute(cube());
+    std::hash<IImageSource const*> const h;
+    EXPECT_EQ(h(sides[0].get()) + h(sides[2].get()) + h(sides[4].get()), hash) << "the positive sides alone";
+    EXPECT_EQ(1, cache.FindOrCreate(cube())->serial);
+    EXPECT_EQ(1, cache.FindOrCreate(cube())->serial);
+
+    // New sides where the dead ones lived: the same hash, but other owners.
+    for (int i = 0; i < 6; ++i) {
+        sides[i].reset();
+        sides[i] = storage[i].Place();
+    }
+    ASSERT_EQ(hash, CacheKeyHash<CubeMapSourceBase<false>>::Compute(cube()));
+    EXPECT_EQ(2, cache.FindOrCreate(cube())->serial);
+    EXPECT_EQ(2u, cache.GetSize());
 }
 
 TEST_F(ResourceCacheTest, ThrowingFactoryStoresNothingAndIsAskedAgain)

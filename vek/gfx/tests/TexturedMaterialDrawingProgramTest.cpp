@@ -1,12 +1,15 @@
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
+#include "vek/gfx/Internal/GLTexture.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/PhongDrawingProgram.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/ResourceLibrary.h"
+#include "vek/gfx/Texture2D.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/gfx/TexturedPhongMaterialDescription.h"
+#include "vek/gfx/gl/ContextState.h"
 #include "vek/math3d/Plane.h"
 
 #include "CapturedLog.h"
@@ -17,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +100,65 @@ TEST_F(TexturedMaterialDrawingProgramTest, DrawsPositionsOnlyAndSharesTexturesBy
     ASSERT_EQ(3u, mp_geometry->sent.size());
     for (auto const& sent : mp_geometry->sent)
         EXPECT_EQ(Flags<VertexAttribute>(VertexAttribute::Position3D), sent);
+}
+
+// The last value loaded at a uniform location, as its call's text after the location; empty when none was.
+std::string LastLoadAt(TestGL::FakeGL const& i_gl, std::string const& i_function, int i_location)
+{
+    std::string const start = i_function + "(" + std::to_string(i_location) + ", ";
+    std::string last;
+    for (std::string const& call : i_gl.GetCallsOf(i_function))
+        if (call.rfind(start, 0) == 0)
+            last = call.substr(start.size(), call.size() - start.size() - 1);
+    return last;
+}
+
+TEST_F(TexturedMaterialDrawingProgramTest, OnlyTheGreyFormatSetsTheGreyFlag)
+{
+    m_gl.SetUniformLocation("SourceTextureIsGrayscale", 9);
+    KnownPixelFormat format = KnownPixelFormat::None;
+    mp_resources->Get2DTextures() = ResourceLibrary::Texture2DCache([&](Texture2DReferenceBase<true> const&) {
+        return Texture2D::Create(mp_device, SizePixels(1, 1), SizePixels(1, 1), format);
+    });
+    for (std::uint32_t value = 1; value <= 7; ++value) {
+        format = static_cast<KnownPixelFormat>(value);
+        mp_program->Run(mp_geometry, mp_resources, *MaterialWith(OnePixelImage(), false), *Lights(0));
+        EXPECT_EQ(value == 7 ? "1" : "0", LastLoadAt(m_gl, "glUniform1i", 9)) << value;
+    }
+    EXPECT_EQ(7u, mp_geometry->sent.size());
+}
+
+TEST_F(TexturedMaterialDrawingProgramTest, UnknownPixelFormatThrowsDrawsNothingAndUnbinds)
+{
+    ContextState& state = *mp_device->GetContextState();
+    GLTexture earlier(GL_TEXTURE_2D);
+    TextureBindingParameters const bound{earlier.GetTexture(), GL_TEXTURE_2D};
+    state.TextureBindings[0].Push(bound);
+    state.Commit();
+
+    KnownPixelFormat format = KnownPixelFormat::None;
+    mp_resources->Get2DTextures() = ResourceLibrary::Texture2DCache([&](Texture2DReferenceBase<true> const&) {
+        return Texture2D::Create(mp_device, SizePixels(1, 1), SizePixels(1, 1), format);
+    });
+    Plane<float> const plane(1.0f, 0.0f, 0.0f, 0.0f);
+    for (std::uint32_t value : {8u, 9u, 0xFFFFFFFFu}) {
+        format = static_cast<KnownPixelFormat>(value);
+        auto const material = MaterialWith(OnePixelImage(), false);
+        EXPECT_EQ("Invalid value for KnownPixelFormat or incomplete switch!", MessageOf<std::invalid_argument>([&] {
+                      mp_program->Run(mp_geometry, mp_resources, *material, *Lights(1));
+                  }))
+            << value;
+        EXPECT_EQ("Invalid value for KnownPixelFormat or incomplete switch!", MessageOf<std::invalid_argument>([&] {
+                      mp_program->Run(mp_geometry, plane, mp_resources, *material, *Lights(1));
+                  }))
+            << value;
+        EXPECT_EQ(1u, state.TextureBindings[0].GetDepth());
+        EXPECT_EQ(bound, state.TextureBindings[0].Top());
+    }
+    EXPECT_TRUE(mp_geometry->sent.empty());
+    state.Commit();
+    EXPECT_EQ(bound, state.TextureBindings[0].GetAppliedValue());
+    state.TextureBindings[0].Pop();
 }
 
 } // namespace
