@@ -67,7 +67,9 @@ void GLSLUtils::WriteOrenNayarDiffuseReflection(std::ostream& o_stream, GLSLVers
                 "  float sin_theta_r = sqrt(max(0.0, 1.0 - cos_theta_r * cos_theta_r));\n"
                 "  vec3 planar_r = view - normal * viewDotNormal;\n"
                 "  vec3 planar_i = lightVector - normal * lightDotNormal;\n"
-                "  float cos_delta_phi = max(0.0, dot(planar_r, planar_i) / (length(planar_r) * length(planar_i)));\n"
+                // Head-on light or view leaves a projection empty; 0/0 would hand NaN to drivers that keep it.
+                "  float projections = length(planar_r) * length(planar_i);\n"
+                "  float cos_delta_phi = projections > 0.0 ? max(0.0, dot(planar_r, planar_i) / projections) : 0.0;\n"
                 "  float cos_beta = min(cos_theta_i, cos_theta_r);\n"
                 "  float b_factor = cos_delta_phi * sin_theta_i * sin_theta_r / cos_beta;\n"
                 "  return clamp(cos_theta_i * (a + b * b_factor), 0.0, 1.0);\n"
