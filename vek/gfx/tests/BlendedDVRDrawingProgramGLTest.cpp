@@ -25,8 +25,8 @@ TEST_F(BlendedDVRDrawingProgramGLTest, BlendVolumeZeroSelectsTheFirstTransferFun
     auto const transfer0 = Transfer(first);
     auto const transfer1 = Transfer(second);
     auto const volume = ConstantVolume(100);
-    auto const entry = Depth(0.25f);
-    auto const exit = Depth(0.75f);
+    auto const entry = ClearedDepthTexture(0.25f);
+    auto const exit = ClearedDepthTexture(0.75f);
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
     auto const lighting = LightingSetupDescription::Create();
     struct Case

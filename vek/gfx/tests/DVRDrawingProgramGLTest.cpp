@@ -24,8 +24,8 @@ protected:
     {
         auto const program = DVRDrawingProgram::Create(mp_device, 0);
         auto const transfer = Transfer(i_color);
-        auto const entry = Depth(i_entry);
-        auto const exit = Depth(i_exit);
+        auto const entry = ClearedDepthTexture(i_entry);
+        auto const exit = ClearedDepthTexture(i_exit);
         auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
         auto const lighting = LightingSetupDescription::Create();
         return Render([&] {

@@ -49,16 +49,6 @@ protected:
         return std::make_shared<SizedTexture>(mp_storage, i_allocation, i_allocation);
     }
 
-    Calls LoadsOf(std::string const& i_function, int i_location) const
-    {
-        Calls loads;
-        std::string const start = i_function + "(" + std::to_string(i_location) + ",";
-        for (std::string const& call : m_gl.GetCallsOf(i_function))
-            if (call.rfind(start, 0) == 0)
-                loads.push_back(call);
-        return loads;
-    }
-
     std::shared_ptr<EdgeFindingProgram> mp_program;
     std::shared_ptr<Texture2D> mp_storage;
 };

@@ -29,16 +29,7 @@ using VekGfxTests::MessageOf;
 int const c_powerLocation = 21;
 int const c_termLocation = 22;
 
-// A geometry buffer of a given device that records what it was sent.
-class DeviceGeometryBuffer : public VekGfxTests::CountedGeometryBuffer
-{
-public:
-    explicit DeviceGeometryBuffer(std::shared_ptr<Device> ip_device) : mp_device(std::move(ip_device)) {}
-    std::shared_ptr<Device> GetDevice() const override { return mp_device; }
-
-private:
-    std::shared_ptr<Device> mp_device;
-};
+using VekGfxTests::DeviceGeometryBuffer;
 
 class DerivedEdgeMaterial : public EdgeHighlightedPhongMaterialDescription
 {
@@ -193,14 +184,8 @@ TEST_F(EdgeHighlightedPhongDrawingProgramTest, RunRefusesInOrderBeforeAnyGLWork)
         {"program does not handle the specified lighting setup",
          [&] { program->Run(mp_buffer, plane, mp_resources, *mp_material, *two); }},
     };
-    for (Case const& c : cases) {
-        try {
-            c.run();
-            ADD_FAILURE() << c.message << ": nothing thrown";
-        } catch (std::logic_error const& error) {
-            EXPECT_EQ(c.message, std::string(error.what()));
-        }
-    }
+    for (Case const& c : cases)
+        EXPECT_EQ(c.message, MessageOf<std::logic_error>(c.run));
     EXPECT_TRUE(m_gl.GetCalls().empty());
     EXPECT_TRUE(mp_buffer->sent.empty());
 }

@@ -48,8 +48,8 @@ protected:
     std::vector<Rgba> Accept(RaycastMode const& i_mode, std::shared_ptr<LightingSetupDescription> const& i_lighting)
     {
         auto const volume = RampVolume();
-        auto const entry = Depth(0.25f);
-        auto const exit = Depth(0.75f);
+        auto const entry = ClearedDepthTexture(0.25f);
+        auto const exit = ClearedDepthTexture(0.75f);
         auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
         return Render([&] {
             i_mode.Accept(RaycastDrawingProgramRunner(quad, volume, entry, exit, ModelToTexture(), Box(), mp_resources,

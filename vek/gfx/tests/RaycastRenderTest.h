@@ -1,6 +1,5 @@
 #pragma once
 
-#include "vek/gfx/Internal/GLFrameBuffer.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/Texture3D.h"
@@ -59,24 +58,6 @@ protected:
     {
         return vek::Texture3D::Create(mp_device,
                                       ColumnVolumeSource(vek::SizeVoxels(c_voxels, c_voxels, c_voxels), Ramp), false);
-    }
-
-    // A depth texture of the target's size cleared to one window depth.
-    std::shared_ptr<vek::Texture2D> Depth(float i_depth)
-    {
-        auto const texture =
-            vek::Texture2D::Create(mp_device, vek::SizePixels(c_size, c_size), vek::SizePixels(c_size, c_size),
-                                   vek::KnownPixelFormat::Depth24Stencil8);
-        vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
-        vek::GLFrameBuffer target;
-        mp_state->FrameBufferBinding.Push(target.GetFramebuffer());
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texture->GetName(), 0);
-        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        gl.glClearDepth(i_depth);
-        gl.glClear(GL_DEPTH_BUFFER_BIT);
-        mp_state->FrameBufferBinding.Pop();
-        mp_state->FrameBufferBinding.ReleaseObject(target.GetFramebuffer());
-        return texture;
     }
 
     static vek::Rect<float, 3> Box()
