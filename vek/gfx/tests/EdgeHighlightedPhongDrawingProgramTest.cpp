@@ -23,13 +23,12 @@ namespace {
 
 using namespace vek;
 using TestGL::FakeGL;
+using VekGfxTests::DeviceGeometryBuffer;
 using VekGfxTests::Lights;
 using VekGfxTests::MessageOf;
 
 int const c_powerLocation = 21;
 int const c_termLocation = 22;
-
-using VekGfxTests::DeviceGeometryBuffer;
 
 class DerivedEdgeMaterial : public EdgeHighlightedPhongMaterialDescription
 {
