@@ -7,8 +7,11 @@
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/ScopedContextUser.h"
 
+#include "MessageOf.h"
+#include "PassStateSnapshot.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
+#include "testsupport/gl/NamedFrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,34 +22,6 @@
 #include <string>
 
 namespace VekGfxTests {
-
-// The frame buffer a pass draws onto: a name, a size and a depth format, no GL object.
-class TargetFrameBuffer : public vek::IFrameBuffer
-{
-public:
-    TargetFrameBuffer(unsigned i_name, vek::SizePixels i_size, vek::KnownPixelFormat i_depth)
-        : m_name(i_name), m_size(i_size), m_depth(i_depth)
-    {
-    }
-
-    std::shared_ptr<vek::Device> GetDevice() const override { return nullptr; }
-    vek::SizePixels GetWorkingSize() const override { return m_size; }
-    vek::SizePixels GetAllocationSize() const override { return m_size; }
-    unsigned long GetNumberOfSamples() const override { return 0; }
-    vek::KnownPixelFormat GetColorBufferFormat() const override { return vek::KnownPixelFormat::RGBA8; }
-    vek::KnownPixelFormat GetDepthBufferFormat() const override { return m_depth; }
-    vek::KnownPixelFormat GetStencilBufferFormat() const override { return vek::KnownPixelFormat::None; }
-    bool HasColorBuffer() const override { return true; }
-    bool HasDepthBuffer() const override { return m_depth != vek::KnownPixelFormat::None; }
-    unsigned GetName() const override { return m_name; }
-    void DiscardContents(bool, bool, bool) override {}
-    bool SecondaryBuffersFitColorBuffer() const override { return true; }
-
-private:
-    unsigned m_name;
-    vek::SizePixels m_size;
-    vek::KnownPixelFormat m_depth;
-};
 
 // A geometry buffer that calls a function each time a program draws it, which may throw.
 class WatchedGeometryBuffer : public StubGeometryBuffer
@@ -79,12 +54,24 @@ protected:
     }
 
     // Pushed on the device for the test's span.
-    std::shared_ptr<TargetFrameBuffer> PushTarget(vek::SizePixels i_size, vek::KnownPixelFormat i_depth)
+    std::shared_ptr<TestGL::NamedFrameBuffer> PushTarget(vek::SizePixels i_size, vek::KnownPixelFormat i_depth)
     {
-        auto p_target = std::make_shared<TargetFrameBuffer>(77, i_size, i_depth);
+        auto p_target = std::make_shared<TestGL::NamedFrameBuffer>(77, i_size, i_depth);
         mp_device->FrameBuffers.Push(p_target);
         ++m_pushedTargets;
         return p_target;
+    }
+
+    // The pass must fail with the message, leave every tracker and stack as it found them, and keep nothing
+    // queued: running it again makes no GL call.
+    template <class Pass> void ExpectFailureLeavesNothingBehind(char const* ip_message, Pass&& i_pass)
+    {
+        std::string const before = DescribeTrackers(*mp_device);
+        EXPECT_EQ(ip_message, MessageOf<std::runtime_error>(i_pass));
+        EXPECT_EQ(before, DescribeTrackers(*mp_device));
+        m_gl.ClearCalls();
+        i_pass();
+        EXPECT_TRUE(m_gl.GetCalls().empty());
     }
 
     ~FakePassTest() override

@@ -152,14 +152,8 @@ TEST_F(HighlightProcessorTest, FailingDrawLeavesStatesAsTheyWereAndTheListEmpty)
     m_processor.AddHighlightedGeometry(
         Entry(std::make_shared<WatchedGeometryBuffer>([] { throw std::runtime_error("draw failed"); }),
               HighlightGroupDescription::Create(green, 4)));
-    std::string const before = DescribeTrackers(*mp_device);
-    EXPECT_EQ("draw failed", MessageOf<std::runtime_error>([&] { m_processor.DrawHighlights(); }));
-    EXPECT_EQ(before, DescribeTrackers(*mp_device));
+    ExpectFailureLeavesNothingBehind("draw failed", [&] { m_processor.DrawHighlights(); });
     EXPECT_EQ(std::vector<std::string>{"drawn@1"}, m_journal);
-
-    m_gl.ClearCalls();
-    m_processor.DrawHighlights();
-    EXPECT_TRUE(m_gl.GetCalls().empty());
     state.StencilFunction.Pop();
     state.ScissorTest.Pop();
 }

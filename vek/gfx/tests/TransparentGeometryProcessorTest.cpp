@@ -308,13 +308,7 @@ TEST_F(TransparentGeometryProcessorTest, FailingDrawLeavesStatesAsTheyWereAndNot
             throw std::runtime_error("draw failed");
     }));
     m_processor.AddOpaqueGeometry(Faces(std::make_shared<VekGfxTests::StubGeometryBuffer>()));
-    std::string const before = DescribeTrackers(*mp_device);
-    EXPECT_EQ("draw failed", MessageOf<std::runtime_error>([&] { m_processor.Process(); }));
-    EXPECT_EQ(before, DescribeTrackers(*mp_device));
-
-    m_gl.ClearCalls();
-    m_processor.Process();
-    EXPECT_TRUE(m_gl.GetCalls().empty());
+    ExpectFailureLeavesNothingBehind("draw failed", [&] { m_processor.Process(); });
     state.BlendFunction.Pop();
     state.DepthFunc.Pop();
 }
