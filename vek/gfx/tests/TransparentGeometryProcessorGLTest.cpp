@@ -7,8 +7,10 @@
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/TransparentGeometryProcessor.h"
+#include "vek/gfx/UserClipPlanes.h"
 #include "vek/gfx/gl/ContextState.h"
 #include "vek/math3d/Matrix.h"
+#include "vek/math3d/Plane.h"
 
 #include "FlatColorMaterial.h"
 #include "OffscreenRenderTest.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,28 +80,32 @@ protected:
         return Quad(i_surface.left, -1.0f, i_surface.right, 1.0f, i_surface.z);
     }
 
-    void QueueSurface(Surface const& i_surface)
+    void QueueSurface(Surface const& i_surface, std::shared_ptr<UserClipPlanes const> ip_planes = nullptr)
     {
         auto const material =
             std::make_shared<FlatColorMaterial>(i_surface.red, i_surface.green, i_surface.blue, i_surface.opacity);
         std::shared_ptr<MaterialDrawingProgram> const program =
             mp_resources->GetPrograms().GetDrawingProgram(*material, *mp_lighting);
         ASSERT_TRUE(program);
-        WorldSpaceFaces const faces(WorldSpaceGeometry(SurfaceQuad(i_surface), Matrix<float>(), nullptr),
+        WorldSpaceFaces const faces(WorldSpaceGeometry(SurfaceQuad(i_surface), Matrix<float>(), std::move(ip_planes)),
                                     FaceOrientation::Front);
         mp_processor->Queue(MaterialDrawingProgramRun(program, faces, material, mp_lighting));
     }
 
     // Drawn into the target with its depth, and handed to the processor as the visitor does.
-    void DrawOpaque(Surface const& i_surface)
+    void DrawOpaque(Surface const& i_surface, std::shared_ptr<UserClipPlanes const> ip_planes = nullptr)
     {
         auto const quad = SurfaceQuad(i_surface);
+        Color const color(i_surface.red, i_surface.green, i_surface.blue, 1.0f);
         mp_state->DepthTest.Push(true);
-        ConstantDrawingProgram::Create(mp_device)->Run(quad, Matrix<float>(),
-                                                       Color(i_surface.red, i_surface.green, i_surface.blue, 1.0f));
+        auto const program = ConstantDrawingProgram::Create(mp_device);
+        if (ip_planes)
+            program->Run(quad, *ip_planes->begin(), Matrix<float>(), color);
+        else
+            program->Run(quad, Matrix<float>(), color);
         mp_state->DepthTest.Pop();
         mp_processor->AddOpaqueGeometry(
-            WorldSpaceFaces(WorldSpaceGeometry(quad, Matrix<float>(), nullptr), FaceOrientation::Front));
+            WorldSpaceFaces(WorldSpaceGeometry(quad, Matrix<float>(), std::move(ip_planes)), FaceOrientation::Front));
     }
 
     // Bottom row first.
@@ -223,6 +230,31 @@ TEST_P(TransparentGeometryProcessorOcclusionGLTest, SurfaceBehindOpaqueGeometryN
     }
     state.BlendFunction.Pop();
     state.DepthFunc.Pop();
+}
+
+// Clip planes cut the opaque faces drawn again for the layers' depth, and the transparent surfaces in the depth
+// passes as in their draws: two layers show the front and the back surface where the middle one is cut away.
+TEST_F(TransparentGeometryProcessorGLTest, ClipPlanesCutOpaqueAndTransparentSurfacesInEveryPass)
+{
+    PushTarget(false);
+    auto const rightHalf = UserClipPlanes::Create(Plane<float>(1.0f, 0.0f, 0.0f, 0.0f));
+    Surface const opaque{-1.0f, 1.0f, 0.0f, 0.9f, 0.8f, 0.1f, 1.0f};
+    Surface const front{-1.0f, 1.0f, -0.6f, 0.0f, 0.0f, 1.0f, 0.5f};
+    Surface const middle{-1.0f, 1.0f, -0.2f, 0.0f, 1.0f, 0.0f, 0.5f};
+    Surface const back{-1.0f, 1.0f, 0.4f, 1.0f, 0.0f, 0.0f, 0.8f};
+    mp_processor->SetLayerCount(2);
+    DrawOpaque(opaque, rightHalf);
+    QueueSurface(back);
+    QueueSurface(middle, rightHalf);
+    QueueSurface(front);
+    mp_processor->Process();
+
+    std::vector<VekGfxTests::Rgba> const pixels = ReadTarget();
+    Color const opaqueColor(opaque.red, opaque.green, opaque.blue, 1.0f);
+    for (unsigned long row : {0ul, c_side - 1}) {
+        ExpectNear(Expected({front, back}, -0.5f, 2, c_background), pixels[row * c_side + 2], "left, all cut away");
+        ExpectNear(Expected({front, middle}, 0.5f, 2, opaqueColor), pixels[row * c_side + c_side - 3], "right");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthCopiedOrRedrawn, TransparentGeometryProcessorOcclusionGLTest, ::testing::Bool());
