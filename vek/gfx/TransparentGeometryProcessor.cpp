@@ -1,0 +1,245 @@
+#include "vek/gfx/TransparentGeometryProcessor.h"
+
+#include "vek/gfx/ConstantDrawingProgram.h"
+#include "vek/gfx/DepthPeelingDrawingProgram.h"
+#include "vek/gfx/Device.h"
+#include "vek/gfx/FrameBuffer.h"
+#include "vek/gfx/GLFunctions.h"
+#include "vek/gfx/GeometryBuffer.h"
+#include "vek/gfx/Internal/OffscreenBuffers.h"
+#include "vek/gfx/ProgramCache.h"
+#include "vek/gfx/RenderContext.h"
+#include "vek/gfx/ResourceLibrary.h"
+#include "vek/gfx/Texture2D.h"
+#include "vek/gfx/TextureDrawingProgram.h"
+#include "vek/gfx/UserClipPlanes.h"
+#include "vek/gfx/gl/ContextState.h"
+#include "vek/gfx/gl/ScopedState.h"
+#include "vek/math3d/Plane.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace vek {
+
+namespace {
+
+Color const c_transparentBlack(0.0f, 0.0f, 0.0f, 0.0f);
+ColorWriteMask const c_noColorWrites{false, false, false, false};
+// Front to back: each layer goes under what the earlier ones left.
+BlendFunc const c_underBlending{GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE};
+// The accumulated layers hold premultiplied colour.
+BlendFunc const c_overBlending{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+
+// The current frame buffer's depth format, which the layers copy their depth from when they can.
+KnownPixelFormat LayerDepthFormat(Device const& i_device)
+{
+    std::shared_ptr<IFrameBuffer> const& p_current = i_device.FrameBuffers.Top();
+    KnownPixelFormat const format = p_current ? p_current->GetDepthBufferFormat() : KnownPixelFormat::None;
+    return format == KnownPixelFormat::None ? KnownPixelFormat::Depth24Stencil8 : format;
+}
+
+// The first user clip plane of the geometry in clip coordinates; empty when it has none.
+std::optional<Plane<float>> ClipPlane(WorldSpaceGeometry const& i_geometry, Matrix<float> const& i_viewProjection)
+{
+    std::shared_ptr<UserClipPlanes const> const p_planes = i_geometry.GetUserClipPlanes();
+    if (!p_planes || p_planes->IsEmpty())
+        return std::nullopt;
+    return i_viewProjection * *p_planes->begin();
+}
+
+} // namespace
+
+TransparentGeometryProcessor::TransparentGeometryProcessor(std::shared_ptr<RenderContext> ip_context)
+    : mp_context(std::move(ip_context))
+{
+    if (!mp_context)
+        throw std::invalid_argument("ip_context cannot be a null pointer");
+}
+
+TransparentGeometryProcessor::~TransparentGeometryProcessor() = default;
+
+void TransparentGeometryProcessor::AddOpaqueGeometry(WorldSpaceFaces i_faces)
+{
+    m_opaqueGeometry.push_back(std::move(i_faces));
+}
+
+void TransparentGeometryProcessor::Queue(MaterialDrawingProgramRun const& i_run)
+{
+    m_queuedRuns.push_back(i_run);
+}
+
+void TransparentGeometryProcessor::SetLayerCount(std::size_t i_count)
+{
+    if (i_count == 0)
+        throw std::invalid_argument("i_count must be at least 1");
+    m_layerCount = i_count;
+}
+
+void TransparentGeometryProcessor::Process()
+{
+    // Taken out first, so that no frame, not even one that fails, leaves anything for the next.
+    std::vector<MaterialDrawingProgramRun> const runs = std::exchange(m_queuedRuns, {});
+    std::vector<WorldSpaceFaces> const opaque = std::exchange(m_opaqueGeometry, {});
+    if (runs.empty())
+        return;
+
+    Device& device = *mp_context->GetDevice();
+    std::shared_ptr<ResourceLibrary> const p_resources = mp_context->GetResources();
+    std::shared_ptr<IFrameBuffer> const p_target = device.FrameBuffers.Top();
+    if (!p_target)
+        throw std::logic_error("TransparentGeometryProcessor needs a frame buffer pushed on the device");
+    PrepareResources(p_target->GetWorkingSize());
+
+    Flags<FrameBufferBlitMask> const depthAndStencil = FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil;
+    bool const blit = mp_layerFrameBufferA->CanBlitFrom(p_target, depthAndStencil);
+    Matrix<float> const viewProjection = device.GetViewProjection();
+    ContextState& state = *device.GetContextState();
+    for (std::size_t layer = 0; layer < m_layerCount; ++layer) {
+        bool const even = layer % 2 == 0;
+        std::shared_ptr<FrameBuffer> const& p_layer = even ? mp_layerFrameBufferA : mp_layerFrameBufferB;
+        auto const frameBuffer = state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(p_layer));
+        auto const depthTest = state::CreateScopedState(state.DepthTest, true);
+        auto const depthFunction = state::CreateScopedState(state.DepthFunc, GLenum(GL_LESS));
+        InitialiseLayerDepth(opaque, *p_layer, p_target, blit, viewProjection);
+        if (layer == 0) {
+            device.Clear(c_transparentBlack);
+            auto const blending = state::CreateScopedState(state.Blend, false);
+            for (MaterialDrawingProgramRun const& run : runs)
+                run.Run(p_resources);
+        } else {
+            PeelLayer(runs, even ? mp_layerDepthTextureB : mp_layerDepthTextureA, viewProjection);
+        }
+    }
+    mp_layerFrameBufferA->DiscardContents(false, true, true);
+    mp_layerFrameBufferB->DiscardContents(false, true, true);
+    Composite();
+}
+
+void TransparentGeometryProcessor::InitialiseLayerDepth(std::vector<WorldSpaceFaces> const& i_opaque,
+                                                        FrameBuffer& io_layer,
+                                                        std::shared_ptr<IFrameBuffer> const& ip_target, bool i_blit,
+                                                        Matrix<float> const& i_viewProjection)
+{
+    if (i_blit) {
+        io_layer.BlitFrom(ip_target, FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil);
+        return;
+    }
+    Device& device = *mp_context->GetDevice();
+    device.Clear(1.0, 0);
+    if (i_opaque.empty())
+        return;
+    auto const colorMask = state::CreateScopedState(device.GetContextState()->ColorMask, c_noColorWrites);
+    for (WorldSpaceFaces const& faces : i_opaque) {
+        auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
+        WorldSpaceGeometry const& geometry = faces.GetGeometry();
+        Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
+        if (std::optional<Plane<float>> const plane = ClipPlane(geometry, i_viewProjection))
+            mp_constantProgram->Run(geometry.GetGeometryBuffer(), *plane, modelViewProjection, c_transparentBlack);
+        else
+            mp_constantProgram->Run(geometry.GetGeometryBuffer(), modelViewProjection, c_transparentBlack);
+    }
+}
+
+void TransparentGeometryProcessor::PeelLayer(std::vector<MaterialDrawingProgramRun> const& i_runs,
+                                             std::shared_ptr<Texture2D> const& ip_previousDepth,
+                                             Matrix<float> const& i_viewProjection)
+{
+    Device& device = *mp_context->GetDevice();
+    ContextState& state = *device.GetContextState();
+    {
+        auto const colorMask = state::CreateScopedState(state.ColorMask, c_noColorWrites);
+        for (MaterialDrawingProgramRun const& run : i_runs) {
+            WorldSpaceFaces const& faces = run.GetFaces();
+            auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
+            WorldSpaceGeometry const& geometry = faces.GetGeometry();
+            Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
+            if (std::optional<Plane<float>> const plane = ClipPlane(geometry, i_viewProjection))
+                mp_depthPeelingProgram->Run(geometry.GetGeometryBuffer(), *plane, modelViewProjection,
+                                            ip_previousDepth);
+            else
+                mp_depthPeelingProgram->Run(geometry.GetGeometryBuffer(), modelViewProjection, ip_previousDepth);
+        }
+    }
+    // Only the fragments at the peeled depth pass, each going under the layers before it.
+    auto const blendFunction = state::CreateScopedState(state.BlendFunction, c_underBlending);
+    auto const blending = state::CreateScopedState(state.Blend, true);
+    auto const depthFunction = state::CreateScopedState(state.DepthFunc, GLenum(GL_EQUAL));
+    std::shared_ptr<ResourceLibrary> const p_resources = mp_context->GetResources();
+    for (MaterialDrawingProgramRun const& run : i_runs)
+        run.Run(p_resources);
+}
+
+void TransparentGeometryProcessor::Composite()
+{
+    ContextState& state = *mp_context->GetDevice()->GetContextState();
+    auto const depthTest = state::CreateScopedState(state.DepthTest, false);
+    auto const blending = state::CreateScopedState(state.Blend, true);
+    auto const blendFunction = state::CreateScopedState(state.BlendFunction, c_overBlending);
+    mp_textureProgram->Run(mp_compositeQuad, mp_layerColorTexture);
+    mp_layerFrameBufferA->DiscardContents(true, false, false);
+}
+
+void TransparentGeometryProcessor::PrepareResources(SizePixels const& i_size)
+{
+    std::shared_ptr<Device> const p_device = mp_context->GetDevice();
+    SizePixels const allocation = GetOffscreenAllocationSize(i_size);
+
+    if (!mp_layerColorTexture)
+        mp_layerColorTexture = Texture2D::Create(p_device, i_size, allocation, KnownPixelFormat::RGBA8);
+
+    KnownPixelFormat const depthFormat = LayerDepthFormat(*p_device);
+    if (!mp_layerDepthTextureA || mp_layerDepthTextureA->GetFormat() != depthFormat) {
+        mp_layerDepthTextureA = Texture2D::Create(p_device, i_size, allocation, depthFormat);
+        mp_layerDepthTextureB = Texture2D::Create(p_device, i_size, allocation, depthFormat);
+        if (mp_layerFrameBufferA) {
+            mp_layerFrameBufferA->SetDepthAttachment(mp_layerDepthTextureA);
+            mp_layerFrameBufferB->SetDepthAttachment(mp_layerDepthTextureB);
+        }
+    }
+
+    if (!mp_layerFrameBufferA) {
+        auto p_frameBufferA = FrameBuffer::Create(p_device);
+        auto p_frameBufferB = FrameBuffer::Create(p_device);
+        p_frameBufferA->SetColorAttachment(mp_layerColorTexture);
+        p_frameBufferB->SetColorAttachment(mp_layerColorTexture);
+        p_frameBufferA->SetDepthAttachment(mp_layerDepthTextureA);
+        p_frameBufferB->SetDepthAttachment(mp_layerDepthTextureB);
+        mp_layerFrameBufferA = std::move(p_frameBufferA);
+        mp_layerFrameBufferB = std::move(p_frameBufferB);
+    }
+
+    if (!mp_compositeQuad) {
+        auto p_quad = GeometryBuffer::Create(p_device, GeometryType::Triangles);
+        LoadFullscreenQuad(*p_quad, i_size, mp_layerColorTexture->GetAllocationSize());
+        mp_compositeQuad = std::move(p_quad);
+    }
+
+    if (!mp_textureProgram) {
+        ProgramCache& programs = mp_context->GetResources()->GetProgramCache();
+        auto p_texture = programs.GetProgram<TextureDrawingProgram>();
+        mp_depthPeelingProgram = programs.GetProgram<DepthPeelingDrawingProgram>();
+        mp_constantProgram = programs.GetProgram<ConstantDrawingProgram>();
+        mp_textureProgram = std::move(p_texture);
+    }
+
+    if (mp_layerColorTexture->GetWorkingSize() != i_size) {
+        if (p_device->HasBug(KnownDriverBug::AttachedTextureResizeFails) &&
+            mp_layerColorTexture->GetAllocationSize() != allocation) {
+            mp_layerColorTexture.reset();
+            mp_layerFrameBufferA->SetColorAttachment(nullptr);
+            mp_layerFrameBufferB->SetColorAttachment(nullptr);
+            mp_layerColorTexture = Texture2D::Create(p_device, i_size, allocation, KnownPixelFormat::RGBA8);
+            mp_layerFrameBufferA->SetColorAttachment(mp_layerColorTexture);
+            mp_layerFrameBufferB->SetColorAttachment(mp_layerColorTexture);
+        } else {
+            ResizeOffscreenTexture(*mp_layerColorTexture, i_size, allocation);
+        }
+        ResizeOffscreenTexture(*mp_layerDepthTextureA, i_size, allocation);
+        ResizeOffscreenTexture(*mp_layerDepthTextureB, i_size, allocation);
+        LoadFullscreenQuad(*mp_compositeQuad, i_size, allocation);
+    }
+}
+
+} // namespace vek
