@@ -252,9 +252,9 @@ double Seconds(Clock::time_point i_start)
     return std::chrono::duration<double>(Clock::now() - i_start).count();
 }
 
-// Times the generator against the reference; the benchmark's own figure is the generator on the thread
-// count of the argument.
-void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, double i_position,
+// Times the generator against the reference, each making the slices at the positions one after another; the
+// benchmark's own figure is the generator on the thread count of the argument.
+void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, std::vector<double> const& i_positions,
          std::function<std::vector<double>(vek::SliceGeometry const&, unsigned)> const& i_reference)
 {
     const unsigned threads = static_cast<unsigned>(io_state.range(0));
@@ -269,14 +269,18 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, dou
         double measured = 0.0;
         auto runReference = [&](unsigned i_threads, double& io_total) {
             const Clock::time_point start = Clock::now();
-            const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(i_position);
-            benchmark::DoNotOptimize(i_reference(geometry, i_threads));
+            for (const double position : i_positions) {
+                const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(position);
+                benchmark::DoNotOptimize(i_reference(geometry, i_threads));
+            }
             io_total += Seconds(start);
         };
         auto runGenerator = [&](unsigned i_threads, double& io_total) {
             vek::SetSliceThreadCount(i_threads);
             const Clock::time_point start = Clock::now();
-            benchmark::DoNotOptimize(i_generator.Generate(i_position));
+            for (const double position : i_positions) {
+                benchmark::DoNotOptimize(i_generator.Generate(position));
+            }
             const double seconds = Seconds(start);
             io_total += seconds;
             if (i_threads == threads) {
@@ -296,7 +300,7 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, dou
         io_state.SetIterationTime(measured);
     }
     vek::SetSliceThreadCount(0);
-    const double iterations = double(io_state.iterations());
+    const double iterations = double(io_state.iterations()) * double(i_positions.size());
     io_state.counters["reference slices/s"] = iterations / reference;
     io_state.counters["1-thread slices/s"] = iterations / single;
     // Above 1: the generator is faster than the plain loop.
@@ -322,7 +326,23 @@ void CrossSectionalSlice256(benchmark::State& io_state)
     const vek::SliceGeometry tilted(arch.GetLowerContour(), V3(0.3, 0.2, 1), 64.0);
     const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
         std::make_unique<vek::CrossSectionalSliceGeometryGenerator>(tilted, 32.0, -32.0), CrossSectionSize, sampler);
-    Run(io_state, generator, 60.0, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+    Run(io_state, generator, {60.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+        return ReferenceSlice(i_geometry, CrossSectionSize, i_threads,
+                              [&](unsigned long, P3 const& i_point) { return raw(i_point); });
+    });
+}
+
+// Four neighbouring cross-sections one after another, as a view showing several asks for them: the threads of
+// the first are still awake for the others.
+void CrossSectionalSlices256x4(benchmark::State& io_state)
+{
+    const vek::ImageBlockSampler sampler(Block());
+    const RawSampler raw;
+    vek::SliceGeometry arch = Arch();
+    const vek::SliceGeometry tilted(arch.GetLowerContour(), V3(0.3, 0.2, 1), 64.0);
+    const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
+        std::make_unique<vek::CrossSectionalSliceGeometryGenerator>(tilted, 32.0, -32.0), CrossSectionSize, sampler);
+    Run(io_state, generator, {57.0, 59.0, 61.0, 63.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
         return ReferenceSlice(i_geometry, CrossSectionSize, i_threads,
                               [&](unsigned long, P3 const& i_point) { return raw(i_point); });
     });
@@ -335,7 +355,7 @@ void PanoramicLayerSlice1024x256(benchmark::State& io_state)
     const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
         std::make_unique<vek::PanoramicSliceGeometryGenerator>(Arch(), vek::Range<double>(-5, 5)), PanoramicSize,
         sampler);
-    Run(io_state, generator, 2.0, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+    Run(io_state, generator, {2.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
         return ReferenceSlice(i_geometry, PanoramicSize, i_threads,
                               [&](unsigned long, P3 const& i_point) { return raw(i_point); });
     });
@@ -350,7 +370,7 @@ void PanoramicXRaySlice1024x256(benchmark::State& io_state)
     const auto generator = vek::SliceGenerator::CreateXRaySliceGenerator(
         std::make_unique<vek::PanoramicSliceGeometryGenerator>(Arch(), vek::Range<double>(0, 0)), start, end, VoxelSize,
         PanoramicSize, sampler);
-    Run(io_state, generator, 0.0, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+    Run(io_state, generator, {0.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
         const vek::SliceFocalNormals<double> normals(i_geometry.GetUp(), i_geometry.GetLowerContour());
         const double pixelWidth = i_geometry.GetSize()[0] / double(PanoramicSize.GetWidth());
         std::vector<V3> directions(PanoramicSize.GetWidth());
@@ -394,6 +414,7 @@ void ThreadCounts(benchmark::internal::Benchmark* io_benchmark)
 }
 
 BENCHMARK(CrossSectionalSlice256)->Apply(ThreadCounts);
+BENCHMARK(CrossSectionalSlices256x4)->Apply(ThreadCounts);
 BENCHMARK(PanoramicLayerSlice1024x256)->Apply(ThreadCounts);
 BENCHMARK(PanoramicXRaySlice1024x256)->Apply(ThreadCounts);
 

@@ -20,10 +20,21 @@ std::atomic<unsigned> g_configured_count{0};
 // Waking a sleeping thread costs the waker a system call and, on a virtual machine, the woken thread a tenth of
 // a millisecond or more before it runs: as long as a small slice's blocks take. So the calling thread wakes a few
 // workers, each woken worker a few more, and the calling thread yields for a while before it sleeps on the last
-// blocks, which end within about one block's time.
+// blocks, which end within about one block's time. A worker yields for a while before it sleeps too: views ask
+// for several slices one after another, and a worker still awake joins the next one without a wake-up.
 const std::size_t CallerWakes = 3;
 const std::size_t WorkerWakes = 2;
-const std::chrono::microseconds YieldBeforeSleeping(500);
+const std::chrono::microseconds CallerYieldsBeforeSleeping(500);
+const std::chrono::microseconds WorkerYieldsBeforeSleeping(200);
+
+// Yields the processor until i_done() holds or i_time has passed; other threads ready to run get it first.
+template <typename Condition> void YieldUntil(Condition const& i_done, std::chrono::microseconds i_time)
+{
+    const auto sleepAt = std::chrono::steady_clock::now() + i_time;
+    while (!i_done() && std::chrono::steady_clock::now() < sleepAt) {
+        std::this_thread::yield();
+    }
+}
 
 unsigned HardwareThreads()
 {
@@ -122,10 +133,7 @@ public:
     // Returns once i_count workers have finished and released the call's mutex.
     void WaitForWorkers(std::size_t i_count)
     {
-        const auto sleepAt = std::chrono::steady_clock::now() + YieldBeforeSleeping;
-        while (m_finished_workers.load() != i_count && std::chrono::steady_clock::now() < sleepAt) {
-            std::this_thread::yield();
-        }
+        YieldUntil([&] { return m_finished_workers.load() == i_count; }, CallerYieldsBeforeSleeping);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_finished.wait(lock, [&] { return m_finished_workers.load() == i_count; });
     }
@@ -188,6 +196,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             mp_call = &io_call;
+            m_called.store(true);
         }
         m_wake.notify_one();
     }
@@ -200,6 +209,7 @@ public:
             return false;
         }
         mp_call = nullptr;
+        m_called.store(false);
         return true;
     }
 
@@ -210,6 +220,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     RowCall* mp_call = nullptr;
+    // Whether mp_call is set, for the worker to watch without the mutex while it yields.
+    std::atomic<bool> m_called{false};
     bool m_stopping = false;
     // Last, so that the thread starts once everything it uses exists.
     std::thread m_thread;
@@ -271,6 +283,7 @@ void RowWorker::Loop()
 {
     for (;;) {
         RowCall* call = nullptr;
+        YieldUntil([this] { return m_called.load(); }, WorkerYieldsBeforeSleeping);
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return mp_call != nullptr || m_stopping; });
@@ -279,6 +292,7 @@ void RowWorker::Loop()
             }
             call = mp_call;
             mp_call = nullptr;
+            m_called.store(false);
         }
         call->WakeWorkers(WorkerWakes);
         call->RunBlocks();
