@@ -317,35 +317,31 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, std
 const vek::SizePixels CrossSectionSize(256, 256);
 const vek::SizePixels PanoramicSize(1024, 256);
 
-void CrossSectionalSlice256(benchmark::State& io_state)
+// Cross-sections of 64 x 64 mm at 0.25 mm per pixel, oblique to every axis of the block.
+void RunCrossSections(benchmark::State& io_state, std::vector<double> const& i_positions)
 {
     const vek::ImageBlockSampler sampler(Block());
     const RawSampler raw;
-    // 64 x 64 mm at 0.25 mm per pixel, oblique to every axis of the block.
     vek::SliceGeometry arch = Arch();
     const vek::SliceGeometry tilted(arch.GetLowerContour(), V3(0.3, 0.2, 1), 64.0);
     const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
         std::make_unique<vek::CrossSectionalSliceGeometryGenerator>(tilted, 32.0, -32.0), CrossSectionSize, sampler);
-    Run(io_state, generator, {60.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+    Run(io_state, generator, i_positions, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
         return ReferenceSlice(i_geometry, CrossSectionSize, i_threads,
                               [&](unsigned long, P3 const& i_point) { return raw(i_point); });
     });
+}
+
+void CrossSectionalSlice256(benchmark::State& io_state)
+{
+    RunCrossSections(io_state, {60.0});
 }
 
 // Four neighbouring cross-sections one after another, as a view showing several asks for them: the threads of
 // the first are still awake for the others.
 void CrossSectionalSlices256x4(benchmark::State& io_state)
 {
-    const vek::ImageBlockSampler sampler(Block());
-    const RawSampler raw;
-    vek::SliceGeometry arch = Arch();
-    const vek::SliceGeometry tilted(arch.GetLowerContour(), V3(0.3, 0.2, 1), 64.0);
-    const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
-        std::make_unique<vek::CrossSectionalSliceGeometryGenerator>(tilted, 32.0, -32.0), CrossSectionSize, sampler);
-    Run(io_state, generator, {57.0, 59.0, 61.0, 63.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
-        return ReferenceSlice(i_geometry, CrossSectionSize, i_threads,
-                              [&](unsigned long, P3 const& i_point) { return raw(i_point); });
-    });
+    RunCrossSections(io_state, {57.0, 59.0, 61.0, 63.0});
 }
 
 void PanoramicLayerSlice1024x256(benchmark::State& io_state)
