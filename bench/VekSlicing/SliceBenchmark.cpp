@@ -1,8 +1,8 @@
 // Slice generation against the plainest loop doing the same work: the same pixel centres, trilinear
-// interpolation (the block's own formula) over the raw voxels with the block's clamping, no virtual calls, one
-// thread. Each iteration
-// runs the reference, the generator on one thread and, for a count above one, the generator on that many
-// threads, so that every ratio comes from one run on the same data.
+// interpolation (the block's own formula) over the raw voxels with the block's clamping, no virtual calls. Each
+// iteration runs the reference on one thread, the generator on one thread and, for a count above one, the
+// reference and the generator on that many threads, so that every ratio comes from one run on the same data.
+// The reference's own speed-up on all threads is what the machine allows; the generator's is judged against it.
 #include "vek/bitmap/CachedBitmapSource.h"
 #include "vek/imaging/BitmapSourcesDenseVolumeSource.h"
 #include "vek/imaging/CreateImageBlock.h"
@@ -22,10 +22,13 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -108,10 +111,102 @@ private:
     const unsigned short* m_voxels;
 };
 
-// The reference's walk over a slice: each column's curve point once, each row one step up from the last.
+// Plain threads kept alive for the parallel reference: a run gives each thread one contiguous block of rows, the
+// calling thread the first, and returns when all are done.
+class ReferenceThreads
+{
+public:
+    ReferenceThreads() = default;
+    ~ReferenceThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_start.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+    ReferenceThreads(ReferenceThreads const&) = delete;
+    ReferenceThreads& operator=(ReferenceThreads const&) = delete;
+
+    // i_rows rows in i_count blocks, i_compute_rows(first, count) once per block.
+    void Run(unsigned long i_rows, unsigned i_count,
+             std::function<void(unsigned long, unsigned long)> const& i_compute_rows)
+    {
+        while (m_threads.size() + 1 < i_count) {
+            const unsigned index = static_cast<unsigned>(m_threads.size()) + 1;
+            m_threads.emplace_back([this, index] { Loop(index); });
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            mp_compute_rows = &i_compute_rows;
+            m_rows = i_rows;
+            m_count = i_count;
+            m_remaining = i_count - 1;
+            ++m_generation;
+        }
+        m_start.notify_all();
+        RunBlock(0);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_remaining == 0; });
+    }
+
+private:
+    void RunBlock(unsigned i_index)
+    {
+        const unsigned long first = m_rows * i_index / m_count;
+        const unsigned long end = m_rows * (i_index + 1) / m_count;
+        (*mp_compute_rows)(first, end - first);
+    }
+
+    void Loop(unsigned i_index)
+    {
+        unsigned long seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_start.wait(lock, [&] { return m_stopping || m_generation != seen; });
+                if (m_stopping) {
+                    return;
+                }
+                seen = m_generation;
+                if (i_index >= m_count) {
+                    continue;
+                }
+            }
+            RunBlock(i_index);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (--m_remaining == 0) {
+                m_done.notify_one();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_start;
+    std::condition_variable m_done;
+    std::function<void(unsigned long, unsigned long)> const* mp_compute_rows = nullptr;
+    unsigned long m_rows = 0;
+    unsigned m_count = 1;
+    unsigned m_remaining = 0;
+    unsigned long m_generation = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+ReferenceThreads& SharedReferenceThreads()
+{
+    static ReferenceThreads threads;
+    return threads;
+}
+
+// The reference's walk over a slice: each column's curve point once, each row one step up from the last, the
+// rows in blocks over i_threads plain threads.
 template <typename PixelFunction>
 std::vector<double> ReferenceSlice(vek::SliceGeometry const& i_geometry, vek::SizePixels const& i_size,
-                                   PixelFunction const& i_pixel)
+                                   unsigned i_threads, PixelFunction const& i_pixel)
 {
     const unsigned long width = i_size.GetWidth();
     const unsigned long height = i_size.GetHeight();
@@ -123,11 +218,19 @@ std::vector<double> ReferenceSlice(vek::SliceGeometry const& i_geometry, vek::Si
     }
     std::vector<double> pixels(width * height);
     const V3 rowStep = -pixelHeight * i_geometry.GetUp();
-    V3 raise = (i_geometry.GetSize()[1] - 0.5 * pixelHeight) * i_geometry.GetUp();
-    for (unsigned long row = 0; row < height; ++row, raise = raise + rowStep) {
-        for (unsigned long column = 0; column < width; ++column) {
-            pixels[row * width + column] = i_pixel(column, curve[column] + raise);
+    const V3 top = (i_geometry.GetSize()[1] - 0.5 * pixelHeight) * i_geometry.GetUp();
+    auto computeRows = [&](unsigned long i_first, unsigned long i_count) {
+        V3 raise = top + double(i_first) * rowStep;
+        for (unsigned long row = i_first; row < i_first + i_count; ++row, raise = raise + rowStep) {
+            for (unsigned long column = 0; column < width; ++column) {
+                pixels[row * width + column] = i_pixel(column, curve[column] + raise);
+            }
         }
+    };
+    if (i_threads <= 1) {
+        computeRows(0, height);
+    } else {
+        SharedReferenceThreads().Run(height, i_threads, computeRows);
     }
     return pixels;
 }
@@ -149,54 +252,55 @@ double Seconds(Clock::time_point i_start)
     return std::chrono::duration<double>(Clock::now() - i_start).count();
 }
 
-// Times the generator against the reference; the benchmark's own figure is the generator on the thread
-// count of the argument.
-void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, double i_position,
-         std::function<std::vector<double>(vek::SliceGeometry const&)> const& i_reference)
+// Times the generator against the reference, each making the slices at the positions one after another; the
+// benchmark's own figure is the generator on the thread count of the argument.
+void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, std::vector<double> const& i_positions,
+         std::function<std::vector<double>(vek::SliceGeometry const&, unsigned)> const& i_reference)
 {
     const unsigned threads = static_cast<unsigned>(io_state.range(0));
     double reference = 0.0;
     double single = 0.0;
+    double parallelReference = 0.0;
     double parallel = 0.0;
-    // The three runs of an iteration take turns at going first: on a busy machine the thread that has just run
-    // for a while is the one the scheduler preempts next, which would always burden the same run.
+    // The runs of an iteration take turns at going first: on a busy machine the thread that has just run for a
+    // while is the one the scheduler preempts next, which would always burden the same run.
     std::int64_t turn = 0;
     for (auto _ : io_state) {
         double measured = 0.0;
-        auto runReference = [&] {
+        auto runReference = [&](unsigned i_threads, double& io_total) {
             const Clock::time_point start = Clock::now();
-            const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(i_position);
-            benchmark::DoNotOptimize(i_reference(geometry));
-            reference += Seconds(start);
+            for (const double position : i_positions) {
+                const vek::SliceGeometry geometry = i_generator.GetSliceGeometryGenerator().Generate(position);
+                benchmark::DoNotOptimize(i_reference(geometry, i_threads));
+            }
+            io_total += Seconds(start);
         };
-        auto runSingle = [&] {
-            vek::SetSliceThreadCount(1);
+        auto runGenerator = [&](unsigned i_threads, double& io_total) {
+            vek::SetSliceThreadCount(i_threads);
             const Clock::time_point start = Clock::now();
-            benchmark::DoNotOptimize(i_generator.Generate(i_position));
-            const double one = Seconds(start);
-            single += one;
-            if (threads == 1) {
-                measured = one;
+            for (const double position : i_positions) {
+                benchmark::DoNotOptimize(i_generator.Generate(position));
+            }
+            const double seconds = Seconds(start);
+            io_total += seconds;
+            if (i_threads == threads) {
+                measured = seconds;
             }
         };
-        auto runParallel = [&] {
-            if (threads > 1) {
-                vek::SetSliceThreadCount(threads);
-                const Clock::time_point start = Clock::now();
-                benchmark::DoNotOptimize(i_generator.Generate(i_position));
-                measured = Seconds(start);
-                parallel += measured;
-            }
-        };
-        const std::function<void()> runs[3] = {runReference, runSingle, runParallel};
-        for (std::int64_t run = 0; run < 3; ++run) {
-            runs[(turn + run) % 3]();
+        std::vector<std::function<void()>> runs = {[&] { runReference(1, reference); },
+                                                    [&] { runGenerator(1, single); }};
+        if (threads > 1) {
+            runs.emplace_back([&] { runReference(threads, parallelReference); });
+            runs.emplace_back([&] { runGenerator(threads, parallel); });
+        }
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            runs[(static_cast<std::size_t>(turn) + run) % runs.size()]();
         }
         ++turn;
         io_state.SetIterationTime(measured);
     }
     vek::SetSliceThreadCount(0);
-    const double iterations = double(io_state.iterations());
+    const double iterations = double(io_state.iterations()) * double(i_positions.size());
     io_state.counters["reference slices/s"] = iterations / reference;
     io_state.counters["1-thread slices/s"] = iterations / single;
     // Above 1: the generator is faster than the plain loop.
@@ -204,25 +308,40 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, dou
     if (threads > 1) {
         io_state.counters["slices/s"] = iterations / parallel;
         io_state.counters["speed-up over 1 thread"] = single / parallel;
+        io_state.counters["reference speed-up"] = reference / parallelReference;
+        // Above 1: the generator on all threads is faster than the plain loop on as many plain threads.
+        io_state.counters["all threads/reference"] = parallelReference / parallel;
     }
 }
 
 const vek::SizePixels CrossSectionSize(256, 256);
 const vek::SizePixels PanoramicSize(1024, 256);
 
-void CrossSectionalSlice256(benchmark::State& io_state)
+// Cross-sections of 64 x 64 mm at 0.25 mm per pixel, oblique to every axis of the block.
+void RunCrossSections(benchmark::State& io_state, std::vector<double> const& i_positions)
 {
     const vek::ImageBlockSampler sampler(Block());
     const RawSampler raw;
-    // 64 x 64 mm at 0.25 mm per pixel, oblique to every axis of the block.
     vek::SliceGeometry arch = Arch();
     const vek::SliceGeometry tilted(arch.GetLowerContour(), V3(0.3, 0.2, 1), 64.0);
     const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
         std::make_unique<vek::CrossSectionalSliceGeometryGenerator>(tilted, 32.0, -32.0), CrossSectionSize, sampler);
-    Run(io_state, generator, 60.0, [&](vek::SliceGeometry const& i_geometry) {
-        return ReferenceSlice(i_geometry, CrossSectionSize,
+    Run(io_state, generator, i_positions, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+        return ReferenceSlice(i_geometry, CrossSectionSize, i_threads,
                               [&](unsigned long, P3 const& i_point) { return raw(i_point); });
     });
+}
+
+void CrossSectionalSlice256(benchmark::State& io_state)
+{
+    RunCrossSections(io_state, {60.0});
+}
+
+// Four neighbouring cross-sections one after another, as a view showing several asks for them: the threads of
+// the first are still awake for the others.
+void CrossSectionalSlices256x4(benchmark::State& io_state)
+{
+    RunCrossSections(io_state, {57.0, 59.0, 61.0, 63.0});
 }
 
 void PanoramicLayerSlice1024x256(benchmark::State& io_state)
@@ -232,8 +351,8 @@ void PanoramicLayerSlice1024x256(benchmark::State& io_state)
     const auto generator = vek::SliceGenerator::CreateResamplingSliceGenerator(
         std::make_unique<vek::PanoramicSliceGeometryGenerator>(Arch(), vek::Range<double>(-5, 5)), PanoramicSize,
         sampler);
-    Run(io_state, generator, 2.0, [&](vek::SliceGeometry const& i_geometry) {
-        return ReferenceSlice(i_geometry, PanoramicSize,
+    Run(io_state, generator, {2.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
+        return ReferenceSlice(i_geometry, PanoramicSize, i_threads,
                               [&](unsigned long, P3 const& i_point) { return raw(i_point); });
     });
 }
@@ -247,7 +366,7 @@ void PanoramicXRaySlice1024x256(benchmark::State& io_state)
     const auto generator = vek::SliceGenerator::CreateXRaySliceGenerator(
         std::make_unique<vek::PanoramicSliceGeometryGenerator>(Arch(), vek::Range<double>(0, 0)), start, end, VoxelSize,
         PanoramicSize, sampler);
-    Run(io_state, generator, 0.0, [&](vek::SliceGeometry const& i_geometry) {
+    Run(io_state, generator, {0.0}, [&](vek::SliceGeometry const& i_geometry, unsigned i_threads) {
         const vek::SliceFocalNormals<double> normals(i_geometry.GetUp(), i_geometry.GetLowerContour());
         const double pixelWidth = i_geometry.GetSize()[0] / double(PanoramicSize.GetWidth());
         std::vector<V3> directions(PanoramicSize.GetWidth());
@@ -256,7 +375,7 @@ void PanoramicXRaySlice1024x256(benchmark::State& io_state)
                 normals.GetNormalAt(i_geometry.GetCurveLengthParameterization().ToIndex((column + 0.5) * pixelWidth));
         }
         const vek::AttenuationCoefficientFromHounsfieldDensity attenuation;
-        return ReferenceSlice(i_geometry, PanoramicSize, [&](unsigned long i_column, P3 const& i_point) {
+        return ReferenceSlice(i_geometry, PanoramicSize, i_threads, [&](unsigned long i_column, P3 const& i_point) {
             auto absorption = [&](double i_offset) {
                 const double density = raw(i_point + i_offset * directions[i_column]);
                 return std::isnan(density) ? 0.0 : attenuation(density);
@@ -291,6 +410,7 @@ void ThreadCounts(benchmark::internal::Benchmark* io_benchmark)
 }
 
 BENCHMARK(CrossSectionalSlice256)->Apply(ThreadCounts);
+BENCHMARK(CrossSectionalSlices256x4)->Apply(ThreadCounts);
 BENCHMARK(PanoramicLayerSlice1024x256)->Apply(ThreadCounts);
 BENCHMARK(PanoramicXRaySlice1024x256)->Apply(ThreadCounts);
 

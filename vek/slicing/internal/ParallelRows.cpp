@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -15,6 +16,25 @@ namespace vek {
 namespace {
 
 std::atomic<unsigned> g_configured_count{0};
+
+// Waking a sleeping thread costs the waker a system call and, on a virtual machine, the woken thread a tenth of
+// a millisecond or more before it runs: as long as a small slice's blocks take. So the calling thread wakes a few
+// workers, each woken worker a few more, and the calling thread yields for a while before it sleeps on the last
+// blocks, which end within about one block's time. A worker yields for a while before it sleeps too: views ask
+// for several slices one after another, and a worker still awake joins the next one without a wake-up.
+const std::size_t CallerWakes = 3;
+const std::size_t WorkerWakes = 2;
+const std::chrono::microseconds CallerYieldsBeforeSleeping(500);
+const std::chrono::microseconds WorkerYieldsBeforeSleeping(200);
+
+// Yields the processor until i_done() holds or i_time has passed; other threads ready to run get it first.
+template <typename Condition> void YieldUntil(Condition const& i_done, std::chrono::microseconds i_time)
+{
+    const auto sleepAt = std::chrono::steady_clock::now() + i_time;
+    while (!i_done() && std::chrono::steady_clock::now() < sleepAt) {
+        std::this_thread::yield();
+    }
+}
 
 unsigned HardwareThreads()
 {
@@ -96,8 +116,7 @@ public:
     void RunFirstBlock() { RunBlock(0); }
 
     // Wakes up to i_count more of the call's workers while blocks are left. Every thread that joins the call
-    // wakes a few, so that the wake-ups, a system call each and on a virtual machine an interrupt to another
-    // processor, do not all fall on the calling thread before it starts its own block.
+    // wakes a few, so that the wake-ups do not all fall on the calling thread before it starts its own block.
     void WakeWorkers(std::size_t i_count);
 
     // Ends the waking; the workers before the returned index were woken, or are being woken, the others never.
@@ -111,10 +130,12 @@ public:
         m_finished.notify_all();
     }
 
+    // Returns once i_count workers have finished and released the call's mutex.
     void WaitForWorkers(std::size_t i_count)
     {
+        YieldUntil([&] { return m_finished_workers.load() == i_count; }, CallerYieldsBeforeSleeping);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_finished.wait(lock, [&] { return m_finished_workers == i_count; });
+        m_finished.wait(lock, [&] { return m_finished_workers.load() == i_count; });
     }
 
     // The first failure in block order; only once every block has finished.
@@ -147,7 +168,8 @@ private:
     std::atomic<std::size_t> m_next{1};
     std::mutex m_mutex;
     std::condition_variable m_finished;
-    std::size_t m_finished_workers = 0;
+    // Changed under the mutex; read without it while the calling thread yields.
+    std::atomic<std::size_t> m_finished_workers{0};
 };
 
 class RowWorkers;
@@ -174,6 +196,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             mp_call = &io_call;
+            m_called.store(true);
         }
         m_wake.notify_one();
     }
@@ -186,6 +209,7 @@ public:
             return false;
         }
         mp_call = nullptr;
+        m_called.store(false);
         return true;
     }
 
@@ -196,6 +220,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     RowCall* mp_call = nullptr;
+    // Whether mp_call is set, for the worker to watch without the mutex while it yields.
+    std::atomic<bool> m_called{false};
     bool m_stopping = false;
     // Last, so that the thread starts once everything it uses exists.
     std::thread m_thread;
@@ -257,6 +283,7 @@ void RowWorker::Loop()
 {
     for (;;) {
         RowCall* call = nullptr;
+        YieldUntil([this] { return m_called.load(); }, WorkerYieldsBeforeSleeping);
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return mp_call != nullptr || m_stopping; });
@@ -265,8 +292,9 @@ void RowWorker::Loop()
             }
             call = mp_call;
             mp_call = nullptr;
+            m_called.store(false);
         }
-        call->WakeWorkers(2);
+        call->WakeWorkers(WorkerWakes);
         call->RunBlocks();
         // Idle again before the computation learns it is done, so that its next call finds this worker.
         m_workers.GiveBack(this);
@@ -324,7 +352,7 @@ void ComputeRowsInParallel(unsigned long i_rows,
     // A worker that cannot start leaves through here, before any block has been handed out.
     const std::vector<RowWorker*> taken = RowWorkers::Instance().Take(blocks.size() - 1);
     RowCall call(blocks, i_compute_rows, taken);
-    call.WakeWorkers(1);
+    call.WakeWorkers(CallerWakes);
     call.RunFirstBlock();
     call.RunBlocks();
     // Every block is claimed by now; the workers that never came to the call go straight back.
