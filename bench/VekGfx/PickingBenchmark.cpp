@@ -1,3 +1,5 @@
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/MeshNormals.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/IdDrawingProgram.h"
@@ -16,8 +18,6 @@
 #include "vek/gfx/treequencer/GraphicalScenePicker.h"
 #include "vek/gfxgeometry/CreateRenderData.h"
 #include "vek/gfxgeometry/TriangleSourceFVMesh.h"
-#include "VekMesh3D/FaceVertexMesh.h"
-#include "VekMesh3D/MeshNormals.h"
 
 #include "testsupport/TestMeshes.h"
 #include "testsupport/gl/EglTestContext.h"
@@ -64,7 +64,8 @@ void BM_CreatePickingMap100Nodes1MTriangles(benchmark::State& io_state)
 
     auto const buffer = FrameBuffer::Create(device);
     buffer->SetColorAttachment(RenderBuffer::Create(device, resolution, resolution, KnownPixelFormat::RGBA8, 0));
-    buffer->SetDepthAttachment(RenderBuffer::Create(device, resolution, resolution, KnownPixelFormat::Depth24Stencil8, 0));
+    buffer->SetDepthAttachment(
+        RenderBuffer::Create(device, resolution, resolution, KnownPixelFormat::Depth24Stencil8, 0));
     auto const program = context->GetResources()->GetProgramCache().GetProgram<IdDrawingProgram>();
     auto const geometry = context->GetResources()->GetGeometry().FindOrCreate(sheet);
     ContextState& state = *device->GetContextState();

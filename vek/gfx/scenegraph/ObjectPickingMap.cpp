@@ -31,8 +31,8 @@ ObjectPickingMap::ObjectPickingMap(SizePixels i_size, ObjectIdFunction i_get_obj
 std::shared_ptr<Node> ObjectPickingMap::GetObject(unsigned long i_x, unsigned long i_y, unsigned long i_radius) const
 {
     // x + r >= W, written so that it cannot overflow.
-    if (i_radius > i_x || i_radius > i_y || i_x >= m_size.GetWidth() || i_radius >= m_size.GetWidth() - i_x
-        || i_y >= m_size.GetHeight() || i_radius >= m_size.GetHeight() - i_y)
+    if (i_radius > i_x || i_radius > i_y || i_x >= m_size.GetWidth() || i_radius >= m_size.GetWidth() - i_x ||
+        i_y >= m_size.GetHeight() || i_radius >= m_size.GetHeight() - i_y)
         throw std::out_of_range("pixel coordinates out of range");
 
     auto const radius = static_cast<long long>(i_radius);

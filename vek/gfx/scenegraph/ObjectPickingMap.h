@@ -31,8 +31,8 @@ public:
                                                     DepthFunction i_get_depth, Nodes ip_nodes,
                                                     DepthRanges i_depth_ranges);
     // Throws std::out_of_range for an empty size, std::invalid_argument for an empty function.
-    ObjectPickingMap(SizePixels i_size, ObjectIdFunction i_get_object_id, DepthFunction i_get_depth,
-                     Nodes&& ip_nodes, DepthRanges&& i_depth_ranges);
+    ObjectPickingMap(SizePixels i_size, ObjectIdFunction i_get_object_id, DepthFunction i_get_depth, Nodes&& ip_nodes,
+                     DepthRanges&& i_depth_ranges);
 
     // The node of the smallest depth code within the disc of the radius around (x, y); among equal codes the
     // last in scan order. Null for background. Throws std::out_of_range unless the disc lies inside the map.

@@ -1,3 +1,4 @@
+#include "vek/gfx/treequencer/GraphicalScenePicker.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
@@ -7,7 +8,6 @@
 #include "vek/gfx/scenegraph/ObjectPickingMap.h"
 #include "vek/gfx/scenegraph/PickingPriority.h"
 #include "vek/gfx/scenegraph/Subtree.h"
-#include "vek/gfx/treequencer/GraphicalScenePicker.h"
 
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
@@ -24,9 +24,9 @@ namespace {
 
 using namespace vek;
 using scenegraph::PickingPriority;
-using treequencer::GraphicalScenePicker;
 using TestGL::FakeDeviceContext;
 using TestGL::FakeGL;
+using treequencer::GraphicalScenePicker;
 using VekGfxTests::MessageOf;
 
 double const c_step = 1.0 / 16777215.0;
@@ -38,8 +38,7 @@ TEST(GraphicalScenePicker, DepthRangesPutHigherPrioritiesNearer)
         int priority;
         double nearValue, farValue;
     };
-    Case const cases[] = {
-        {0, 0.75, 1.0}, {1, 0.5, 0.75 - c_step}, {2, 0.25, 0.5 - c_step}, {3, 0.0, 0.25 - c_step}};
+    Case const cases[] = {{0, 0.75, 1.0}, {1, 0.5, 0.75 - c_step}, {2, 0.25, 0.5 - c_step}, {3, 0.0, 0.25 - c_step}};
     for (Case const& c : cases) {
         auto const range = GraphicalScenePicker::GetDepthRange(static_cast<PickingPriority>(c.priority), c_step);
         EXPECT_EQ(c.nearValue, range.first) << c.priority;
@@ -60,7 +59,8 @@ TEST(GraphicalScenePicker, PickingProjectionSpreadsTheRectangleOverClipSpace)
 {
     // A 64 x 32 view, the rectangle 8 x 4 from (16, 8) counted from the top left.
     Matrix<float> const projection = Matrix<float>::Scale(0.5f, 0.25f, -0.1f);
-    auto const picking = GraphicalScenePicker::GetPickingProjection(projection, SizePixels(64, 32), RectPixels(16, 8, 8, 4));
+    auto const picking =
+        GraphicalScenePicker::GetPickingProjection(projection, SizePixels(64, 32), RectPixels(16, 8, 8, 4));
     // The rectangle's corners in the view's clip space, taken back through the projection.
     auto const topLeft = projection.GetInverse() * Point<float, 3>(-0.5f, 0.5f, 0.2f);
     auto const bottomRight = projection.GetInverse() * Point<float, 3>(-0.25f, 0.25f, -0.2f);

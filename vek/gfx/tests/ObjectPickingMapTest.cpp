@@ -1,5 +1,5 @@
-#include "vek/gfx/scenegraph/Geometry.h"
 #include "vek/gfx/scenegraph/ObjectPickingMap.h"
+#include "vek/gfx/scenegraph/Geometry.h"
 
 #include "MessageOf.h"
 

@@ -68,8 +68,8 @@ Matrix<float> GraphicalScenePicker::GetPickingProjection(Matrix<float> const& i_
     auto const rectHeight = static_cast<float>(i_picking_rect.GetHeight());
     float const centreX = 2.0f * (static_cast<float>(i_picking_rect.GetOriginX()) + rectWidth / 2.0f) / width - 1.0f;
     float const centreY = 1.0f - 2.0f * (static_cast<float>(i_picking_rect.GetOriginY()) + rectHeight / 2.0f) / height;
-    return Matrix<float>::Scale(width / rectWidth, height / rectHeight, 1.0f)
-           * Matrix<float>::Translate(-centreX, -centreY, 0.0f) * i_projection;
+    return Matrix<float>::Scale(width / rectWidth, height / rectHeight, 1.0f) *
+           Matrix<float>::Translate(-centreX, -centreY, 0.0f) * i_projection;
 }
 
 std::pair<double, double> GraphicalScenePicker::GetDepthRange(scenegraph::PickingPriority i_priority,
@@ -174,8 +174,7 @@ void GraphicalScenePicker::PrepareResources(SizePixels i_resolution)
 void GraphicalScenePicker::Visit(scenegraph::Subtree& io_subtree)
 {
     ScopedTransform<float> const transform(m_transforms, io_subtree.GetTransform());
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_subtree.GetUserClipPlanes(),
-                                      m_transforms.GetCurrentTransform(),
+    ScopedUserClipPlanes const planes(m_clipPlanes, io_subtree.GetUserClipPlanes(), m_transforms.GetCurrentTransform(),
                                       mp_context->GetDevice()->GetViewProjection());
     for (std::shared_ptr<scenegraph::Node> const& p_child : io_subtree)
         p_child->Accept(*this);

@@ -55,8 +55,7 @@ public:
     // Sets the device's view and projection to the given ones and leaves them so. Throws std::out_of_range for
     // an empty resolution; on any failure the pushed device state is popped again.
     std::shared_ptr<scenegraph::ObjectPickingMap> CreatePickingMap(scenegraph::Node& io_root, Matrix<float> i_view,
-                                                                   Matrix<float> i_projection,
-                                                                   SizePixels i_resolution);
+                                                                   Matrix<float> i_projection, SizePixels i_resolution);
 
 private:
     void PrepareResources(SizePixels i_resolution);
