@@ -19,6 +19,8 @@
 
 #include "testsupport/gl/EglTestContext.h"
 
+#include "RayCastingFixtures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,43 +37,7 @@ using Clock = std::chrono::steady_clock;
 unsigned long const kVolume = 256;
 unsigned long const kTarget = 512;
 
-// A ball of rising density in a 256³ volume.
-class BallVolume : public IVolumeSource
-{
-public:
-    SizeVoxels GetSize() const override { return SizeVoxels(kVolume, kVolume, kVolume); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> row(i_row_stride, 0);
-        long const c = long(kVolume) / 2;
-        for (long slice = 0; slice < long(kVolume); ++slice)
-            for (long y = 0; y < long(kVolume); ++y) {
-                for (long x = 0; x < long(kVolume); ++x) {
-                    long const d2 = (x - c) * (x - c) + (y - c) * (y - c) + (slice - c) * (slice - c);
-                    row[std::size_t(x)] = static_cast<char>(d2 < c * c ? 255 - 255 * d2 / (c * c) : 0);
-                }
-                o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-            }
-    }
-};
-
-std::shared_ptr<Texture2D> Uniform(std::shared_ptr<Device> const& ip_device, unsigned long i_size,
-                                   unsigned char i_red, unsigned char i_alpha)
-{
-    std::size_t const bytes = i_size * i_size * 4;
-    auto pixels = std::make_unique<unsigned char[]>(bytes);
-    for (std::size_t i = 0; i < i_size * i_size; ++i) {
-        pixels[4 * i] = i_red;
-        pixels[4 * i + 1] = 128;
-        pixels[4 * i + 2] = 64;
-        pixels[4 * i + 3] = i_alpha;
-    }
-    MemoryImageSource<unsigned char[]> const source(SizePixels(i_size, i_size), false, KnownPixelFormat::RGBA8,
-                                                    std::move(pixels), bytes, i_size * 4);
-    return Texture2D::Create(ip_device, source, false);
-}
+using VekGfxBench::UniformTexture;
 
 // One frame of ray casting the whole depth of the volume into a 512 x 512 target at two step sizes, in the
 // same run: the ratio is the cost of halving the step.
@@ -82,11 +48,11 @@ void BM_RayCastingStepSizes(benchmark::State& io_state)
     GLFunctions const& gl = GetCurrentGLFunctions();
     auto const state = device->GetContextState();
 
-    auto const volume = Texture3D::Create(device, BallVolume(), false);
+    auto const volume = Texture3D::Create(device, VekGfxBench::BallVolume(kVolume), false);
     // A faint transfer function, so that no ray stops early.
-    auto const transfer = Uniform(device, 8, 200, 4);
-    auto const entry = Uniform(device, kTarget, 0, 255);
-    auto const exit = Uniform(device, kTarget, 255, 255);
+    auto const transfer = UniformTexture(device, 8, 200, 4);
+    auto const entry = UniformTexture(device, kTarget, 0, 255);
+    auto const exit = UniformTexture(device, kTarget, 255, 255);
     auto const lights = LightingSetupDescription::Create();
     lights->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
     auto const program = SingleDrawingProgram<PassThroughVertexShader, DVRFragmentShader, NoModifier>::Create(

@@ -3,6 +3,8 @@
 #include "vek/gfx/ColoredPhongDrawingProgram.h"
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
+#include "vek/gfx/EdgeHighlightedPhongDrawingProgram.h"
+#include "vek/gfx/EdgeHighlightedPhongMaterialDescription.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/MetalMaterialDrawingProgram.h"
@@ -44,6 +46,16 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         },
         [](PhongBasedMaterialDescription const&, LightingSetupDescription const& i_lighting) {
             return PhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
+        });
+    Register<EdgeHighlightedPhongMaterialDescription, EdgeHighlightedPhongDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, EdgeHighlightedPhongMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return EdgeHighlightedPhongDrawingProgram::Create(std::move(ip_factory_device),
+                                                              i_lighting.GetNumberOfLightsources());
+        },
+        [](EdgeHighlightedPhongMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return EdgeHighlightedPhongDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
     Register<ColoredPhongMaterialDescription, ColoredPhongDrawingProgram>(
         ip_device, io_library,

@@ -22,22 +22,6 @@ using VekGfxTests::Rgba;
 class CalculateThicknessProgramGLTest : public VekGfxTests::OffscreenRenderTest
 {
 protected:
-    std::shared_ptr<Texture2D> Backface(float i_depth)
-    {
-        auto const texture = Texture2D::Create(mp_device, SizePixels(c_size, c_size), SizePixels(c_size, c_size),
-                                               KnownPixelFormat::Depth24Stencil8);
-        GLFunctions const& gl = GetCurrentGLFunctions();
-        GLFrameBuffer target;
-        mp_state->FrameBufferBinding.Push(target.GetFramebuffer());
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texture->GetName(), 0);
-        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        gl.glClearDepth(i_depth);
-        gl.glClear(GL_DEPTH_BUFFER_BIT);
-        mp_state->FrameBufferBinding.Pop();
-        mp_state->FrameBufferBinding.ReleaseObject(target.GetFramebuffer());
-        return texture;
-    }
-
     template <class Draw> std::vector<Rgba> Thickness(Draw&& i_draw)
     {
         mp_device->FrameBuffers.Push(std::make_shared<TestGL::NamedFrameBuffer>(0, SizePixels(c_size, c_size)));
@@ -68,7 +52,7 @@ TEST_F(CalculateThicknessProgramGLTest, ViewSpaceDifferenceOverFalloffIsClamped)
     // Differences 2.5, 7 and -2.5.
     for (Case const item : {Case{0.5f, 0.5f, 128}, Case{0.9f, 0.25f, 255}, Case{-0.5f, 0.5f, 0}}) {
         SCOPED_TRACE(item.frontZ);
-        auto const backface = Backface(item.backDepth);
+        auto const backface = ClearedDepthTexture(item.backDepth);
         auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f, item.frontZ);
         ExpectAll(Thickness([&] { program->Run(quad, Matrix<float>(), projectionInverse, backface, 5.0f); }),
                   item.expected);
@@ -78,7 +62,7 @@ TEST_F(CalculateThicknessProgramGLTest, ViewSpaceDifferenceOverFalloffIsClamped)
 TEST_F(CalculateThicknessProgramGLTest, ScreenSpaceComparesWindowDepthsThroughTheIdentity)
 {
     auto const program = CalculateThicknessProgram::Create(mp_device);
-    auto const backface = Backface(0.25f);
+    auto const backface = ClearedDepthTexture(0.25f);
     // (2 * 0.75 - 1) - (2 * 0.25 - 1) = 1, over 5.
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f);
     ExpectAll(Thickness([&] { program->Run(quad, backface, 5.0f); }), 51);

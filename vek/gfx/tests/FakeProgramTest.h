@@ -26,6 +26,17 @@ protected:
     void Send(vek::Flags<vek::VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
 };
 
+// A geometry buffer of a device of its own choosing, recording what it was sent.
+class DeviceGeometryBuffer : public CountedGeometryBuffer
+{
+public:
+    explicit DeviceGeometryBuffer(std::shared_ptr<vek::Device> ip_device) : mp_device(std::move(ip_device)) {}
+    std::shared_ptr<vek::Device> GetDevice() const override { return mp_device; }
+
+private:
+    std::shared_ptr<vek::Device> mp_device;
+};
+
 // A device over a FakeGL reporting desktop 3.2, current for the test, with a program cache; the calls of the
 // set-up are forgotten.
 class FakeProgramTest : public ::testing::Test
@@ -39,13 +50,18 @@ protected:
     }
 
     // The calls of a uniform-loading function at one location so far.
-    std::size_t LoadsAt(std::string const& i_function, int i_location) const
+    std::vector<std::string> LoadsOf(std::string const& i_function, int i_location) const
     {
         std::string const start = i_function + "(" + std::to_string(i_location) + ",";
-        std::size_t count = 0;
+        std::vector<std::string> loads;
         for (std::string const& call : m_gl.GetCallsOf(i_function))
-            count += call.rfind(start, 0) == 0 ? 1 : 0;
-        return count;
+            if (call.rfind(start, 0) == 0)
+                loads.push_back(call);
+        return loads;
+    }
+    std::size_t LoadsAt(std::string const& i_function, int i_location) const
+    {
+        return LoadsOf(i_function, i_location).size();
     }
 
     TestGL::FakeGL m_gl;

@@ -7,6 +7,7 @@
 
 #include "MessageOf.h"
 #include "FakeProgramTest.h"
+#include "SizedTexture.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -22,28 +23,7 @@ using namespace vek;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-// A texture of any sizes over the GL texture of a real one.
-class SizedTexture : public ITexture2D
-{
-public:
-    SizedTexture(std::shared_ptr<Texture2D> ip_storage, SizePixels const& i_working, SizePixels const& i_allocation)
-        : mp_storage(std::move(ip_storage)), m_working(i_working), m_allocation(i_allocation)
-    {
-    }
-
-    std::shared_ptr<Device> GetDevice() const override { return mp_storage->GetDevice(); }
-    KnownPixelFormat GetFormat() const override { return KnownPixelFormat::RGBA8; }
-    TextureType GetTextureType() const override { return TextureType::Texture2D; }
-    GLTexture& GetInternalTexture() const override { return mp_storage->GetInternalTexture(); }
-    SizePixels GetWorkingSize() const override { return m_working; }
-    SizePixels GetAllocationSize() const override { return m_allocation; }
-    std::uint32_t GetName() const override { return mp_storage->GetName(); }
-
-private:
-    std::shared_ptr<Texture2D> mp_storage;
-    SizePixels m_working;
-    SizePixels m_allocation;
-};
+using VekGfxTests::SizedTexture;
 
 class GaussianBlurProgramTest : public VekGfxTests::FakeProgramTest
 {

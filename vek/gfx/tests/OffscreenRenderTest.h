@@ -6,6 +6,7 @@
 #include "vek/gfx/Internal/GLFrameBuffer.h"
 #include "vek/gfx/Internal/GLRenderBuffer.h"
 #include "vek/gfx/QuadTriangleSource.h"
+#include "vek/gfx/Texture2D.h"
 #include "vek/gfx/gl/ContextState.h"
 
 #include "CurrentEglDeviceTest.h"
@@ -52,6 +53,24 @@ protected:
                                                       {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
                      vek::VertexAttribute::Position3D);
         return buffer;
+    }
+
+    // A depth texture of the target's size cleared to one window depth.
+    std::shared_ptr<vek::Texture2D> ClearedDepthTexture(float i_depth)
+    {
+        auto const texture =
+            vek::Texture2D::Create(mp_device, vek::SizePixels(c_size, c_size), vek::SizePixels(c_size, c_size),
+                                   vek::KnownPixelFormat::Depth24Stencil8);
+        vek::GLFunctions const& gl = vek::GetCurrentGLFunctions();
+        vek::GLFrameBuffer target;
+        mp_state->FrameBufferBinding.Push(target.GetFramebuffer());
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texture->GetName(), 0);
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        gl.glClearDepth(i_depth);
+        gl.glClear(GL_DEPTH_BUFFER_BIT);
+        mp_state->FrameBufferBinding.Pop();
+        mp_state->FrameBufferBinding.ReleaseObject(target.GetFramebuffer());
+        return texture;
     }
 
     // Draws into an RGBA8 buffer with a 24-bit depth buffer, cleared to the colour and depth 1.0, under depth

@@ -11,6 +11,7 @@
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/Texture3D.h"
 
+#include "ColumnVolumeSource.h"
 #include "OffscreenRenderTest.h"
 
 #include <gtest/gtest.h>
@@ -29,27 +30,6 @@ using namespace vek::shaders;
 using VekGfxTests::Rgba;
 
 unsigned long const c_n = 8;
-
-// A c_n³ volume whose voxel value depends on its column only.
-class ColumnVolume : public IVolumeSource
-{
-public:
-    explicit ColumnVolume(std::function<unsigned char(unsigned long)> i_value) : m_value(std::move(i_value)) {}
-    SizeVoxels GetSize() const override { return SizeVoxels(c_n, c_n, c_n); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> row(i_row_stride, 0);
-        for (unsigned long column = 0; column < c_n; ++column)
-            row[column] = static_cast<char>(m_value(column));
-        for (unsigned long i = 0; i < c_n * c_n; ++i)
-            o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-
-private:
-    std::function<unsigned char(unsigned long)> m_value;
-};
 
 unsigned char Ramp(unsigned long i_column) { return static_cast<unsigned char>(20 + 30 * i_column); }
 
@@ -93,7 +73,8 @@ protected:
 
     std::shared_ptr<Texture3D> Volume(std::function<unsigned char(unsigned long)> i_value)
     {
-        return Texture3D::Create(mp_device, ColumnVolume(std::move(i_value)), false);
+        return Texture3D::Create(mp_device,
+                                 VekGfxTests::ColumnVolumeSource(SizeVoxels(c_n, c_n, c_n), std::move(i_value)), false);
     }
 };
 
