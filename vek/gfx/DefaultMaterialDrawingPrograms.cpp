@@ -11,6 +11,8 @@
 #include "vek/gfx/SimpleDrawingProgramFactory.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
+#include "vek/gfx/ToothMaterialDescription.h"
+#include "vek/gfx/ToothMaterialDrawingProgram.h"
 
 #include <stdexcept>
 
@@ -66,6 +68,16 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
         [](MetalMaterialDescription const& i_material, LightingSetupDescription const& i_lighting) {
             return MetalMaterialDrawingProgram::GetProgramSignature(i_material.GetEnvironmentMap().GetType(),
                                                                     i_lighting.GetNumberOfLightsources());
+        });
+    Register<ToothMaterialDescription, ToothMaterialDrawingProgram>(
+        ip_device, io_library,
+        [](std::shared_ptr<Device> ip_factory_device, ToothMaterialDescription const&,
+           LightingSetupDescription const& i_lighting) {
+            return ToothMaterialDrawingProgram::Create(std::move(ip_factory_device),
+                                                       i_lighting.GetNumberOfLightsources());
+        },
+        [](ToothMaterialDescription const&, LightingSetupDescription const& i_lighting) {
+            return ToothMaterialDrawingProgram::GetProgramSignature(i_lighting.GetNumberOfLightsources());
         });
     Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
         ip_device, io_library,

@@ -61,16 +61,6 @@ protected:
         return Texture2D::Create(mp_device, i_working, i_allocation, KnownPixelFormat::Depth24Stencil8);
     }
 
-    std::vector<std::string> LoadsOf(std::string const& i_function, int i_location) const
-    {
-        std::string const start = i_function + "(" + std::to_string(i_location) + ",";
-        std::vector<std::string> loads;
-        for (std::string const& call : m_gl.GetCallsOf(i_function))
-            if (call.rfind(start, 0) == 0)
-                loads.push_back(call);
-        return loads;
-    }
-
     std::shared_ptr<CalculateThicknessProgram> mp_program;
 };
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VekGfxTests {
@@ -26,6 +27,18 @@ protected:
     void Send(vek::Flags<vek::VertexAttribute> i_attributes) const override { sent.push_back(i_attributes); }
 };
 
+// A counted geometry buffer of a device of the test's choosing, for programs that take the device from the
+// geometry.
+class DeviceGeometry : public CountedGeometryBuffer
+{
+public:
+    explicit DeviceGeometry(std::shared_ptr<vek::Device> ip_device) : mp_device(std::move(ip_device)) {}
+    std::shared_ptr<vek::Device> GetDevice() const override { return mp_device; }
+
+private:
+    std::shared_ptr<vek::Device> mp_device;
+};
+
 // A device over a FakeGL reporting desktop 3.2, current for the test, with a program cache; the calls of the
 // set-up are forgotten.
 class FakeProgramTest : public ::testing::Test
@@ -38,14 +51,21 @@ protected:
         m_gl.ClearCalls();
     }
 
-    // The calls of a uniform-loading function at one location so far.
+    // The number of calls of a uniform-loading function at one location so far.
     std::size_t LoadsAt(std::string const& i_function, int i_location) const
     {
+        return LoadsOf(i_function, i_location).size();
+    }
+
+    // The calls of a uniform-loading function at one location so far, with their values.
+    std::vector<std::string> LoadsOf(std::string const& i_function, int i_location) const
+    {
         std::string const start = i_function + "(" + std::to_string(i_location) + ",";
-        std::size_t count = 0;
+        std::vector<std::string> loads;
         for (std::string const& call : m_gl.GetCallsOf(i_function))
-            count += call.rfind(start, 0) == 0 ? 1 : 0;
-        return count;
+            if (call.rfind(start, 0) == 0)
+                loads.push_back(call);
+        return loads;
     }
 
     TestGL::FakeGL m_gl;

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace vek;
+using VekGfxTests::DeviceGeometry;
 using VekGfxTests::MessageOf;
 
 using VekGfxTests::Lights;
@@ -37,17 +38,6 @@ std::shared_ptr<MetalMaterialDescription> MetalWith(EnvironmentMap const& i_map)
     material->SetEnvironmentMap(i_map);
     return material;
 }
-
-// A geometry buffer of a device of its own choosing.
-class DeviceGeometry : public VekGfxTests::CountedGeometryBuffer
-{
-public:
-    explicit DeviceGeometry(std::shared_ptr<Device> ip_device) : mp_device(std::move(ip_device)) {}
-    std::shared_ptr<Device> GetDevice() const override { return mp_device; }
-
-private:
-    std::shared_ptr<Device> mp_device;
-};
 
 class MetalMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
 {

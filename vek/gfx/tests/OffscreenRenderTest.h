@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,28 @@ protected:
                                                       {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
                      vek::VertexAttribute::Position3D);
         return buffer;
+    }
+
+    // A viewport-filling quad at z 0 whose normal is +z, or -z when its corners run the other way round.
+    std::shared_ptr<vek::IGeometryBuffer> FacingQuad(bool i_towards_viewer)
+    {
+        using vek::Point;
+        float const x = i_towards_viewer ? 1.0f : -1.0f;
+        auto const buffer = vek::GeometryBuffer::Create(mp_device, vek::GeometryType::Triangles);
+        buffer->Load(*vek::QuadTriangleSource::Create(
+                         {Point<float, 3>(-x, -1.0f, 0.0f), 0.0f, 0.0f}, {Point<float, 3>(x, -1.0f, 0.0f), 1.0f, 0.0f},
+                         {Point<float, 3>(x, 1.0f, 0.0f), 1.0f, 1.0f}, {Point<float, 3>(-x, 1.0f, 0.0f), 0.0f, 1.0f}),
+                     vek::VertexAttribute::Position3D | vek::VertexAttribute::Normal);
+        return buffer;
+    }
+
+    // Every channel of every pixel within 1 of the expected one.
+    static void ExpectEveryPixel(std::vector<Rgba> const& i_pixels, Rgba const& i_expected)
+    {
+        for (Rgba const& pixel : i_pixels)
+            for (int channel = 0; channel < 4; ++channel)
+                ASSERT_LE(std::abs(pixel[channel] - i_expected[channel]), 1)
+                    << "channel " << channel << " is " << pixel[channel] << ", expected " << i_expected[channel];
     }
 
     // Draws into an RGBA8 buffer with a 24-bit depth buffer, cleared to the colour and depth 1.0, under depth

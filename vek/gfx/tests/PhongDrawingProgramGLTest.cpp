@@ -29,32 +29,12 @@ protected:
         mp_resources = ResourceLibrary::Create(mp_device);
     }
 
-    // A viewport-filling quad at z 0 whose normal is +z, or -z when its corners run the other way round.
-    std::shared_ptr<IGeometryBuffer> FacingQuad(bool i_towards_viewer)
-    {
-        float const x = i_towards_viewer ? 1.0f : -1.0f;
-        auto const buffer = GeometryBuffer::Create(mp_device, GeometryType::Triangles);
-        buffer->Load(*QuadTriangleSource::Create(
-                         {Point<float, 3>(-x, -1.0f, 0.0f), 0.0f, 0.0f}, {Point<float, 3>(x, -1.0f, 0.0f), 1.0f, 0.0f},
-                         {Point<float, 3>(x, 1.0f, 0.0f), 1.0f, 1.0f}, {Point<float, 3>(-x, 1.0f, 0.0f), 0.0f, 1.0f}),
-                     VertexAttribute::Position3D | VertexAttribute::Normal);
-        return buffer;
-    }
-
     static std::shared_ptr<LightingSetupDescription> WhiteLightsFromViewer(std::size_t i_count)
     {
         auto setup = LightingSetupDescription::Create();
         for (std::size_t i = 0; i < i_count; ++i)
             setup->AddLightsource(DirectionalLightsource(Color(1, 1, 1, 1), Vector<float, 3>(0.0f, 0.0f, 1.0f)));
         return setup;
-    }
-
-    static void ExpectEveryPixel(std::vector<Rgba> const& i_pixels, Rgba const& i_expected)
-    {
-        for (Rgba const& pixel : i_pixels)
-            for (int channel = 0; channel < 4; ++channel)
-                ASSERT_LE(std::abs(pixel[channel] - i_expected[channel]), 1)
-                    << "channel " << channel << " is " << pixel[channel] << ", expected " << i_expected[channel];
     }
 
     std::shared_ptr<ResourceLibrary> mp_resources;
