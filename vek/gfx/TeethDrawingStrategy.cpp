@@ -6,7 +6,7 @@
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GaussianBlurProgram.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/PassTarget.h"
+#include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/QuadTriangleSource.h"
@@ -35,12 +35,6 @@ using state::CreateScopedState;
 float const c_falloff = 5.0f;
 int const c_blurRadius = 5;
 Color const c_cleared(0.0f, 0.0f, 0.0f, 1.0f);
-
-void Resize(Texture2D& io_texture, SizePixels const& i_working, SizePixels const& i_allocation)
-{
-    if (!io_texture.Resize(i_working, i_allocation))
-        throw std::runtime_error("Texture2D allocation failed!");
-}
 
 // The first of a tooth's clip planes in clip coordinates, when it has any.
 bool ClipPlane(WorldSpaceGeometry const& i_geometry, Matrix<float> const& i_view_projection, Plane<float>* op_plane)
@@ -178,9 +172,7 @@ void TeethDrawingStrategy::PrepareResources(SizePixels const& i_size)
             mp_backFaceFrameBuffer->SetDepthAttachment(mp_backFaceDepthTexture);
             mp_backFaceFrameBuffer->SetColorAttachment(mp_thicknessTexture);
             mp_depthStencilBuffer =
-                RenderBuffer::Create(device, i_size, allocation, KnownPixelFormat::Depth24Stencil8, 0);
-            if (!mp_depthStencilBuffer)
-                throw std::runtime_error("RenderBuffer allocation failed");
+                CreatePassRenderBuffer(device, i_size, allocation, KnownPixelFormat::Depth24Stencil8);
             mp_thicknessFrameBuffer = FrameBuffer::Create(device);
             mp_thicknessFrameBuffer->SetDepthAttachment(mp_depthStencilBuffer);
             mp_thicknessFrameBuffer->SetStencilAttachment(mp_depthStencilBuffer);
@@ -196,11 +188,10 @@ void TeethDrawingStrategy::PrepareResources(SizePixels const& i_size)
             mp_thicknessProgram = programs.GetProgram<CalculateThicknessProgram>();
             mp_blurProgram = programs.GetProgram<GaussianBlurProgram>(c_blurRadius);
         } else if (mp_thicknessFrameBuffer->GetWorkingSize() != i_size) {
-            Resize(*mp_backFaceDepthTexture, i_size, allocation);
-            Resize(*mp_thicknessTexture, i_size, allocation);
-            if (!mp_depthStencilBuffer->Resize(i_size, allocation))
-                throw std::runtime_error("RenderBuffer allocation failed");
-            Resize(*mp_blurTexture, i_size, allocation);
+            ResizePassBuffer(*mp_backFaceDepthTexture, i_size, allocation);
+            ResizePassBuffer(*mp_thicknessTexture, i_size, allocation);
+            ResizePassBuffer(*mp_depthStencilBuffer, i_size, allocation);
+            ResizePassBuffer(*mp_blurTexture, i_size, allocation);
         } else {
             return;
         }

@@ -4,7 +4,7 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/PassTarget.h"
+#include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/QuadTriangleSource.h"
@@ -37,12 +37,6 @@ using state::CreateScopedState;
 
 ColorWriteMask const c_noColor{false, false, false, false};
 Color const c_white(1.0f, 1.0f, 1.0f, 1.0f);
-
-void Resize(Texture2D& io_texture, SizePixels const& i_working, SizePixels const& i_allocation)
-{
-    if (!io_texture.Resize(i_working, i_allocation))
-        throw std::runtime_error("Texture2D allocation failed!");
-}
 
 // Draws every occluder depth-only with its own faces and first clip plane, under the caller's depth and
 // stencil states.
@@ -199,9 +193,7 @@ void VolumeProcessor::PrepareResources(SizePixels const& i_size)
         if (!mp_entryTexture) {
             mp_entryTexture = Texture2D::Create(device, i_size, allocation, KnownPixelFormat::Depth24Stencil8);
             mp_exitTexture = Texture2D::Create(device, i_size, allocation, KnownPixelFormat::Depth24Stencil8);
-            mp_colorRenderBuffer = RenderBuffer::Create(device, i_size, allocation, KnownPixelFormat::RGB8, 0);
-            if (!mp_colorRenderBuffer)
-                throw std::runtime_error("RenderBuffer allocation failed");
+            mp_colorRenderBuffer = CreatePassRenderBuffer(device, i_size, allocation, KnownPixelFormat::RGB8);
             mp_raycastTexture = Texture2D::Create(device, i_size, allocation, KnownPixelFormat::RGBA8);
             CreateFrameBuffers();
             mp_fullScreenQuad = GeometryBuffer::Create(device, GeometryType::Triangles);
@@ -209,11 +201,10 @@ void VolumeProcessor::PrepareResources(SizePixels const& i_size)
             mp_entryFrameBuffer.reset();
             mp_exitFrameBuffer.reset();
             mp_raycastFrameBuffer.reset();
-            Resize(*mp_entryTexture, i_size, allocation);
-            Resize(*mp_exitTexture, i_size, allocation);
-            if (!mp_colorRenderBuffer->Resize(i_size, allocation))
-                throw std::runtime_error("RenderBuffer allocation failed");
-            Resize(*mp_raycastTexture, i_size, allocation);
+            ResizePassBuffer(*mp_entryTexture, i_size, allocation);
+            ResizePassBuffer(*mp_exitTexture, i_size, allocation);
+            ResizePassBuffer(*mp_colorRenderBuffer, i_size, allocation);
+            ResizePassBuffer(*mp_raycastTexture, i_size, allocation);
             CreateFrameBuffers();
         } else {
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek/gfx/Device.h"
+#include "vek/gfx/DeviceContext.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/IFrameBuffer.h"
 #include "vek/gfx/gl/ContextState.h"

@@ -11,8 +11,8 @@
 #include "vek/gfx/gl/ContextState.h"
 
 #include "BoxTriangleSource.h"
-#include "CurrentEglDeviceTest.h"
 #include "PassStateProbe.h"
+#include "PassTargetGLTest.h"
 #include "TestLights.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@
 namespace {
 
 using namespace vek;
-using Rgba = std::array<int, 4>;
+using VekGfxTests::Rgba;
 
 constexpr unsigned long c_size = 64;
 
@@ -65,31 +65,21 @@ private:
 
 // A 64 × 64 RGBA8 target with depth and stencil, pushed, under an orthographic camera looking down -z that
 // sees view depths from -10 to 10; slabs cover [-0.5, 0.5]² (pixels 16 to 47 on both axes).
-class TeethDrawingStrategyGLTest : public VekGfxTests::CurrentEglDeviceTest
+class TeethDrawingStrategyGLTest : public VekGfxTests::PassTargetGLTest
 {
 protected:
+    TeethDrawingStrategyGLTest() : PassTargetGLTest(c_size) {}
+
     void SetUp() override
     {
-        CurrentEglDeviceTest::SetUp();
-        mp_context = RenderContext::Create(mp_device, ResourceLibrary::Create(mp_device));
+        PassTargetGLTest::SetUp();
         mp_strategy = std::make_unique<TeethDrawingStrategy>(mp_context, VekGfxTests::Lights(1));
-        mp_target = FrameBuffer::Create(mp_device);
-        mp_target->SetColorAttachment(Texture2D::Create(mp_device, SizePixels(c_size, c_size),
-                                                        SizePixels(c_size, c_size), KnownPixelFormat::RGBA8));
-        auto const depth = Texture2D::Create(mp_device, SizePixels(c_size, c_size), SizePixels(c_size, c_size),
-                                             KnownPixelFormat::Depth24Stencil8);
-        mp_target->SetDepthAttachment(depth);
-        mp_target->SetStencilAttachment(depth);
-        mp_device->FrameBuffers.Push(mp_target);
         mp_device->SetProjection(Matrix<float>::Scale(1.0f, 1.0f, -0.1f));
     }
     void TearDown() override
     {
-        mp_device->FrameBuffers.Pop();
         mp_strategy.reset();
-        mp_target.reset();
-        mp_context.reset();
-        CurrentEglDeviceTest::TearDown();
+        PassTargetGLTest::TearDown();
     }
 
     std::shared_ptr<IGeometryBuffer> Slab(float i_thickness)
@@ -124,27 +114,7 @@ protected:
         return pixels;
     }
 
-    // The bound frame buffer, as RGBA (a red-only buffer reads as red, 0, 0, 255).
-    static std::vector<Rgba> Read()
-    {
-        GLFunctions const& gl = GetCurrentGLFunctions();
-        std::vector<unsigned char> bytes(c_size * c_size * 4);
-        gl.glReadPixels(0, 0, GLsizei(c_size), GLsizei(c_size), GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
-        std::vector<Rgba> pixels;
-        for (std::size_t i = 0; i < bytes.size(); i += 4)
-            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
-        return pixels;
-    }
-
-    static Rgba At(std::vector<Rgba> const& i_pixels, unsigned long i_x, unsigned long i_y)
-    {
-        return i_pixels[i_y * c_size + i_x];
-    }
-
-    std::shared_ptr<RenderContext> mp_context;
     std::unique_ptr<TeethDrawingStrategy> mp_strategy;
-    std::shared_ptr<FrameBuffer> mp_target;
 };
 
 TEST_F(TeethDrawingStrategyGLTest, ThicknessIsTheClampedDepthOverFiveInsideAndZeroWhereNoToothIs)

@@ -11,8 +11,8 @@
 #include "vek/gfx/WorldSpaceGeometry.h"
 #include "vek/gfx/gl/ContextState.h"
 
-#include "CurrentEglDeviceTest.h"
 #include "PassStateProbe.h"
+#include "PassTargetGLTest.h"
 #include "TestVolumes.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace vek;
-using Rgba = std::array<int, 4>;
+using VekGfxTests::Rgba;
 
 constexpr unsigned long c_size = 32;
 
@@ -37,33 +37,23 @@ public:
 
 // A 32 × 32 RGBA8 target with depth and stencil, pushed, under an orthographic camera looking down -z onto the
 // box [-0.5, 0.5]³ of a ball-density volume: the box covers pixels 8 to 23 on both axes.
-class VolumeProcessorGLTest : public VekGfxTests::CurrentEglDeviceTest
+class VolumeProcessorGLTest : public VekGfxTests::PassTargetGLTest
 {
 protected:
+    VolumeProcessorGLTest() : PassTargetGLTest(c_size) {}
+
     void SetUp() override
     {
-        CurrentEglDeviceTest::SetUp();
-        mp_context = RenderContext::Create(mp_device, ResourceLibrary::Create(mp_device));
+        PassTargetGLTest::SetUp();
         mp_processor = std::make_unique<VolumeProcessor>(mp_context, LightingSetupDescription::Create());
-        mp_target = FrameBuffer::Create(mp_device);
-        mp_target->SetColorAttachment(Texture2D::Create(mp_device, SizePixels(c_size, c_size),
-                                                        SizePixels(c_size, c_size), KnownPixelFormat::RGBA8));
-        auto const depth = Texture2D::Create(mp_device, SizePixels(c_size, c_size), SizePixels(c_size, c_size),
-                                             KnownPixelFormat::Depth24Stencil8);
-        mp_target->SetDepthAttachment(depth);
-        mp_target->SetStencilAttachment(depth);
-        mp_device->FrameBuffers.Push(mp_target);
         mp_device->SetProjection(Matrix<float>::Scale(1.0f, 1.0f, -1.0f));
         mp_node = VekGfxTests::BoxedVolume(std::make_shared<VekGfxTests::SphereVolumeSource>(16, 0.4f));
     }
     void TearDown() override
     {
-        mp_device->FrameBuffers.Pop();
         mp_processor.reset();
-        mp_target.reset();
         mp_node.reset();
-        mp_context.reset();
-        CurrentEglDeviceTest::TearDown();
+        PassTargetGLTest::TearDown();
     }
 
     // A quad across the given x range of the view at depth z, both faces drawn.
@@ -88,24 +78,10 @@ protected:
         mp_processor->AddVolume(WorldSpaceVolume(mp_node, Matrix<float>()));
         mp_processor->Process();
         mp_state->Commit();
-        std::vector<unsigned char> bytes(c_size * c_size * 4);
-        GetCurrentGLFunctions().glReadPixels(0, 0, GLsizei(c_size), GLsizei(c_size), GL_RGBA, GL_UNSIGNED_BYTE,
-                                             bytes.data());
-        EXPECT_EQ(GLenum(GL_NO_ERROR), GetCurrentGLFunctions().glGetError());
-        std::vector<Rgba> pixels;
-        for (std::size_t i = 0; i < bytes.size(); i += 4)
-            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
-        return pixels;
+        return Read();
     }
 
-    static Rgba At(std::vector<Rgba> const& i_pixels, unsigned long i_x, unsigned long i_y)
-    {
-        return i_pixels[i_y * c_size + i_x];
-    }
-
-    std::shared_ptr<RenderContext> mp_context;
     std::unique_ptr<VolumeProcessor> mp_processor;
-    std::shared_ptr<FrameBuffer> mp_target;
     std::shared_ptr<scenegraph::Volume> mp_node;
 };
 
