@@ -76,13 +76,12 @@ void VolumeProcessor::AddOpaqueGeometry(WorldSpaceFaces i_faces)
 
 void VolumeProcessor::AddVolume(WorldSpaceVolume i_volume)
 {
-    if (!i_volume.GetVolume()->GetRaycastMode())
-        return;
     if (!m_volumes.empty()) {
         DefaultLog::Start(Log::Error) << "The VolumeProcessor only supports one volume" << std::endl;
         return;
     }
-    m_volumes.push_back(std::move(i_volume));
+    if (i_volume.GetVolume()->GetRaycastMode())
+        m_volumes.push_back(std::move(i_volume));
 }
 
 void VolumeProcessor::Process()

@@ -35,8 +35,8 @@ public:
 
     // The surfaces of the frame that hide or cut short the volume's rays.
     void AddOpaqueGeometry(WorldSpaceFaces i_faces);
-    // Only one volume per frame: a second one is logged at ERROR and dropped. A volume without a raycast mode
-    // cannot be drawn and is ignored.
+    // Only one volume per frame: one more is logged at ERROR and dropped. A volume without a raycast mode
+    // cannot be drawn and is not queued.
     void AddVolume(WorldSpaceVolume i_volume);
     // Draws the queued volume, if any, onto the pushed frame buffer. Both lists are empty afterwards, also when
     // it throws (engine and program errors propagate; every pushed state is popped). Throws std::logic_error
