@@ -11,7 +11,7 @@
 #include "vek/gfx/gl/ContextState.h"
 
 #include "BoxTriangleSource.h"
-#include "PassStateProbe.h"
+#include "PassStateSnapshot.h"
 #include "PassTargetGLTest.h"
 #include "TestLights.h"
 
@@ -170,8 +170,8 @@ TEST_F(TeethDrawingStrategyGLTest, TrackersAndGLStateAreHandedBackAlsoWhenADrawF
     std::vector<std::shared_ptr<FailingGeometryBuffer>> teeth;
     for (int const failing : {3, 0, 1, 2}) {
         SCOPED_TRACE(failing);
-        std::string const trackers = VekGfxTests::PassStateProbe::Trackers(*mp_device);
-        std::vector<GLint> const gl = VekGfxTests::PassStateProbe::ReadGL();
+        std::string const trackers = VekGfxTests::DescribeTrackers(*mp_device);
+        std::string const gl = VekGfxTests::DescribeGLState(*mp_device);
         teeth.push_back(std::make_shared<FailingGeometryBuffer>(Slab(1.0f), failing));
         mp_strategy->AddTeeth(WorldSpaceGeometry(teeth.back(), Matrix<float>(), nullptr),
                               ToothMaterialDescription::Create());
@@ -179,9 +179,8 @@ TEST_F(TeethDrawingStrategyGLTest, TrackersAndGLStateAreHandedBackAlsoWhenADrawF
             EXPECT_THROW(mp_strategy->Draw(), std::runtime_error);
         else
             mp_strategy->Draw();
-        EXPECT_EQ(trackers, VekGfxTests::PassStateProbe::Trackers(*mp_device));
-        mp_state->Commit();
-        EXPECT_EQ(gl, VekGfxTests::PassStateProbe::ReadGL());
+        EXPECT_EQ(trackers, VekGfxTests::DescribeTrackers(*mp_device));
+        EXPECT_EQ(gl, VekGfxTests::DescribeGLState(*mp_device));
     }
     // Nothing of the failed frames is left to draw.
     mp_strategy->Draw();

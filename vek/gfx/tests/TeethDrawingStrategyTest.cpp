@@ -5,16 +5,14 @@
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
-#include "vek/gfx/ScopedContextUser.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/ToothMaterialDescription.h"
 #include "vek/gfx/ToothMaterialDrawingProgram.h"
 
 #include "BoxTriangleSource.h"
+#include "FakePassTest.h"
 #include "MessageOf.h"
 #include "TestLights.h"
-#include "testsupport/gl/FakeGL.h"
-#include "testsupport/gl/NamedFrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +24,17 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
-// A strategy with one light on a FakeGL device whose target, a named frame buffer, is pushed; set-up calls are
-// forgotten.
-class TeethDrawingStrategyTest : public ::testing::Test
+// A strategy with one light on a FakeGL device whose target, a named frame buffer, is pushed.
+class TeethDrawingStrategyTest : public VekGfxTests::FakePassTest
 {
 protected:
-    TeethDrawingStrategyTest()
-        : mp_device(Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()),
-          mp_context(RenderContext::Create(mp_device, ResourceLibrary::Create(mp_device))),
-          mp_lighting(VekGfxTests::Lights(1)), m_strategy(mp_context, mp_lighting)
+    TeethDrawingStrategyTest() : mp_lighting(VekGfxTests::Lights(1)), m_strategy(mp_context, mp_lighting)
     {
-        mp_device->FrameBuffers.Push(std::make_shared<TestGL::NamedFrameBuffer>(7u, SizePixels(100, 80)));
+        PushTarget(SizePixels(100, 80), KnownPixelFormat::None);
         m_gl.ClearCalls();
     }
-    ~TeethDrawingStrategyTest() override { mp_device->FrameBuffers.Pop(); }
 
     WorldSpaceGeometry Tooth(Matrix<float> const& i_world = Matrix<float>())
     {
@@ -60,10 +51,6 @@ protected:
                    ToothMaterialDrawingProgram::GetProgramSignature(i_lights)) != nullptr;
     }
 
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    std::shared_ptr<RenderContext> mp_context;
     std::shared_ptr<LightingSetupDescription> mp_lighting;
     TeethDrawingStrategy m_strategy;
 };
@@ -116,7 +103,8 @@ TEST_F(TeethDrawingStrategyTest, BuffersGrowInWhole64PixelStepsAndAreResizedInPl
     for (Case const& c : cases) {
         SCOPED_TRACE(c.width);
         mp_device->FrameBuffers.Pop();
-        mp_device->FrameBuffers.Push(std::make_shared<TestGL::NamedFrameBuffer>(7u, SizePixels(c.width, 50)));
+        --m_pushedTargets;
+        PushTarget(SizePixels(c.width, 50), KnownPixelFormat::None);
         m_gl.ClearCalls();
         m_strategy.AddTeeth(tooth, ToothMaterialDescription::Create());
         m_strategy.Draw();

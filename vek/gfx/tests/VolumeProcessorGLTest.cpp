@@ -11,7 +11,7 @@
 #include "vek/gfx/WorldSpaceGeometry.h"
 #include "vek/gfx/gl/ContextState.h"
 
-#include "PassStateProbe.h"
+#include "PassStateSnapshot.h"
 #include "PassTargetGLTest.h"
 #include "TestVolumes.h"
 
@@ -136,16 +136,15 @@ TEST_F(VolumeProcessorGLTest, TrackersAndGLStateAreHandedBackAlsoWhenTheModeThro
         SCOPED_TRACE(throwing);
         if (throwing)
             mp_node->SetRaycastMode(std::make_shared<ThrowingMode>());
-        std::string const trackers = VekGfxTests::PassStateProbe::Trackers(*mp_device);
-        std::vector<GLint> const gl = VekGfxTests::PassStateProbe::ReadGL();
+        std::string const trackers = VekGfxTests::DescribeTrackers(*mp_device);
+        std::string const gl = VekGfxTests::DescribeGLState(*mp_device);
         mp_processor->AddVolume(WorldSpaceVolume(mp_node, Matrix<float>()));
         if (throwing)
             EXPECT_THROW(mp_processor->Process(), std::runtime_error);
         else
             mp_processor->Process();
-        EXPECT_EQ(trackers, VekGfxTests::PassStateProbe::Trackers(*mp_device));
-        mp_state->Commit();
-        EXPECT_EQ(gl, VekGfxTests::PassStateProbe::ReadGL());
+        EXPECT_EQ(trackers, VekGfxTests::DescribeTrackers(*mp_device));
+        EXPECT_EQ(gl, VekGfxTests::DescribeGLState(*mp_device));
     }
     mp_state->BlendFunction.Pop();
     mp_state->StencilFunction.Pop();

@@ -4,16 +4,13 @@
 #include "vek/gfx/RaycastMode.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
-#include "vek/gfx/ScopedContextUser.h"
 #include "vek/gfx/WorldSpaceGeometry.h"
 
+#include "FakePassTest.h"
 #include "FakeProgramTest.h"
 #include "MessageOf.h"
-#include "PassStateProbe.h"
 #include "TestVolumes.h"
 #include "testsupport/DefaultLogCapture.h"
-#include "testsupport/gl/FakeGL.h"
-#include "testsupport/gl/NamedFrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +22,6 @@
 namespace {
 
 using namespace vek;
-using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
 class ThrowingMode final : public RaycastMode
@@ -34,30 +30,23 @@ public:
     void Accept(RaycastDrawingProgramRunner const&) const override { throw std::runtime_error("mode failed"); }
 };
 
-// A processor on a FakeGL device whose target, a named frame buffer, is pushed; set-up calls are forgotten.
-class VolumeProcessorTest : public ::testing::Test
+// A processor on a FakeGL device whose target, a named frame buffer, is pushed.
+class VolumeProcessorTest : public VekGfxTests::FakePassTest
 {
 protected:
-    VolumeProcessorTest()
-        : mp_device(Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
-          m_user(mp_device->GetContext()),
-          mp_context(RenderContext::Create(mp_device, ResourceLibrary::Create(mp_device))),
-          m_processor(mp_context, LightingSetupDescription::Create())
+    VolumeProcessorTest() : m_processor(mp_context, LightingSetupDescription::Create())
     {
         SetTarget(SizePixels(100, 80));
         m_gl.ClearCalls();
     }
-    ~VolumeProcessorTest() override
-    {
-        while (mp_device->FrameBuffers.GetDepth() != 0)
-            mp_device->FrameBuffers.Pop();
-    }
 
     void SetTarget(SizePixels const& i_size)
     {
-        if (mp_device->FrameBuffers.GetDepth() != 0)
+        if (m_pushedTargets > 0) {
             mp_device->FrameBuffers.Pop();
-        mp_device->FrameBuffers.Push(std::make_shared<TestGL::NamedFrameBuffer>(7u, i_size));
+            --m_pushedTargets;
+        }
+        PushTarget(i_size, KnownPixelFormat::None);
     }
 
     static WorldSpaceVolume Record(std::shared_ptr<scenegraph::Volume> const& ip_node,
@@ -80,10 +69,6 @@ protected:
         return count;
     }
 
-    FakeGL m_gl;
-    std::shared_ptr<Device> mp_device;
-    ScopedContextUser m_user;
-    std::shared_ptr<RenderContext> mp_context;
     VolumeProcessor m_processor;
 };
 
@@ -197,22 +182,21 @@ TEST_F(VolumeProcessorTest, FailedFrameLeavesNothingQueued)
     m_processor.AddOpaqueGeometry(WorldSpaceFaces(WorldSpaceGeometry(occluder, Matrix<float>(), nullptr),
                                                   FaceOrientation::Front | FaceOrientation::Back));
     m_processor.AddVolume(Record(failing));
-    std::string const before = VekGfxTests::PassStateProbe::Trackers(*mp_device);
-    EXPECT_EQ("mode failed", MessageOf<std::runtime_error>([&] { m_processor.Process(); }));
-    EXPECT_EQ(before, VekGfxTests::PassStateProbe::Trackers(*mp_device));
+    ExpectFailureLeavesNothingBehind("mode failed", [&] { m_processor.Process(); });
     EXPECT_EQ(2u, occluder->sent.size());
 
     // Without a target the frame fails before any GL call, and again leaves nothing behind.
     mp_device->FrameBuffers.Pop();
+    --m_pushedTargets;
     m_gl.ClearCalls();
     m_processor.AddVolume(Record(Node(4)));
     EXPECT_EQ("VolumeProcessor needs its target frame buffer pushed on the device",
               MessageOf<std::logic_error>([&] { m_processor.Process(); }));
+    EXPECT_TRUE(m_gl.GetCalls().empty());
     SetTarget(SizePixels(100, 80));
     m_gl.ClearCalls();
     m_processor.Process();
     EXPECT_TRUE(m_gl.GetCalls().empty());
-    EXPECT_EQ(2u, occluder->sent.size());
 }
 
 } // namespace
