@@ -4,9 +4,6 @@
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/GeometrySource.h"
-#include "vek/gfx/IVolumeSource.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
@@ -23,6 +20,8 @@
 #include "vek/gfx/scenegraph/Volume.h"
 
 #include "testsupport/gl/EglTestContext.h"
+#include "vek/gfx/tests/BoxTriangleSource.h"
+#include "vek/gfx/tests/TestVolumes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +29,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -38,87 +36,9 @@ namespace {
 using namespace vek;
 using Clock = std::chrono::steady_clock;
 
-// The closed surface of an axis-aligned box: 12 triangles, counter-clockwise from outside, with normals.
-class Box : public IGeometrySource
-{
-public:
-    Box(Point<float, 3> const& i_min, Point<float, 3> const& i_max) : m_min(i_min), m_max(i_max) {}
-    GeometryType GetGeometryType() const override { return GeometryType::Triangles; }
-    bool HasSharedVertices() const override { return false; }
-    std::size_t GetUniqueVertexCount() const override { return 36; }
-    std::size_t GetPrimitiveCount() const override { return 12; }
-    Flags<VertexAttribute> GetAvailableVertexData() const override
-    {
-        return VertexAttribute::Position3D | VertexAttribute::Normal;
-    }
-    Rect<float, 3> GetBounds() const override { return Rect<float, 3>(m_min, m_max - m_min); }
-    GeometryLoadingProgress GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>&,
-                                        GeometrySink const& i_sink) const override
-    {
-        static int const faces[6][5] = {{0, 2, 3, 1, -3}, {4, 5, 7, 6, 3},  {0, 4, 6, 2, -1},
-                                        {1, 3, 7, 5, 1},  {0, 1, 5, 4, -2}, {2, 6, 7, 3, 2}};
-        static int const corners[6] = {0, 1, 2, 0, 2, 3};
-        auto positions = i_sink.GetPosition3D().begin();
-        auto normals = i_sink.GetNormal().begin();
-        for (auto const& face : faces)
-            for (int const corner : corners) {
-                int const bits = face[corner];
-                if (!i_sink.GetPosition3D().IsEmpty())
-                    positions.Write({(bits & 1) ? m_max[0] : m_min[0], (bits & 2) ? m_max[1] : m_min[1],
-                                     (bits & 4) ? m_max[2] : m_min[2]});
-                int const axis = std::abs(face[4]) - 1;
-                renderdata::Vec3<float> normal{0, 0, 0};
-                (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = face[4] > 0 ? 1.0f : -1.0f;
-                if (!i_sink.GetNormal().IsEmpty())
-                    normals.Write(normal);
-            }
-        return GeometryLoadingProgress(36, 12);
-    }
-
-private:
-    Point<float, 3> m_min;
-    Point<float, 3> m_max;
-};
-
-// A ball of rising density in a 128³ volume.
-class BallVolume : public IVolumeSource
-{
-public:
-    SizeVoxels GetSize() const override { return SizeVoxels(128, 128, 128); }
-
-protected:
-    void WriteVoxels_(std::ostream& o_stream, std::size_t i_row_stride) const override
-    {
-        std::vector<char> row(i_row_stride, 0);
-        long const c = 64;
-        for (long z = 0; z < 128; ++z)
-            for (long y = 0; y < 128; ++y) {
-                for (long x = 0; x < 128; ++x) {
-                    long const d2 = (x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c);
-                    row[std::size_t(x)] = static_cast<char>(d2 < c * c ? 255 - 255 * d2 / (c * c) : 0);
-                }
-                o_stream.write(row.data(), static_cast<std::streamsize>(row.size()));
-            }
-    }
-};
-
-std::shared_ptr<IImageSource> FaintRamp()
-{
-    std::size_t const bytes = 256 * 4;
-    auto pixels = std::make_unique<unsigned char[]>(bytes);
-    for (std::size_t i = 0; i < 256; ++i) {
-        pixels[4 * i] = 230;
-        pixels[4 * i + 1] = 200;
-        pixels[4 * i + 2] = 180;
-        pixels[4 * i + 3] = static_cast<unsigned char>(i / 16);
-    }
-    return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(256, 1), false, KnownPixelFormat::RGBA8,
-                                                                std::move(pixels), bytes, bytes);
-}
-
 // One frame of a jaw-like scene on llvmpipe: 16 tooth boxes along an arch drawn opaque with the constant
 // program, then, in the same run on the same target, the same frame with the teeth pass over those boxes and
-// with a 128³ volume ray cast behind them. Ratios are against the opaque frame.
+// with a 128³ ball volume ray cast around them. Ratios are against the opaque frame.
 void BM_VolumeAndTeethPasses(benchmark::State& io_state)
 {
     SizePixels const size(static_cast<unsigned long>(io_state.range(0)), static_cast<unsigned long>(io_state.range(1)));
@@ -146,16 +66,20 @@ void BM_VolumeAndTeethPasses(benchmark::State& io_state)
         float const x = 0.7f * std::cos(angle);
         float const y = 0.7f * std::sin(angle) - 0.3f;
         auto const buffer = GeometryBuffer::Create(device, GeometryType::Triangles);
-        buffer->Load(Box(Point<float, 3>(x - 0.05f, y - 0.08f, -0.1f), Point<float, 3>(x + 0.05f, y + 0.08f, 0.1f)),
+        buffer->Load(VekGfxTests::BoxTriangleSource(Point<float, 3>(x - 0.05f, y - 0.08f, -0.1f),
+                                                    Point<float, 3>(x + 0.05f, y + 0.08f, 0.1f)),
                      VertexAttribute::Position3D | VertexAttribute::Normal);
         teeth.emplace_back(buffer, Matrix<float>(), nullptr);
     }
     auto const material = ToothMaterialDescription::Create();
     auto const volume = scenegraph::Volume::Create(
-        std::make_shared<BallVolume>(),
+        std::make_shared<VekGfxTests::SphereVolumeSource>(128, 0.45f),
         Rect<float, 3>(Point<float, 3>(-0.8f, -0.8f, -1.0f), Vector<float, 3>(1.6f, 1.6f, 1.6f)),
-        std::make_shared<Box>(Point<float, 3>(-0.8f, -0.8f, -1.0f), Point<float, 3>(0.8f, 0.8f, 0.6f)));
-    volume->SetRaycastMode(std::make_shared<DVRMode>(FaintRamp(), DVRMode::IlluminationMode::Unshaded, 1.0));
+        std::make_shared<VekGfxTests::BoxTriangleSource>(Point<float, 3>(-0.8f, -0.8f, -1.0f),
+                                                         Point<float, 3>(0.8f, 0.8f, 0.6f)));
+    volume->SetRaycastMode(
+        std::make_shared<DVRMode>(VekGfxTests::TransferFunction({{230, 200, 180, 0}, {230, 200, 180, 15}}),
+                                  DVRMode::IlluminationMode::Unshaded, 1.0));
     auto const constant = context->GetResources()->GetProgramCache().GetProgram<ConstantDrawingProgram>();
 
     auto const frame = [&](bool i_teeth, bool i_volume) {
