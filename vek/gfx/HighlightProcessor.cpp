@@ -7,7 +7,7 @@
 #include "vek/gfx/GaussianBlurProgram.h"
 #include "vek/gfx/GeometryBuffer.h"
 #include "vek/gfx/HighlightGroupDescription.h"
-#include "vek/gfx/Internal/OffscreenBuffers.h"
+#include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"
@@ -73,9 +73,7 @@ void HighlightProcessor::DrawHighlights()
         return;
 
     Device& device = *mp_context->GetDevice();
-    std::shared_ptr<IFrameBuffer> const p_target = device.FrameBuffers.Top();
-    if (!p_target)
-        throw std::logic_error("HighlightProcessor needs a frame buffer pushed on the device");
+    std::shared_ptr<IFrameBuffer> const p_target = GetPassTarget(device, "HighlightProcessor");
     SizePixels const targetSize = p_target->GetWorkingSize();
 
     // Larger halos first, so that smaller ones lie on top; one group's entries become contiguous.
@@ -205,7 +203,7 @@ RectPixels HighlightProcessor::GetScissorRectForHighlightGroup(Entries::const_it
 void HighlightProcessor::PrepareResources(SizePixels const& i_size)
 {
     std::shared_ptr<Device> const p_device = mp_context->GetDevice();
-    SizePixels const allocation = GetOffscreenAllocationSize(i_size);
+    SizePixels const allocation = GetPassAllocationSize(i_size);
 
     if (!mp_colorTextureA) {
         mp_colorTextureA = Texture2D::Create(p_device, i_size, allocation, KnownPixelFormat::RGBA8);
@@ -213,10 +211,8 @@ void HighlightProcessor::PrepareResources(SizePixels const& i_size)
             Texture2D::Create(p_device, i_size, mp_colorTextureA->GetAllocationSize(), KnownPixelFormat::RGBA8);
     }
     if (!mp_depthStencilBuffer) {
-        mp_depthStencilBuffer = RenderBuffer::Create(p_device, i_size, mp_colorTextureA->GetAllocationSize(),
-                                                     KnownPixelFormat::Depth24Stencil8, 0);
-        if (!mp_depthStencilBuffer)
-            throw std::runtime_error("RenderBuffer allocation failed!");
+        mp_depthStencilBuffer = CreatePassRenderBuffer(p_device, i_size, mp_colorTextureA->GetAllocationSize(),
+                                                       KnownPixelFormat::Depth24Stencil8);
     }
     if (!mp_haloFrameBufferA) {
         auto const attach = [&](std::shared_ptr<Texture2D> const& ip_color) {
@@ -242,10 +238,9 @@ void HighlightProcessor::PrepareResources(SizePixels const& i_size)
         mp_textureProgram = std::move(p_texture);
     }
     if (mp_colorTextureA->GetWorkingSize() != i_size) {
-        ResizeOffscreenTexture(*mp_colorTextureA, i_size, allocation);
-        ResizeOffscreenTexture(*mp_colorTextureB, i_size, allocation);
-        if (!mp_depthStencilBuffer->Resize(i_size, allocation))
-            throw std::runtime_error("RenderBuffer allocation failed!");
+        ResizePassBuffer(*mp_colorTextureA, i_size, allocation);
+        ResizePassBuffer(*mp_colorTextureB, i_size, allocation);
+        ResizePassBuffer(*mp_depthStencilBuffer, i_size, allocation);
         LoadFullscreenQuad(*mp_fullScreenQuad, i_size, allocation);
     }
 }

@@ -9,11 +9,9 @@
 #include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
-#include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
-#include "vek/gfx/SwapChain.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/ToothMaterialDescription.h"
 #include "vek/gfx/ToothMaterialDrawingProgram.h"
@@ -162,7 +160,7 @@ void TeethDrawingStrategy::Draw()
 void TeethDrawingStrategy::PrepareResources(SizePixels const& i_size)
 {
     std::shared_ptr<Device> const device = mp_context->GetDevice();
-    SizePixels const allocation = SwapChain::CalculateAllocationSize(i_size);
+    SizePixels const allocation = GetPassAllocationSize(i_size);
     // A failure part way leaves nothing half made: the next frame starts over.
     try {
         if (!mp_thicknessFrameBuffer) {
@@ -195,9 +193,8 @@ void TeethDrawingStrategy::PrepareResources(SizePixels const& i_size)
         } else {
             return;
         }
-        mp_fullScreenQuad->Load(*QuadTriangleSource::CreateFullscreen(mp_thicknessTexture->GetWorkingSize(),
-                                                                      mp_thicknessTexture->GetAllocationSize()),
-                                VertexAttribute::Position3D | VertexAttribute::TextureCoords2D);
+        LoadFullscreenQuad(*mp_fullScreenQuad, mp_thicknessTexture->GetWorkingSize(),
+                           mp_thicknessTexture->GetAllocationSize());
     } catch (...) {
         ReleaseResources();
         throw;

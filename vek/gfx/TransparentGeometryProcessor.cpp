@@ -6,7 +6,7 @@
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/OffscreenBuffers.h"
+#include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
@@ -87,9 +87,7 @@ void TransparentGeometryProcessor::Process()
 
     Device& device = *mp_context->GetDevice();
     std::shared_ptr<ResourceLibrary> const p_resources = mp_context->GetResources();
-    std::shared_ptr<IFrameBuffer> const p_target = device.FrameBuffers.Top();
-    if (!p_target)
-        throw std::logic_error("TransparentGeometryProcessor needs a frame buffer pushed on the device");
+    std::shared_ptr<IFrameBuffer> const p_target = GetPassTarget(device, "TransparentGeometryProcessor");
     PrepareResources(p_target->GetWorkingSize());
 
     Flags<FrameBufferBlitMask> const depthAndStencil = FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil;
@@ -184,7 +182,7 @@ void TransparentGeometryProcessor::Composite()
 void TransparentGeometryProcessor::PrepareResources(SizePixels const& i_size)
 {
     std::shared_ptr<Device> const p_device = mp_context->GetDevice();
-    SizePixels const allocation = GetOffscreenAllocationSize(i_size);
+    SizePixels const allocation = GetPassAllocationSize(i_size);
 
     if (!mp_layerColorTexture)
         mp_layerColorTexture = Texture2D::Create(p_device, i_size, allocation, KnownPixelFormat::RGBA8);
@@ -234,10 +232,10 @@ void TransparentGeometryProcessor::PrepareResources(SizePixels const& i_size)
             mp_layerFrameBufferA->SetColorAttachment(mp_layerColorTexture);
             mp_layerFrameBufferB->SetColorAttachment(mp_layerColorTexture);
         } else {
-            ResizeOffscreenTexture(*mp_layerColorTexture, i_size, allocation);
+            ResizePassBuffer(*mp_layerColorTexture, i_size, allocation);
         }
-        ResizeOffscreenTexture(*mp_layerDepthTextureA, i_size, allocation);
-        ResizeOffscreenTexture(*mp_layerDepthTextureB, i_size, allocation);
+        ResizePassBuffer(*mp_layerDepthTextureA, i_size, allocation);
+        ResizePassBuffer(*mp_layerDepthTextureB, i_size, allocation);
         LoadFullscreenQuad(*mp_compositeQuad, i_size, allocation);
     }
 }

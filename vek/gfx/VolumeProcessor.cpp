@@ -7,13 +7,11 @@
 #include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ProgramCache.h"
-#include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/RaycastDrawingProgramRunner.h"
 #include "vek/gfx/RaycastMode.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
-#include "vek/gfx/SwapChain.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/Texture3D.h"
 #include "vek/gfx/TextureDrawingProgram.h"
@@ -186,7 +184,7 @@ void VolumeProcessor::Process()
 void VolumeProcessor::PrepareResources(SizePixels const& i_size)
 {
     std::shared_ptr<Device> const device = mp_context->GetDevice();
-    SizePixels const allocation = SwapChain::CalculateAllocationSize(i_size);
+    SizePixels const allocation = GetPassAllocationSize(i_size);
     // A failure part way leaves nothing half made: the next frame starts over.
     try {
         if (!mp_entryTexture) {
@@ -208,8 +206,7 @@ void VolumeProcessor::PrepareResources(SizePixels const& i_size)
         } else {
             return;
         }
-        mp_fullScreenQuad->Load(*QuadTriangleSource::CreateFullscreen(i_size, allocation),
-                                VertexAttribute::Position3D | VertexAttribute::TextureCoords2D);
+        LoadFullscreenQuad(*mp_fullScreenQuad, i_size, allocation);
     } catch (...) {
         ReleaseResources();
         throw;

@@ -5,11 +5,15 @@
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/Texture2D.h"
 
+#include "vek/gfx/SwapChain.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace vek {
+
+class IGeometryBuffer;
 
 // The frame buffer a render pass draws onto: the one its caller pushed last. The default frame buffer of an
 // empty stack has no size the engine knows, and the passes size their buffers after the target.
@@ -28,14 +32,14 @@ inline std::shared_ptr<RenderBuffer> CreatePassRenderBuffer(std::shared_ptr<Devi
 {
     std::shared_ptr<RenderBuffer> buffer = RenderBuffer::Create(ip_device, i_working, i_allocation, i_format, 0);
     if (!buffer)
-        throw std::runtime_error("RenderBuffer allocation failed");
+        throw std::runtime_error("RenderBuffer allocation failed!");
     return buffer;
 }
 
 inline void ResizePassBuffer(RenderBuffer& io_buffer, SizePixels const& i_working, SizePixels const& i_allocation)
 {
     if (!io_buffer.Resize(i_working, i_allocation))
-        throw std::runtime_error("RenderBuffer allocation failed");
+        throw std::runtime_error("RenderBuffer allocation failed!");
 }
 
 inline void ResizePassBuffer(Texture2D& io_texture, SizePixels const& i_working, SizePixels const& i_allocation)
@@ -43,5 +47,15 @@ inline void ResizePassBuffer(Texture2D& io_texture, SizePixels const& i_working,
     if (!io_texture.Resize(i_working, i_allocation))
         throw std::runtime_error("Texture2D allocation failed!");
 }
+
+// The passes' off-screen storage grows in whole 64-pixel steps, as the swap chain's does, so that resizing a view
+// within a step reallocates nothing.
+inline SizePixels GetPassAllocationSize(SizePixels const& i_working)
+{
+    return SwapChain::CalculateAllocationSize(i_working);
+}
+
+// Loads the full-screen quad whose texture coordinates reach the working part of the allocation.
+void LoadFullscreenQuad(IGeometryBuffer& io_quad, SizePixels const& i_working, SizePixels const& i_allocation);
 
 } // namespace vek

@@ -316,7 +316,7 @@ TEST_F(TransparentGeometryProcessorTest, FailingDrawLeavesStatesAsTheyWereAndNot
 TEST_F(TransparentGeometryProcessorTest, FrameWithoutTargetIsRefusedAndForgotten)
 {
     QueueRun();
-    EXPECT_EQ("TransparentGeometryProcessor needs a frame buffer pushed on the device",
+    EXPECT_EQ("TransparentGeometryProcessor needs its target frame buffer pushed on the device",
               MessageOf<std::logic_error>([&] { m_processor.Process(); }));
     PushTarget(SizePixels(100, 50), KnownPixelFormat::None);
     m_processor.Process();
