@@ -3,9 +3,8 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/IFrameBuffer.h"
 #include "vek/gfx/RenderBuffer.h"
-#include "vek/gfx/Texture2D.h"
-
 #include "vek/gfx/SwapChain.h"
+#include "vek/gfx/Texture2D.h"
 
 #include <memory>
 #include <stdexcept>
