@@ -129,8 +129,6 @@ class BitTable
 public:
     explicit BitTable(std::uint64_t i_size) : m_words((i_size + 63) / 64, 0) {}
 
-    bool Test(std::uint64_t i_index) const { return (m_words[i_index >> 6] >> (i_index & 63)) & 1; }
-
     // Sets the bit; true when it was clear.
     bool Set(std::uint64_t i_index)
     {
@@ -145,41 +143,29 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-// The cells a walk has pushed. Cells outside the grid count as seen, so that the walk never pushes them.
+// The cells a walk over a grid too large for flat tables has pushed. Cells outside the grid count as seen, so that
+// the walk never pushes them.
 class VisitedCells
 {
 public:
     explicit VisitedCells(const SizeVoxels& i_voxels)
-        : m_counts{std::int64_t(i_voxels[0]), std::int64_t(i_voxels[1]), std::int64_t(i_voxels[2])}
-        , m_rowLength(m_counts[0])
-        , m_sliceLength(m_rowLength * m_counts[1])
-        , m_flat(CappedProduct(i_voxels[0], i_voxels[1], i_voxels[2]) <= flatLatticeLimit)
-        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * std::uint64_t(m_counts[2]) : 0)
+        : m_counts{std::uint64_t(i_voxels[0]), std::uint64_t(i_voxels[1]), std::uint64_t(i_voxels[2])}
     {
     }
 
     // As a set's insert: the cell, and whether it was new.
     std::pair<GridIndex, bool> insert(const GridIndex& i_cell)
     {
-        if (std::uint64_t(std::int64_t(i_cell.x)) >= std::uint64_t(m_counts[0]) ||
-            std::uint64_t(std::int64_t(i_cell.y)) >= std::uint64_t(m_counts[1]) ||
-            std::uint64_t(std::int64_t(i_cell.z)) >= std::uint64_t(m_counts[2])) {
+        if (std::uint64_t(std::int64_t(i_cell.x)) >= m_counts[0] ||
+            std::uint64_t(std::int64_t(i_cell.y)) >= m_counts[1] ||
+            std::uint64_t(std::int64_t(i_cell.z)) >= m_counts[2]) {
             return std::make_pair(i_cell, false);
         }
-        if (!m_flat) {
-            return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
-        }
-        const std::int64_t index =
-            std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
-        return std::make_pair(i_cell, m_bits.Set(std::uint64_t(index)));
+        return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
     }
 
 private:
-    std::int64_t m_counts[3];
-    std::int64_t m_rowLength;
-    std::int64_t m_sliceLength;
-    bool m_flat;
-    BitTable m_bits;
+    std::uint64_t m_counts[3];
     std::unordered_set<GridIndex, GridIndexHash> m_hashed;
 };
 
@@ -198,14 +184,12 @@ class LatticeValues
 {
 public:
     LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
-        : m_function(i_function)
-        , m_grid(i_grid)
-        , m_step{i_step[0], i_step[1], i_step[2]}
-        , m_rowLength(std::int64_t(i_grid.voxels[0]) + 1)
-        , m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1))
-        , m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit)
-        , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
-        , mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
+        : m_function(i_function), m_grid(i_grid), m_step{i_step[0], i_step[1], i_step[2]},
+          m_rowLength(std::int64_t(i_grid.voxels[0]) + 1),
+          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1)),
+          m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit),
+          m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0),
+          mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
     {
         for (unsigned corner = 0; corner < 8; ++corner) {
             m_cornerSteps[corner] =
@@ -213,26 +197,32 @@ public:
         }
     }
 
+    // Whether the tables lie flat over the lattice, so that FlatCellSamples serves.
+    bool IsFlat() const { return m_flat; }
+
     // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
     // at hand until the next cell.
-    std::array<double, 8> CellSamples(const GridIndex& i_cell)
+    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z)
     {
         std::array<double, 8> samples;
-        if (m_flat) {
-            const std::int64_t base =
-                std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
-            for (std::int32_t corner = 0; corner < 8; ++corner) {
-                const std::uint64_t index = std::uint64_t(base + m_cornerSteps[corner]);
-                LatticeEntry* p_entry = &mp_entries[index];
-                if (m_known.Set(index)) {
-                    *p_entry = Evaluate(GridIndex{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
-                                                  i_cell.z + ((corner >> 2) & 1)});
-                }
-                m_corners[corner] = p_entry;
-                samples[corner] = p_entry->value;
+        const std::int64_t base = std::int64_t(i_z) * m_sliceLength + std::int64_t(i_y) * m_rowLength + i_x;
+        for (std::int32_t corner = 0; corner < 8; ++corner) {
+            const std::uint64_t index = std::uint64_t(base + m_cornerSteps[corner]);
+            LatticeEntry* p_entry = &mp_entries[index];
+            if (m_known.Set(index)) {
+                *p_entry =
+                    Evaluate(GridIndex{i_x + (corner & 1), i_y + ((corner >> 1) & 1), i_z + ((corner >> 2) & 1)});
             }
-            return samples;
+            m_corners[corner] = p_entry;
+            samples[corner] = p_entry->value;
         }
+        return samples;
+    }
+
+    // As FlatCellSamples, for tables that do not lie flat.
+    std::array<double, 8> HashedCellSamples(const GridIndex& i_cell)
+    {
+        std::array<double, 8> samples;
         for (std::int32_t corner = 0; corner < 8; ++corner) {
             const GridIndex point{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
                                   i_cell.z + ((corner >> 2) & 1)};
@@ -489,43 +479,58 @@ public:
     void Emit(const GridIndex& i_cell, const std::array<double, 8>& i_samples, unsigned char i_configuration,
               TCrossing&& i_crossing)
     {
-        const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
-        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(i_configuration)) {
-            const auto& vertices = fragment.GetVertices();
+        const CellFragments& fragments = CellFragmentTable()[i_configuration];
+        const unsigned alike = TSamplesOnly ? AlikeSides(i_cell) : 0u;
+        // Of two finite samples on different sides the linear crossing is never NaN: no fragment is dropped, and
+        // each vertex can go to the mesh as soon as it is known.
+        double probe = 0.0;
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            probe += i_samples[corner] * 0.0;
+        }
+        const bool keepsAll = TSamplesOnly && probe == 0.0;
+        const FragmentVertex* p_vertex = fragments.vertices;
+        const unsigned char* p_corners = fragments.triangles;
+        for (unsigned f = 0; f < fragments.count; ++f) {
+            const unsigned vertexCount = fragments.vertexCounts[f];
+            const FragmentVertex* p_vertices = p_vertex;
+            p_vertex += vertexCount;
             bool dropped = false;
-            for (std::size_t v = 0; v < vertices.size(); ++v) {
-                const CubeElementIds::Edge edge = vertices[v];
+            for (unsigned v = 0; v < vertexCount; ++v) {
+                const FragmentVertex& vertex = p_vertices[v];
                 m_indices[v] = LatticeEntry::noVertex;
                 if (TSamplesOnly) {
-                    const unsigned corner = edge & 7u;
-                    const unsigned axis = (edge >> 4) & 3u;
-                    const std::uint32_t remembered = m_values.Corner(corner).edgeVertices[axis];
-                    if (remembered != LatticeEntry::noVertex && LineAlike(cell, corner, axis)) {
+                    const std::uint32_t remembered = m_values.Corner(vertex.corner).edgeVertices[vertex.axis];
+                    if (remembered != LatticeEntry::noVertex && (alike & vertex.sides) == vertex.sides) {
                         m_indices[v] = remembered;
                         continue;
                     }
                 }
-                if (!internal::CalculateFragmentPoint(i_samples, edge, i_crossing, m_local[v])) {
+                if (!internal::CalculateFragmentPoint(i_samples, vertex.edge, i_crossing, m_local[v])) {
                     dropped = true;
                     break;
                 }
+                if (keepsAll) {
+                    m_indices[v] = Place(vertex, m_local[v]);
+                }
             }
+            const unsigned triangleCount = vertexCount - 2;
+            const unsigned char* p_triangles = p_corners;
+            p_corners += 3 * triangleCount;
             if (dropped) {
                 continue;
             }
-            for (std::size_t v = 0; v < vertices.size(); ++v) {
-                if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
-                    continue;
+            if (!keepsAll) {
+                for (unsigned v = 0; v < vertexCount; ++v) {
+                    if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
+                        continue;
+                    }
+                    m_indices[v] = Place(p_vertices[v], m_local[v]);
                 }
-                const Point<double, 3> world = m_frame.ToWorld(m_local[v]);
-                m_indices[v] =
-                    Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
-                                                        static_cast<float>(world[2])));
             }
-            for (const auto& triangle : fragment.GetTriangles()) {
-                const std::uint32_t a = m_indices[triangle[0]];
-                const std::uint32_t b = m_indices[triangle[1]];
-                const std::uint32_t c = m_indices[triangle[2]];
+            for (unsigned t = 0; t < triangleCount; ++t) {
+                const std::uint32_t a = m_indices[p_triangles[3 * t]];
+                const std::uint32_t b = m_indices[p_triangles[3 * t + 1]];
+                const std::uint32_t c = m_indices[p_triangles[3 * t + 2]];
                 if (a != b && b != c && a != c) {
                     m_mesh.AddTriangle(a, b, c);
                 }
@@ -534,19 +539,97 @@ public:
     }
 
 private:
-    // Whether every cell around the lattice edge from the corner along the axis places the edge's line alike.
-    bool LineAlike(const std::int32_t (&i_cell)[3], unsigned i_corner, unsigned i_axis) const
+    // A fragment vertex: its edge, the corner the edge starts at and its axis, and the sides of the cell (bit
+    // 2 axis + side) whose lattice planes hold the edge's line.
+    struct FragmentVertex
     {
-        for (unsigned across = 0; across < 3; ++across) {
-            if (across == i_axis) {
-                continue;
+        CubeElementIds::Edge edge;
+        unsigned char corner;
+        unsigned char axis;
+        unsigned char sides;
+    };
+
+    // A configuration's fragments, laid out flat: vertex counts, then all vertices and all triangles in order.
+    struct CellFragments
+    {
+        unsigned count = 0;
+        std::array<unsigned char, 4> vertexCounts{};
+        const FragmentVertex* vertices = nullptr;
+        const unsigned char* triangles = nullptr;
+    };
+
+    static const std::array<CellFragments, 256>& CellFragmentTable()
+    {
+        struct Table
+        {
+            std::vector<FragmentVertex> vertices;
+            std::vector<unsigned char> triangles;
+            std::array<CellFragments, 256> cells;
+        };
+        static const Table table = [] {
+            Table made;
+            std::array<std::size_t, 256> firstVertex{};
+            std::array<std::size_t, 256> firstTriangle{};
+            for (unsigned configuration = 0; configuration < 256; ++configuration) {
+                firstVertex[configuration] = made.vertices.size();
+                firstTriangle[configuration] = made.triangles.size();
+                const auto& fragments =
+                    OperatorMarchingCubes::mg_table.GetSurfaceFragments(static_cast<unsigned char>(configuration));
+                CellFragments& cell = made.cells[configuration];
+                for (const auto& fragment : fragments) {
+                    cell.vertexCounts.at(cell.count++) = static_cast<unsigned char>(fragment.GetVertices().size());
+                    for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
+                        const unsigned corner = edge & 7u;
+                        const unsigned axis = (edge >> 4) & 3u;
+                        unsigned sides = 0;
+                        for (unsigned across = 0; across < 3; ++across) {
+                            if (across != axis) {
+                                sides |= 1u << (2 * across + ((corner >> across) & 1u));
+                            }
+                        }
+                        made.vertices.push_back(FragmentVertex{edge, static_cast<unsigned char>(corner),
+                                                               static_cast<unsigned char>(axis),
+                                                               static_cast<unsigned char>(sides)});
+                    }
+                    for (const auto& triangle : fragment.GetTriangles()) {
+                        for (const std::size_t corner : triangle) {
+                            made.triangles.push_back(static_cast<unsigned char>(corner));
+                        }
+                    }
+                }
             }
-            const std::vector<unsigned char>& alike = m_alike[across];
-            if (alike.empty() || !alike[std::size_t(i_cell[across]) + ((i_corner >> across) & 1u)]) {
-                return false;
+            for (unsigned configuration = 0; configuration < 256; ++configuration) {
+                made.cells[configuration].vertices = made.vertices.data() + firstVertex[configuration];
+                made.cells[configuration].triangles = made.triangles.data() + firstTriangle[configuration];
             }
+            return made;
+        }();
+        return table.cells;
+    }
+
+    // Bit 2 axis + side: whether the cells on both sides of the cell's lattice plane on that side place lines
+    // on it alike.
+    unsigned AlikeSides(const GridIndex& i_cell) const
+    {
+        if (m_alike[0].empty()) {
+            return 0u;
         }
-        return true;
+        const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
+        unsigned sides = 0;
+        for (unsigned axis = 0; axis < 3; ++axis) {
+            const unsigned char* p_alike = &m_alike[axis][std::size_t(cell[axis])];
+            sides |= unsigned(p_alike[0]) << (2 * axis);
+            sides |= unsigned(p_alike[1]) << (2 * axis + 1);
+        }
+        return sides;
+    }
+
+    // The mesh index of the fragment vertex at the local point, placed in the cell.
+    std::uint32_t Place(const FragmentVertex& i_vertex, const Point<double, 3>& i_local)
+    {
+        const Point<double, 3> world = m_frame.ToWorld(i_local);
+        return Insert(i_vertex.edge, Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                                     static_cast<float>(world[2])));
     }
 
     // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
@@ -593,18 +676,121 @@ void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_ind
     }
 }
 
+// A cell of the flat walk: its indices, and its place in the grid padded by one cell on every side.
+struct FlatCell
+{
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t z;
+    std::uint32_t padded;
+};
+
+// The shell walk's neighbour steps by configuration as direction codes (dx + 1) + 3 (dy + 1) + 9 (dz + 1).
+struct DirectionCodes
+{
+    unsigned count = 0;
+    std::array<unsigned char, 18> codes{};
+};
+
+const std::array<DirectionCodes, 256>& NeighbourDirections()
+{
+    static const std::array<DirectionCodes, 256> table = [] {
+        std::array<DirectionCodes, 256> directions;
+        const auto& steps = internal::ShellWalkNeighbourSteps();
+        for (std::size_t configuration = 0; configuration < 256; ++configuration) {
+            directions[configuration].count = steps[configuration].count;
+            for (unsigned n = 0; n < steps[configuration].count; ++n) {
+                const auto& step = steps[configuration].steps[n];
+                directions[configuration].codes[n] =
+                    static_cast<unsigned char>((step[0] + 1) + 3 * (step[1] + 1) + 9 * (step[2] + 1));
+            }
+        }
+        return directions;
+    }();
+    return table;
+}
+
+// The walk of GridIndexWalkerIsosurfaceShell over a grid with flat tables, cell for cell in its order. The seen
+// table covers the grid padded by one cell on every side, its border seen from the start, so that a step to a
+// neighbour is an addition and a byte test, with no bounds to check.
+template <typename TCell>
+void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
+              const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
+{
+    const std::int64_t counts[3] = {std::int64_t(i_grid.voxels[0]), std::int64_t(i_grid.voxels[1]),
+                                    std::int64_t(i_grid.voxels[2])};
+    const std::int64_t row = counts[0] + 2;
+    const std::int64_t slice = row * (counts[1] + 2);
+    std::vector<unsigned char> seen(std::size_t(slice * (counts[2] + 2)), 0);
+    for (std::int64_t z = 0; z < counts[2] + 2; ++z) {
+        for (std::int64_t y = 0; y < counts[1] + 2; ++y) {
+            unsigned char* p_row = &seen[std::size_t(z * slice + y * row)];
+            if (z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1) {
+                std::memset(p_row, 1, std::size_t(row));
+            } else {
+                p_row[0] = 1;
+                p_row[row - 1] = 1;
+            }
+        }
+    }
+    struct Direction
+    {
+        std::int32_t dx;
+        std::int32_t dy;
+        std::int32_t dz;
+        std::int32_t padded;
+    };
+    Direction directions[27];
+    for (std::int32_t code = 0; code < 27; ++code) {
+        const std::int32_t dx = code % 3 - 1;
+        const std::int32_t dy = (code / 3) % 3 - 1;
+        const std::int32_t dz = code / 9 - 1;
+        directions[code] = Direction{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
+    }
+    const std::array<DirectionCodes, 256>& neighbours = NeighbourDirections();
+
+    std::vector<FlatCell> stack;
+    stack.reserve(1024);
+    const FlatCell seed{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
+                        std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice +
+                                      (std::int64_t(i_seed_index[1]) + 1) * row + std::int64_t(i_seed_index[0]) + 1)};
+    seen[seed.padded] = 1;
+    stack.push_back(seed);
+    while (!stack.empty()) {
+        const FlatCell cell = stack.back();
+        const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
+        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
+        i_cell(GridIndex{cell.x, cell.y, cell.z}, samples, configuration);
+        stack.pop_back();
+        const DirectionCodes& next = neighbours[configuration];
+        for (unsigned n = 0; n < next.count; ++n) {
+            const Direction& direction = directions[next.codes[n]];
+            const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
+            if (seen[padded] == 0) {
+                seen[padded] = 1;
+                stack.push_back(FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded});
+            }
+        }
+    }
+}
+
 // The walk from the seed cell: each processed cell goes to i_cell with its samples and configuration, after the
 // frame has moved onto it. The walk never leaves the grid.
 template <typename TCell>
 void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
           const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
 {
+    if (io_values.IsFlat()) {
+        FlatWalk(io_values, io_frame, i_grid, i_step, i_seed_index, std::forward<TCell>(i_cell));
+        return;
+    }
     GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
         GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
         VisitedCells(i_grid.voxels));
     while (!walker.IsFinished()) {
         const GridIndex cell = walker.GetCurrentIndex();
-        const std::array<double, 8> samples = io_values.CellSamples(cell);
+        const std::array<double, 8> samples = io_values.HashedCellSamples(cell);
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
         io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
         i_cell(cell, samples, configuration);
@@ -791,8 +977,7 @@ FaceVertexMesh DualContouring(const octree::Tree<std::array<double, 8>>& i_octre
     return std::move(visitor.GetMesh());
 }
 
-template <>
-FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
+template <> FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
 {
     VisitorDualContouring<QEFConstOELStepper> visitor(i_transform);
     octree::internal::TraverseNode_(i_octree.GetRootConstStepper(), visitor);
