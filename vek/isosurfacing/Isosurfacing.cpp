@@ -363,28 +363,30 @@ class MeshPointTable
 {
 public:
     // Sized for about i_expected points, so that a walk seldom grows it.
-    MeshPointTable(FaceVertexMesh& io_mesh, std::size_t i_expected)
-        : m_mesh(io_mesh), m_slots(SlotsFor(i_expected), empty)
+    MeshPointTable(std::vector<Point<float, 3>>& io_points, std::size_t i_expected)
+        : m_points(io_points), m_slots(SlotsFor(i_expected), empty)
     {
     }
+
+    const std::vector<Point<float, 3>>& GetPoints() const { return m_points; }
 
     std::uint32_t Insert(const Point<float, 3>& i_point)
     {
         if (std::isnan(i_point[0]) || std::isnan(i_point[1]) || std::isnan(i_point[2])) {
-            return m_mesh.AddPoint(i_point);
+            return Add(i_point);
         }
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t slot = Hash(i_point) & mask;; slot = (slot + 1) & mask) {
             const std::uint32_t index = m_slots[slot];
             if (index == empty) {
-                const std::uint32_t added = m_mesh.AddPoint(i_point);
+                const std::uint32_t added = Add(i_point);
                 m_slots[slot] = added;
                 if (++m_count * 2 > m_slots.size()) {
                     Grow();
                 }
                 return added;
             }
-            if (m_mesh.GetPoints()[index] == i_point) {
+            if (m_points[index] == i_point) {
                 return index;
             }
         }
@@ -392,6 +394,16 @@ public:
 
 private:
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    // As FaceVertexMesh::AddPoint.
+    std::uint32_t Add(const Point<float, 3>& i_point)
+    {
+        if (m_points.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::length_error("A FaceVertexMesh holds at most 2^32 points");
+        }
+        m_points.push_back(i_point);
+        return static_cast<std::uint32_t>(m_points.size() - 1);
+    }
 
     static std::size_t SlotsFor(std::size_t i_expected)
     {
@@ -425,7 +437,7 @@ private:
             if (index == empty) {
                 continue;
             }
-            std::size_t slot = Hash(m_mesh.GetPoints()[index]) & mask;
+            std::size_t slot = Hash(m_points[index]) & mask;
             while (slots[slot] != empty) {
                 slot = (slot + 1) & mask;
             }
@@ -434,7 +446,7 @@ private:
         m_slots.swap(slots);
     }
 
-    FaceVertexMesh& m_mesh;
+    std::vector<Point<float, 3>>& m_points;
     std::vector<std::uint32_t> m_slots;
     std::size_t m_count = 0;
 };
@@ -448,7 +460,7 @@ class CellMeshBuilder
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
                     const double (&i_step)[3], std::size_t i_expected_points)
-        : m_mesh(io_mesh), m_points(io_mesh, i_expected_points), m_values(io_values), m_frame(i_frame)
+        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points), m_values(io_values), m_frame(i_frame)
     {
         // Beyond this many cells on an axis the tables would cost more than they save: such a grid is mostly empty.
         const unsigned long tableLimit = 1ul << 16;
@@ -532,11 +544,14 @@ public:
                 const std::uint32_t b = m_indices[p_triangles[3 * t + 1]];
                 const std::uint32_t c = m_indices[p_triangles[3 * t + 2]];
                 if (a != b && b != c && a != c) {
-                    m_mesh.AddTriangle(a, b, c);
+                    m_triangles.emplace_back(a, b, c);
                 }
             }
         }
     }
+
+    // Hands the points and triangles built so far to the mesh.
+    void Finish() { m_mesh.Append(std::move(m_meshPoints), std::move(m_triangles)); }
 
 private:
     // A fragment vertex: its edge, the corner the edge starts at and its axis, and the sides of the cell (bit
@@ -637,7 +652,7 @@ private:
     std::uint32_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
     {
         std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
-        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoints()[remembered] == i_point) {
+        if (remembered != LatticeEntry::noVertex && m_meshPoints[remembered] == i_point) {
             return remembered;
         }
         const std::uint32_t index = m_points.Insert(i_point);
@@ -648,6 +663,9 @@ private:
     }
 
     FaceVertexMesh& m_mesh;
+    // The mesh's points and triangles, handed to it at the end.
+    std::vector<Point<float, 3>> m_meshPoints;
+    std::vector<FaceVertexMesh::Triangle> m_triangles;
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
@@ -712,7 +730,7 @@ const std::array<DirectionCodes, 256>& NeighbourDirections()
 
 // The walk of GridIndexWalkerIsosurfaceShell over a grid with flat tables, cell for cell in its order. The seen
 // table covers the grid padded by one cell on every side, its border seen from the start, so that a step to a
-// neighbour is an addition and a byte test, with no bounds to check.
+// neighbour is an addition and a bit test, with no bounds to check.
 template <typename TCell>
 void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
               const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
@@ -721,15 +739,13 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
                                     std::int64_t(i_grid.voxels[2])};
     const std::int64_t row = counts[0] + 2;
     const std::int64_t slice = row * (counts[1] + 2);
-    std::vector<unsigned char> seen(std::size_t(slice * (counts[2] + 2)), 0);
+    BitTable seen(std::uint64_t(slice * (counts[2] + 2)));
     for (std::int64_t z = 0; z < counts[2] + 2; ++z) {
         for (std::int64_t y = 0; y < counts[1] + 2; ++y) {
-            unsigned char* p_row = &seen[std::size_t(z * slice + y * row)];
-            if (z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1) {
-                std::memset(p_row, 1, std::size_t(row));
-            } else {
-                p_row[0] = 1;
-                p_row[row - 1] = 1;
+            const std::int64_t first = z * slice + y * row;
+            const bool border = z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1;
+            for (std::int64_t x = 0; x < row; x += border ? 1 : row - 1) {
+                seen.Set(std::uint64_t(first + x));
             }
         }
     }
@@ -754,7 +770,7 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
     const FlatCell seed{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
                         std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice +
                                       (std::int64_t(i_seed_index[1]) + 1) * row + std::int64_t(i_seed_index[0]) + 1)};
-    seen[seed.padded] = 1;
+    seen.Set(seed.padded);
     stack.push_back(seed);
     while (!stack.empty()) {
         const FlatCell cell = stack.back();
@@ -767,8 +783,7 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
         for (unsigned n = 0; n < next.count; ++n) {
             const Direction& direction = directions[next.codes[n]];
             const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
-            if (seen[padded] == 0) {
-                seen[padded] = 1;
+            if (seen.Set(padded)) {
                 stack.push_back(FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded});
             }
         }
@@ -924,6 +939,7 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
                  builder.Emit<false>(i_cell, i_samples, i_configuration, crossing);
              });
     }
+    builder.Finish();
     return mesh;
 }
 
