@@ -206,16 +206,25 @@ public:
     {
         std::array<double, 8> samples;
         const std::int64_t base = std::int64_t(i_z) * m_sliceLength + std::int64_t(i_y) * m_rowLength + i_x;
-        for (std::int32_t corner = 0; corner < 8; ++corner) {
-            const std::uint64_t index = std::uint64_t(base + m_cornerSteps[corner]);
+        // Written out corner by corner, so that each corner's test has a branch of its own to predict.
+        const auto sample = [&](std::int32_t i_corner) {
+            const std::uint64_t index = std::uint64_t(base + m_cornerSteps[i_corner]);
             LatticeEntry* p_entry = &mp_entries[index];
             if (m_known.Set(index)) {
                 *p_entry =
-                    Evaluate(GridIndex{i_x + (corner & 1), i_y + ((corner >> 1) & 1), i_z + ((corner >> 2) & 1)});
+                    Evaluate(GridIndex{i_x + (i_corner & 1), i_y + ((i_corner >> 1) & 1), i_z + ((i_corner >> 2) & 1)});
             }
-            m_corners[corner] = p_entry;
-            samples[corner] = p_entry->value;
-        }
+            m_corners[std::size_t(i_corner)] = p_entry;
+            samples[std::size_t(i_corner)] = p_entry->value;
+        };
+        sample(0);
+        sample(1);
+        sample(2);
+        sample(3);
+        sample(4);
+        sample(5);
+        sample(6);
+        sample(7);
         return samples;
     }
 
@@ -370,6 +379,9 @@ public:
 
     const std::vector<Point<float, 3>>& GetPoints() const { return m_points; }
 
+    // Adds a point without listing it: for a point that no later Insert can equal.
+    std::uint32_t AddUnlisted(const Point<float, 3>& i_point) { return Add(i_point); }
+
     std::uint32_t Insert(const Point<float, 3>& i_point)
     {
         if (std::isnan(i_point[0]) || std::isnan(i_point[1]) || std::isnan(i_point[2])) {
@@ -492,20 +504,37 @@ public:
               TCrossing&& i_crossing)
     {
         const CellFragments& fragments = CellFragmentTable()[i_configuration];
-        const unsigned alike = TSamplesOnly ? AlikeSides(i_cell) : 0u;
         // Of two finite samples on different sides the linear crossing is never NaN: no fragment is dropped, and
-        // each vertex can go to the mesh as soon as it is known.
-        double probe = 0.0;
+        // the cell's vertices can go to the mesh in order, then its triangles.
+        bool finite = true;
         for (std::size_t corner = 0; corner < 8; ++corner) {
-            probe += i_samples[corner] * 0.0;
+            finite &= std::abs(i_samples[corner]) < std::numeric_limits<double>::infinity();
         }
-        const bool keepsAll = TSamplesOnly && probe == 0.0;
+        if (TSamplesOnly && finite) {
+            const std::vector<Segment<double, 3>>& edges = internal::UnitCubeEdges();
+            const unsigned alike = AlikeSides(i_cell);
+            for (unsigned v = 0; v < fragments.vertexCount; ++v) {
+                const FragmentVertex& vertex = fragments.vertices[v];
+                std::uint32_t index = m_values.Corner(vertex.corner).edgeVertices[vertex.axis];
+                if (index == LatticeEntry::noVertex || (alike & vertex.sides) != vertex.sides) {
+                    internal::CalculateFragmentPoint(i_samples, vertex.edge, edges[vertex.edge & 63u], i_crossing,
+                                                     m_local[v]);
+                    index = Place(vertex, m_local[v], edges[vertex.edge & 63u]);
+                }
+                m_indices[v] = index;
+            }
+            AddTriangles(m_indices.data(), fragments.cellTriangles, fragments.triangleCount);
+            return;
+        }
+        const unsigned alike = TSamplesOnly ? AlikeSides(i_cell) : 0u;
         const FragmentVertex* p_vertex = fragments.vertices;
         const unsigned char* p_corners = fragments.triangles;
         for (unsigned f = 0; f < fragments.count; ++f) {
             const unsigned vertexCount = fragments.vertexCounts[f];
             const FragmentVertex* p_vertices = p_vertex;
             p_vertex += vertexCount;
+            const unsigned char* p_triangles = p_corners;
+            p_corners += 3 * (vertexCount - 2);
             bool dropped = false;
             for (unsigned v = 0; v < vertexCount; ++v) {
                 const FragmentVertex& vertex = p_vertices[v];
@@ -521,32 +550,17 @@ public:
                     dropped = true;
                     break;
                 }
-                if (keepsAll) {
-                    m_indices[v] = Place(vertex, m_local[v]);
-                }
             }
-            const unsigned triangleCount = vertexCount - 2;
-            const unsigned char* p_triangles = p_corners;
-            p_corners += 3 * triangleCount;
             if (dropped) {
                 continue;
             }
-            if (!keepsAll) {
-                for (unsigned v = 0; v < vertexCount; ++v) {
-                    if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
-                        continue;
-                    }
-                    m_indices[v] = Place(p_vertices[v], m_local[v]);
+            for (unsigned v = 0; v < vertexCount; ++v) {
+                if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
+                    continue;
                 }
+                m_indices[v] = Place(p_vertices[v], m_local[v]);
             }
-            for (unsigned t = 0; t < triangleCount; ++t) {
-                const std::uint32_t a = m_indices[p_triangles[3 * t]];
-                const std::uint32_t b = m_indices[p_triangles[3 * t + 1]];
-                const std::uint32_t c = m_indices[p_triangles[3 * t + 2]];
-                if (a != b && b != c && a != c) {
-                    m_triangles.emplace_back(a, b, c);
-                }
-            }
+            AddTriangles(m_indices.data(), p_triangles, vertexCount - 2);
         }
     }
 
@@ -564,14 +578,31 @@ private:
         unsigned char sides;
     };
 
-    // A configuration's fragments, laid out flat: vertex counts, then all vertices and all triangles in order.
+    // A configuration's fragments, laid out flat: vertex counts, then all vertices and all triangles in order,
+    // each triangle's corners numbered within its fragment (triangles) and within the cell (cellTriangles).
     struct CellFragments
     {
         unsigned count = 0;
         std::array<unsigned char, 4> vertexCounts{};
+        unsigned vertexCount = 0;
+        unsigned triangleCount = 0;
         const FragmentVertex* vertices = nullptr;
         const unsigned char* triangles = nullptr;
+        const unsigned char* cellTriangles = nullptr;
     };
+
+    // The triangles of the corner indices, leaving out those with two equal corners.
+    void AddTriangles(const std::uint32_t* i_indices, const unsigned char* i_corners, unsigned i_count)
+    {
+        for (unsigned t = 0; t < i_count; ++t) {
+            const std::uint32_t a = i_indices[i_corners[3 * t]];
+            const std::uint32_t b = i_indices[i_corners[3 * t + 1]];
+            const std::uint32_t c = i_indices[i_corners[3 * t + 2]];
+            if (a != b && b != c && a != c) {
+                m_triangles.emplace_back(a, b, c);
+            }
+        }
+    }
 
     static const std::array<CellFragments, 256>& CellFragmentTable()
     {
@@ -579,6 +610,7 @@ private:
         {
             std::vector<FragmentVertex> vertices;
             std::vector<unsigned char> triangles;
+            std::vector<unsigned char> cellTriangles;
             std::array<CellFragments, 256> cells;
         };
         static const Table table = [] {
@@ -593,6 +625,13 @@ private:
                 CellFragments& cell = made.cells[configuration];
                 for (const auto& fragment : fragments) {
                     cell.vertexCounts.at(cell.count++) = static_cast<unsigned char>(fragment.GetVertices().size());
+                    for (const auto& triangle : fragment.GetTriangles()) {
+                        for (const std::size_t corner : triangle) {
+                            made.cellTriangles.push_back(static_cast<unsigned char>(cell.vertexCount + corner));
+                        }
+                    }
+                    cell.vertexCount += unsigned(fragment.GetVertices().size());
+                    cell.triangleCount += unsigned(fragment.GetTriangles().size());
                     for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
                         const unsigned corner = edge & 7u;
                         const unsigned axis = (edge >> 4) & 3u;
@@ -616,6 +655,7 @@ private:
             for (unsigned configuration = 0; configuration < 256; ++configuration) {
                 made.cells[configuration].vertices = made.vertices.data() + firstVertex[configuration];
                 made.cells[configuration].triangles = made.triangles.data() + firstTriangle[configuration];
+                made.cells[configuration].cellTriangles = made.cellTriangles.data() + firstTriangle[configuration];
             }
             return made;
         }();
@@ -645,6 +685,32 @@ private:
         const Point<double, 3> world = m_frame.ToWorld(i_local);
         return Insert(i_vertex.edge, Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
                                                      static_cast<float>(world[2])));
+    }
+
+    // As Place, for a vertex on the unit-cube edge i_segment. The first vertex on a lattice edge that lies well
+    // inside it along the edge's axis equals no point of another lattice edge: those lie on the lattice planes
+    // across the axis, whose float coordinates every cell places within one float step of this cell's ends, or
+    // on parallel lines. Only cells on the same lattice edge can place that point again, and they meet it as the
+    // edge's remembered vertex, so it stays out of the point table.
+    std::uint32_t Place(const FragmentVertex& i_vertex, const Point<double, 3>& i_local,
+                        const Segment<double, 3>& i_segment)
+    {
+        const Point<double, 3> world = m_frame.ToWorld(i_local);
+        const Point<float, 3> point(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                    static_cast<float>(world[2]));
+        std::uint32_t& remembered = m_values.Corner(i_vertex.corner).edgeVertices[i_vertex.axis];
+        if (remembered == LatticeEntry::noVertex) {
+            const double low = double(static_cast<float>(m_frame.ToWorld(i_segment.GetStart())[i_vertex.axis]));
+            const double high = double(static_cast<float>(m_frame.ToWorld(i_segment.GetEnd())[i_vertex.axis]));
+            // Eight float steps of the larger end, and more than the smallest float step near zero.
+            const double margin = std::max(std::abs(low), std::abs(high)) * 0x1p-20 + 0x1p-126;
+            const double along = double(point[i_vertex.axis]);
+            if (along > low + margin && along < high - margin) {
+                remembered = m_points.AddUnlisted(point);
+                return remembered;
+            }
+        }
+        return Insert(i_vertex.edge, point);
     }
 
     // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
@@ -765,28 +831,34 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
     }
     const std::array<DirectionCodes, 256>& neighbours = NeighbourDirections();
 
-    std::vector<FlatCell> stack;
-    stack.reserve(1024);
-    const FlatCell seed{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
-                        std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice +
-                                      (std::int64_t(i_seed_index[1]) + 1) * row + std::int64_t(i_seed_index[0]) + 1)};
-    seen.Set(seed.padded);
-    stack.push_back(seed);
-    while (!stack.empty()) {
-        const FlatCell cell = stack.back();
+    // The stack's cells are [0, top); it keeps room for a cell's neighbours, so that each candidate is written
+    // on top and kept by moving the top past it when it was new, without a branch.
+    std::vector<FlatCell> stack(1024);
+    std::size_t top = 0;
+    stack[top++] =
+        FlatCell{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
+                 std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
+                               std::int64_t(i_seed_index[0]) + 1)};
+    seen.Set(stack[0].padded);
+    while (top != 0) {
+        const FlatCell cell = stack[top - 1];
         const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
         io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
         i_cell(GridIndex{cell.x, cell.y, cell.z}, samples, configuration);
-        stack.pop_back();
+        --top;
         const DirectionCodes& next = neighbours[configuration];
+        if (stack.size() < top + next.count) {
+            stack.resize(2 * stack.size());
+        }
+        FlatCell* p_top = stack.data() + top;
         for (unsigned n = 0; n < next.count; ++n) {
             const Direction& direction = directions[next.codes[n]];
             const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
-            if (seen.Set(padded)) {
-                stack.push_back(FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded});
-            }
+            *p_top = FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded};
+            p_top += seen.Set(padded) ? 1 : 0;
         }
+        top = std::size_t(p_top - stack.data());
     }
 }
 
