@@ -164,6 +164,42 @@ TEST(SingleShellMarchingCubes, PointEntryBuildsThePlainestWalksMesh)
     }
 }
 
+TEST(SingleShellMarchingCubes, GridEntryWalksAsThePlainestWalkUpToTheGridsFaces)
+{
+    // Sheets cut off by the grid's faces and grids a single cell thick, seeded in corner and border cells.
+    struct Case
+    {
+        ImplicitSurface surface;
+        Isosurfacing::Grid grid;
+        Vector<std::size_t, 3> seed;
+    };
+    Isosurfacing::Grid thin;
+    thin.bounds = Rect<double, 3>(Point<double, 3>(-3, -3, -0.2), Vector<double, 3>(6, 6, 0.5));
+    thin.voxels = SizeVoxels(12, 12, 1);
+    Isosurfacing::Grid column;
+    column.bounds = Rect<double, 3>(Point<double, 3>(-0.3, -0.2, -3.1), Vector<double, 3>(0.5, 0.5, 6.2));
+    column.voxels = SizeVoxels(1, 1, 13);
+    const Case cases[] = {
+        {PlaneAt(0.3), UnitGrid(4), Vector<std::size_t, 3>(1, 3, 3)},
+        {Sphere(0.8, Vector<double, 3>(1, 1, 1)), UnitGrid(5), Vector<std::size_t, 3>(4, 4, 1)},
+        {Sphere(2.6), thin, Vector<std::size_t, 3>(11, 6, 0)},
+        {Sphere(2.6), column, Vector<std::size_t, 3>(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed[0] << " " << c.seed[1] << " " << c.seed[2]);
+        auto walked = std::make_shared<FaceVertexMesh>();
+        Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(walked),
+                                               c.surface, c.grid, c.seed, infinity);
+        const FaceVertexMesh plain = PlainSingleShell(c.surface, c.grid, c.seed);
+        ASSERT_GT(plain.GetNumTriangles(), 0u);
+        EXPECT_EQ(plain.GetPoints(), walked->GetPoints());
+        ASSERT_EQ(plain.GetNumTriangles(), walked->GetNumTriangles());
+        for (std::size_t t = 0; t < plain.GetNumTriangles(); ++t) {
+            EXPECT_EQ(plain.GetTriangle(t), walked->GetTriangle(t)) << "triangle " << t;
+        }
+    }
+}
+
 TEST(SingleShellMarchingCubes, PlaneGivesAnOpenSheetFacingTheOutside)
 {
     auto mesh = std::make_shared<FaceVertexMesh>();
