@@ -472,8 +472,12 @@ class CellMeshBuilder
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
                     const double (&i_step)[3], std::size_t i_expected_points)
-        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points), m_values(io_values), m_frame(i_frame)
+        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame)
     {
+        // Most vertices reach the mesh without the point table. A sheet has about twice as many triangles as points.
+        const std::size_t reserved = std::min<std::size_t>(i_expected_points, std::size_t(1) << 16);
+        m_meshPoints.reserve(reserved);
+        m_triangles.reserve(2 * reserved);
         // Beyond this many cells on an axis the tables would cost more than they save: such a grid is mostly empty.
         const unsigned long tableLimit = 1ul << 16;
         if (i_grid.voxels[0] > tableLimit || i_grid.voxels[1] > tableLimit || i_grid.voxels[2] > tableLimit) {
