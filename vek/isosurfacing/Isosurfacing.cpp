@@ -800,7 +800,7 @@ const std::array<DirectionCodes, 256>& NeighbourDirections()
 
 // The walk of GridIndexWalkerIsosurfaceShell over a grid with flat tables, cell for cell in its order. The seen
 // table covers the grid padded by one cell on every side, its border seen from the start, so that a step to a
-// neighbour is an addition and a bit test, with no bounds to check.
+// neighbour is an addition and a byte test, with no bounds to check.
 template <typename TCell>
 void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
               const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
@@ -809,13 +809,15 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
                                     std::int64_t(i_grid.voxels[2])};
     const std::int64_t row = counts[0] + 2;
     const std::int64_t slice = row * (counts[1] + 2);
-    BitTable seen(std::uint64_t(slice * (counts[2] + 2)));
+    std::vector<unsigned char> seen(std::size_t(slice * (counts[2] + 2)), 0);
     for (std::int64_t z = 0; z < counts[2] + 2; ++z) {
         for (std::int64_t y = 0; y < counts[1] + 2; ++y) {
-            const std::int64_t first = z * slice + y * row;
-            const bool border = z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1;
-            for (std::int64_t x = 0; x < row; x += border ? 1 : row - 1) {
-                seen.Set(std::uint64_t(first + x));
+            unsigned char* p_row = &seen[std::size_t(z * slice + y * row)];
+            if (z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1) {
+                std::memset(p_row, 1, std::size_t(row));
+            } else {
+                p_row[0] = 1;
+                p_row[row - 1] = 1;
             }
         }
     }
@@ -843,7 +845,7 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
         FlatCell{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
                  std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
                                std::int64_t(i_seed_index[0]) + 1)};
-    seen.Set(stack[0].padded);
+    seen[stack[0].padded] = 1;
     while (top != 0) {
         const FlatCell cell = stack[top - 1];
         const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
@@ -860,7 +862,8 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
             const Direction& direction = directions[next.codes[n]];
             const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
             *p_top = FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded};
-            p_top += seen.Set(padded) ? 1 : 0;
+            p_top += 1 - seen[padded];
+            seen[padded] = 1;
         }
         top = std::size_t(p_top - stack.data());
     }
