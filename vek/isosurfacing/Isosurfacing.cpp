@@ -124,25 +124,6 @@ std::uint64_t CappedProduct(std::uint64_t i_a, std::uint64_t i_b, std::uint64_t 
     return product > flatLatticeLimit ? tooMany : product;
 }
 
-class BitTable
-{
-public:
-    explicit BitTable(std::uint64_t i_size) : m_words((i_size + 63) / 64, 0) {}
-
-    // Sets the bit; true when it was clear.
-    bool Set(std::uint64_t i_index)
-    {
-        std::uint64_t& word = m_words[i_index >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (i_index & 63);
-        const bool wasClear = (word & bit) == 0;
-        word |= bit;
-        return wasClear;
-    }
-
-private:
-    std::vector<std::uint64_t> m_words;
-};
-
 // The cells a walk over a grid too large for flat tables has pushed. Cells outside the grid count as seen, so that
 // the walk never pushes them.
 class VisitedCells
@@ -188,7 +169,7 @@ public:
           m_rowLength(std::int64_t(i_grid.voxels[0]) + 1),
           m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1)),
           m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit),
-          m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0),
+          m_known(m_flat ? std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0, 0),
           mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
     {
         for (unsigned corner = 0; corner < 8; ++corner) {
@@ -210,7 +191,8 @@ public:
         const auto sample = [&](std::int32_t i_corner) {
             const std::uint64_t index = std::uint64_t(base + m_cornerSteps[i_corner]);
             LatticeEntry* p_entry = &mp_entries[index];
-            if (m_known.Set(index)) {
+            if (m_known[index] == 0) {
+                m_known[index] = 1;
                 *p_entry =
                     Evaluate(GridIndex{i_x + (i_corner & 1), i_y + ((i_corner >> 1) & 1), i_z + ((i_corner >> 2) & 1)});
             }
@@ -260,7 +242,7 @@ private:
     std::int64_t m_rowLength;
     std::int64_t m_sliceLength;
     bool m_flat;
-    BitTable m_known;
+    std::vector<unsigned char> m_known;
     std::unique_ptr<LatticeEntry[]> mp_entries;
     // Node-based: entries keep their addresses while the table grows.
     std::unordered_map<GridIndex, LatticeEntry, GridIndexHash> m_hashed;
