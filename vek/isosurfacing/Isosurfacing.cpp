@@ -110,7 +110,7 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
 
 // Grids of up to this many lattice points keep a walk's values and visited cells in flat tables over the grid;
 // larger ones in hash tables. The value table is written only where the walk evaluates, so its untouched pages
-// cost no memory.
+// cost no memory; the tables of evaluated points and seen cells, a byte each, are cleared whole.
 constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 21;
 
 // The product of three counts, or flatLatticeLimit + 1 when it is larger.
