@@ -79,16 +79,19 @@ void BM_SafetyZone(benchmark::State& io_state)
     const std::vector<P3> canal = Canal(io_state.range(0) != 0);
     auto distance = std::make_shared<vek::FunctionPolylineCurveLength>(
         vek::PolylineCurveLength<double>(canal, vek::CurveClosed::Open));
-    auto counting = std::make_shared<CountingField>(distance);
-    vek::ImplicitSurface zone(counting);
+    // Both timings evaluate the same field; the evaluations are counted in a run of their own.
+    vek::ImplicitSurface zone(distance);
     zone.Offset(r);
     const P3 seed = canal[0] + vek::GetNormalized(canal[0] - canal[1]) * r;
+    auto counting = std::make_shared<CountingField>(distance);
+    vek::ImplicitSurface countedZone(counting);
+    countedZone.Offset(r);
+    vek::Isosurfacing::SingleShellMarchingCubes(countedZone, seed, voxel, std::numeric_limits<double>::infinity());
+    const double evaluations = double(counting->evaluations);
 
-    vek::ImplicitSurface plainZone(distance);
-    plainZone.Offset(r);
     const vek::Isosurfacing::Grid grid =
-        vek::Isosurfacing::CreateEquidistantGrid(vek::CalculateBoundingBox(plainZone), voxel);
-    const vek::IFunction3D& plainField = *plainZone.GetFunction();
+        vek::Isosurfacing::CreateEquidistantGrid(vek::CalculateBoundingBox(zone), voxel);
+    const vek::IFunction3D& plainField = *zone.GetFunction();
 
     // The cells the walk processed are the crossed cells it reached: those holding a triangle's centroid.
     const auto crossedCells = [&grid, voxel](const vek::FaceVertexMesh& i_mesh) {
@@ -116,10 +119,8 @@ void BM_SafetyZone(benchmark::State& io_state)
     double denseSeconds = 0.0;
     long long zones = 0;
     std::size_t triangles = 0;
-    long long evaluations = 0;
     double sink = 0.0;
     for (auto _ : io_state) {
-        counting->evaluations = 0;
         vek::FaceVertexMesh mesh;
         zoneSeconds += SecondsOf([&] {
             mesh =
@@ -129,7 +130,6 @@ void BM_SafetyZone(benchmark::State& io_state)
         if (zones == 0) {
             cells = crossedCells(mesh);
         }
-        evaluations += counting->evaluations;
         denseSeconds += SecondsOf([&] {
             const P3& o = grid.bounds.GetOrigin();
             for (unsigned long k = 0; k <= grid.voxels[2]; ++k) {
@@ -149,7 +149,7 @@ void BM_SafetyZone(benchmark::State& io_state)
     io_state.counters["dense_over_zone"] = denseSeconds / zoneSeconds;
     io_state.counters["cells"] = cells;
     // Neighbouring cells share their corners' values; the seed search adds a few cells of its own.
-    io_state.counters["evaluations_per_cell"] = double(evaluations) / double(zones) / cells;
+    io_state.counters["evaluations_per_cell"] = evaluations / cells;
     io_state.counters["grid_cells"] = double(grid.voxels.GetNbVoxels());
     io_state.counters["triangles/s"] = double(triangles) / zoneSeconds;
     io_state.counters["canal_points"] = double(canal.size());

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace vek {
 
@@ -55,6 +56,31 @@ std::size_t FaceVertexMesh::AddTriangle(std::uint32_t i_first, std::uint32_t i_s
     }
     m_triangles.emplace_back(i_first, i_second, i_third);
     return m_triangles.size() - 1;
+}
+
+void FaceVertexMesh::Append(std::vector<Point<float, 3>> i_points, std::vector<Triangle> i_triangles)
+{
+    const std::uint64_t pointCount = std::uint64_t(m_points.size()) + i_points.size();
+    if (pointCount > std::uint64_t(std::numeric_limits<std::uint32_t>::max()) + 1) {
+        throw std::length_error("A FaceVertexMesh holds at most 2^32 points");
+    }
+    for (const Triangle& triangle : i_triangles) {
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            if (triangle.GetVertexIndex(corner) >= pointCount) {
+                throw std::out_of_range("A triangle of a FaceVertexMesh must refer to points of the mesh");
+            }
+        }
+    }
+    if (m_points.empty()) {
+        m_points = std::move(i_points);
+    } else {
+        m_points.insert(m_points.end(), i_points.begin(), i_points.end());
+    }
+    if (m_triangles.empty()) {
+        m_triangles = std::move(i_triangles);
+    } else {
+        m_triangles.insert(m_triangles.end(), i_triangles.begin(), i_triangles.end());
+    }
 }
 
 } // namespace vek

@@ -62,6 +62,11 @@ public:
     // Appends a triangle and returns its index; throws std::out_of_range when an index names no point.
     std::size_t AddTriangle(std::uint32_t i_first, std::uint32_t i_second, std::uint32_t i_third);
 
+    // Appends the points, then the triangles, whose indices may name any point of the mesh after the points are in.
+    // Throws std::out_of_range when an index names no point and std::length_error past 2^32 points, before the mesh
+    // changes.
+    void Append(std::vector<Point<float, 3>> i_points, std::vector<Triangle> i_triangles);
+
 private:
     std::vector<Point<float, 3>> m_points;
     std::vector<Triangle> m_triangles;

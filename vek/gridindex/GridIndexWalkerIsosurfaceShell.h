@@ -10,6 +10,36 @@
 #include <vector>
 
 namespace vek {
+namespace internal {
+
+// The cells across a configuration's crossed elements, in the shell-walk table's order, as steps from the cell.
+struct ShellWalkSteps
+{
+    unsigned count = 0;
+    std::array<std::array<signed char, 3>, 18> steps{};
+};
+
+// By configuration; for walks that keep their own stack, in the order GridIndexWalkerIsosurfaceShell pushes.
+inline const std::array<ShellWalkSteps, 256>& ShellWalkNeighbourSteps()
+{
+    static const std::array<ShellWalkSteps, 256> table = [] {
+        std::array<ShellWalkSteps, 256> offsets;
+        for (std::size_t configuration = 0; configuration < 256; ++configuration) {
+            for (const CubeElement<3>& element : mg_table[configuration]) {
+                // Position code 0 low side, 1 spanned, 2 high side.
+                ShellWalkSteps& entry = offsets[configuration];
+                for (unsigned axis = 0; axis < 3; ++axis) {
+                    entry.steps[entry.count][axis] = static_cast<signed char>(element.GetPositionCode(axis) - 1);
+                }
+                ++entry.count;
+            }
+        }
+        return offsets;
+    }();
+    return table;
+}
+
+} // namespace internal
 
 // Depth-first walk over the cells a surface passes through, from a seed cell. Each processed cell reports its
 // corner configuration; the walk spreads across every edge and face the surface crosses there, each cell pushed
@@ -35,7 +65,7 @@ public:
     {
         const TIndex cell = m_stack.top();
         m_stack.pop();
-        const Offsets& offsets = NeighbourOffsets()[i_configuration];
+        const internal::ShellWalkSteps& offsets = internal::ShellWalkNeighbourSteps()[i_configuration];
         for (unsigned n = 0; n < offsets.count; ++n) {
             const TIndex neighbour{cell.x + offsets.steps[n][0], cell.y + offsets.steps[n][1],
                                    cell.z + offsets.steps[n][2]};
@@ -46,32 +76,6 @@ public:
     }
 
 private:
-    // The cells across a configuration's crossed elements, in the table's order, as steps from the cell.
-    struct Offsets
-    {
-        unsigned count = 0;
-        std::array<std::array<signed char, 3>, 18> steps{};
-    };
-
-    static const std::array<Offsets, 256>& NeighbourOffsets()
-    {
-        static const std::array<Offsets, 256> table = [] {
-            std::array<Offsets, 256> offsets;
-            for (std::size_t configuration = 0; configuration < 256; ++configuration) {
-                for (const CubeElement<3>& element : internal::mg_table[configuration]) {
-                    // Position code 0 low side, 1 spanned, 2 high side.
-                    Offsets& entry = offsets[configuration];
-                    for (unsigned axis = 0; axis < 3; ++axis) {
-                        entry.steps[entry.count][axis] = static_cast<signed char>(element.GetPositionCode(axis) - 1);
-                    }
-                    ++entry.count;
-                }
-            }
-            return offsets;
-        }();
-        return table;
-    }
-
     TVisited m_visited;
     std::stack<TIndex, std::vector<TIndex>> m_stack;
 };

@@ -110,7 +110,7 @@ std::array<double, 8> Samples(const IFunction3D& i_function, const Grid& i_grid,
 
 // Grids of up to this many lattice points keep a walk's values and visited cells in flat tables over the grid;
 // larger ones in hash tables. The value table is written only where the walk evaluates, so its untouched pages
-// cost no memory.
+// cost no memory; the tables of evaluated points and seen cells, a byte each, are cleared whole.
 constexpr std::uint64_t flatLatticeLimit = std::uint64_t(1) << 21;
 
 // The product of three counts, or flatLatticeLimit + 1 when it is larger.
@@ -124,62 +124,29 @@ std::uint64_t CappedProduct(std::uint64_t i_a, std::uint64_t i_b, std::uint64_t 
     return product > flatLatticeLimit ? tooMany : product;
 }
 
-class BitTable
-{
-public:
-    explicit BitTable(std::uint64_t i_size) : m_words((i_size + 63) / 64, 0) {}
-
-    bool Test(std::uint64_t i_index) const { return (m_words[i_index >> 6] >> (i_index & 63)) & 1; }
-
-    // Sets the bit; true when it was clear.
-    bool Set(std::uint64_t i_index)
-    {
-        std::uint64_t& word = m_words[i_index >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (i_index & 63);
-        const bool wasClear = (word & bit) == 0;
-        word |= bit;
-        return wasClear;
-    }
-
-private:
-    std::vector<std::uint64_t> m_words;
-};
-
-// The cells a walk has pushed. Cells outside the grid count as seen, so that the walk never pushes them.
+// The cells a walk over a grid too large for flat tables has pushed. Cells outside the grid count as seen, so that
+// the walk never pushes them.
 class VisitedCells
 {
 public:
     explicit VisitedCells(const SizeVoxels& i_voxels)
-        : m_counts{std::int64_t(i_voxels[0]), std::int64_t(i_voxels[1]), std::int64_t(i_voxels[2])}
-        , m_rowLength(m_counts[0])
-        , m_sliceLength(m_rowLength * m_counts[1])
-        , m_flat(CappedProduct(i_voxels[0], i_voxels[1], i_voxels[2]) <= flatLatticeLimit)
-        , m_bits(m_flat ? std::uint64_t(m_sliceLength) * std::uint64_t(m_counts[2]) : 0)
+        : m_counts{std::uint64_t(i_voxels[0]), std::uint64_t(i_voxels[1]), std::uint64_t(i_voxels[2])}
     {
     }
 
     // As a set's insert: the cell, and whether it was new.
     std::pair<GridIndex, bool> insert(const GridIndex& i_cell)
     {
-        if (std::uint64_t(std::int64_t(i_cell.x)) >= std::uint64_t(m_counts[0]) ||
-            std::uint64_t(std::int64_t(i_cell.y)) >= std::uint64_t(m_counts[1]) ||
-            std::uint64_t(std::int64_t(i_cell.z)) >= std::uint64_t(m_counts[2])) {
+        if (std::uint64_t(std::int64_t(i_cell.x)) >= m_counts[0] ||
+            std::uint64_t(std::int64_t(i_cell.y)) >= m_counts[1] ||
+            std::uint64_t(std::int64_t(i_cell.z)) >= m_counts[2]) {
             return std::make_pair(i_cell, false);
         }
-        if (!m_flat) {
-            return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
-        }
-        const std::int64_t index =
-            std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
-        return std::make_pair(i_cell, m_bits.Set(std::uint64_t(index)));
+        return std::make_pair(i_cell, m_hashed.insert(i_cell).second);
     }
 
 private:
-    std::int64_t m_counts[3];
-    std::int64_t m_rowLength;
-    std::int64_t m_sliceLength;
-    bool m_flat;
-    BitTable m_bits;
+    std::uint64_t m_counts[3];
     std::unordered_set<GridIndex, GridIndexHash> m_hashed;
 };
 
@@ -198,14 +165,12 @@ class LatticeValues
 {
 public:
     LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
-        : m_function(i_function)
-        , m_grid(i_grid)
-        , m_step{i_step[0], i_step[1], i_step[2]}
-        , m_rowLength(std::int64_t(i_grid.voxels[0]) + 1)
-        , m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1))
-        , m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit)
-        , m_known(m_flat ? std::uint64_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0)
-        , mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
+        : m_function(i_function), m_grid(i_grid), m_step{i_step[0], i_step[1], i_step[2]},
+          m_rowLength(std::int64_t(i_grid.voxels[0]) + 1),
+          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1)),
+          m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit),
+          m_known(m_flat ? std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0, 0),
+          mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
     {
         for (unsigned corner = 0; corner < 8; ++corner) {
             m_cornerSteps[corner] =
@@ -213,26 +178,42 @@ public:
         }
     }
 
+    // Whether the tables lie flat over the lattice, so that FlatCellSamples serves.
+    bool IsFlat() const { return m_flat; }
+
     // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
     // at hand until the next cell.
-    std::array<double, 8> CellSamples(const GridIndex& i_cell)
+    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z)
     {
         std::array<double, 8> samples;
-        if (m_flat) {
-            const std::int64_t base =
-                std::int64_t(i_cell.z) * m_sliceLength + std::int64_t(i_cell.y) * m_rowLength + i_cell.x;
-            for (std::int32_t corner = 0; corner < 8; ++corner) {
-                const std::uint64_t index = std::uint64_t(base + m_cornerSteps[corner]);
-                LatticeEntry* p_entry = &mp_entries[index];
-                if (m_known.Set(index)) {
-                    *p_entry = Evaluate(GridIndex{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
-                                                  i_cell.z + ((corner >> 2) & 1)});
-                }
-                m_corners[corner] = p_entry;
-                samples[corner] = p_entry->value;
+        const std::int64_t base = std::int64_t(i_z) * m_sliceLength + std::int64_t(i_y) * m_rowLength + i_x;
+        // Written out corner by corner, so that each corner's test has a branch of its own to predict.
+        const auto sample = [&](std::int32_t i_corner) {
+            const std::uint64_t index = std::uint64_t(base + m_cornerSteps[i_corner]);
+            LatticeEntry* p_entry = &mp_entries[index];
+            if (m_known[index] == 0) {
+                m_known[index] = 1;
+                *p_entry =
+                    Evaluate(GridIndex{i_x + (i_corner & 1), i_y + ((i_corner >> 1) & 1), i_z + ((i_corner >> 2) & 1)});
             }
-            return samples;
-        }
+            m_corners[std::size_t(i_corner)] = p_entry;
+            samples[std::size_t(i_corner)] = p_entry->value;
+        };
+        sample(0);
+        sample(1);
+        sample(2);
+        sample(3);
+        sample(4);
+        sample(5);
+        sample(6);
+        sample(7);
+        return samples;
+    }
+
+    // As FlatCellSamples, for tables that do not lie flat.
+    std::array<double, 8> HashedCellSamples(const GridIndex& i_cell)
+    {
+        std::array<double, 8> samples;
         for (std::int32_t corner = 0; corner < 8; ++corner) {
             const GridIndex point{i_cell.x + (corner & 1), i_cell.y + ((corner >> 1) & 1),
                                   i_cell.z + ((corner >> 2) & 1)};
@@ -261,7 +242,7 @@ private:
     std::int64_t m_rowLength;
     std::int64_t m_sliceLength;
     bool m_flat;
-    BitTable m_known;
+    std::vector<unsigned char> m_known;
     std::unique_ptr<LatticeEntry[]> mp_entries;
     // Node-based: entries keep their addresses while the table grows.
     std::unordered_map<GridIndex, LatticeEntry, GridIndexHash> m_hashed;
@@ -373,28 +354,33 @@ class MeshPointTable
 {
 public:
     // Sized for about i_expected points, so that a walk seldom grows it.
-    MeshPointTable(FaceVertexMesh& io_mesh, std::size_t i_expected)
-        : m_mesh(io_mesh), m_slots(SlotsFor(i_expected), empty)
+    MeshPointTable(std::vector<Point<float, 3>>& io_points, std::size_t i_expected)
+        : m_points(io_points), m_slots(SlotsFor(i_expected), empty)
     {
     }
+
+    const std::vector<Point<float, 3>>& GetPoints() const { return m_points; }
+
+    // Adds a point without listing it: for a point that no later Insert can equal.
+    std::uint32_t AddUnlisted(const Point<float, 3>& i_point) { return Add(i_point); }
 
     std::uint32_t Insert(const Point<float, 3>& i_point)
     {
         if (std::isnan(i_point[0]) || std::isnan(i_point[1]) || std::isnan(i_point[2])) {
-            return m_mesh.AddPoint(i_point);
+            return Add(i_point);
         }
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t slot = Hash(i_point) & mask;; slot = (slot + 1) & mask) {
             const std::uint32_t index = m_slots[slot];
             if (index == empty) {
-                const std::uint32_t added = m_mesh.AddPoint(i_point);
+                const std::uint32_t added = Add(i_point);
                 m_slots[slot] = added;
                 if (++m_count * 2 > m_slots.size()) {
                     Grow();
                 }
                 return added;
             }
-            if (m_mesh.GetPoints()[index] == i_point) {
+            if (m_points[index] == i_point) {
                 return index;
             }
         }
@@ -402,6 +388,16 @@ public:
 
 private:
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    // As FaceVertexMesh::AddPoint.
+    std::uint32_t Add(const Point<float, 3>& i_point)
+    {
+        if (m_points.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::length_error("A FaceVertexMesh holds at most 2^32 points");
+        }
+        m_points.push_back(i_point);
+        return static_cast<std::uint32_t>(m_points.size() - 1);
+    }
 
     static std::size_t SlotsFor(std::size_t i_expected)
     {
@@ -435,7 +431,7 @@ private:
             if (index == empty) {
                 continue;
             }
-            std::size_t slot = Hash(m_mesh.GetPoints()[index]) & mask;
+            std::size_t slot = Hash(m_points[index]) & mask;
             while (slots[slot] != empty) {
                 slot = (slot + 1) & mask;
             }
@@ -444,7 +440,7 @@ private:
         m_slots.swap(slots);
     }
 
-    FaceVertexMesh& m_mesh;
+    std::vector<Point<float, 3>>& m_points;
     std::vector<std::uint32_t> m_slots;
     std::size_t m_count = 0;
 };
@@ -458,8 +454,12 @@ class CellMeshBuilder
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
                     const double (&i_step)[3], std::size_t i_expected_points)
-        : m_mesh(io_mesh), m_points(io_mesh, i_expected_points), m_values(io_values), m_frame(i_frame)
+        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame)
     {
+        // Most vertices reach the mesh without the point table. A sheet has about twice as many triangles as points.
+        const std::size_t reserved = std::min<std::size_t>(i_expected_points, std::size_t(1) << 16);
+        m_meshPoints.reserve(reserved);
+        m_triangles.reserve(2 * reserved);
         // Beyond this many cells on an axis the tables would cost more than they save: such a grid is mostly empty.
         const unsigned long tableLimit = 1ul << 16;
         if (i_grid.voxels[0] > tableLimit || i_grid.voxels[1] > tableLimit || i_grid.voxels[2] > tableLimit) {
@@ -489,23 +489,50 @@ public:
     void Emit(const GridIndex& i_cell, const std::array<double, 8>& i_samples, unsigned char i_configuration,
               TCrossing&& i_crossing)
     {
-        const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
-        for (const auto& fragment : OperatorMarchingCubes::mg_table.GetSurfaceFragments(i_configuration)) {
-            const auto& vertices = fragment.GetVertices();
+        const CellFragments& fragments = CellFragmentTable()[i_configuration];
+        // Of two finite samples on different sides the linear crossing is never NaN: no fragment is dropped, and
+        // the cell's vertices can go to the mesh in order, then its triangles.
+        bool finite = true;
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            finite &= std::abs(i_samples[corner]) < std::numeric_limits<double>::infinity();
+        }
+        if (TSamplesOnly && finite) {
+            const std::vector<Segment<double, 3>>& edges = internal::UnitCubeEdges();
+            const unsigned alike = AlikeSides(i_cell);
+            for (unsigned v = 0; v < fragments.vertexCount; ++v) {
+                const FragmentVertex& vertex = fragments.vertices[v];
+                std::uint32_t index = m_values.Corner(vertex.corner).edgeVertices[vertex.axis];
+                if (index == LatticeEntry::noVertex || (alike & vertex.sides) != vertex.sides) {
+                    internal::CalculateFragmentPoint(i_samples, vertex.edge, edges[vertex.edge & 63u], i_crossing,
+                                                     m_local[v]);
+                    index = Place(vertex, m_local[v], edges[vertex.edge & 63u]);
+                }
+                m_indices[v] = index;
+            }
+            AddTriangles(m_indices.data(), fragments.cellTriangles, fragments.triangleCount);
+            return;
+        }
+        const unsigned alike = TSamplesOnly ? AlikeSides(i_cell) : 0u;
+        const FragmentVertex* p_vertex = fragments.vertices;
+        const unsigned char* p_corners = fragments.triangles;
+        for (unsigned f = 0; f < fragments.count; ++f) {
+            const unsigned vertexCount = fragments.vertexCounts[f];
+            const FragmentVertex* p_vertices = p_vertex;
+            p_vertex += vertexCount;
+            const unsigned char* p_triangles = p_corners;
+            p_corners += 3 * (vertexCount - 2);
             bool dropped = false;
-            for (std::size_t v = 0; v < vertices.size(); ++v) {
-                const CubeElementIds::Edge edge = vertices[v];
+            for (unsigned v = 0; v < vertexCount; ++v) {
+                const FragmentVertex& vertex = p_vertices[v];
                 m_indices[v] = LatticeEntry::noVertex;
                 if (TSamplesOnly) {
-                    const unsigned corner = edge & 7u;
-                    const unsigned axis = (edge >> 4) & 3u;
-                    const std::uint32_t remembered = m_values.Corner(corner).edgeVertices[axis];
-                    if (remembered != LatticeEntry::noVertex && LineAlike(cell, corner, axis)) {
+                    const std::uint32_t remembered = m_values.Corner(vertex.corner).edgeVertices[vertex.axis];
+                    if (remembered != LatticeEntry::noVertex && (alike & vertex.sides) == vertex.sides) {
                         m_indices[v] = remembered;
                         continue;
                     }
                 }
-                if (!internal::CalculateFragmentPoint(i_samples, edge, i_crossing, m_local[v])) {
+                if (!internal::CalculateFragmentPoint(i_samples, vertex.edge, i_crossing, m_local[v])) {
                     dropped = true;
                     break;
                 }
@@ -513,40 +540,163 @@ public:
             if (dropped) {
                 continue;
             }
-            for (std::size_t v = 0; v < vertices.size(); ++v) {
+            for (unsigned v = 0; v < vertexCount; ++v) {
                 if (TSamplesOnly && m_indices[v] != LatticeEntry::noVertex) {
                     continue;
                 }
-                const Point<double, 3> world = m_frame.ToWorld(m_local[v]);
-                m_indices[v] =
-                    Insert(vertices[v], Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
-                                                        static_cast<float>(world[2])));
+                m_indices[v] = Place(p_vertices[v], m_local[v]);
             }
-            for (const auto& triangle : fragment.GetTriangles()) {
-                const std::uint32_t a = m_indices[triangle[0]];
-                const std::uint32_t b = m_indices[triangle[1]];
-                const std::uint32_t c = m_indices[triangle[2]];
-                if (a != b && b != c && a != c) {
-                    m_mesh.AddTriangle(a, b, c);
-                }
+            AddTriangles(m_indices.data(), p_triangles, vertexCount - 2);
+        }
+    }
+
+    // Hands the points and triangles built so far to the mesh.
+    void Finish() { m_mesh.Append(std::move(m_meshPoints), std::move(m_triangles)); }
+
+private:
+    // A fragment vertex: its edge, the corner the edge starts at and its axis, and the sides of the cell (bit
+    // 2 axis + side) whose lattice planes hold the edge's line.
+    struct FragmentVertex
+    {
+        CubeElementIds::Edge edge;
+        unsigned char corner;
+        unsigned char axis;
+        unsigned char sides;
+    };
+
+    // A configuration's fragments, laid out flat: vertex counts, then all vertices and all triangles in order,
+    // each triangle's corners numbered within its fragment (triangles) and within the cell (cellTriangles).
+    struct CellFragments
+    {
+        unsigned count = 0;
+        std::array<unsigned char, 4> vertexCounts{};
+        unsigned vertexCount = 0;
+        unsigned triangleCount = 0;
+        const FragmentVertex* vertices = nullptr;
+        const unsigned char* triangles = nullptr;
+        const unsigned char* cellTriangles = nullptr;
+    };
+
+    // The triangles of the corner indices, leaving out those with two equal corners.
+    void AddTriangles(const std::uint32_t* i_indices, const unsigned char* i_corners, unsigned i_count)
+    {
+        for (unsigned t = 0; t < i_count; ++t) {
+            const std::uint32_t a = i_indices[i_corners[3 * t]];
+            const std::uint32_t b = i_indices[i_corners[3 * t + 1]];
+            const std::uint32_t c = i_indices[i_corners[3 * t + 2]];
+            if (a != b && b != c && a != c) {
+                m_triangles.emplace_back(a, b, c);
             }
         }
     }
 
-private:
-    // Whether every cell around the lattice edge from the corner along the axis places the edge's line alike.
-    bool LineAlike(const std::int32_t (&i_cell)[3], unsigned i_corner, unsigned i_axis) const
+    static const std::array<CellFragments, 256>& CellFragmentTable()
     {
-        for (unsigned across = 0; across < 3; ++across) {
-            if (across == i_axis) {
-                continue;
+        struct Table
+        {
+            std::vector<FragmentVertex> vertices;
+            std::vector<unsigned char> triangles;
+            std::vector<unsigned char> cellTriangles;
+            std::array<CellFragments, 256> cells;
+        };
+        static const Table table = [] {
+            Table made;
+            std::array<std::size_t, 256> firstVertex{};
+            std::array<std::size_t, 256> firstTriangle{};
+            for (unsigned configuration = 0; configuration < 256; ++configuration) {
+                firstVertex[configuration] = made.vertices.size();
+                firstTriangle[configuration] = made.triangles.size();
+                const auto& fragments =
+                    OperatorMarchingCubes::mg_table.GetSurfaceFragments(static_cast<unsigned char>(configuration));
+                CellFragments& cell = made.cells[configuration];
+                for (const auto& fragment : fragments) {
+                    cell.vertexCounts.at(cell.count++) = static_cast<unsigned char>(fragment.GetVertices().size());
+                    for (const auto& triangle : fragment.GetTriangles()) {
+                        for (const std::size_t corner : triangle) {
+                            made.cellTriangles.push_back(static_cast<unsigned char>(cell.vertexCount + corner));
+                        }
+                    }
+                    cell.vertexCount += unsigned(fragment.GetVertices().size());
+                    cell.triangleCount += unsigned(fragment.GetTriangles().size());
+                    for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
+                        const unsigned corner = edge & 7u;
+                        const unsigned axis = (edge >> 4) & 3u;
+                        unsigned sides = 0;
+                        for (unsigned across = 0; across < 3; ++across) {
+                            if (across != axis) {
+                                sides |= 1u << (2 * across + ((corner >> across) & 1u));
+                            }
+                        }
+                        made.vertices.push_back(FragmentVertex{edge, static_cast<unsigned char>(corner),
+                                                               static_cast<unsigned char>(axis),
+                                                               static_cast<unsigned char>(sides)});
+                    }
+                    for (const auto& triangle : fragment.GetTriangles()) {
+                        for (const std::size_t corner : triangle) {
+                            made.triangles.push_back(static_cast<unsigned char>(corner));
+                        }
+                    }
+                }
             }
-            const std::vector<unsigned char>& alike = m_alike[across];
-            if (alike.empty() || !alike[std::size_t(i_cell[across]) + ((i_corner >> across) & 1u)]) {
-                return false;
+            for (unsigned configuration = 0; configuration < 256; ++configuration) {
+                made.cells[configuration].vertices = made.vertices.data() + firstVertex[configuration];
+                made.cells[configuration].triangles = made.triangles.data() + firstTriangle[configuration];
+                made.cells[configuration].cellTriangles = made.cellTriangles.data() + firstTriangle[configuration];
+            }
+            return made;
+        }();
+        return table.cells;
+    }
+
+    // Bit 2 axis + side: whether the cells on both sides of the cell's lattice plane on that side place lines
+    // on it alike.
+    unsigned AlikeSides(const GridIndex& i_cell) const
+    {
+        if (m_alike[0].empty()) {
+            return 0u;
+        }
+        const std::int32_t cell[3] = {i_cell.x, i_cell.y, i_cell.z};
+        unsigned sides = 0;
+        for (unsigned axis = 0; axis < 3; ++axis) {
+            const unsigned char* p_alike = &m_alike[axis][std::size_t(cell[axis])];
+            sides |= unsigned(p_alike[0]) << (2 * axis);
+            sides |= unsigned(p_alike[1]) << (2 * axis + 1);
+        }
+        return sides;
+    }
+
+    // The mesh index of the fragment vertex at the local point, placed in the cell.
+    std::uint32_t Place(const FragmentVertex& i_vertex, const Point<double, 3>& i_local)
+    {
+        const Point<double, 3> world = m_frame.ToWorld(i_local);
+        return Insert(i_vertex.edge, Point<float, 3>(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                                     static_cast<float>(world[2])));
+    }
+
+    // As Place, for a vertex on the unit-cube edge i_segment. The first vertex on a lattice edge that lies well
+    // inside it along the edge's axis equals no point of another lattice edge: those lie on the lattice planes
+    // across the axis, whose float coordinates every cell places within one float step of this cell's ends, or
+    // on parallel lines. Only cells on the same lattice edge can place that point again, and they meet it as the
+    // edge's remembered vertex, so it stays out of the point table.
+    std::uint32_t Place(const FragmentVertex& i_vertex, const Point<double, 3>& i_local,
+                        const Segment<double, 3>& i_segment)
+    {
+        const Point<double, 3> world = m_frame.ToWorld(i_local);
+        const Point<float, 3> point(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                    static_cast<float>(world[2]));
+        std::uint32_t& remembered = m_values.Corner(i_vertex.corner).edgeVertices[i_vertex.axis];
+        if (remembered == LatticeEntry::noVertex) {
+            const double low = double(static_cast<float>(m_frame.ToWorld(i_segment.GetStart())[i_vertex.axis]));
+            const double high = double(static_cast<float>(m_frame.ToWorld(i_segment.GetEnd())[i_vertex.axis]));
+            // Eight float steps of the larger end, and more than the smallest float step near zero.
+            const double margin = std::max(std::abs(low), std::abs(high)) * 0x1p-20 + 0x1p-126;
+            const double along = double(point[i_vertex.axis]);
+            if (along > low + margin && along < high - margin) {
+                remembered = m_points.AddUnlisted(point);
+                return remembered;
             }
         }
-        return true;
+        return Insert(i_vertex.edge, point);
     }
 
     // The mesh index of the point. Mesh points are distinct by ==, so a remembered vertex whose point equals this
@@ -554,7 +704,7 @@ private:
     std::uint32_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
     {
         std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
-        if (remembered != LatticeEntry::noVertex && m_mesh.GetPoints()[remembered] == i_point) {
+        if (remembered != LatticeEntry::noVertex && m_meshPoints[remembered] == i_point) {
             return remembered;
         }
         const std::uint32_t index = m_points.Insert(i_point);
@@ -565,6 +715,9 @@ private:
     }
 
     FaceVertexMesh& m_mesh;
+    // The mesh's points and triangles, handed to it at the end.
+    std::vector<Point<float, 3>> m_meshPoints;
+    std::vector<FaceVertexMesh::Triangle> m_triangles;
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
@@ -593,18 +746,127 @@ void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_ind
     }
 }
 
+// A cell of the flat walk: its indices, and its place in the grid padded by one cell on every side.
+struct FlatCell
+{
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t z;
+    std::uint32_t padded;
+};
+
+// The shell walk's neighbour steps by configuration as direction codes (dx + 1) + 3 (dy + 1) + 9 (dz + 1).
+struct DirectionCodes
+{
+    unsigned count = 0;
+    std::array<unsigned char, 18> codes{};
+};
+
+const std::array<DirectionCodes, 256>& NeighbourDirections()
+{
+    static const std::array<DirectionCodes, 256> table = [] {
+        std::array<DirectionCodes, 256> directions;
+        const auto& steps = internal::ShellWalkNeighbourSteps();
+        for (std::size_t configuration = 0; configuration < 256; ++configuration) {
+            directions[configuration].count = steps[configuration].count;
+            for (unsigned n = 0; n < steps[configuration].count; ++n) {
+                const auto& step = steps[configuration].steps[n];
+                directions[configuration].codes[n] =
+                    static_cast<unsigned char>((step[0] + 1) + 3 * (step[1] + 1) + 9 * (step[2] + 1));
+            }
+        }
+        return directions;
+    }();
+    return table;
+}
+
+// The walk of GridIndexWalkerIsosurfaceShell over a grid with flat tables, cell for cell in its order. The seen
+// table covers the grid padded by one cell on every side, its border seen from the start, so that a step to a
+// neighbour is an addition and a byte test, with no bounds to check.
+template <typename TCell>
+void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
+              const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
+{
+    const std::int64_t counts[3] = {std::int64_t(i_grid.voxels[0]), std::int64_t(i_grid.voxels[1]),
+                                    std::int64_t(i_grid.voxels[2])};
+    const std::int64_t row = counts[0] + 2;
+    const std::int64_t slice = row * (counts[1] + 2);
+    std::vector<unsigned char> seen(std::size_t(slice * (counts[2] + 2)), 0);
+    for (std::int64_t z = 0; z < counts[2] + 2; ++z) {
+        for (std::int64_t y = 0; y < counts[1] + 2; ++y) {
+            unsigned char* p_row = &seen[std::size_t(z * slice + y * row)];
+            if (z == 0 || y == 0 || z == counts[2] + 1 || y == counts[1] + 1) {
+                std::memset(p_row, 1, std::size_t(row));
+            } else {
+                p_row[0] = 1;
+                p_row[row - 1] = 1;
+            }
+        }
+    }
+    struct Direction
+    {
+        std::int32_t dx;
+        std::int32_t dy;
+        std::int32_t dz;
+        std::int32_t padded;
+    };
+    Direction directions[27];
+    for (std::int32_t code = 0; code < 27; ++code) {
+        const std::int32_t dx = code % 3 - 1;
+        const std::int32_t dy = (code / 3) % 3 - 1;
+        const std::int32_t dz = code / 9 - 1;
+        directions[code] = Direction{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
+    }
+    const std::array<DirectionCodes, 256>& neighbours = NeighbourDirections();
+
+    // The stack's cells are [0, top); it keeps room for a cell's neighbours, so that each candidate is written
+    // on top and kept by moving the top past it when it was new, without a branch.
+    std::vector<FlatCell> stack(1024);
+    std::size_t top = 0;
+    stack[top++] =
+        FlatCell{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
+                 std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
+                               std::int64_t(i_seed_index[0]) + 1)};
+    seen[stack[0].padded] = 1;
+    while (top != 0) {
+        const FlatCell cell = stack[top - 1];
+        const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
+        const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
+        i_cell(GridIndex{cell.x, cell.y, cell.z}, samples, configuration);
+        --top;
+        const DirectionCodes& next = neighbours[configuration];
+        if (stack.size() < top + next.count) {
+            stack.resize(2 * stack.size());
+        }
+        FlatCell* p_top = stack.data() + top;
+        for (unsigned n = 0; n < next.count; ++n) {
+            const Direction& direction = directions[next.codes[n]];
+            const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
+            *p_top = FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded};
+            p_top += 1 - seen[padded];
+            seen[padded] = 1;
+        }
+        top = std::size_t(p_top - stack.data());
+    }
+}
+
 // The walk from the seed cell: each processed cell goes to i_cell with its samples and configuration, after the
 // frame has moved onto it. The walk never leaves the grid.
 template <typename TCell>
 void Walk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid, const double (&i_step)[3],
           const Vector<std::size_t, 3>& i_seed_index, TCell&& i_cell)
 {
+    if (io_values.IsFlat()) {
+        FlatWalk(io_values, io_frame, i_grid, i_step, i_seed_index, std::forward<TCell>(i_cell));
+        return;
+    }
     GridIndexWalkerIsosurfaceShell<GridIndex, GridIndexHash, VisitedCells> walker(
         GridIndex{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2])},
         VisitedCells(i_grid.voxels));
     while (!walker.IsFinished()) {
         const GridIndex cell = walker.GetCurrentIndex();
-        const std::array<double, 8> samples = io_values.CellSamples(cell);
+        const std::array<double, 8> samples = io_values.HashedCellSamples(cell);
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
         io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
         i_cell(cell, samples, configuration);
@@ -738,6 +1000,7 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
                  builder.Emit<false>(i_cell, i_samples, i_configuration, crossing);
              });
     }
+    builder.Finish();
     return mesh;
 }
 
@@ -791,8 +1054,7 @@ FaceVertexMesh DualContouring(const octree::Tree<std::array<double, 8>>& i_octre
     return std::move(visitor.GetMesh());
 }
 
-template <>
-FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
+template <> FaceVertexMesh DualContouring(const QEFOctreeElementLayer& i_octree, const Matrix<double>& i_transform)
 {
     VisitorDualContouring<QEFConstOELStepper> visitor(i_transform);
     octree::internal::TraverseNode_(i_octree.GetRootConstStepper(), visitor);

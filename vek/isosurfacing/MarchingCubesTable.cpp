@@ -210,15 +210,4 @@ MarchingCubesTable::MarchingCubesTable()
     }
 }
 
-unsigned char MarchingCubesTable::CalculateConfiguration(const std::array<double, 8>& i_samples)
-{
-    unsigned configuration = 0;
-    for (unsigned corner = 0; corner < 8; ++corner) {
-        if (i_samples[corner] >= 0.0) {
-            configuration |= 1u << corner;
-        }
-    }
-    return static_cast<unsigned char>(configuration);
-}
-
 } // namespace vek

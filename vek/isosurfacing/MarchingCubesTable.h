@@ -43,7 +43,16 @@ public:
     }
 
     // Bit i is set exactly when sample i is >= 0.0: -0.0 sets it, NaN leaves it clear.
-    static unsigned char CalculateConfiguration(const std::array<double, 8>& i_samples);
+    static unsigned char CalculateConfiguration(const std::array<double, 8>& i_samples)
+    {
+        unsigned configuration = 0;
+        for (unsigned corner = 0; corner < 8; ++corner) {
+            if (i_samples[corner] >= 0.0) {
+                configuration |= 1u << corner;
+            }
+        }
+        return static_cast<unsigned char>(configuration);
+    }
 
 private:
     std::array<std::vector<SurfaceFragment>, 256> m_fragments;

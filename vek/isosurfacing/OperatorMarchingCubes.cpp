@@ -21,14 +21,6 @@ OperatorMarchingCubes::OperatorMarchingCubes(std::shared_ptr<ITriangleContainer>
     }
 }
 
-double OperatorMarchingCubes::DefaultCrossing(double i_low, double i_high, const Segment<double, 3>&)
-{
-    if (std::abs(i_low) < std::numeric_limits<double>::infinity() || std::isnan(i_low)) {
-        return (0.0 - i_low) / (i_high - i_low);
-    }
-    return (0.0 - i_high) / (i_high - i_low) + 1.0;
-}
-
 void OperatorMarchingCubes::Operate(const std::array<double, 8>& i_samples, const CrossingFunction& i_crossing_function)
 {
     const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(i_samples);

@@ -5,7 +5,9 @@
 #include "vek/math3d/Segment.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,7 +35,13 @@ public:
 
     // Linear interpolation of the two samples, written so that an infinite low-end sample gives 1 and a finite
     // one next to an infinite high end gives 0; two infinite samples give NaN.
-    static double DefaultCrossing(double i_low, double i_high, const Segment<double, 3>& i_edge);
+    static double DefaultCrossing(double i_low, double i_high, const Segment<double, 3>&)
+    {
+        if (std::abs(i_low) < std::numeric_limits<double>::infinity() || std::isnan(i_low)) {
+            return (0.0 - i_low) / (i_high - i_low);
+        }
+        return (0.0 - i_high) / (i_high - i_low) + 1.0;
+    }
 
     static const MarchingCubesTable mg_table;
 

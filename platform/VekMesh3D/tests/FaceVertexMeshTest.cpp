@@ -63,6 +63,27 @@ TEST(FaceVertexMesh, TrianglesMustReferToExistingPoints)
     EXPECT_THROW(mesh.GetTriangle(4), std::out_of_range);
 }
 
+TEST(FaceVertexMesh, AppendAddsPointsBeforeTrianglesOrNothing)
+{
+    FaceVertexMesh mesh = Tetrahedron();
+    // The new triangles may name old points and new ones.
+    mesh.Append({Point3f(5.f, 5.f, 5.f), Point3f(6.f, 5.f, 5.f)}, {{0, 4, 5}, {5, 4, 3}});
+    ASSERT_EQ(6u, mesh.GetNumPoints());
+    ASSERT_EQ(6u, mesh.GetNumTriangles());
+    EXPECT_EQ(Point3f(6.f, 5.f, 5.f), mesh.GetPoint(5));
+    EXPECT_EQ(FaceVertexMesh::Triangle(1, 2, 3), mesh.GetTriangle(3));
+    EXPECT_EQ(FaceVertexMesh::Triangle(5, 4, 3), mesh.GetTriangle(5));
+
+    EXPECT_THROW(mesh.Append({Point3f(7.f, 0.f, 0.f)}, {{0, 1, 6}, {0, 1, 7}}), std::out_of_range);
+    EXPECT_EQ(6u, mesh.GetNumPoints());
+    EXPECT_EQ(6u, mesh.GetNumTriangles());
+
+    FaceVertexMesh empty;
+    empty.Append({Point3f(), Point3f(1.f, 0.f, 0.f), Point3f(0.f, 1.f, 0.f)}, {{0, 1, 2}});
+    EXPECT_EQ(3u, empty.GetNumPoints());
+    EXPECT_EQ(FaceVertexMesh::Triangle(0, 1, 2), empty.GetTriangle(0));
+}
+
 TEST(FaceVertexMesh, CopiesAreIndependentAndMovesTakeTheData)
 {
     FaceVertexMesh original = Tetrahedron();

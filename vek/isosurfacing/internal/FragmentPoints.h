@@ -14,15 +14,16 @@ namespace internal {
 // The unit cube's edges by element id (id & 63), as Rect::GetEdge gives them, made once.
 const std::vector<Segment<double, 3>>& UnitCubeEdges();
 
-// The point of a fragment vertex on its edge of the unit cube, where the crossing function (low sample, high sample,
-// edge) puts it, clamped to the edge; false when the crossing is NaN.
+// The point of a fragment vertex on its edge of the unit cube (i_segment, the edge's entry of UnitCubeEdges), where
+// the crossing function (low sample, high sample, edge) puts it, clamped to the edge; false when the crossing is NaN.
 template <typename TCrossing>
 bool CalculateFragmentPoint(const std::array<double, 8>& i_samples, CubeElementIds::Edge i_edge,
-                            TCrossing&& i_crossing_function, Point<double, 3>& o_point)
+                            const Segment<double, 3>& i_segment, TCrossing&& i_crossing_function,
+                            Point<double, 3>& o_point)
 {
     const unsigned low = i_edge & 7u;
     const unsigned high = low | (1u << ((i_edge >> 4) & 3u));
-    const Segment<double, 3>& segment = UnitCubeEdges()[i_edge & 63u];
+    const Segment<double, 3>& segment = i_segment;
     double t = i_crossing_function(i_samples[low], i_samples[high], segment);
     if (std::isnan(t)) {
         return false;
@@ -33,6 +34,13 @@ bool CalculateFragmentPoint(const std::array<double, 8>& i_samples, CubeElementI
     o_point = Point<double, 3>(start[0] + t * (end[0] - start[0]), start[1] + t * (end[1] - start[1]),
                                start[2] + t * (end[2] - start[2]));
     return true;
+}
+
+template <typename TCrossing>
+bool CalculateFragmentPoint(const std::array<double, 8>& i_samples, CubeElementIds::Edge i_edge,
+                            TCrossing&& i_crossing_function, Point<double, 3>& o_point)
+{
+    return CalculateFragmentPoint(i_samples, i_edge, UnitCubeEdges()[i_edge & 63u], i_crossing_function, o_point);
 }
 
 // The points of one fragment of a cell, in unit-cube coordinates and in the fragment's vertex order. False when a

@@ -10,6 +10,10 @@
 #include "testsupport/TestMeshes.h"
 #include "vek/functions3d/FunctionPolylineCurveLength.h"
 #include "vek/functions3d/FunctionSphere.h"
+#include "vek/gridindex/GridIndexWalkerIsosurfaceShell.h"
+#include "vek/isosurfacing/MarchingCubesTable.h"
+#include "vek/isosurfacing/OperatorMarchingCubes.h"
+#include "vek/isosurfacing/TriangleContainerTransform.h"
 #include "vek/math3d/Matrix.h"
 
 #include "ErrorMessage.h"
@@ -64,7 +68,137 @@ void ExpectClosedSphereLike(const FaceVertexMesh& i_mesh)
     EXPECT_EQ(2, v - f * 3 / 2 + f);
 }
 
+struct Cell
+{
+    long long x;
+    long long y;
+    long long z;
+
+    bool operator==(const Cell& i_other) const { return x == i_other.x && y == i_other.y && z == i_other.z; }
+};
+
+struct CellHash
+{
+    std::size_t operator()(const Cell& i_cell) const
+    {
+        return std::hash<long long>()(i_cell.x) ^ (std::hash<long long>()(i_cell.y) << 1) ^
+               (std::hash<long long>()(i_cell.z) << 2);
+    }
+};
+
+// Single-shell marching cubes with linear crossings in its plainest form: the shell walker over a hash set, cells
+// outside the grid advanced as empty, and each cell's fragments placed by the cell's own matrix into a merging mesh
+// container.
+FaceVertexMesh PlainSingleShell(const ImplicitSurface& i_surface, const Isosurfacing::Grid& i_grid,
+                                const Vector<std::size_t, 3>& i_seed)
+{
+    auto mesh = std::make_shared<FaceVertexMesh>();
+    auto container = std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh);
+    const Point<double, 3>& origin = i_grid.bounds.GetOrigin();
+    double step[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        step[axis] = i_grid.bounds.GetExtent()[axis] / double(i_grid.voxels[axis]);
+    }
+    const auto lattice = [&](long long i_x, long long i_y, long long i_z) {
+        return Point<double, 3>(double(i_x) * step[0] + origin[0], double(i_y) * step[1] + origin[1],
+                                double(i_z) * step[2] + origin[2]);
+    };
+    GridIndexWalkerIsosurfaceShell<Cell, CellHash> walker(
+        Cell{(long long)i_seed[0], (long long)i_seed[1], (long long)i_seed[2]});
+    while (!walker.IsFinished()) {
+        const Cell cell = walker.GetCurrentIndex();
+        if (cell.x < 0 || cell.y < 0 || cell.z < 0 || cell.x >= (long long)i_grid.voxels[0] ||
+            cell.y >= (long long)i_grid.voxels[1] || cell.z >= (long long)i_grid.voxels[2]) {
+            walker.Advance(0);
+            continue;
+        }
+        std::array<double, 8> samples;
+        for (int corner = 0; corner < 8; ++corner) {
+            samples[corner] = i_surface.GetFunction()->Evaluate(
+                lattice(cell.x + (corner & 1), cell.y + ((corner >> 1) & 1), cell.z + ((corner >> 2) & 1)));
+        }
+        const Matrix<double> placement(lattice(cell.x, cell.y, cell.z), Vector<double, 3>(step[0], 0, 0),
+                                       Vector<double, 3>(0, step[1], 0), Vector<double, 3>(0, 0, step[2]));
+        OperatorMarchingCubes(std::make_shared<TriangleContainerTransform>(placement, container))
+            .Operate(samples, &OperatorMarchingCubes::DefaultCrossing);
+        walker.Advance(MarchingCubesTable::CalculateConfiguration(samples));
+    }
+    return std::move(*mesh);
+}
+
 } // namespace
+
+TEST(SingleShellMarchingCubes, PointEntryBuildsThePlainestWalksMesh)
+{
+    // Boxes that are no whole number of cells, lattice planes that the cells on either side place differently
+    // (voxel 0.37), and a sphere that touches the grid's faces.
+    const std::vector<Point<double, 3>> canal{{0, 0, 0}, {10, 0, 0}, {17, 6, 1.3}, {20, 14, 2.1}};
+    ImplicitSurface zone(
+        std::make_shared<FunctionPolylineCurveLength>(PolylineCurveLength<double>(canal, CurveClosed::Open)));
+    zone.Offset(1.7);
+    const Point<double, 3> canalSeed = canal[0] + GetNormalized(canal[0] - canal[1]) * 1.7;
+    struct Case
+    {
+        ImplicitSurface surface;
+        Point<double, 3> seed;
+        double voxel;
+    };
+    const Case cases[] = {
+        {zone, canalSeed, 0.5},
+        {zone, canalSeed, 0.37},
+        {Sphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3)), Point<double, 3>(3.0, -0.2, 0.3), 0.37},
+        {Sphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5},
+    };
+    for (const Case& c : cases) {
+        const FaceVertexMesh built = Isosurfacing::SingleShellMarchingCubes(c.surface, c.seed, c.voxel, infinity);
+        const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(c.surface), c.voxel);
+        const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(c.surface, grid, c.seed);
+        ASSERT_TRUE(seed.has_value());
+        const FaceVertexMesh plain = PlainSingleShell(c.surface, grid, *seed);
+        ASSERT_GT(plain.GetNumTriangles(), 20u) << "voxel " << c.voxel;
+        EXPECT_EQ(plain.GetPoints(), built.GetPoints()) << "voxel " << c.voxel;
+        ASSERT_EQ(plain.GetNumTriangles(), built.GetNumTriangles()) << "voxel " << c.voxel;
+        for (std::size_t t = 0; t < built.GetNumTriangles(); ++t) {
+            EXPECT_EQ(plain.GetTriangle(t), built.GetTriangle(t)) << "voxel " << c.voxel << ", triangle " << t;
+        }
+    }
+}
+
+TEST(SingleShellMarchingCubes, GridEntryWalksAsThePlainestWalkUpToTheGridsFaces)
+{
+    // Sheets cut off by the grid's faces and grids a single cell thick, seeded in corner and border cells.
+    struct Case
+    {
+        ImplicitSurface surface;
+        Isosurfacing::Grid grid;
+        Vector<std::size_t, 3> seed;
+    };
+    Isosurfacing::Grid thin;
+    thin.bounds = Rect<double, 3>(Point<double, 3>(-3, -3, -0.2), Vector<double, 3>(6, 6, 0.5));
+    thin.voxels = SizeVoxels(12, 12, 1);
+    Isosurfacing::Grid column;
+    column.bounds = Rect<double, 3>(Point<double, 3>(-0.3, -0.2, -3.1), Vector<double, 3>(0.5, 0.5, 6.2));
+    column.voxels = SizeVoxels(1, 1, 13);
+    const Case cases[] = {
+        {PlaneAt(0.3), UnitGrid(4), Vector<std::size_t, 3>(1, 3, 3)},
+        {Sphere(0.8, Vector<double, 3>(1, 1, 1)), UnitGrid(5), Vector<std::size_t, 3>(4, 4, 1)},
+        {Sphere(2.6), thin, Vector<std::size_t, 3>(11, 6, 0)},
+        {Sphere(2.6), column, Vector<std::size_t, 3>(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed[0] << " " << c.seed[1] << " " << c.seed[2]);
+        auto walked = std::make_shared<FaceVertexMesh>();
+        Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(walked),
+                                               c.surface, c.grid, c.seed, infinity);
+        const FaceVertexMesh plain = PlainSingleShell(c.surface, c.grid, c.seed);
+        ASSERT_GT(plain.GetNumTriangles(), 0u);
+        EXPECT_EQ(plain.GetPoints(), walked->GetPoints());
+        ASSERT_EQ(plain.GetNumTriangles(), walked->GetNumTriangles());
+        for (std::size_t t = 0; t < plain.GetNumTriangles(); ++t) {
+            EXPECT_EQ(plain.GetTriangle(t), walked->GetTriangle(t)) << "triangle " << t;
+        }
+    }
+}
 
 TEST(SingleShellMarchingCubes, PlaneGivesAnOpenSheetFacingTheOutside)
 {
@@ -278,14 +412,15 @@ TEST(SingleShellMarchingCubes, PointEntryBuildsWhatTheGridEntryGivesAMeshContain
     const ImplicitSurface touching = Sphere(3.0);
     const Point<double, 3> canalSeed = canal[0] + GetNormalized(canal[0] - canal[1]) * 1.7;
     const Case cases[] = {
-        {&zone, canalSeed, 0.5, infinity},     {&zone, canalSeed, 0.37, 1e-6},
+        {&zone, canalSeed, 0.5, infinity},
+        {&zone, canalSeed, 0.37, 1e-6},
         {&sphere, Point<double, 3>(3.0, -0.2, 0.3), 0.37, infinity},
-        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, infinity}, {&touching, Point<double, 3>(3.0, 0, 0), 0.5, 1e-6},
+        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, infinity},
+        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, 1e-6},
     };
     for (const Case& c : cases) {
         const FaceVertexMesh built = Isosurfacing::SingleShellMarchingCubes(*c.surface, c.seed, c.voxel, c.tolerance);
-        const Isosurfacing::Grid grid =
-            Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(*c.surface), c.voxel);
+        const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(*c.surface), c.voxel);
         const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(*c.surface, grid, c.seed);
         ASSERT_TRUE(seed.has_value());
         auto contained = std::make_shared<FaceVertexMesh>();
