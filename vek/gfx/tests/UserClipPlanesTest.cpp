@@ -204,3 +204,18 @@ TEST(UserClipPlanesStack, DegenerateTransformThrowsAndCachesNothing)
 }
 
 } // namespace
+
+TEST(UserClipPlanesStack, GuardPopsWhatItPushedAlsoWhileAnExceptionPasses)
+{
+    UserClipPlanesStack stack;
+    auto const planes = UserClipPlanes::Create(c_zUp);
+    try {
+        vek::treequencer::ScopedUserClipPlanes const outer(stack, planes, Matrix<float>(), Matrix<float>());
+        vek::treequencer::ScopedUserClipPlanes const inner(stack, nullptr, Matrix<float>(), Matrix<float>());
+        EXPECT_EQ(std::vector<Plane<float>>{c_zUp}, PlanesOf(*stack.GetModelSpace()));
+        throw std::runtime_error("thrown in the middle of a walk");
+    } catch (std::runtime_error const&) {
+    }
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_TRUE(stack.GetModelSpace()->IsEmpty());
+}

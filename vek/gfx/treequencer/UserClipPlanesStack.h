@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace vek {
 namespace treequencer {
@@ -60,6 +61,32 @@ public:
 
 private:
     std::deque<StackEntryType> m_entries;
+};
+
+// Pushes a node's planes (null counts up the top entry) for the lifetime of the guard, also when the scope is
+// left by an exception.
+class ScopedUserClipPlanes
+{
+public:
+    ScopedUserClipPlanes(UserClipPlanesStack& io_stack, std::shared_ptr<UserClipPlanes const> ip_planes,
+                         Matrix<float> i_world, Matrix<float> i_view_projection)
+        : m_stack(io_stack)
+    {
+        m_stack.Push(std::move(ip_planes), std::move(i_world), std::move(i_view_projection));
+    }
+
+    // Never throws from the destructor: a stack already back at its bottom entry is left alone.
+    ~ScopedUserClipPlanes()
+    {
+        if (!m_stack.IsEmpty())
+            m_stack.Pop();
+    }
+
+    ScopedUserClipPlanes(ScopedUserClipPlanes const&) = delete;
+    ScopedUserClipPlanes& operator=(ScopedUserClipPlanes const&) = delete;
+
+private:
+    UserClipPlanesStack& m_stack;
 };
 
 } // namespace treequencer
