@@ -211,13 +211,13 @@ public:
     Rect<float, 3> GetBounds() const override { return Rect<float, 3>(); }
 };
 
-// Made past Volume::Create, which refuses a volume without hull.
-class HullessVolume : public scenegraph::Volume
+// Made past Volume::Create, which refuses a volume without hull and hands out only shared ones.
+class DirectVolume : public scenegraph::Volume
 {
 public:
-    HullessVolume()
+    explicit DirectVolume(std::shared_ptr<IGeometrySource> ip_hull)
         : Volume(std::make_shared<VekGfxTests::ConstantVolumeSource>(SizeVoxels(2, 2, 2), 0),
-                 Rect<float, 3>(Point<float, 3>(0, 0, 0), Vector<float, 3>(1, 1, 1)), nullptr)
+                 Rect<float, 3>(Point<float, 3>(0, 0, 0), Vector<float, 3>(1, 1, 1)), std::move(ip_hull))
     {
     }
 };
@@ -488,7 +488,7 @@ TEST_F(SimpleRenderVisitorTest, NodesInheritTheNearestPlanesAboveThemAndVolumesA
     auto const p_volume = VekGfxTests::BoxedVolume(std::make_shared<VekGfxTests::ConstantVolumeSource>(SizeVoxels(2, 2, 2), 0));
     p_volume->SetTransform(Matrix<float>::Translate(0, 0, 7));
     p_volume->SetUserClipPlanes(ClipAtX(3.0f));
-    auto const p_hulless = std::make_shared<HullessVolume>();
+    auto const p_hulless = std::make_shared<DirectVolume>(nullptr);
     auto const p_after = Box(p_material, nullptr);
     auto const p_inner = Root({p_volume, p_hulless, p_after});
     p_inner->SetTransform(Matrix<float>::Translate(1, 0, 0));
@@ -508,6 +508,11 @@ TEST_F(SimpleRenderVisitorTest, NodesInheritTheNearestPlanesAboveThemAndVolumesA
     Plane<float> const plane = *p_planes->begin();
     EXPECT_FLOAT_EQ(0.0f, plane.GetSignedDistance(Point<float, 3>(1.5f, 4.0f, -2.0f)));
     EXPECT_EQ(Matrix<float>::Translate(1, 0, 0), mp_passes->volumeOccluders[0].GetGeometry().GetWorldTransform());
+    ExpectStacksAtTheirBottom();
+
+    // A volume no shared pointer owns cannot be handed over.
+    DirectVolume unowned(std::make_shared<BoxTriangleSource>(Point<float, 3>(0, 0, 0), Point<float, 3>(1, 1, 1)));
+    EXPECT_THROW(mp_visitor->Visit(unowned), std::bad_weak_ptr);
     ExpectStacksAtTheirBottom();
 }
 
