@@ -63,12 +63,12 @@ void BM_IntegrationFrame(benchmark::State& io_state)
         if (p_node->GetUserClipPlanes())
             p_planes = UserClipPlanes::CreateTransformed(*p_node->GetUserClipPlanes(), world);
         auto const p_material = p_node->GetMaterialDescription();
-        direct.emplace_back(resources->GetPrograms().GetDrawingProgram(*p_material, *lights),
-                            WorldSpaceFaces(WorldSpaceGeometry(resources->GetGeometry().FindOrCreate(
-                                                                   p_node->GetGeometrySource()),
-                                                               world, p_planes),
-                                            FaceOrientation::Front | FaceOrientation::Back),
-                            p_material, lights);
+        direct.emplace_back(
+            resources->GetPrograms().GetDrawingProgram(*p_material, *lights),
+            WorldSpaceFaces(
+                WorldSpaceGeometry(resources->GetGeometry().FindOrCreate(p_node->GetGeometrySource()), world, p_planes),
+                FaceOrientation::Front | FaceOrientation::Back),
+            p_material, lights);
     }
 
     ContextState& state = *device->GetContextState();

@@ -27,7 +27,8 @@ class VEKGFX_EXPORT RenderPasses
 public:
     virtual ~RenderPasses();
 
-    virtual void AddTeeth(WorldSpaceGeometry const& i_geometry, std::shared_ptr<ToothMaterialDescription> ip_material) = 0;
+    virtual void AddTeeth(WorldSpaceGeometry const& i_geometry,
+                          std::shared_ptr<ToothMaterialDescription> ip_material) = 0;
     virtual void AddTransparencyOccluder(WorldSpaceFaces const& i_faces) = 0;
     virtual void QueueTransparent(MaterialDrawingProgramRun const& i_run) = 0;
     virtual void AddVolumeOccluder(WorldSpaceFaces const& i_faces) = 0;
@@ -50,8 +51,9 @@ protected:
 
 // The engine's passes: transparency, highlights, point clouds, volumes and teeth, made in this order. Throws
 // std::invalid_argument for a null context or lighting setup.
-VEKGFX_EXPORT std::unique_ptr<RenderPasses> CreateRenderPasses(std::shared_ptr<RenderContext> const& ip_context,
-                                                              std::shared_ptr<LightingSetupDescription> const& ip_lighting);
+VEKGFX_EXPORT std::unique_ptr<RenderPasses>
+CreateRenderPasses(std::shared_ptr<RenderContext> const& ip_context,
+                   std::shared_ptr<LightingSetupDescription> const& ip_lighting);
 
 } // namespace treequencer
 } // namespace vek

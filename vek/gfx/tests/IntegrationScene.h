@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/MeshNormals.h"
 #include "vek/gfx/Color.h"
 #include "vek/gfx/HighlightGroupDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
@@ -11,8 +13,6 @@
 #include "vek/gfxgeometry/CreateRenderData.h"
 #include "vek/gfxgeometry/TriangleSourceFVMesh.h"
 #include "vek/math3d/Plane.h"
-#include "VekMesh3D/FaceVertexMesh.h"
-#include "VekMesh3D/MeshNormals.h"
 
 #include "testsupport/TestMeshes.h"
 
@@ -81,7 +81,8 @@ inline IntegrationScene MakeIntegrationScene(int i_subdivisions = 3)
 
     auto const sphereMesh = TestSupport::icosphere(0.2, i_subdivisions);
     auto const p_sphere = scenegraph::Geometry::Create(
-        TriangleSourceFVMesh::Create(sphereMesh, CreateRenderData(CalculateAngleWeightedNormals(*sphereMesh))), nullptr);
+        TriangleSourceFVMesh::Create(sphereMesh, CreateRenderData(CalculateAngleWeightedNormals(*sphereMesh))),
+        nullptr);
     auto const p_glass = PhongOf(0.1f, 0.1f, 0.9f, 0.5f);
     p_sphere->SetMaterialDescription(p_glass);
     p_sphere->SetBackfaceMaterialDescription(p_glass);

@@ -1,8 +1,8 @@
-#include "vek/gfx/treequencer/SimpleRenderVisitor.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/PngImageCodec.h"
 #include "vek/gfx/gl/ContextState.h"
+#include "vek/gfx/treequencer/SimpleRenderVisitor.h"
 
 #include "IntegrationScene.h"
 #include "PassStateSnapshot.h"
@@ -27,8 +27,8 @@ constexpr unsigned long c_size = 96;
 
 std::string Text(Rgba const& i_pixel)
 {
-    return '(' + std::to_string(i_pixel[0]) + ", " + std::to_string(i_pixel[1]) + ", " + std::to_string(i_pixel[2])
-           + ", " + std::to_string(i_pixel[3]) + ')';
+    return '(' + std::to_string(i_pixel[0]) + ", " + std::to_string(i_pixel[1]) + ", " + std::to_string(i_pixel[2]) +
+           ", " + std::to_string(i_pixel[3]) + ')';
 }
 
 // The integration frame on a 96 × 96 target; a failed probe leaves the frame as a PNG in the build tree's

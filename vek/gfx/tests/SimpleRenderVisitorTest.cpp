@@ -54,8 +54,9 @@ constexpr unsigned c_both = 3;
 
 unsigned Bits(Flags<FaceOrientation> i_orientations)
 {
-    return ((i_orientations & FaceOrientation::Front) == Flags<FaceOrientation>(FaceOrientation::Front) ? c_front : 0u)
-           | ((i_orientations & FaceOrientation::Back) == Flags<FaceOrientation>(FaceOrientation::Back) ? c_back : 0u);
+    return ((i_orientations & FaceOrientation::Front) == Flags<FaceOrientation>(FaceOrientation::Front) ? c_front
+                                                                                                        : 0u) |
+           ((i_orientations & FaceOrientation::Back) == Flags<FaceOrientation>(FaceOrientation::Back) ? c_back : 0u);
 }
 
 class CountedMaterial : public MaterialDescription
@@ -87,7 +88,8 @@ public:
         bool depthTest;
     };
 
-    explicit CountingProgram(std::shared_ptr<Device> ip_device) : MaterialDrawingProgram(std::move(ip_device), "Counting")
+    explicit CountingProgram(std::shared_ptr<Device> ip_device)
+        : MaterialDrawingProgram(std::move(ip_device), "Counting")
     {
     }
 
@@ -131,7 +133,10 @@ public:
         : MaterialDrawingProgramFactory(ip_program->GetDevice()), mp_program(std::move(ip_program))
     {
     }
-    bool Handles(MaterialDescription const& i_material) const override { return mp_program->HandlesMaterial(i_material); }
+    bool Handles(MaterialDescription const& i_material) const override
+    {
+        return mp_program->HandlesMaterial(i_material);
+    }
     std::string GetProgramSignature(MaterialDescription const&, LightingSetupDescription const&) const override
     {
         return "Counting";
@@ -207,7 +212,9 @@ class NoPoints : public IPointCloudGeometrySource
 public:
     float GetPointSize() const override { return 1.0f; }
     std::size_t GetPointCount() const override { return 0; }
-    void GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>&, PointCloudGeometrySink const&) const override {}
+    void GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>&, PointCloudGeometrySink const&) const override
+    {
+    }
     Rect<float, 3> GetBounds() const override { return Rect<float, 3>(); }
 };
 
@@ -485,7 +492,8 @@ TEST_F(SimpleRenderVisitorTest, HighlightGroupsAreAddedWithoutClipPlanesAlsoWith
 TEST_F(SimpleRenderVisitorTest, NodesInheritTheNearestPlanesAboveThemAndVolumesAreHandedOverUnclipped)
 {
     auto const p_material = std::make_shared<CountedMaterial>();
-    auto const p_volume = VekGfxTests::BoxedVolume(std::make_shared<VekGfxTests::ConstantVolumeSource>(SizeVoxels(2, 2, 2), 0));
+    auto const p_volume =
+        VekGfxTests::BoxedVolume(std::make_shared<VekGfxTests::ConstantVolumeSource>(SizeVoxels(2, 2, 2), 0));
     p_volume->SetTransform(Matrix<float>::Translate(0, 0, 7));
     p_volume->SetUserClipPlanes(ClipAtX(3.0f));
     auto const p_hulless = std::make_shared<DirectVolume>(nullptr);

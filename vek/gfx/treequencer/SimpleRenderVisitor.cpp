@@ -36,6 +36,23 @@ std::shared_ptr<RenderContext> CheckedContext(std::shared_ptr<RenderContext> ip_
     return ip_context;
 }
 
+// Enters a node for the guard's life: its transform composed onto the stack's top, then its planes with the
+// resulting world transform; left in reverse order, also when an exception passes.
+class EnteredNode
+{
+public:
+    EnteredNode(TransformStack<float>& io_transforms, UserClipPlanesStack& io_planes, scenegraph::Node const& i_node,
+                Matrix<float> const& i_view_projection)
+        : m_transform(io_transforms, i_node.GetTransform()),
+          m_planes(io_planes, i_node.GetUserClipPlanes(), io_transforms.GetCurrentTransform(), i_view_projection)
+    {
+    }
+
+private:
+    ScopedTransform<float> const m_transform;
+    ScopedUserClipPlanes const m_planes;
+};
+
 bool HasFaces(Flags<FaceOrientation> i_orientations, FaceOrientation i_side)
 {
     return (i_orientations & i_side) == Flags<FaceOrientation>(i_side);
@@ -45,10 +62,9 @@ bool HasFaces(Flags<FaceOrientation> i_orientations, FaceOrientation i_side)
 
 SimpleRenderVisitor::SimpleRenderVisitor(std::shared_ptr<RenderContext> ip_render_context,
                                          std::shared_ptr<LightingSetupDescription> ip_lighting_setup)
-    : SimpleRenderVisitor(ip_render_context, ip_lighting_setup,
-                          ip_render_context && ip_lighting_setup
-                              ? CreateRenderPasses(ip_render_context, ip_lighting_setup)
-                              : nullptr)
+    : SimpleRenderVisitor(
+          ip_render_context, ip_lighting_setup,
+          ip_render_context && ip_lighting_setup ? CreateRenderPasses(ip_render_context, ip_lighting_setup) : nullptr)
 {
 }
 
@@ -69,9 +85,8 @@ SimpleRenderVisitor::~SimpleRenderVisitor() = default;
 
 void SimpleRenderVisitor::Visit(scenegraph::Subtree& io_subtree)
 {
-    ScopedTransform<float> const transform(m_transforms, io_subtree.GetTransform());
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_subtree.GetUserClipPlanes(), m_transforms.GetCurrentTransform(),
-                                      mp_renderContext->GetDevice()->GetViewProjection());
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_subtree,
+                              mp_renderContext->GetDevice()->GetViewProjection());
     for (std::shared_ptr<scenegraph::Node> const& p_child : io_subtree)
         p_child->Accept(*this);
 }
@@ -82,9 +97,8 @@ void SimpleRenderVisitor::Visit(scenegraph::Geometry& io_geometry)
     if (!p_source)
         return;
     Device& device = *mp_renderContext->GetDevice();
-    ScopedTransform<float> const transform(m_transforms, io_geometry.GetTransform());
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_geometry, device.GetViewProjection());
     Matrix<float> const world = m_transforms.GetCurrentTransform();
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_geometry.GetUserClipPlanes(), world, device.GetViewProjection());
     std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(p_source);
 
     std::shared_ptr<MaterialDescription> const p_front = io_geometry.GetMaterialDescription();
@@ -114,10 +128,8 @@ void SimpleRenderVisitor::Visit(scenegraph::PointCloud& io_point_cloud)
     if (!p_source)
         return;
     Device& device = *mp_renderContext->GetDevice();
-    ScopedTransform<float> const transform(m_transforms, io_point_cloud.GetTransform());
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_point_cloud, device.GetViewProjection());
     Matrix<float> const world = m_transforms.GetCurrentTransform();
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_point_cloud.GetUserClipPlanes(), world,
-                                      device.GetViewProjection());
     std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(mp_passes->GetPointCloudTriangles(p_source));
 
     std::shared_ptr<MaterialDescription> const p_material = io_point_cloud.GetMaterialDescription();
@@ -134,8 +146,9 @@ void SimpleRenderVisitor::Visit(scenegraph::Volume& io_volume)
     if (!io_volume.GetBoundingGeometry())
         return;
     ScopedTransform<float> const transform(m_transforms, io_volume.GetTransform());
-    mp_passes->AddVolume(WorldSpaceVolume(std::static_pointer_cast<scenegraph::Volume const>(io_volume.shared_from_this()),
-                                          m_transforms.GetCurrentTransform()));
+    mp_passes->AddVolume(
+        WorldSpaceVolume(std::static_pointer_cast<scenegraph::Volume const>(io_volume.shared_from_this()),
+                         m_transforms.GetCurrentTransform()));
 }
 
 void SimpleRenderVisitor::PostProcess()

@@ -64,8 +64,9 @@ private:
     std::shared_ptr<IGeometryBuffer> GetGeometryBuffer(std::shared_ptr<IGeometrySource> ip_source);
     void ProcessFaces(WorldSpaceFaces const& i_faces, std::shared_ptr<MaterialDescription> const& ip_material);
     // Throws std::runtime_error when no program draws the material under the lighting setup.
-    std::shared_ptr<MaterialDrawingProgram> GetDrawingProgram(std::shared_ptr<MaterialDescription> const& ip_material,
-                                                              std::shared_ptr<LightingSetupDescription> const& ip_lighting);
+    std::shared_ptr<MaterialDrawingProgram>
+    GetDrawingProgram(std::shared_ptr<MaterialDescription> const& ip_material,
+                      std::shared_ptr<LightingSetupDescription> const& ip_lighting);
 
     std::shared_ptr<RenderContext> mp_renderContext;
     TransformStack<float> m_transforms;
