@@ -1,0 +1,211 @@
+#include "vek/gfx/treequencer/SimpleRenderVisitor.h"
+
+#include "vek/gfx/Device.h"
+#include "vek/gfx/DrawingProgramLibrary.h"
+#include "vek/gfx/HighlightedWorldSpaceGeometry.h"
+#include "vek/gfx/IGeometryBuffer.h"
+#include "vek/gfx/Internal/RenderPasses.h"
+#include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MaterialDescription.h"
+#include "vek/gfx/MaterialDrawingProgram.h"
+#include "vek/gfx/MaterialDrawingProgramRun.h"
+#include "vek/gfx/RenderContext.h"
+#include "vek/gfx/ResourceLibrary.h"
+#include "vek/gfx/ToothMaterialDescription.h"
+#include "vek/gfx/WorldSpaceFaces.h"
+#include "vek/gfx/WorldSpaceVolume.h"
+#include "vek/gfx/gl/ContextState.h"
+#include "vek/gfx/gl/ScopedState.h"
+#include "vek/gfx/scenegraph/Geometry.h"
+#include "vek/gfx/scenegraph/PointCloud.h"
+#include "vek/gfx/scenegraph/Subtree.h"
+#include "vek/gfx/scenegraph/Volume.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace vek {
+namespace treequencer {
+
+namespace {
+
+std::shared_ptr<RenderContext> CheckedContext(std::shared_ptr<RenderContext> ip_context)
+{
+    if (!ip_context)
+        throw std::invalid_argument("ip_render_context cannot be a null pointer");
+    return ip_context;
+}
+
+// Enters a node for the guard's life: its transform composed onto the stack's top, then its planes with the
+// resulting world transform; left in reverse order, also when an exception passes.
+class EnteredNode
+{
+public:
+    EnteredNode(TransformStack<float>& io_transforms, UserClipPlanesStack& io_planes, scenegraph::Node const& i_node,
+                Matrix<float> const& i_view_projection)
+        : m_transform(io_transforms, i_node.GetTransform()),
+          m_planes(io_planes, i_node.GetUserClipPlanes(), io_transforms.GetCurrentTransform(), i_view_projection)
+    {
+    }
+
+private:
+    ScopedTransform<float> const m_transform;
+    ScopedUserClipPlanes const m_planes;
+};
+
+bool HasFaces(Flags<FaceOrientation> i_orientations, FaceOrientation i_side)
+{
+    return (i_orientations & i_side) == Flags<FaceOrientation>(i_side);
+}
+
+} // namespace
+
+SimpleRenderVisitor::SimpleRenderVisitor(std::shared_ptr<RenderContext> ip_render_context,
+                                         std::shared_ptr<LightingSetupDescription> ip_lighting_setup)
+    : SimpleRenderVisitor(
+          ip_render_context, ip_lighting_setup,
+          ip_render_context && ip_lighting_setup ? CreateRenderPasses(ip_render_context, ip_lighting_setup) : nullptr)
+{
+}
+
+SimpleRenderVisitor::SimpleRenderVisitor(std::shared_ptr<RenderContext> ip_render_context,
+                                         std::shared_ptr<LightingSetupDescription> ip_lighting_setup,
+                                         std::unique_ptr<RenderPasses> ip_passes)
+    : mp_renderContext(CheckedContext(std::move(ip_render_context))), mp_lightingSetup(std::move(ip_lighting_setup)),
+      mp_passes(std::move(ip_passes))
+{
+    if (!mp_lightingSetup)
+        throw std::invalid_argument("ip_lighting_setup cannot be a null pointer");
+    if (!mp_passes)
+        throw std::invalid_argument("ip_passes cannot be a null pointer");
+    m_transforms.Push(Matrix<float>());
+}
+
+SimpleRenderVisitor::~SimpleRenderVisitor() = default;
+
+void SimpleRenderVisitor::Visit(scenegraph::Subtree& io_subtree)
+{
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_subtree,
+                              mp_renderContext->GetDevice()->GetViewProjection());
+    for (std::shared_ptr<scenegraph::Node> const& p_child : io_subtree)
+        p_child->Accept(*this);
+}
+
+void SimpleRenderVisitor::Visit(scenegraph::Geometry& io_geometry)
+{
+    std::shared_ptr<IGeometrySource> const p_source = io_geometry.GetGeometrySource();
+    if (!p_source)
+        return;
+    Device& device = *mp_renderContext->GetDevice();
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_geometry, device.GetViewProjection());
+    Matrix<float> const world = m_transforms.GetCurrentTransform();
+    std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(p_source);
+
+    std::shared_ptr<MaterialDescription> const p_front = io_geometry.GetMaterialDescription();
+    std::shared_ptr<MaterialDescription> const p_back = io_geometry.GetBackfaceMaterialDescription();
+    if (p_front || p_back) {
+        WorldSpaceGeometry const geometry(p_buffer, world, m_clipPlanes.GetWorldSpace());
+        auto const depthTest = state::CreateScopedState(device.GetContextState()->DepthTest, true);
+        if (p_front == p_back) {
+            ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Front | FaceOrientation::Back), p_front);
+        } else {
+            if (p_front)
+                ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Front), p_front);
+            if (p_back)
+                ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Back), p_back);
+        }
+    }
+
+    // Halos outline the whole object, also where its clip planes cut it away.
+    for (std::shared_ptr<HighlightGroupDescription> const& p_group : io_geometry.GetHighlightGroups())
+        mp_passes->AddHighlightedGeometry(
+            HighlightedWorldSpaceGeometry(WorldSpaceGeometry(p_buffer, world, nullptr), p_group));
+}
+
+void SimpleRenderVisitor::Visit(scenegraph::PointCloud& io_point_cloud)
+{
+    std::shared_ptr<IPointCloudGeometrySource> const p_source = io_point_cloud.GetPointCloudGeometrySource();
+    if (!p_source)
+        return;
+    Device& device = *mp_renderContext->GetDevice();
+    EnteredNode const entered(m_transforms, m_clipPlanes, io_point_cloud, device.GetViewProjection());
+    Matrix<float> const world = m_transforms.GetCurrentTransform();
+    std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(mp_passes->GetPointCloudTriangles(p_source));
+
+    std::shared_ptr<MaterialDescription> const p_material = io_point_cloud.GetMaterialDescription();
+    if (!p_material)
+        return;
+    WorldSpaceFaces const faces(WorldSpaceGeometry(p_buffer, world, m_clipPlanes.GetWorldSpace()),
+                                FaceOrientation::Front | FaceOrientation::Back);
+    auto const depthTest = state::CreateScopedState(device.GetContextState()->DepthTest, true);
+    ProcessFaces(faces, p_material);
+}
+
+void SimpleRenderVisitor::Visit(scenegraph::Volume& io_volume)
+{
+    if (!io_volume.GetBoundingGeometry())
+        return;
+    ScopedTransform<float> const transform(m_transforms, io_volume.GetTransform());
+    mp_passes->AddVolume(
+        WorldSpaceVolume(std::static_pointer_cast<scenegraph::Volume const>(io_volume.shared_from_this()),
+                         m_transforms.GetCurrentTransform()));
+}
+
+void SimpleRenderVisitor::PostProcess()
+{
+    mp_passes->DrawTeeth();
+    mp_passes->ProcessTransparency();
+    mp_passes->ProcessVolumes();
+    mp_passes->DrawHighlights();
+    mp_passes->CleanUpPointClouds();
+}
+
+std::shared_ptr<IGeometryBuffer> SimpleRenderVisitor::GetGeometryBuffer(std::shared_ptr<IGeometrySource> ip_source)
+{
+    return mp_renderContext->GetResources()->GetGeometry().FindOrCreate(ip_source);
+}
+
+void SimpleRenderVisitor::ProcessFaces(WorldSpaceFaces const& i_faces,
+                                       std::shared_ptr<MaterialDescription> const& ip_material)
+{
+    if (!ip_material)
+        return;
+    // Every drawn face hides what lies behind it in a volume, transparent ones included.
+    mp_passes->AddVolumeOccluder(i_faces);
+    bool const transparent = IsTransparent(ip_material->GetOpacity());
+    if (!transparent)
+        mp_passes->AddTransparencyOccluder(i_faces);
+
+    std::shared_ptr<MaterialDrawingProgram> const p_program = GetDrawingProgram(ip_material, mp_lightingSetup);
+    MaterialDrawingProgramRun const run(p_program, i_faces, ip_material, mp_lightingSetup);
+    if (transparent) {
+        mp_passes->QueueTransparent(run);
+        return;
+    }
+    if (auto p_tooth = std::dynamic_pointer_cast<ToothMaterialDescription>(ip_material)) {
+        // The teeth pass draws the front faces with their scattering; the back faces need none.
+        Flags<FaceOrientation> const orientations = i_faces.GetOrientations();
+        if (HasFaces(orientations, FaceOrientation::Front))
+            mp_passes->AddTeeth(i_faces.GetGeometry(), std::move(p_tooth));
+        if (HasFaces(orientations, FaceOrientation::Back))
+            MaterialDrawingProgramRun(p_program, WorldSpaceFaces(i_faces.GetGeometry(), FaceOrientation::Back),
+                                      ip_material, mp_lightingSetup)
+                .Run(mp_renderContext->GetResources());
+        return;
+    }
+    run.Run(mp_renderContext->GetResources());
+}
+
+std::shared_ptr<MaterialDrawingProgram>
+SimpleRenderVisitor::GetDrawingProgram(std::shared_ptr<MaterialDescription> const& ip_material,
+                                       std::shared_ptr<LightingSetupDescription> const& ip_lighting)
+{
+    std::shared_ptr<MaterialDrawingProgram> p_program =
+        mp_renderContext->GetResources()->GetPrograms().GetDrawingProgram(*ip_material, *ip_lighting);
+    if (!p_program)
+        throw std::runtime_error("No drawing program available for material");
+    return p_program;
+}
+
+} // namespace treequencer
+} // namespace vek
