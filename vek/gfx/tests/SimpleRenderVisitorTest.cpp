@@ -200,11 +200,22 @@ public:
         steps.clear();
     }
 
-    void DrawTeeth() override { steps.push_back("teeth"); }
-    void ProcessTransparency() override { steps.push_back("transparency"); }
-    void ProcessVolumes() override { steps.push_back("volumes"); }
-    void DrawHighlights() override { steps.push_back("highlights"); }
-    void CleanUpPointClouds() override { steps.push_back("point-cloud clean-up"); }
+    void DrawTeeth() override { Step("teeth"); }
+    void ProcessTransparency() override { Step("transparency"); }
+    void ProcessVolumes() override { Step("volumes"); }
+    void DrawHighlights() override { Step("highlights"); }
+    void CleanUpPointClouds() override { Step("point-cloud clean-up"); }
+
+    // Steps that throw after they are journalled.
+    std::set<std::string> failing;
+
+private:
+    void Step(std::string const& i_name)
+    {
+        steps.push_back(i_name);
+        if (failing.count(i_name) != 0)
+            throw std::runtime_error(i_name + " failed");
+    }
 };
 
 class NoPoints : public IPointCloudGeometrySource
@@ -607,6 +618,15 @@ TEST_F(SimpleRenderVisitorTest, FailuresInTheMiddleOfAWalkLeaveBothStacksAndTheD
 TEST_F(SimpleRenderVisitorTest, PostProcessRunsTeethTransparencyVolumesHalosThenPointCloudCleanUp)
 {
     mp_visitor->PostProcess();
+    EXPECT_EQ((std::vector<std::string>{"teeth", "transparency", "volumes", "highlights", "point-cloud clean-up"}),
+              mp_passes->steps);
+}
+
+// A failing pass must not keep the later passes from emptying their lists, or the next frame draws them again.
+TEST_F(SimpleRenderVisitorTest, PostProcessRunsEveryPassAfterAFailureAndRethrowsTheFirst)
+{
+    mp_passes->failing = {"teeth", "volumes"};
+    EXPECT_EQ("teeth failed", MessageOf<std::runtime_error>([&] { mp_visitor->PostProcess(); }));
     EXPECT_EQ((std::vector<std::string>{"teeth", "transparency", "volumes", "highlights", "point-cloud clean-up"}),
               mp_passes->steps);
 }

@@ -21,6 +21,7 @@
 #include "vek/gfx/scenegraph/Subtree.h"
 #include "vek/gfx/scenegraph/Volume.h"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -153,11 +154,23 @@ void SimpleRenderVisitor::Visit(scenegraph::Volume& io_volume)
 
 void SimpleRenderVisitor::PostProcess()
 {
-    mp_passes->DrawTeeth();
-    mp_passes->ProcessTransparency();
-    mp_passes->ProcessVolumes();
-    mp_passes->DrawHighlights();
-    mp_passes->CleanUpPointClouds();
+    // Every pass runs, also after an earlier one failed: each empties its lists only when it runs, and what a
+    // skipped pass kept would be drawn again in the next frame beside that frame's own. The first failure is
+    // rethrown once all have run.
+    std::exception_ptr p_failure;
+    for (void (treequencer::RenderPasses::*const pass)() :
+         {&treequencer::RenderPasses::DrawTeeth, &treequencer::RenderPasses::ProcessTransparency,
+          &treequencer::RenderPasses::ProcessVolumes, &treequencer::RenderPasses::DrawHighlights,
+          &treequencer::RenderPasses::CleanUpPointClouds}) {
+        try {
+            ((*mp_passes).*pass)();
+        } catch (...) {
+            if (!p_failure)
+                p_failure = std::current_exception();
+        }
+    }
+    if (p_failure)
+        std::rethrow_exception(p_failure);
 }
 
 std::shared_ptr<IGeometryBuffer> SimpleRenderVisitor::GetGeometryBuffer(std::shared_ptr<IGeometrySource> ip_source)

@@ -49,7 +49,7 @@ public:
     void Visit(scenegraph::Volume& io_volume) override;
 
     // Runs the teeth, transparency, volume and highlight passes and drops the cached triangles of point
-    // clouds nobody holds any more.
+    // clouds nobody holds any more; all of them also when one throws, whose first exception then passes on.
     void PostProcess();
 
     // Between walks the transforms hold only the identity and the planes only their bottom entry.
