@@ -260,7 +260,7 @@ public:
 
     void MoveTo(const Point<double, 3>& i_origin) { m_origin = i_origin; }
 
-    Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
+    __attribute__((always_inline)) Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
     {
         return Point<double, 3>(m_step[0] * i_local[0] + 0.0 * i_local[1] + 0.0 * i_local[2] + m_origin[0],
                                 0.0 * i_local[0] + m_step[1] * i_local[1] + 0.0 * i_local[2] + m_origin[1],
@@ -746,13 +746,14 @@ void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_ind
     }
 }
 
-// A cell of the flat walk: its indices, and its place in the grid padded by one cell on every side.
+// A cell of the flat walk: its indices x, y, z, and its place in the grid padded by one cell on every side. One
+// vector, so that a step to a neighbour is one addition and one store, which the load of the cell popped next reads
+// back whole.
 struct FlatCell
 {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t z;
-    std::uint32_t padded;
+    typedef std::int32_t Lanes __attribute__((vector_size(16)));
+
+    Lanes lanes;
 };
 
 // The shell walk's neighbour steps by configuration as direction codes (dx + 1) + 3 (dy + 1) + 9 (dz + 1).
@@ -803,19 +804,13 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
             }
         }
     }
-    struct Direction
-    {
-        std::int32_t dx;
-        std::int32_t dy;
-        std::int32_t dz;
-        std::int32_t padded;
-    };
-    Direction directions[27];
+    // The padded grid has fewer than 2^31 cells: its lanes never overflow.
+    FlatCell directions[27];
     for (std::int32_t code = 0; code < 27; ++code) {
         const std::int32_t dx = code % 3 - 1;
         const std::int32_t dy = (code / 3) % 3 - 1;
         const std::int32_t dz = code / 9 - 1;
-        directions[code] = Direction{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
+        directions[code].lanes = FlatCell::Lanes{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
     }
     const std::array<DirectionCodes, 256>& neighbours = NeighbourDirections();
 
@@ -823,17 +818,20 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
     // on top and kept by moving the top past it when it was new, without a branch.
     std::vector<FlatCell> stack(1024);
     std::size_t top = 0;
-    stack[top++] =
-        FlatCell{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
-                 std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
-                               std::int64_t(i_seed_index[0]) + 1)};
-    seen[stack[0].padded] = 1;
+    stack[top++].lanes = FlatCell::Lanes{
+        std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
+        std::int32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
+                     std::int64_t(i_seed_index[0]) + 1)};
+    seen[std::size_t(stack[0].lanes[3])] = 1;
     while (top != 0) {
-        const FlatCell cell = stack[top - 1];
-        const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
+        const FlatCell::Lanes cell = stack[top - 1].lanes;
+        const std::int32_t x = cell[0];
+        const std::int32_t y = cell[1];
+        const std::int32_t z = cell[2];
+        const std::array<double, 8> samples = io_values.FlatCellSamples(x, y, z);
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
-        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
-        i_cell(GridIndex{cell.x, cell.y, cell.z}, samples, configuration);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, x, y, z));
+        i_cell(GridIndex{x, y, z}, samples, configuration);
         --top;
         const DirectionCodes& next = neighbours[configuration];
         if (stack.size() < top + next.count) {
@@ -841,9 +839,9 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
         }
         FlatCell* p_top = stack.data() + top;
         for (unsigned n = 0; n < next.count; ++n) {
-            const Direction& direction = directions[next.codes[n]];
-            const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
-            *p_top = FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded};
+            const FlatCell::Lanes candidate = cell + directions[next.codes[n]].lanes;
+            const std::size_t padded = std::size_t(std::uint32_t(candidate[3]));
+            p_top->lanes = candidate;
             p_top += 1 - seen[padded];
             seen[padded] = 1;
         }
