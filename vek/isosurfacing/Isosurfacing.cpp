@@ -166,8 +166,8 @@ class LatticeValues
 public:
     LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
         : m_function(i_function), m_grid(i_grid), m_step{i_step[0], i_step[1], i_step[2]},
-          m_rowLength(std::int64_t(i_grid.voxels[0]) + 1),
-          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1)),
+          m_rowLength(std::int64_t(i_grid.voxels[0]) + 2),
+          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 2)),
           m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit),
           m_known(m_flat ? std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0, 0),
           mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
@@ -181,12 +181,16 @@ public:
     // Whether the tables lie flat over the lattice, so that FlatCellSamples serves.
     bool IsFlat() const { return m_flat; }
 
-    // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
-    // at hand until the next cell.
-    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z)
+    // The flat tables' rows and slices are those of the grid padded by one cell on every side: a cell's place
+    // there less this is the place of its first lattice point.
+    std::int64_t PaddedCellOffset() const { return m_sliceLength + m_rowLength + 1; }
+
+    // The samples of a cell of the grid, in corner order, as Samples gives them, from the cell's place in the
+    // padded grid. The cell's corner entries stay at hand until the next cell.
+    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z, std::int64_t i_padded)
     {
         std::array<double, 8> samples;
-        const std::int64_t base = std::int64_t(i_z) * m_sliceLength + std::int64_t(i_y) * m_rowLength + i_x;
+        const std::int64_t base = i_padded - PaddedCellOffset();
         // Written out corner by corner, so that each corner's test has a branch of its own to predict.
         const auto sample = [&](std::int32_t i_corner) {
             const std::uint64_t index = std::uint64_t(base + m_cornerSteps[i_corner]);
@@ -823,12 +827,13 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
         std::int32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
                      std::int64_t(i_seed_index[0]) + 1)};
     seen[std::size_t(stack[0].lanes[3])] = 1;
+    FlatCell::Lanes cell = stack[0].lanes;
     while (top != 0) {
-        const FlatCell::Lanes cell = stack[top - 1].lanes;
         const std::int32_t x = cell[0];
         const std::int32_t y = cell[1];
         const std::int32_t z = cell[2];
-        const std::array<double, 8> samples = io_values.FlatCellSamples(x, y, z);
+        const std::array<double, 8> samples =
+            io_values.FlatCellSamples(x, y, z, std::int64_t(std::uint32_t(cell[3])));
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
         io_frame.MoveTo(LatticePoint(i_grid, i_step, x, y, z));
         i_cell(GridIndex{x, y, z}, samples, configuration);
@@ -838,14 +843,24 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
             stack.resize(2 * stack.size());
         }
         FlatCell* p_top = stack.data() + top;
+        FlatCell::Lanes last = cell;
+        unsigned lastKept = 0;
         for (unsigned n = 0; n < next.count; ++n) {
             const FlatCell::Lanes candidate = cell + directions[next.codes[n]].lanes;
             const std::size_t padded = std::size_t(std::uint32_t(candidate[3]));
             p_top->lanes = candidate;
-            p_top += 1 - seen[padded];
+            lastKept = 1u - seen[padded];
+            p_top += lastKept;
             seen[padded] = 1;
+            last = candidate;
         }
         top = std::size_t(p_top - stack.data());
+        // A kept last candidate is the top of the stack: the walk goes on with it without reading it back.
+        if (lastKept != 0) {
+            cell = last;
+        } else if (top != 0) {
+            cell = stack[top - 1].lanes;
+        }
     }
 }
 
