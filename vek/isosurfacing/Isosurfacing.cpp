@@ -458,7 +458,8 @@ class CellMeshBuilder
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
                     const double (&i_step)[3], std::size_t i_expected_points)
-        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame)
+        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame),
+          m_unitCubeEdges(internal::UnitCubeEdges())
     {
         // Most vertices reach the mesh without the point table. A sheet has about twice as many triangles as points.
         const std::size_t reserved = std::min<std::size_t>(i_expected_points, std::size_t(1) << 16);
@@ -501,7 +502,7 @@ public:
             finite &= std::abs(i_samples[corner]) < std::numeric_limits<double>::infinity();
         }
         if (TSamplesOnly && finite) {
-            const std::vector<Segment<double, 3>>& edges = internal::UnitCubeEdges();
+            const std::vector<Segment<double, 3>>& edges = m_unitCubeEdges;
             const unsigned alike = AlikeSides(i_cell);
             for (unsigned v = 0; v < fragments.vertexCount; ++v) {
                 const FragmentVertex& vertex = fragments.vertices[v];
@@ -725,6 +726,7 @@ private:
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
+    const std::vector<Segment<double, 3>>& m_unitCubeEdges;
     // A fragment has at most one vertex per cell edge.
     std::array<Point<double, 3>, 12> m_local;
     std::array<std::uint32_t, 12> m_indices{};
