@@ -994,12 +994,12 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     LatticeValues values(function, grid, step);
     CellFrame frame(step);
     FaceVertexMesh mesh;
-    // A sheet has about as many points as cells it crosses; for a compact surface, some fraction of the box's faces.
+    // A sheet has about as many points as cells it crosses; a compact surface, about as many as the box's faces.
     const std::size_t faceCells = std::size_t(std::min<std::uint64_t>(
         std::uint64_t(grid.voxels[0]) * grid.voxels[1] + std::uint64_t(grid.voxels[1]) * grid.voxels[2] +
             std::uint64_t(grid.voxels[0]) * grid.voxels[2],
         std::uint64_t(1) << 22));
-    CellMeshBuilder builder(mesh, values, frame, grid, step, faceCells / 2);
+    CellMeshBuilder builder(mesh, values, frame, grid, step, faceCells);
     if (i_tolerance == std::numeric_limits<double>::infinity()) {
         const auto crossing = [](double i_low, double i_high, const Segment<double, 3>& i_edge) {
             return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
