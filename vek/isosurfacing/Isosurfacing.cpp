@@ -166,8 +166,8 @@ class LatticeValues
 public:
     LatticeValues(const IFunction3D& i_function, const Grid& i_grid, const double (&i_step)[3])
         : m_function(i_function), m_grid(i_grid), m_step{i_step[0], i_step[1], i_step[2]},
-          m_rowLength(std::int64_t(i_grid.voxels[0]) + 1),
-          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 1)),
+          m_rowLength(std::int64_t(i_grid.voxels[0]) + 2),
+          m_sliceLength(m_rowLength * (std::int64_t(i_grid.voxels[1]) + 2)),
           m_flat(CappedProduct(i_grid.voxels[0] + 1, i_grid.voxels[1] + 1, i_grid.voxels[2] + 1) <= flatLatticeLimit),
           m_known(m_flat ? std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1) : 0, 0),
           mp_entries(m_flat ? new LatticeEntry[std::size_t(m_sliceLength) * (i_grid.voxels[2] + 1)] : nullptr)
@@ -181,12 +181,16 @@ public:
     // Whether the tables lie flat over the lattice, so that FlatCellSamples serves.
     bool IsFlat() const { return m_flat; }
 
-    // The samples of a cell of the grid, in corner order, as Samples gives them. The cell's corner entries stay
-    // at hand until the next cell.
-    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z)
+    // The flat tables' rows and slices are those of the grid padded by one cell on every side: a cell's place
+    // there less this is the place of its first lattice point.
+    std::int64_t PaddedCellOffset() const { return m_sliceLength + m_rowLength + 1; }
+
+    // The samples of a cell of the grid, in corner order, as Samples gives them, from the cell's place in the
+    // padded grid. The cell's corner entries stay at hand until the next cell.
+    std::array<double, 8> FlatCellSamples(std::int32_t i_x, std::int32_t i_y, std::int32_t i_z, std::int64_t i_padded)
     {
         std::array<double, 8> samples;
-        const std::int64_t base = std::int64_t(i_z) * m_sliceLength + std::int64_t(i_y) * m_rowLength + i_x;
+        const std::int64_t base = i_padded - PaddedCellOffset();
         // Written out corner by corner, so that each corner's test has a branch of its own to predict.
         const auto sample = [&](std::int32_t i_corner) {
             const std::uint64_t index = std::uint64_t(base + m_cornerSteps[i_corner]);
@@ -260,7 +264,7 @@ public:
 
     void MoveTo(const Point<double, 3>& i_origin) { m_origin = i_origin; }
 
-    Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
+    __attribute__((always_inline)) Point<double, 3> ToWorld(const Point<double, 3>& i_local) const
     {
         return Point<double, 3>(m_step[0] * i_local[0] + 0.0 * i_local[1] + 0.0 * i_local[2] + m_origin[0],
                                 0.0 * i_local[0] + m_step[1] * i_local[1] + 0.0 * i_local[2] + m_origin[1],
@@ -454,7 +458,8 @@ class CellMeshBuilder
 public:
     CellMeshBuilder(FaceVertexMesh& io_mesh, LatticeValues& io_values, const CellFrame& i_frame, const Grid& i_grid,
                     const double (&i_step)[3], std::size_t i_expected_points)
-        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame)
+        : m_mesh(io_mesh), m_points(m_meshPoints, i_expected_points / 8), m_values(io_values), m_frame(i_frame),
+          m_unitCubeEdges(internal::UnitCubeEdges())
     {
         // Most vertices reach the mesh without the point table. A sheet has about twice as many triangles as points.
         const std::size_t reserved = std::min<std::size_t>(i_expected_points, std::size_t(1) << 16);
@@ -497,7 +502,7 @@ public:
             finite &= std::abs(i_samples[corner]) < std::numeric_limits<double>::infinity();
         }
         if (TSamplesOnly && finite) {
-            const std::vector<Segment<double, 3>>& edges = internal::UnitCubeEdges();
+            const std::vector<Segment<double, 3>>& edges = m_unitCubeEdges;
             const unsigned alike = AlikeSides(i_cell);
             for (unsigned v = 0; v < fragments.vertexCount; ++v) {
                 const FragmentVertex& vertex = fragments.vertices[v];
@@ -721,6 +726,7 @@ private:
     MeshPointTable m_points;
     LatticeValues& m_values;
     const CellFrame& m_frame;
+    const std::vector<Segment<double, 3>>& m_unitCubeEdges;
     // A fragment has at most one vertex per cell edge.
     std::array<Point<double, 3>, 12> m_local;
     std::array<std::uint32_t, 12> m_indices{};
@@ -746,13 +752,14 @@ void CheckGridEntry(const Grid& i_grid, const Vector<std::size_t, 3>& i_seed_ind
     }
 }
 
-// A cell of the flat walk: its indices, and its place in the grid padded by one cell on every side.
+// A cell of the flat walk: its indices x, y, z, and its place in the grid padded by one cell on every side. One
+// vector, so that a step to a neighbour is one addition and one store, which the load of the cell popped next reads
+// back whole.
 struct FlatCell
 {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t z;
-    std::uint32_t padded;
+    typedef std::int32_t Lanes __attribute__((vector_size(16)));
+
+    Lanes lanes;
 };
 
 // The shell walk's neighbour steps by configuration as direction codes (dx + 1) + 3 (dy + 1) + 9 (dz + 1).
@@ -803,19 +810,13 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
             }
         }
     }
-    struct Direction
-    {
-        std::int32_t dx;
-        std::int32_t dy;
-        std::int32_t dz;
-        std::int32_t padded;
-    };
-    Direction directions[27];
+    // The padded grid has fewer than 2^31 cells: its lanes never overflow.
+    FlatCell directions[27];
     for (std::int32_t code = 0; code < 27; ++code) {
         const std::int32_t dx = code % 3 - 1;
         const std::int32_t dy = (code / 3) % 3 - 1;
         const std::int32_t dz = code / 9 - 1;
-        directions[code] = Direction{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
+        directions[code].lanes = FlatCell::Lanes{dx, dy, dz, std::int32_t(dx + dy * row + dz * slice)};
     }
     const std::array<DirectionCodes, 256>& neighbours = NeighbourDirections();
 
@@ -823,31 +824,45 @@ void FlatWalk(LatticeValues& io_values, CellFrame& io_frame, const Grid& i_grid,
     // on top and kept by moving the top past it when it was new, without a branch.
     std::vector<FlatCell> stack(1024);
     std::size_t top = 0;
-    stack[top++] =
-        FlatCell{std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
-                 std::uint32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
-                               std::int64_t(i_seed_index[0]) + 1)};
-    seen[stack[0].padded] = 1;
+    stack[top++].lanes = FlatCell::Lanes{
+        std::int32_t(i_seed_index[0]), std::int32_t(i_seed_index[1]), std::int32_t(i_seed_index[2]),
+        std::int32_t((std::int64_t(i_seed_index[2]) + 1) * slice + (std::int64_t(i_seed_index[1]) + 1) * row +
+                     std::int64_t(i_seed_index[0]) + 1)};
+    seen[std::size_t(stack[0].lanes[3])] = 1;
+    FlatCell::Lanes cell = stack[0].lanes;
     while (top != 0) {
-        const FlatCell cell = stack[top - 1];
-        const std::array<double, 8> samples = io_values.FlatCellSamples(cell.x, cell.y, cell.z);
+        const std::int32_t x = cell[0];
+        const std::int32_t y = cell[1];
+        const std::int32_t z = cell[2];
+        const std::array<double, 8> samples =
+            io_values.FlatCellSamples(x, y, z, std::int64_t(std::uint32_t(cell[3])));
         const unsigned char configuration = MarchingCubesTable::CalculateConfiguration(samples);
-        io_frame.MoveTo(LatticePoint(i_grid, i_step, cell.x, cell.y, cell.z));
-        i_cell(GridIndex{cell.x, cell.y, cell.z}, samples, configuration);
+        io_frame.MoveTo(LatticePoint(i_grid, i_step, x, y, z));
+        i_cell(GridIndex{x, y, z}, samples, configuration);
         --top;
         const DirectionCodes& next = neighbours[configuration];
         if (stack.size() < top + next.count) {
             stack.resize(2 * stack.size());
         }
         FlatCell* p_top = stack.data() + top;
+        FlatCell::Lanes last = cell;
+        unsigned lastKept = 0;
         for (unsigned n = 0; n < next.count; ++n) {
-            const Direction& direction = directions[next.codes[n]];
-            const std::uint32_t padded = std::uint32_t(std::int64_t(cell.padded) + direction.padded);
-            *p_top = FlatCell{cell.x + direction.dx, cell.y + direction.dy, cell.z + direction.dz, padded};
-            p_top += 1 - seen[padded];
+            const FlatCell::Lanes candidate = cell + directions[next.codes[n]].lanes;
+            const std::size_t padded = std::size_t(std::uint32_t(candidate[3]));
+            p_top->lanes = candidate;
+            lastKept = 1u - seen[padded];
+            p_top += lastKept;
             seen[padded] = 1;
+            last = candidate;
         }
         top = std::size_t(p_top - stack.data());
+        // A kept last candidate is the top of the stack: the walk goes on with it without reading it back.
+        if (lastKept != 0) {
+            cell = last;
+        } else if (top != 0) {
+            cell = stack[top - 1].lanes;
+        }
     }
 }
 
@@ -979,12 +994,12 @@ FaceVertexMesh SingleShellMarchingCubes(const ImplicitSurface& i_surface, const 
     LatticeValues values(function, grid, step);
     CellFrame frame(step);
     FaceVertexMesh mesh;
-    // A sheet has about as many points as cells it crosses; for a compact surface, some fraction of the box's faces.
+    // A sheet has about as many points as cells it crosses; a compact surface, about as many as the box's faces.
     const std::size_t faceCells = std::size_t(std::min<std::uint64_t>(
         std::uint64_t(grid.voxels[0]) * grid.voxels[1] + std::uint64_t(grid.voxels[1]) * grid.voxels[2] +
             std::uint64_t(grid.voxels[0]) * grid.voxels[2],
         std::uint64_t(1) << 22));
-    CellMeshBuilder builder(mesh, values, frame, grid, step, faceCells / 2);
+    CellMeshBuilder builder(mesh, values, frame, grid, step, faceCells);
     if (i_tolerance == std::numeric_limits<double>::infinity()) {
         const auto crossing = [](double i_low, double i_high, const Segment<double, 3>& i_edge) {
             return OperatorMarchingCubes::DefaultCrossing(i_low, i_high, i_edge);
