@@ -14,6 +14,7 @@
 #include "vek/gfx/scenegraph/Geometry.h"
 #include "vek/gfx/scenegraph/ObjectPickingMap.h"
 #include "vek/gfx/scenegraph/Subtree.h"
+#include "vek/gfx/treequencer/ScopedNode.h"
 #include "vek/logging/DefaultLog.h"
 
 #include <cstdint>
@@ -173,9 +174,7 @@ void GraphicalScenePicker::PrepareResources(SizePixels i_resolution)
 
 void GraphicalScenePicker::Visit(scenegraph::Subtree& io_subtree)
 {
-    ScopedTransform<float> const transform(m_transforms, io_subtree.GetTransform());
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_subtree.GetUserClipPlanes(), m_transforms.GetCurrentTransform(),
-                                      mp_context->GetDevice()->GetViewProjection());
+    ScopedNode const entered(m_transforms, m_clipPlanes, io_subtree, mp_context->GetDevice()->GetViewProjection());
     for (std::shared_ptr<scenegraph::Node> const& p_child : io_subtree)
         p_child->Accept(*this);
 }
@@ -186,10 +185,9 @@ void GraphicalScenePicker::Visit(scenegraph::Geometry& io_geometry)
     if (!p_picking)
         return;
     Device& device = *mp_context->GetDevice();
-    ScopedTransform<float> const transform(m_transforms, io_geometry.GetTransform());
-    Matrix<float> const world = m_transforms.GetCurrentTransform();
     Matrix<float> const viewProjection = device.GetViewProjection();
-    ScopedUserClipPlanes const planes(m_clipPlanes, io_geometry.GetUserClipPlanes(), world, viewProjection);
+    ScopedNode const entered(m_transforms, m_clipPlanes, io_geometry, viewProjection);
+    Matrix<float> const world = m_transforms.GetCurrentTransform();
 
     Rect<float, 3> bounds = io_geometry.GetBounds();
     bounds.Transform(device.GetView() * world);

@@ -20,6 +20,7 @@
 #include "vek/gfx/scenegraph/PointCloud.h"
 #include "vek/gfx/scenegraph/Subtree.h"
 #include "vek/gfx/scenegraph/Volume.h"
+#include "vek/gfx/treequencer/ScopedNode.h"
 
 #include <exception>
 #include <stdexcept>
@@ -36,23 +37,6 @@ std::shared_ptr<RenderContext> CheckedContext(std::shared_ptr<RenderContext> ip_
         throw std::invalid_argument("ip_render_context cannot be a null pointer");
     return ip_context;
 }
-
-// Enters a node for the guard's life: its transform composed onto the stack's top, then its planes with the
-// resulting world transform; left in reverse order, also when an exception passes.
-class EnteredNode
-{
-public:
-    EnteredNode(TransformStack<float>& io_transforms, UserClipPlanesStack& io_planes, scenegraph::Node const& i_node,
-                Matrix<float> const& i_view_projection)
-        : m_transform(io_transforms, i_node.GetTransform()),
-          m_planes(io_planes, i_node.GetUserClipPlanes(), io_transforms.GetCurrentTransform(), i_view_projection)
-    {
-    }
-
-private:
-    ScopedTransform<float> const m_transform;
-    ScopedUserClipPlanes const m_planes;
-};
 
 bool HasFaces(Flags<FaceOrientation> i_orientations, FaceOrientation i_side)
 {
@@ -86,8 +70,8 @@ SimpleRenderVisitor::~SimpleRenderVisitor() = default;
 
 void SimpleRenderVisitor::Visit(scenegraph::Subtree& io_subtree)
 {
-    EnteredNode const entered(m_transforms, m_clipPlanes, io_subtree,
-                              mp_renderContext->GetDevice()->GetViewProjection());
+    ScopedNode const entered(m_transforms, m_clipPlanes, io_subtree,
+                             mp_renderContext->GetDevice()->GetViewProjection());
     for (std::shared_ptr<scenegraph::Node> const& p_child : io_subtree)
         p_child->Accept(*this);
 }
@@ -98,7 +82,7 @@ void SimpleRenderVisitor::Visit(scenegraph::Geometry& io_geometry)
     if (!p_source)
         return;
     Device& device = *mp_renderContext->GetDevice();
-    EnteredNode const entered(m_transforms, m_clipPlanes, io_geometry, device.GetViewProjection());
+    ScopedNode const entered(m_transforms, m_clipPlanes, io_geometry, device.GetViewProjection());
     Matrix<float> const world = m_transforms.GetCurrentTransform();
     std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(p_source);
 
@@ -129,7 +113,7 @@ void SimpleRenderVisitor::Visit(scenegraph::PointCloud& io_point_cloud)
     if (!p_source)
         return;
     Device& device = *mp_renderContext->GetDevice();
-    EnteredNode const entered(m_transforms, m_clipPlanes, io_point_cloud, device.GetViewProjection());
+    ScopedNode const entered(m_transforms, m_clipPlanes, io_point_cloud, device.GetViewProjection());
     Matrix<float> const world = m_transforms.GetCurrentTransform();
     std::shared_ptr<IGeometryBuffer> const p_buffer = GetGeometryBuffer(mp_passes->GetPointCloudTriangles(p_source));
 
