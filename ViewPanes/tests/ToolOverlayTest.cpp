@@ -1,5 +1,6 @@
 #include "TestOutput.h"
 
+#include "ViewPanes/Overlay/MultiFrameTransformProvider.h"
 #include "ViewPanes/Overlay/SimpleTransformProvider.h"
 #include "ViewPanes/Overlay/ToolOverlayItem.h"
 #include "ViewPanes/Overlay/ToolOverlayScene.h"
@@ -164,6 +165,24 @@ TEST_F(ToolOverlayTest, NewProviderMovesIconsAndDepthBeforeTheSceneSorts)
     EXPECT_EQ((std::vector<OverlayItem*>{a.get(), b.get()}), scene.getItems());
     EXPECT_EQ(nullptr, scene.pick(QPointF(15, 15)));
     EXPECT_EQ(a.get(), scene.pick(QPointF(15, 35)));
+}
+
+TEST_F(ToolOverlayTest, MultiFrameProviderPlacesTheHandleThroughTheFrameNearestTheModelOrigin)
+{
+    using P3 = vek::Point<double, 3>;
+    using V3 = vek::Vector<double, 3>;
+    // The first frame's plane is y = 5; the second, laid 10 mm to the right of it in the view, passes through
+    // the model origin.
+    const vek::Frame<double> far(P3(0, 5, 0), V3(1, 0, 0), V3(0, 0, 1), 10, 10);
+    const vek::Frame<double> near(P3(0, 0, 0), V3(1, 0, 0), V3(0, 0, 1), 10, 10);
+    ToolOverlayScene scene;
+    scene.setViewTransformProvider(MultiFrameTransformProvider::create({far, near}, M::Scale(2.0), M()));
+    auto handle = std::make_unique<ToolOverlayItem>(m_icons);
+    // The icon stands in the frames' orientation at the model origin.
+    handle->setTransform(M(P3(0, 0, 0), V3(1, 0, 0), V3(0, 0, 1), V3(0, -1, 0)));
+    scene.addToolItem(handle.get());
+    EXPECT_EQ(handle.get(), scene.pick(QPointF(25, 5))) << "the icon starts at 2 x (10, 0)";
+    EXPECT_EQ(nullptr, scene.pick(QPointF(5, 5)));
 }
 
 TEST(ToolOverlayDeathTest, UnreadableIconIsFatal)
