@@ -135,8 +135,8 @@ TEST(CameraAnimation, TwoAnimationsOnOneCameraAddUp)
 {
     QuaternionCamera camera;
     camera.SetProjectionTransform(Matrix<float>::Scale(0.5f, 0.5f, 1.0f));
-    std::chrono::nanoseconds now{0};
-    auto const animator = Animator::Create(camera, [&now] { return now; });
+    auto const now = std::make_shared<std::chrono::nanoseconds>(0);
+    auto const animator = Animator::Create(camera, [now] { return *now; });
     for (int i = 0; i < 2; ++i) {
         auto animation =
             std::make_unique<QuaternionCameraAnimation>(camera, 250, ValueAnimationInterpolation::EaseInOut);
@@ -144,7 +144,7 @@ TEST(CameraAnimation, TwoAnimationsOnOneCameraAddUp)
         animator->Start(std::move(animation), 0);
     }
     for (int pass = 0; pass < 4; ++pass) {
-        now += std::chrono::milliseconds(100);
+        *now += std::chrono::milliseconds(100);
         camera.GetTaskQueue()->RunQueuedTasks();
     }
     EXPECT_TRUE(animator->IsDone());

@@ -27,7 +27,7 @@ template <class Camera, class Controller> class ControllerFixture : public ::tes
 public:
     ControllerFixture()
         : mp_camera(std::make_shared<Camera>()),
-          mp_controller(std::make_unique<Controller>(mp_camera, [this] { return m_now; }))
+          mp_controller(std::make_unique<Controller>(mp_camera, [now = mp_now] { return *now; }))
     {
         mp_camera->SetProjectionTransform(c_projection);
         mp_controller->SetViewSize(200.0f, 100.0f);
@@ -36,7 +36,7 @@ public:
     void Run(int i_passes, int i_step_ms)
     {
         for (int pass = 0; pass < i_passes; ++pass) {
-            m_now += std::chrono::milliseconds(i_step_ms);
+            *mp_now += std::chrono::milliseconds(i_step_ms);
             mp_camera->GetTaskQueue()->RunQueuedTasks();
         }
     }
@@ -47,7 +47,8 @@ public:
         return c_projection * (mp_camera->GetViewTransform() * i_point);
     }
 
-    std::chrono::nanoseconds m_now{0};
+    // Shared with the animations, which may outlive the test on the thread's queue.
+    std::shared_ptr<std::chrono::nanoseconds> mp_now = std::make_shared<std::chrono::nanoseconds>(0);
     std::shared_ptr<Camera> mp_camera;
     std::unique_ptr<Controller> mp_controller;
 };
@@ -360,12 +361,12 @@ TEST_F(QuaternionControllerTest, PredefinedViewsReachTheTableOrientation)
 TEST(CameraController, DestructionStopsItsAnimations)
 {
     auto const camera = std::make_shared<EulerCamera>();
-    std::chrono::nanoseconds now{0};
+    auto const now = std::make_shared<std::chrono::nanoseconds>(0);
     {
-        EulerCameraController controller(camera, [&now] { return now; });
+        EulerCameraController controller(camera, [now] { return *now; });
         controller.StepRotateRight();
     }
-    now += std::chrono::milliseconds(300);
+    *now += std::chrono::milliseconds(300);
     camera->GetTaskQueue()->RunQueuedTasks();
     camera->GetTaskQueue()->RunQueuedTasks();
     EXPECT_EQ(0.0f, camera->GetRotationY());

@@ -42,14 +42,22 @@ public:
 };
 
 // A view on a FakeGL device whose animations run on a test clock; a separate thread-affine object keeps the
-// thread's queue alive for the passes a test runs after the view is gone.
+// thread's queue alive for the passes a test runs after the view is gone. The clock is shared with the
+// animations, as unfinished ones stay queued on the thread after the test.
 class View3DTest : public View3DTests::FakeDeviceTest
 {
 protected:
     View3DTest()
         : mp_camera(std::make_shared<CountingCamera>()),
-          mp_view(std::make_unique<View3D>(mp_camera, [this] { return m_now; }))
+          mp_view(std::make_unique<View3D>(mp_camera, [now = mp_now] { return *now; }))
     {
+    }
+
+    // Animations still running end before the queue's keeper goes, so nothing stays queued on the thread.
+    ~View3DTest() override
+    {
+        mp_view.reset();
+        Run(10, std::chrono::milliseconds(300));
     }
 
     // A ready target over a frame buffer of the size.
@@ -64,7 +72,7 @@ protected:
     void Run(int i_passes, std::chrono::milliseconds i_step = std::chrono::milliseconds(0))
     {
         for (int pass = 0; pass < i_passes; ++pass) {
-            m_now += i_step;
+            *mp_now += i_step;
             m_keeper.GetTaskQueue()->RunQueuedTasks();
         }
     }
@@ -76,7 +84,7 @@ protected:
 
     TestSupport::DefaultLogCapture m_log;
     EulerCamera m_keeper;
-    std::chrono::nanoseconds m_now{0};
+    std::shared_ptr<std::chrono::nanoseconds> mp_now = std::make_shared<std::chrono::nanoseconds>(0);
     std::shared_ptr<CountingCamera> mp_camera;
     std::unique_ptr<View3D> mp_view;
 };

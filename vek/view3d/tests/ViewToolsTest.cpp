@@ -77,8 +77,10 @@ TEST(FrameRateAccumulator, AveragesAndWorstFrameOverTheWindow)
     EXPECT_EQ(2u, accumulator.GetFrameCount());
     EXPECT_FLOAT_EQ(980.0f, accumulator.GetWorstFrameTime());
 
-    accumulator.AddFrame();
-    EXPECT_EQ(3u, accumulator.GetFrameCount());
+    // The processor clock: nothing is known of its value but that one reading makes one frame.
+    FrameRateAccumulator clocked(1000);
+    clocked.AddFrame();
+    EXPECT_EQ(1u, clocked.GetFrameCount());
 }
 
 TEST(ViewFitting, ZoomFactorFillsTheViewUpToTheBorder)
