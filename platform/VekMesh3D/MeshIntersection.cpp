@@ -250,10 +250,12 @@ bool IsEmptyLeaf(const TriangleOctreeNode& i_node)
 class PairSearch
 {
 public:
+    // i_a_to_unit_b may be null (B's placement cannot be inverted): A's triangles are then not sorted out by B's
+    // cells.
     PairSearch(const FaceVertexMesh& i_mesh_a, const FaceVertexMesh& i_mesh_b, const Affine& i_b_to_a,
-               const Affine& i_unit_b_to_unit_a)
-        : m_meshA(i_mesh_a), m_meshB(i_mesh_b), m_bToA(i_b_to_a), m_unitBToA(i_unit_b_to_unit_a),
-          m_pointsB(i_mesh_b.GetNumPoints()), m_placedB(i_mesh_b.GetNumPoints(), 0)
+               const Affine& i_unit_b_to_unit_a, const Affine& i_unit_a, const Affine* i_a_to_unit_b)
+        : m_meshA(i_mesh_a), m_meshB(i_mesh_b), m_bToA(i_b_to_a), m_unitBToA(i_unit_b_to_unit_a), m_unitA(i_unit_a),
+          m_aToUnitB(i_a_to_unit_b), m_pointsB(i_mesh_b.GetNumPoints()), m_placedB(i_mesh_b.GetNumPoints(), 0)
     {
         for (int column = 0; column < 3; ++column) {
             m_scaleB = std::max(m_scaleB, Length(m_unitBToA.Column(column)));
@@ -266,7 +268,7 @@ public:
             return false;
         }
         if (i_a.IsLeaf() && i_b.IsLeaf()) {
-            return LeavesMeet(i_a.GetData(), i_b.GetData());
+            return LeavesMeet(i_a.GetData(), i_cell_a, i_b.GetData(), i_cell_b);
         }
         const bool splitA = !i_a.IsLeaf() && (i_b.IsLeaf() || i_cell_a.edge >= i_cell_b.edge * m_scaleB);
         for (std::uint32_t child = 0; child < 8; ++child) {
@@ -325,29 +327,81 @@ private:
         return m_pointsB[i_index];
     }
 
-    bool LeavesMeet(const std::vector<std::uint32_t>& i_a, const std::vector<std::uint32_t>& i_b)
+    struct Candidate
     {
+        std::array<D3, 3> corners;
+        D3 lower;
+        D3 upper;
+    };
+
+    static Candidate Bounded(const std::array<D3, 3>& i_corners)
+    {
+        Candidate candidate{i_corners, i_corners[0], i_corners[0]};
+        for (const D3& corner : i_corners) {
+            candidate.lower = {std::min(candidate.lower.x, corner.x), std::min(candidate.lower.y, corner.y),
+                               std::min(candidate.lower.z, corner.z)};
+            candidate.upper = {std::max(candidate.upper.x, corner.x), std::max(candidate.upper.y, corner.y),
+                               std::max(candidate.upper.z, corner.z)};
+        }
+        return candidate;
+    }
+
+    static bool BoxesApart(const Candidate& i_a, const Candidate& i_b)
+    {
+        return i_a.lower.x > i_b.upper.x || i_a.upper.x < i_b.lower.x || i_a.lower.y > i_b.upper.y ||
+               i_a.upper.y < i_b.lower.y || i_a.lower.z > i_b.upper.z || i_a.upper.z < i_b.lower.z;
+    }
+
+    // Whether the triangle, mapped into a unit space, meets the cell there.
+    static bool MeetsCell(const std::array<D3, 3>& i_corners, const Affine& i_to_unit, const Cell& i_cell)
+    {
+        const double half = i_cell.edge / 2.0 + kCellPadding;
+        const D3 centre = i_cell.origin + D3{i_cell.edge / 2.0, i_cell.edge / 2.0, i_cell.edge / 2.0};
+        const auto place = [&i_to_unit](const D3& i_point) {
+            const D3 unit = i_to_unit.Apply(i_point);
+            return Point<double, 3>(unit.x, unit.y, unit.z);
+        };
+        return TriangleOverlapsBox(Point<double, 3>(centre.x, centre.y, centre.z), Vector<double, 3>(half, half, half),
+                                   place(i_corners[0]), place(i_corners[1]), place(i_corners[2]));
+    }
+
+    // Only the triangles of each leaf that reach into the other leaf's cell can meet; a leaf holds many.
+    bool LeavesMeet(const std::vector<std::uint32_t>& i_a, const Cell& i_cell_a, const std::vector<std::uint32_t>& i_b,
+                    const Cell& i_cell_b)
+    {
+        m_candidatesB.clear();
+        Candidate reachB{};
         for (const std::uint32_t indexB : i_b) {
-            const FaceVertexMesh::Triangle& triangleB = m_meshB.GetTriangle(indexB);
-            const std::array<D3, 3> b = {PointB(triangleB.GetVertexIndex(0)), PointB(triangleB.GetVertexIndex(1)),
-                                         PointB(triangleB.GetVertexIndex(2))};
-            D3 lowerB = b[0], upperB = b[0];
-            for (const D3& corner : b) {
-                lowerB = {std::min(lowerB.x, corner.x), std::min(lowerB.y, corner.y), std::min(lowerB.z, corner.z)};
-                upperB = {std::max(upperB.x, corner.x), std::max(upperB.y, corner.y), std::max(upperB.z, corner.z)};
+            const FaceVertexMesh::Triangle& triangle = m_meshB.GetTriangle(indexB);
+            const std::array<D3, 3> b = {PointB(triangle.GetVertexIndex(0)), PointB(triangle.GetVertexIndex(1)),
+                                         PointB(triangle.GetVertexIndex(2))};
+            if (!MeetsCell(b, m_unitA, i_cell_a)) {
+                continue;
             }
-            for (const std::uint32_t indexA : i_a) {
-                const FaceVertexMesh::Triangle& triangleA = m_meshA.GetTriangle(indexA);
-                const std::array<D3, 3> a = {ToD3(m_meshA.GetPoint(triangleA.GetVertexIndex(0))),
-                                             ToD3(m_meshA.GetPoint(triangleA.GetVertexIndex(1))),
-                                             ToD3(m_meshA.GetPoint(triangleA.GetVertexIndex(2)))};
-                bool apart = false;
-                for (int axis = 0; axis < 3 && !apart; ++axis) {
-                    const double lowerA = std::min({a[0][axis], a[1][axis], a[2][axis]});
-                    const double upperA = std::max({a[0][axis], a[1][axis], a[2][axis]});
-                    apart = lowerA > upperB[axis] || upperA < lowerB[axis];
-                }
-                if (!apart && TrianglesMeet(a, b)) {
+            m_candidatesB.push_back(Bounded(b));
+            const Candidate& added = m_candidatesB.back();
+            if (m_candidatesB.size() == 1) {
+                reachB = added;
+            } else {
+                reachB.lower = {std::min(reachB.lower.x, added.lower.x), std::min(reachB.lower.y, added.lower.y),
+                                std::min(reachB.lower.z, added.lower.z)};
+                reachB.upper = {std::max(reachB.upper.x, added.upper.x), std::max(reachB.upper.y, added.upper.y),
+                                std::max(reachB.upper.z, added.upper.z)};
+            }
+        }
+        if (m_candidatesB.empty()) {
+            return false;
+        }
+        for (const std::uint32_t indexA : i_a) {
+            const FaceVertexMesh::Triangle& triangle = m_meshA.GetTriangle(indexA);
+            const Candidate a = Bounded({ToD3(m_meshA.GetPoint(triangle.GetVertexIndex(0))),
+                                         ToD3(m_meshA.GetPoint(triangle.GetVertexIndex(1))),
+                                         ToD3(m_meshA.GetPoint(triangle.GetVertexIndex(2)))});
+            if (BoxesApart(a, reachB) || (m_aToUnitB && !MeetsCell(a.corners, *m_aToUnitB, i_cell_b))) {
+                continue;
+            }
+            for (const Candidate& b : m_candidatesB) {
+                if (!BoxesApart(a, b) && TrianglesMeet(a.corners, b.corners)) {
                     return true;
                 }
             }
@@ -359,9 +413,12 @@ private:
     const FaceVertexMesh& m_meshB;
     const Affine& m_bToA;
     const Affine& m_unitBToA;
+    const Affine& m_unitA;
+    const Affine* m_aToUnitB;
     double m_scaleB = 0.0;
     std::vector<D3> m_pointsB;
     std::vector<char> m_placedB;
+    std::vector<Candidate> m_candidatesB;
 };
 
 // Solid angle sum: about 4π inside a closed outward mesh, about 0 outside.
@@ -573,7 +630,9 @@ bool MeshIntersectsMesh(const FaceVertexMesh& i_mesh_a, const TriangleOctree& i_
         return false;
     }
 
-    PairSearch search(i_mesh_a, i_mesh_b, placeB, unitBToUnitA);
+    const Affine unitAMap(unitA);
+    const Affine aToUnitB(unitB * bToA.GetInverse());
+    PairSearch search(i_mesh_a, i_mesh_b, placeB, unitBToUnitA, unitAMap, aToUnitB.IsFinite() ? &aToUnitB : nullptr);
     const Cell root{{0.0, 0.0, 0.0}, 1.0};
     if (search.Meet(i_octree_a.GetRoot(), root, i_octree_b.GetRoot(), root)) {
         return true;
