@@ -24,8 +24,8 @@ VEKMESH3D_EXPORT bool TrianglesIntersect(const Point<double, 3>& i_a0, const Poi
                                          const Point<double, 3>& i_a2, const Point<double, 3>& i_b0,
                                          const Point<double, 3>& i_b1, const Point<double, 3>& i_b2);
 
-// Whether the point lies inside the closed mesh (on its surface counts as inside), found by rays cast through the
-// octree, with the winding number as the last resort when every ray grazes an edge.
+// Whether the point lies inside the closed mesh, found by rays cast through the octree, with the winding number as
+// the last resort when every ray grazes an edge. A point on the surface may count either way.
 VEKMESH3D_EXPORT bool MeshContainsPoint(const FaceVertexMesh& i_mesh, const TriangleOctree& i_octree,
                                         const Matrix<float>& i_unit, const Point<double, 3>& i_point);
 
