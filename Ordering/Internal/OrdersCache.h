@@ -28,9 +28,9 @@ namespace Internal {
 // "Orders.dat.unreadable-<time>" instead of being overwritten; an order of it that cannot be read is skipped with
 // a warning. Orders are always looked for in this directory, whatever the meta file says. Opening the cache
 // removes what interrupted runs left (meta file temporaries, "*.tmp", Qt's copy temporaries) when no live
-// instance holds them (Utilities::removeLeftoverFile). An edited working copy is never deleted to make room for
-// a download: it is kept as "<id>.dat.edited-<time>".
-// Threads: created, used and destroyed on the GUI thread.
+// instance holds them and nobody wrote them for a few minutes (Utilities::removeLeftoverFile). An edited working copy
+// is never deleted to make room for a download: it is kept as "<id>.dat.edited-<time>". Threads: created, used and
+// destroyed on the GUI thread.
 class ORDERING_EXPORT OrdersCache : public QObject
 {
 public:
