@@ -153,8 +153,8 @@ bool OrdersManager::canServe(const QString& orderId, const char* operation) cons
         LOGGER_WARN(kClassName, "cannot " << operation << " order " << orderId << " without a user.");
         return false;
     }
-    if (!Utilities::FileNames::isSafeComponent(orderId)) {
-        LOGGER_WARN(kClassName, "cannot " << operation << " order " << orderId << ", its id is no file name.");
+    if (!Internal::OrdersCache::isUsableOrderId(orderId)) {
+        LOGGER_WARN(kClassName, "cannot " << operation << " order " << orderId << ", its id names no order file.");
         return false;
     }
     return true;
@@ -197,8 +197,8 @@ OrdersManager::RequestData* OrdersManager::findRequest(RequestsMap& requests, co
 {
     const auto found = requests.find(orderId);
     if (found == requests.end() || found->second.generation != generation) {
-        LOGGER_WARN(kClassName, "dropping late answer (" << step << ") for order " << orderId
-                                                         << ", its request is gone.");
+        LOGGER_WARN(kClassName,
+                    "dropping late answer (" << step << ") for order " << orderId << ", its request is gone.");
         return nullptr;
     }
     return &found->second;
@@ -324,6 +324,11 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
         return;
     }
     LOGGER_INFO(kClassName, "project for order " << orderId << " is changed on server, removing local data.");
+    // Local edits are not the server's to replace: they stay beside the new download.
+    if (!m_ordersCache->keepEditedWorkingCopyAside(*order)) {
+        endWithError(m_retrieveRequests, orderId, generation, file_error);
+        return;
+    }
     m_ordersCache->remove(orderId);
     downloadProject(orderId, blobId, orderStatus, progress, generation);
 }
@@ -347,13 +352,12 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
         [this, orderId, orderStatus, generation](const QString& downloadedBlobId, const QString&) {
             if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
                 return;
-            const std::shared_ptr<Order> order = m_ordersCache->commitTemporaryProject(orderId);
+            const std::shared_ptr<Order> order = m_ordersCache->commitTemporaryProject(orderId, downloadedBlobId);
             if (!order) {
                 m_ordersCache->removeTemporaryProject(orderId);
                 endWithError(m_retrieveRequests, orderId, generation, file_error);
                 return;
             }
-            order->setProjectFileId(downloadedBlobId);
             order->setOrderStatus(orderStatus);
             order->setTemporary(m_privateMode);
             if (!order->isValid())
@@ -439,10 +443,9 @@ void OrdersManager::uploadProjectDelta(std::shared_ptr<Order> order, std::shared
     uploadFile(order, order->getProjectDeltaFilePath(), progress, generation,
                [this, order, generation](const QString& blobId, const TextCallback& onCommitted) {
                    const QString orderId = order->getId();
-                   m_client->commitDelta(
-                       orderId, order->getProjectFileId(), blobId, generateCommitFileName(*order), commit_file_type,
-                       vantorel::GetProjectSchemaEncryptionKey(), onCommitted,
-                       endWithClientError(m_approveRequests, orderId, generation));
+                   m_client->commitDelta(orderId, order->getProjectFileId(), blobId, generateCommitFileName(*order),
+                                         commit_file_type, vantorel::GetProjectSchemaEncryptionKey(), onCommitted,
+                                         endWithClientError(m_approveRequests, orderId, generation));
                });
 }
 

@@ -159,6 +159,13 @@ ServiceFault ServiceFault::reply(int status, const QByteArray& body, const QByte
     return fault;
 }
 
+ServiceFault ServiceFault::redirect(int status, const QByteArray& location)
+{
+    ServiceFault fault = reply(status, QByteArrayLiteral("redirect body, not the content"));
+    fault.statusHeaders.append({"Location", location});
+    return fault;
+}
+
 ServiceFault ServiceFault::withContentType(const QByteArray& contentType)
 {
     ServiceFault fault;
@@ -512,7 +519,7 @@ void LoopbackService::handle(Connection& connection, RecordedRequest request)
     } else if (challenge != m_serverChallenges.constEnd() && request.header("authorization") != challenge->expected) {
         reply = {401, QByteArray(), QByteArray(), {{"WWW-Authenticate", "Basic realm=\"" + challenge->realm + "\""}}};
     } else if (fault.status > 0) {
-        reply = {fault.status, fault.body, fault.statusContentType, {}};
+        reply = {fault.status, fault.body, fault.statusContentType, fault.statusHeaders};
     } else {
         reply = route(request);
     }

@@ -80,9 +80,12 @@ struct ServiceFault
     QByteArray contentType;
     int delayMs = 0;                 // the reply waits this long
     Close close = Close::No;
+    HeaderList statusHeaders;        // further headers of the status reply
 
     static ServiceFault reply(int status, const QByteArray& body = QByteArray(),
                               const QByteArray& contentType = QByteArrayLiteral("text/plain"));
+    // A redirect (status 3xx) to the location, with a body that is not the requested content.
+    static ServiceFault redirect(int status, const QByteArray& location);
     static ServiceFault withContentType(const QByteArray& contentType);
     static ServiceFault delay(int ms);
     static ServiceFault closeBeforeReply();
