@@ -143,6 +143,10 @@ void RequestHandler::send(Request request)
     m_httpSuccess = true;
     m_errorBody.clear();
     m_request = std::make_unique<Request>(std::move(request));
+    // Qt follows no redirect of a request without a policy, which would end it with the redirect's own body.
+    QNetworkRequest& outgoing = m_request->getNetworkRequest();
+    if (!outgoing.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     const QUrl url = m_request->getNetworkRequest().url();
     const QString scheme = url.scheme().toLower();
@@ -266,6 +270,12 @@ bool RequestHandler::checkStatus()
     return false;
 }
 
+bool RequestHandler::isRedirectStatus() const
+{
+    const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return code >= 300 && code < 400;
+}
+
 void RequestHandler::onMetaDataChanged()
 {
     try {
@@ -283,6 +293,9 @@ void RequestHandler::onReadyRead()
         if (!m_reply || !checkStatus())
             return;
         const QByteArray data = m_reply->readAll();
+        // Qt hands over no body of a redirect it follows; one it did not follow is not the reply asked for.
+        if (isRedirectStatus())
+            return;
         if (!m_httpSuccess && m_errorBody.size() <= MaxErrorTextLength)
             m_errorBody.append(data.left(MaxErrorTextLength + 1 - m_errorBody.size()));
         QString errorString;
@@ -308,6 +321,15 @@ void RequestHandler::onFinished()
         QNetworkReply::NetworkError code = m_reply->error();
         if (code == QNetworkReply::NoError && !checkStatus())
             return;
+        if (code == QNetworkReply::NoError && isRedirectStatus()) {
+            const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            LOGGER_WARN(ClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
+            QString ignored;
+            finish(false, ignored);
+            fail(tr("The reply is a redirect (HTTP %1) that was not followed").arg(status),
+                 QNetworkReply::ProtocolFailure);
+            return;
+        }
         QString errorString;
         const bool passed = finish(code == QNetworkReply::NoError, errorString);
         if (code == QNetworkReply::NoError) {

@@ -28,6 +28,9 @@ namespace Network {
 //   passes for "application/json".
 // - UnknownNetworkError (99) for a plain-http request to a host other than the loopback (127.0.0.0/8, ::1,
 //   "localhost") or another scheme than http and https: such a request is never sent.
+// - ProtocolFailure (399) when a redirect status ends the request: a request without a redirect policy of its own
+//   is sent with NoLessSafeRedirectPolicy, so Qt follows redirects up to its limit (then TooManyRedirectsError, 10)
+//   and refuses a step down from https (InsecureRedirectError, 11); a redirect's body is never taken as the reply.
 // - OperationCanceledError (5) after abort() or when the progress object reports cancellation.
 // - NoError (0) when the handler's own target (a file) failed; the target then holds the error.
 // The progress object may be null; a non-null one gets the transfer progress and is polled for cancellation.
@@ -90,6 +93,7 @@ private:
     void abortWith(const QString& errorString, QNetworkReply::NetworkError code);
     void releaseReply();
     bool checkStatus();
+    bool isRedirectStatus() const;
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
