@@ -4,6 +4,7 @@
 #include "Core/PathProvider.h"
 #include "ImplantCatalog/ImplantData.h"
 #include "ImplantCatalog/ImplantsGroup.h"
+#include "ImplantCatalog/Internal/FileComparison.h"
 #include "ImplantCatalog/Internal/ImplantsLibraryClient.h"
 #include "ImplantCatalog/Internal/ManufacturerLoader.h"
 #include "ImplantCatalog/Manufacturer.h"
@@ -29,7 +30,6 @@ const char* const ClassName = "ImplantsLibraryController";
 const int DefaultParallelDownloadingLimit = 10;
 // Larger documents are never compared; they always replace the stored one.
 const qint64 MaxComparedDocumentSize = 104857600;
-const qint64 ComparisonChunkSize = 1 << 20;
 
 const QString PreviewErrorMessage = QStringLiteral("Can't load implant preview.");
 const QString MeshErrorMessage = QStringLiteral("Can't load implant.");
@@ -59,25 +59,6 @@ bool isIdentifierText(const QString& text)
     const std::string utf8 = text.toUtf8().toStdString();
     const vantorel::Uuid id(utf8);
     return id.IsValid() && id.GetValue() == utf8;
-}
-
-// Byte for byte, read in chunks so that a large document never sits in memory twice.
-bool haveEqualBytes(const QString& firstPath, const QString& secondPath)
-{
-    QFile first(firstPath);
-    QFile second(secondPath);
-    if (first.size() != second.size() || first.size() > MaxComparedDocumentSize)
-        return false;
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return false;
-    while (true) {
-        const QByteArray firstChunk = first.read(ComparisonChunkSize);
-        const QByteArray secondChunk = second.read(ComparisonChunkSize);
-        if (firstChunk != secondChunk)
-            return false;
-        if (firstChunk.isEmpty())
-            return first.atEnd() && second.atEnd();
-    }
 }
 
 } // namespace
@@ -181,7 +162,7 @@ void ImplantsLibraryController::completeManufacturerLoading(const QString& manuf
     } else {
         m_manufacturerErrors.remove(manufacturerId);
         if (QFile::exists(temporaryPath) && QFile::exists(documentPath) &&
-            haveEqualBytes(temporaryPath, documentPath)) {
+            Internal::haveEqualBytes(temporaryPath, documentPath, MaxComparedDocumentSize)) {
             QFile::remove(temporaryPath);
         } else {
             QDir(getImplantsDataPath(m_cacheRoot, manufacturerId)).removeRecursively();
