@@ -155,10 +155,10 @@ void ImplantsLibraryController::completeManufacturerLoading(const QString& manuf
         if (QFile::exists(documentPath)) {
             LOGGER_INFO(ClassName, "cannot load manufacturer " << manufacturerId << " with error: " << errorText);
             LOGGER_INFO(ClassName, "previously stored manufacturer file was found and will be used in offline mode.");
-            QFile::remove(temporaryPath);
         } else {
             m_hasErrors = true;
         }
+        QFile::remove(temporaryPath);
     } else {
         m_manufacturerErrors.remove(manufacturerId);
         if (QFile::exists(temporaryPath) && QFile::exists(documentPath) &&

@@ -446,6 +446,7 @@ TEST_F(ImplantsLibraryControllerTest, FailuresReachTheErrorCallbacksAndMarkTheBu
     EXPECT_TRUE(lastFinishedWithErrors());
     ASSERT_EQ(1, unknown.calls);
     EXPECT_TRUE(unknown.text.endsWith(": ProductLineDoesNotExist")) << unknown.text.toStdString();
+    EXPECT_FALSE(QFile::exists(cacheRoot() + QLatin1Char('/') + ManufacturerId + "/Omega.json.tmp"));
 
     // A stored document that cannot be read (of a manufacturer without a failed download): an empty text.
     const QString otherId = QStringLiteral("7b1d3a52-3f0c-4c7e-9a4e-1d2b3c4d5e6f");
