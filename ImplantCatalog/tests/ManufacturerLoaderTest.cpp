@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <log4cplus/loglevel.h>
 
@@ -18,6 +17,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -455,10 +455,13 @@ TEST_F(ManufacturerLoaderTest, TreeLoadedOnAWorkerLivesInTheOwningThread)
     const QString path = write(bytes(document(QStringLiteral("Alpha"), QJsonArray{implant(1), implant(2)})));
     ManufacturerLoader loader(path, ManufacturerId, QStringLiteral("Alpha"));
     QThread* worker = nullptr;
-    const bool loaded = QtConcurrent::run([&loader, &worker] {
-                            worker = QThread::currentThread();
-                            return loader.load();
-                        }).result();
+    bool loaded = false;
+    // A plain thread, whose join the thread sanitizer sees.
+    std::thread loading([&loader, &worker, &loaded] {
+        worker = QThread::currentThread();
+        loaded = loader.load();
+    });
+    loading.join();
     ASSERT_TRUE(loaded);
     ASSERT_NE(QThread::currentThread(), worker);
 
