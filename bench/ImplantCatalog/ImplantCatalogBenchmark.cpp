@@ -111,14 +111,22 @@ void ReadProductLine(benchmark::State& state)
 {
     application();
     Document& input = document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The peak of one read from a trimmed heap, measured apart: trimming inside the timed loop would make every
+    // timed read fault its memory in afresh.
+    double peak = 0.0;
+    {
+        resetPeakMemory();
+        const double before = peakMiB();
+        ImplantCatalog::Internal::ManufacturerLoader loader(input.path, ImplantCatalogTest::ManufacturerId,
+                                                            QStringLiteral("Alpha"));
+        loader.load();
+        peak = peakMiB() - before;
+    }
     Clock::duration loadTime{};
     Clock::duration parseTime{};
     double loadCpu = 0.0;
     double parseCpu = 0.0;
-    double peak = 0.0;
     for (auto _ : state) {
-        resetPeakMemory();
-        const double before = peakMiB();
         const auto loadStart = Clock::now();
         const double loadCpuStart = threadCpuMs();
         ImplantCatalog::Internal::ManufacturerLoader loader(input.path, ImplantCatalogTest::ManufacturerId,
@@ -128,7 +136,6 @@ void ReadProductLine(benchmark::State& state)
         benchmark::DoNotOptimize(loader.getManufacturer().get());
         loadTime += Clock::now() - loadStart;
         loadCpu += threadCpuMs() - loadCpuStart;
-        peak = std::max(peak, peakMiB() - before);
 
         const auto parseStart = Clock::now();
         const double parseCpuStart = threadCpuMs();
