@@ -161,6 +161,9 @@ void RequestHandler::send(Request request)
     const QVariant policy = networkRequest.attribute(QNetworkRequest::RedirectPolicyAttribute);
     m_redirectPolicy =
         policy.isValid() ? static_cast<QNetworkRequest::RedirectPolicy>(policy.toInt()) : m_manager->redirectPolicy();
+    // A request without a policy of its own follows the no-less-safe way: every hop is checked here anyway.
+    if (!policy.isValid() && m_redirectPolicy == QNetworkRequest::ManualRedirectPolicy)
+        m_redirectPolicy = QNetworkRequest::NoLessSafeRedirectPolicy;
     m_redirectsLeft = networkRequest.maximumRedirectsAllowed();
     m_chainUrl = networkRequest.url();
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -359,6 +362,12 @@ bool RequestHandler::redirect(int status)
     return true;
 }
 
+bool RequestHandler::endsOnUnfollowedRedirect() const
+{
+    const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return code >= 300 && code < 400 && !acceptsRedirectReply();
+}
+
 void RequestHandler::onMetaDataChanged()
 {
     try {
@@ -376,6 +385,9 @@ void RequestHandler::onReadyRead()
         if (!m_reply || !checkStatus())
             return;
         const QByteArray data = m_reply->readAll();
+        // The body of a redirect that was not followed is not what this handler asked for.
+        if (endsOnUnfollowedRedirect())
+            return;
         if (!m_httpSuccess && m_errorBody.size() <= MaxErrorTextLength)
             m_errorBody.append(data.left(MaxErrorTextLength + 1 - m_errorBody.size()));
         QString errorString;
@@ -403,6 +415,15 @@ void RequestHandler::onFinished()
         QNetworkReply::NetworkError code = m_reply->error();
         if (code == QNetworkReply::NoError && (!checkStatus() || m_reply.data() != reply))
             return;
+        if (code == QNetworkReply::NoError && endsOnUnfollowedRedirect()) {
+            const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            LOGGER_WARN(ClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
+            QString ignored;
+            finish(false, ignored);
+            fail(tr("The reply is a redirect (HTTP %1) that was not followed").arg(status),
+                 QNetworkReply::ProtocolFailure);
+            return;
+        }
         QString errorString;
         const bool passed = finish(code == QNetworkReply::NoError, errorString);
         if (code == QNetworkReply::NoError) {

@@ -28,10 +28,12 @@ namespace Network {
 //   passes for "application/json".
 // - UnknownNetworkError (99) for a plain-http request to a host other than the loopback (127.0.0.0/8, ::1,
 //   "localhost") or another scheme than http and https: such a request is never sent.
+// - ProtocolFailure (399) when a 3xx reply that was not followed ends the request of a handler that takes no
+//   redirect replies (a file download): its body is never taken as the content.
 // - OperationCanceledError (5) after abort() or when the progress object reports cancellation.
 // - TimeoutError (4) when the request's transfer time-out passed without data; the text names the limit.
 // Redirects (301, 302, 303, 307, 308) are followed by the handler itself as the request's redirect policy asks
-// (the attribute, else the manager's policy), each hop checked like the first request: https only, plain http only
+// (the attribute, else the manager's policy; a request with neither follows NoLessSafeRedirectPolicy), each hop checked like the first request: https only, plain http only
 // to the loopback. A hop to another origin (scheme, host, port) than the request's never carries the
 // "Authorization" header. At most the request's maximum of redirects (Qt's default: 50) is followed, then
 // TooManyRedirectsError (10); a hop that the policy forbids (to http after https, or off the origin with the
@@ -106,6 +108,8 @@ private:
     void abortWith(const QString& errorString, QNetworkReply::NetworkError code);
     void releaseReply();
     bool checkStatus();
+    // A 3xx reply that is still the current one, for a handler that takes no redirect replies.
+    bool endsOnUnfollowedRedirect() const;
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
