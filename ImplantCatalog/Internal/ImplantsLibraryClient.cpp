@@ -88,7 +88,10 @@ void ImplantsLibraryClient::downloadFile(const QUrl& url, const QString& content
                     stopDownloading();
             });
 
-    handler->start(Network::Request(QNetworkRequest(url), Network::Request::Get));
+    // The library's file links may lead elsewhere; the handler checks every hop and sends no token along.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    handler->start(Network::Request(request, Network::Request::Get));
 }
 
 void ImplantsLibraryClient::stopDownloading()

@@ -161,9 +161,6 @@ void RequestHandler::send(Request request)
     const QVariant policy = networkRequest.attribute(QNetworkRequest::RedirectPolicyAttribute);
     m_redirectPolicy =
         policy.isValid() ? static_cast<QNetworkRequest::RedirectPolicy>(policy.toInt()) : m_manager->redirectPolicy();
-    // A request without a policy of its own follows the no-less-safe way: every hop is checked here anyway.
-    if (!policy.isValid() && m_redirectPolicy == QNetworkRequest::ManualRedirectPolicy)
-        m_redirectPolicy = QNetworkRequest::NoLessSafeRedirectPolicy;
     m_redirectsLeft = networkRequest.maximumRedirectsAllowed();
     m_chainUrl = networkRequest.url();
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

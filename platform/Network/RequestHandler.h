@@ -33,7 +33,7 @@ namespace Network {
 // - OperationCanceledError (5) after abort() or when the progress object reports cancellation.
 // - TimeoutError (4) when the request's transfer time-out passed without data; the text names the limit.
 // Redirects (301, 302, 303, 307, 308) are followed by the handler itself as the request's redirect policy asks
-// (the attribute, else the manager's policy; a request with neither follows NoLessSafeRedirectPolicy), each hop checked like the first request: https only, plain http only
+// (the attribute, else the manager's policy), each hop checked like the first request: https only, plain http only
 // to the loopback. A hop to another origin (scheme, host, port) than the request's never carries the
 // "Authorization" header. At most the request's maximum of redirects (Qt's default: 50) is followed, then
 // TooManyRedirectsError (10); a hop that the policy forbids (to http after https, or off the origin with the
