@@ -114,7 +114,7 @@ TEST_F(NotificationTest, OneHiddenByItsButtonLeavesTheStackWithoutAnAnimation)
         NotificationWidget::showNotification(QStringLiteral("below"), NotificationWidget::information, 0);
     ASSERT_TRUE(settles(below));
     const Notification timed =
-        NotificationWidget::showNotification(QStringLiteral("timed"), NotificationWidget::warning, 1500);
+        NotificationWidget::showNotification(QStringLiteral("timed"), NotificationWidget::warning, 3000);
     ASSERT_TRUE(settles(timed));
     qobject_cast<QAbstractButton*>(timed->property("button").value<QWidget*>())->click();
     EXPECT_FALSE(timed->isVisible());

@@ -41,14 +41,25 @@ TEST(CustomSlider, TwoPressesWithin400MsAreADoublePress)
         {"one press", {}, 0},
     };
     for (const Case& c : cases) {
-        ShellUi::CustomSlider slider(nullptr);
-        QSignalSpy doubleClicked(&slider, &ShellUi::CustomSlider::doubleClicked);
-        emit slider.sliderPressed();
-        for (int gap : c.gapsMs) {
-            letTimePass(gap);
+        // A loaded machine may let more time pass than asked; such a try says nothing and is made again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ShellUi::CustomSlider slider(nullptr);
+            QSignalSpy doubleClicked(&slider, &ShellUi::CustomSlider::doubleClicked);
+            QElapsedTimer sinceFirst;
+            sinceFirst.start();
             emit slider.sliderPressed();
+            int planned = 0;
+            for (int gap : c.gapsMs) {
+                letTimePass(gap);
+                planned += gap;
+                emit slider.sliderPressed();
+            }
+            const bool overshot = planned < 400 && sinceFirst.elapsed() >= 400;
+            if (overshot && attempt < 4)
+                continue;
+            EXPECT_EQ(doubleClicked.count(), c.doubleClicks) << c.what;
+            break;
         }
-        EXPECT_EQ(doubleClicked.count(), c.doubleClicks) << c.what;
     }
 }
 
