@@ -28,12 +28,13 @@ void ContourProvider::invalidateContour()
     if (m_mode == Background && m_taskManager)
         m_taskManager->removeTask(m_task);
     m_result->invalidate();
-    m_task->reset();
-    if (m_mode == Background) {
+    // The snapshot comes before the new cycle: a worker that finishes an old run reruns the task at once, and
+    // must cut with what the surface is now, else its refused result would end the new cycle empty.
+    if (m_mode == Background)
         m_task->takeSnapshot();
-        if (m_taskManager)
-            m_taskManager->addTask(m_task, Core::TaskManager::NormalPriority);
-    }
+    m_task->reset();
+    if (m_mode == Background && m_taskManager)
+        m_taskManager->addTask(m_task, Core::TaskManager::NormalPriority);
 }
 
 std::shared_ptr<const ContourProvider::Contours> ContourProvider::getContour() const
