@@ -64,7 +64,8 @@ std::size_t ReadGeometry(const vek::IGeometrySource& i_source, std::size_t i_pri
     o_positions.assign(i_vertices, RawVec3{0.0f, 0.0f, 0.0f});
     std::vector<RawVec3> normals(i_vertices, RawVec3{0.0f, 0.0f, 0.0f});
     const bool withNormals =
-        (i_source.GetAvailableVertexData() & vek::Flags<vek::VertexAttribute>(vek::VertexAttribute::Normal)).GetBits() != 0;
+        (i_source.GetAvailableVertexData() & vek::Flags<vek::VertexAttribute>(vek::VertexAttribute::Normal))
+            .GetBits() != 0;
 
     // The source makes its own resume point on the first call.
     std::unique_ptr<vek::IInternalGeometryLoadingProgress> position;
@@ -115,7 +116,10 @@ std::size_t ReadGeometry(const vek::IGeometrySource& i_source, std::size_t i_pri
     return primitivesDone;
 }
 
-Point3 ToPoint(const RawVec3& i_value) { return Point3(i_value.x, i_value.y, i_value.z); }
+Point3 ToPoint(const RawVec3& i_value)
+{
+    return Point3(i_value.x, i_value.y, i_value.z);
+}
 
 } // namespace
 
@@ -154,9 +158,9 @@ GeometrySlicer::GeometryMetaData::Create(const vek::scenegraph::Geometry& i_geom
     }
     for (std::uint32_t index : indices) {
         if (index >= positions.size()) {
-            vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: vertex index " << index
-                                                    << " out of range of " << positions.size()
-                                                    << " vertices; the geometry is not sliced" << std::endl;
+            vek::DefaultLog::Start(vek::Log::Error)
+                << "GeometrySlicer: vertex index " << index << " out of range of " << positions.size()
+                << " vertices; the geometry is not sliced" << std::endl;
             data->octree = OctreeNode::CreateRoot(Point3(), Point3(), nullptr, 0);
             return data;
         }
@@ -220,7 +224,10 @@ GeometrySlicer::GeometrySlicer()
     }
 }
 
-GeometrySlicer::~GeometrySlicer() { ClearResults(); }
+GeometrySlicer::~GeometrySlicer()
+{
+    ClearResults();
+}
 
 vek::Frame<float> GeometrySlicer::MakePlaneFrame(const Vector3& i_normal, float i_distance)
 {
@@ -432,7 +439,10 @@ struct AreaFrame
     Vector3 v;
 };
 
-float AreaTerm(const Point3& p, const Point3& q) { return (q[1] + p[1]) * (q[0] - p[0]); }
+float AreaTerm(const Point3& p, const Point3& q)
+{
+    return (q[1] + p[1]) * (q[0] - p[0]);
+}
 
 } // namespace
 
@@ -494,7 +504,8 @@ bool GeometrySlicer::CutTriangleStrip(const Triangle& i_start, const BaseCutting
             if (!crossing->secondTriangle) {
                 break;
             }
-            const Triangle* next = crossing->firstTriangle == current ? crossing->secondTriangle : crossing->firstTriangle;
+            const Triangle* next =
+                crossing->firstTriangle == current ? crossing->secondTriangle : crossing->firstTriangle;
             if (io_visited[next->index]) {
                 break;
             }
@@ -565,6 +576,10 @@ std::shared_ptr<vek::IGeometrySource> GeometrySlicer::Triangulate(std::shared_pt
         }
         return std::abs(i_a - i_b) * 1e12 <= std::min(std::abs(i_a), std::abs(i_b));
     };
+    auto nudge = [](double i_value) {
+        const double moved = i_value + 1e-5;
+        return moved != i_value ? moved : std::nextafter(i_value, std::numeric_limits<double>::infinity());
+    };
     struct PairHash
     {
         std::size_t operator()(const std::pair<double, double>& i_point) const
@@ -582,8 +597,14 @@ std::shared_ptr<vek::IGeometrySource> GeometrySlicer::Triangulate(std::shared_pt
             continue;
         }
         while (seen.count(planar) != 0) {
-            planar.first += 1e-5;
-            planar.second += 1e-5;
+            if (!std::isfinite(planar.first) || !std::isfinite(planar.second)) {
+                vek::DefaultLog::Start(vek::Log::Warning)
+                    << "GeometrySlicer: a repeated contour point cannot be moved apart; no cap" << std::endl;
+                return nullptr;
+            }
+            // Beyond about 1e11 the step vanishes in a double: take the next representable value instead.
+            planar.first = nudge(planar.first);
+            planar.second = nudge(planar.second);
         }
         seen.insert(planar);
         kept.push_back(planar);
@@ -606,8 +627,8 @@ void GeometrySlicer::TriangulateAction(std::shared_ptr<Contour> ip_contour,
     try {
         mesh = Triangulate(std::move(ip_contour), std::move(ip_planeTransform));
     } catch (const std::exception& error) {
-        vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: cap triangulation failed: " << error.what()
-                                                << std::endl;
+        vek::DefaultLog::Start(vek::Log::Error)
+            << "GeometrySlicer: cap triangulation failed: " << error.what() << std::endl;
     } catch (...) {
         vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: cap triangulation failed" << std::endl;
     }

@@ -1,5 +1,5 @@
-#include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/QEFData.h"
+#include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/SubdivisionStrategy3DFunctionQEF.h"
 #include "vek/isosurfacing/internal/QEFMatrix.h"
 #include "vek/isosurfacing/internal/TriangleProcessorFindOptimalQEFPoint.h"
@@ -150,7 +150,8 @@ TEST(QEFData, ConvergedFaceVertexOutsideTheFaceIsReplacedOnlyWhenClamped)
     const auto wedge = std::make_shared<GradientField>(
         [](const P& p) { return std::max(p[0] - 0.5 * p[1] - 0.7, p[1] - 0.5 * p[0] - 0.7); },
         [](const P& p) {
-            return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0) : Vector<double, 3>(-0.5, 1, 0);
+            return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0)
+                                                          : Vector<double, 3>(-0.5, 1, 0);
         });
     const ImplicitSurface surface(wedge);
     const QEFData kept(surface, octree::IndexStack(), tolerance, DoNotClamp);
@@ -182,8 +183,14 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
                           {"no gradient in the face plane", [](const P& p) { return p[0] - 0.29; }, {0, 1, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Like the mesh field, the field refuses a point that is not a number.
         const auto field = std::make_shared<GradientField>(
-            [&](const P& p) { return onEdge(p) ? p[0] - 0.3 : c.inside(p); },
+            [&](const P& p) {
+                if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))) {
+                    throw std::range_error("point is not finite");
+                }
+                return onEdge(p) ? p[0] - 0.3 : c.inside(p);
+            },
             [&](const P& p) { return onEdge(p) ? Vector<double, 3>(1, 0, 0) : c.insideGradient; });
         const QEFData data(ImplicitSurface(field), octree::IndexStack(), tolerance, ClampToElement);
         const P face = data.faces[2].point;
@@ -191,8 +198,8 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
         EXPECT_GT(std::abs(face[2] - 0.5), 0.1);
     }
     // The cube's Newton search accepts |f| equal to the tolerance: it keeps its point.
-    const auto field = std::make_shared<GradientField>(
-        [&](const P& p) { return onEdge(p) ? p[0] - 0.3 : tolerance; }, [](const P&) { return Vector<double, 3>(1, 0, 0); });
+    const auto field = std::make_shared<GradientField>([&](const P& p) { return onEdge(p) ? p[0] - 0.3 : tolerance; },
+                                                       [](const P&) { return Vector<double, 3>(1, 0, 0); });
     const QEFData data(ImplicitSurface(field), octree::IndexStack(), tolerance, ClampToElement);
     ExpectNear({0.3, 0.5, 0.5}, data.cube.point, 1e-12);
     EXPECT_EQ(1u, data.cube.rank);
@@ -217,7 +224,8 @@ TEST(QEFData, FallbackWithoutAnyPointKeepsTheErrorMinimiserMovedIntoTheElement)
             return known(p) ? std::max(p[0] - 0.5 * p[1] - 0.7, p[1] - 0.5 * p[0] - 0.7) : notANumber;
         },
         [](const P& p) {
-            return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0) : Vector<double, 3>(-0.5, 1, 0);
+            return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0)
+                                                          : Vector<double, 3>(-0.5, 1, 0);
         });
     const QEFData data(ImplicitSurface(wedge), octree::IndexStack(), tolerance, ClampToElement);
     ExpectNear({1, 1, 0}, data.faces[4].point);
@@ -250,13 +258,12 @@ TEST(QEFData, PointFinderKeepsTheFirstBestPointInsideTheElement)
     EXPECT_EQ(corner, finder->GetEdgesHandled());
     container->AddTriangle({{{0.5, 0, 0.1}, {0.5, 0, 0.9}, {0.45, 0, 0.5}}});
     EXPECT_EQ(P(0.5, 0, 0.1), *finder->GetOptimalPoint());
-    EXPECT_EQ("Add triangle fan not implemented for QEF SSMC fallback.",
-              ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("Add triangle fan not implemented for QEF SSMC fallback.", ErrorMessage<std::invalid_argument>([&] {
                   container->AddTriangleFan({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, ITriangleContainer::Open);
               }));
-    EXPECT_EQ("Add triangle strip not implemented for QEF SSMC fallback.",
-              ErrorMessage<std::invalid_argument>(
-                  [&] { container->AddTriangleStrip({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}); }));
+    EXPECT_EQ("Add triangle strip not implemented for QEF SSMC fallback.", ErrorMessage<std::invalid_argument>([&] {
+                  container->AddTriangleStrip({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+              }));
 }
 
 TEST(QEFData, StrategyComputesChildrenAtTheirAddresses)
