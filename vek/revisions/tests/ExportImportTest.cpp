@@ -348,7 +348,7 @@ TEST(ProjectRevisionImporter, MimeTypesTheStoreRefusesAndNamesGivenTwiceAreMalfo
         std::string message;
     };
     std::vector<Case> cases;
-    for (const std::string mimeType : {std::string("text\0xml", 8), std::string("text\rxml"), std::string(" \t")}) {
+    for (const std::string& mimeType : {std::string("text\0xml", 8), std::string("text\rxml"), std::string(" \t")}) {
         const vek::FragmentInfo info(mimeType, planning.GetInfo().GetContentHash(),
                                      planning.GetInfo().GetContentLength());
         std::ostringstream stream;
