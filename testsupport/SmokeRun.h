@@ -25,7 +25,7 @@ struct SmokeRunExit
 
 // Runs a whole program under the test display (the Xvfb of ./dev test) as a person would, and looks at what it
 // leaves. The program gets folders of its own: XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR
-// (private to the user, as the specification of that variable asks) and TMPDIR, plus a work folder for the files it
+// (mode 0700, as the XDG base directory rules want it) and TMPDIR, plus a work folder for the files it
 // is given. Windows are found with xdotool, photographed with ImageMagick's import and closed with keys sent
 // through XTEST to the focused window (Qt ignores keys sent to a window directly; without a window manager a window
 // can neither be activated nor closed by the manager).

@@ -70,6 +70,18 @@ protected:
         writeFile(directory.absoluteFilePath(id + ".dat.bak"), "planning " + id.toUtf8());
     }
 
+    // Two kept orders with their files, A1 the recent one.
+    void keepOrdersA1AndA2()
+    {
+        writeOrderFiles("A1", userDirectory);
+        writeOrderFiles("A2", userDirectory);
+        writeMetaFile(
+            QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
+                                      {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
+                                                            orderObject("A2", userDirectory.absolutePath())}}})
+                .toJson());
+    }
+
     void writeMetaFile(const QByteArray& plain, const Utilities::Encryption::Key& key = defaultKey())
     {
         ASSERT_TRUE(QDir().mkpath(userDirectory.absolutePath()));
@@ -366,12 +378,7 @@ TEST_F(OrdersCacheTest, PendingDownloadsAreDeletedByCleanupAndDestruction)
 
 TEST_F(OrdersCacheTest, WhatIsWrittenAtOnceAndWhatWaitsForDestruction)
 {
-    writeOrderFiles("A1", userDirectory);
-    writeOrderFiles("A2", userDirectory);
-    writeMetaFile(QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
-                                            {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
-                                                                  orderObject("A2", userDirectory.absolutePath())}}})
-                      .toJson());
+    keepOrdersA1AndA2();
     const QByteArray original = readFile(metaFilePath);
     {
         OrdersCache cache(cachePath, "user1");
@@ -431,12 +438,7 @@ TEST_F(OrdersCacheTest, AFailedMetaWriteKeepsThePreviousFileAndTheCacheModified)
 // A full disk once turned the meta file into an empty one without a word.
 TEST_F(OrdersCacheTest, AFullDiskKeepsThePreviousMetaFileAndSaysWhy)
 {
-    writeOrderFiles("A1", userDirectory);
-    writeOrderFiles("A2", userDirectory);
-    writeMetaFile(QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
-                                            {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
-                                                                  orderObject("A2", userDirectory.absolutePath())}}})
-                      .toJson());
+    keepOrdersA1AndA2();
     const QByteArray previous = readFile(metaFilePath);
     {
         OrdersCache cache(cachePath, "user1");
@@ -488,12 +490,7 @@ TEST_F(OrdersCacheTest, AnEditedWorkingCopyIsKeptAsideInsteadOfBeingReplaced)
 
 TEST_F(OrdersCacheTest, AnOrderWhoseFilesCannotBeRemovedStaysListed)
 {
-    writeOrderFiles("A1", userDirectory);
-    writeOrderFiles("A2", userDirectory);
-    writeMetaFile(QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
-                                            {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
-                                                                  orderObject("A2", userDirectory.absolutePath())}}})
-                      .toJson());
+    keepOrdersA1AndA2();
     ASSERT_TRUE(QDir().mkpath(userDirectory.absoluteFilePath("A1.dat.delta/inside")));
     OrdersCache cache(cachePath, "user1");
     EXPECT_FALSE(cache.remove("A1"));
