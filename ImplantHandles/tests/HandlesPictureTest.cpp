@@ -1,10 +1,6 @@
-#include "ToolFixture.h"
+#include "SampleFixture.h"
 
-#include "Core/Progress.h"
-#include "Loading/Loading.h"
-#include "Model/Dom/Scan.h"
 #include "testsupport/ModalDialogDriver.h"
-#include "vek/imaging/ImageBlockSampler.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,62 +17,9 @@ using Tool = ImplantHandles::SelectedImplantEditingTool;
 
 // The handles as a person sees them: an implant of the small generated sample, selected in an axial view, its
 // handles drawn over the scan's slice 3 mm below the platform.
-class HandlesPictureTest : public ToolFixture
+class HandlesPictureTest : public SampleFixture
 {
 protected:
-    void SetUp() override
-    {
-        ToolFixture::SetUp();
-        const std::filesystem::path copy = m_copyFolder.file("planning.vantorel");
-        std::filesystem::copy_file(SAMPLE_PLANNING_SMALL, copy);
-        document().setClosing();
-        document().setClosed();
-        ASSERT_TRUE(
-            Loading::load(QString::fromStdString(copy.string()), document(), std::make_shared<Core::Progress>(true)));
-        for (const auto& item : document().getIndex()) {
-            if (auto found = std::dynamic_pointer_cast<Model::Dom::Implant>(item)) {
-                if (!implant || found->getName() < implant->getName())
-                    implant = found;
-            }
-            if (auto found = std::dynamic_pointer_cast<Model::Dom::Scan>(item))
-                scan = found;
-        }
-        ASSERT_TRUE(implant);
-        ASSERT_TRUE(scan && scan->getImageBlock());
-        scene().setViewTransformProvider(viewAlong(Vector(0, 0, -1), implant->getPlatformPoint()));
-    }
-
-    // The slice 3 mm below the view's plane through the platform, its values stretched over the grey levels.
-    QImage slice()
-    {
-        const Matrix viewToModel = scene().getViewTransformProvider().getTransform(Point(0, 0, 0)).GetInverse();
-        const vek::ImageBlockSampler sampler(*scan->getImageBlock());
-        const Vector shift = scan->getPhysicalOrigin() - Point(0, 0, 0);
-        std::vector<double> values;
-        double low = std::numeric_limits<double>::infinity();
-        double high = -low;
-        for (int y = 0; y < 400; ++y) {
-            for (int x = 0; x < 400; ++x) {
-                values.push_back(sampler(viewToModel * Point(x, y, 30) - shift));
-                if (!std::isnan(values.back())) {
-                    low = std::min(low, values.back());
-                    high = std::max(high, values.back());
-                }
-            }
-        }
-        QImage image(400, 400, QImage::Format_RGB32);
-        for (int y = 0; y < 400; ++y) {
-            for (int x = 0; x < 400; ++x) {
-                const double value = values[static_cast<std::size_t>(y * 400 + x)];
-                const int grey = std::isnan(value) || !(high > low)
-                                     ? 0
-                                     : static_cast<int>(std::lround((value - low) * 255.0 / (high - low)));
-                image.setPixel(x, y, qRgb(grey, grey, grey));
-            }
-        }
-        return image;
-    }
-
     QImage picture(const QImage& background, const char* name)
     {
         QImage image = background.copy();
@@ -89,10 +32,6 @@ protected:
         EXPECT_TRUE(image.save(folder + QStringLiteral("/ImplantHandles-") + QLatin1String(name) + ".png"));
         return image;
     }
-
-    TestSupport::TempDir m_copyFolder{"implant-handles-sample"};
-    std::shared_ptr<Model::Dom::Implant> implant;
-    std::shared_ptr<Model::Dom::Scan> scan;
 };
 
 bool isGrey(QRgb pixel)
