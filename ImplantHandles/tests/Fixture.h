@@ -23,6 +23,21 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
+namespace vek {
+// Failures show the matrix row by row instead of its bytes.
+inline void PrintTo(const Matrix<double>& matrix, std::ostream* out)
+{
+    for (int row = 0; row < 4; ++row) {
+        *out << (row == 0 ? "[" : " ");
+        for (int column = 0; column < 4; ++column)
+            *out << (column == 0 ? "" : ", ") << matrix(row, column);
+        *out << (row == 3 ? "]" : ";");
+    }
+}
+} // namespace vek
+
 namespace ImplantHandlesTest {
 
 using Point = vek::Point<double, 3>;
