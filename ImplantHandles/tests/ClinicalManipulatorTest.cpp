@@ -211,6 +211,11 @@ TEST_F(ClinicalManipulatorTest, BrokenPreconditionsAreFatal)
     }
     EXPECT_DEATH(manipulator->stopTransforming(),
                  "ClinicalManipulator stopTransforming was called without preceding startTransforming");
+
+    // The curve deleted while the manipulator lives.
+    document().getIndex().remove(curve);
+    curve.reset();
+    EXPECT_DEATH(manipulator->getAxis(M::AxisBuccal), "Memory: expected object was deleted!");
 }
 
 TEST_F(ClinicalManipulatorTest, CreateTakesTheFirstVisibleCurveAndTheJawOfThePlanning)
