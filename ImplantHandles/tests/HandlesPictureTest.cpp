@@ -120,5 +120,37 @@ TEST_F(HandlesPictureTest, AnAxialSliceShowsTheHandlesInTheirColoursAndStates)
     EXPECT_EQ(undoStack().text(0), QStringLiteral("translate \"%1\"").arg(implant->getName()));
 }
 
+TEST_F(HandlesPictureTest, ACrossSectionShowsTheAxisArrowsAndTheRotationAboutTheCurve)
+{
+    const auto tool = Tool::create(implant, controller);
+    ASSERT_TRUE(tool);
+    // Looking along the curve at the implant, through its platform.
+    const Vector along =
+        tool->getGroups()[Tool::MesioDistalTranslationAxial]->handles.front()->getManipulator()->getAxis(
+            ImplantHandles::ClinicalManipulator::AxisMesioDistalPositive);
+    scene().setViewTransformProvider(viewAlong(along, implant->getPlatformPoint()));
+    moveMouseIntoTheView();
+    EXPECT_EQ(shownGroups(*tool),
+              (std::set<int>{Tool::ImplantAxisTranslation, Tool::BuccoLingualTranslationCrossSection,
+                             Tool::CrossSectionRotation}));
+    const QImage image = picture(slice(400, 400, 0), "CrossSectionHandles");
+    const auto colourOf = [&](Tool::HandlesGroupType group) {
+        Handle& handle = *tool->getGroups()[group]->handles.front();
+        const QPainterPath path = handle.getActiveIcon().getPaths().front()->getTransformedPath();
+        const QRectF box = path.boundingRect();
+        for (int y = static_cast<int>(box.top()); y <= static_cast<int>(box.bottom()); ++y) {
+            for (int x = static_cast<int>(box.left()); x <= static_cast<int>(box.right()); ++x) {
+                if (path.contains(QRectF(x - 2.5, y - 2.5, 5, 5)) && scene().pick(QPointF(x, y)) == &handle)
+                    return image.pixel(x, y);
+            }
+        }
+        ADD_FAILURE() << "no pixel well inside the icon of group " << group;
+        return QRgb(0);
+    };
+    EXPECT_EQ(colourOf(Tool::ImplantAxisTranslation), qRgb(0x20, 0xb0, 0x30)) << "green along the implant";
+    EXPECT_EQ(colourOf(Tool::BuccoLingualTranslationCrossSection), qRgb(0xe0, 0x20, 0x20));
+    EXPECT_EQ(colourOf(Tool::CrossSectionRotation), qRgb(0x20, 0x60, 0xe0)) << "blue: about the mesio-distal axis";
+}
+
 } // namespace
 } // namespace ImplantHandlesTest

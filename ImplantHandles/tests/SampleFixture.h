@@ -43,8 +43,9 @@ protected:
         scene().setViewTransformProvider(viewAlong(Vector(0, 0, -1), implant->getPlatformPoint()));
     }
 
-    // The slice 3 mm below the view's plane through the platform, its values stretched over the grey levels.
-    QImage slice(int width = 400, int height = 400)
+    // The slice at a depth (in view units, 10 a millimetre) behind the view's plane through the platform, its
+    // values stretched over the grey levels.
+    QImage slice(int width = 400, int height = 400, double depth = 30)
     {
         const Matrix viewToModel = scene().getViewTransformProvider().getTransform(Point(0, 0, 0)).GetInverse();
         const vek::ImageBlockSampler sampler(*scan->getImageBlock());
@@ -54,7 +55,7 @@ protected:
         double high = -low;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                values.push_back(sampler(viewToModel * Point(x, y, 30) - shift));
+                values.push_back(sampler(viewToModel * Point(x, y, depth) - shift));
                 if (!std::isnan(values.back())) {
                     low = std::min(low, values.back());
                     high = std::max(high, values.back());
