@@ -230,6 +230,20 @@ TEST_F(SliceViewFixture, SetCurrentSliceClampsAndSignalsOnlyChanges)
     EXPECT_TRUE(controller.getObjectOverlayScene()->isWaitCursorRequested());
 }
 
+// A minimum above the maximum would pin every zoom to one value: the defaults are used, with a warning.
+TEST_F(SliceViewFixture, ZoomLimitsComeFromTheSettingsUnlessTheyContradict)
+{
+    TestSupport::SettingsFile settings;
+    settings.set(QStringLiteral("ViewPanes"), QStringLiteral("MinimumZoom"), 0.25);
+    settings.set(QStringLiteral("ViewPanes"), QStringLiteral("MaximumZoom"), 8.0);
+    EXPECT_EQ(std::make_pair(0.25, 8.0), AxialViewController().getViewManipulator()->getZoomLimits());
+    settings.set(QStringLiteral("ViewPanes"), QStringLiteral("MinimumZoom"), 30.0);
+    settings.set(QStringLiteral("ViewPanes"), QStringLiteral("MaximumZoom"), 2.0);
+    TestSupport::LogCapture4cplus log;
+    EXPECT_EQ(std::make_pair(0.5, 20.0), AxialViewController().getViewManipulator()->getZoomLimits());
+    ASSERT_EQ(1u, log.find("View2dController: minimum zoom 30 exceeds maximum zoom 2").size());
+}
+
 TEST_F(SliceViewFixture, WithoutImplantsTheMiddleSliceIsTheDefault)
 {
     for (const auto& c : {std::make_pair(10, 4), std::make_pair(11, 5), std::make_pair(1, 0)}) {
