@@ -145,8 +145,9 @@ FixationFamily DocumentBuilder::fixationFamily(const QString& name, const vek::P
 {
     const vek::Matrix<double> placement = screwPlacement(platformPoint);
     FixationFamily family;
-    family.fixationScrew =
-        make<Model::Dom::FixationScrew, vantorel::Fixation>(name, {cylinderMesh(0.75, 8.0)}, placement);
+    family.fixationScrew = make<Model::Dom::FixationScrew, vantorel::Fixation>(
+        name, {cylinderMesh(0.75, 8.0)}, placement,
+        [](vantorel::Fixation& data) { data.ScrewParametricModel.OcclusalDiameter = 1.5; });
     family.restorativeSpace = make<Model::Dom::RestorativeSpace, vantorel::RestorativeSpace>(
         name + " restorative space", {cubeMesh(3.0)}, placement * vek::Matrix<double>::Translate(0, 0, -1.5));
     family.restorativeSpace->setScrew(family.fixationScrew);

@@ -87,8 +87,8 @@ public:
     // A specified implant names a library product.
     ImplantFamily implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint,
                                 bool specified = false);
-    // A fixation screw of radius 0.75 and length 8 pointing down from the platform point, with a restorative
-    // space.
+    // A fixation screw of radius 0.75 (occlusal diameter 1.5) and length 8 pointing down from the platform point,
+    // with a restorative space.
     FixationFamily fixationFamily(const QString& name, const vek::Point<double, 3>& platformPoint);
     std::shared_ptr<Model::Dom::PanoramicCurve> panoramicCurve(const QString& name,
                                                                const std::vector<vek::Point<double, 3>>& points);
