@@ -3,9 +3,15 @@
 #include "ImplantHandles/ImplantHandlesModule.h"
 #include "Model/Dom/VantorelGuide.h"
 #include "Model/Selection/SelectionService.h"
+#include "VekComponents/GeometrySlicer.h"
+#include "ViewPanes/Cursors.h"
+#include "ViewPanes/CursorsCache.h"
+#include "ViewPanes/HighlightableObjectsFilter.h"
 #include "ViewPanes/ObjectToolFactory.h"
 #include "ViewPanes/Overlay/ObjectOverlayScene.h"
+#include "ViewPanes/View2d/AxialViewController.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/views/PublishedTaskManager.h"
 
 #include <QDir>
 #include <QPainter>
@@ -15,21 +21,6 @@ namespace {
 
 using ImplantHandles::Handle;
 using Tool = ImplantHandles::SelectedImplantEditingTool;
-
-// Paints the sample's axial slice through the selected implant and the handles over it, as a slice view does.
-class SliceController : public TestViewController
-{
-public:
-    QImage slice;
-
-protected:
-    void paintView(QPainter& painter) override
-    {
-        TestViewController::paintView(painter);
-        painter.drawImage(0, 0, slice);
-        getToolOverlayScene()->draw(painter);
-    }
-};
 
 // The selected object's tool, created through the views' factory when the selection changes, and the view's
 // input handed to it: what the shell's tools controller does for a view.
@@ -79,17 +70,22 @@ private:
     ViewPanes::ObjectToolFactory& m_factory;
 };
 
+// The sample in the axial slice view of the shown main window, as the application shows it, with the views'
+// services, the tool factory and the implant-handles module started.
 class SelectedImplantGLTest : public SampleFixture
 {
 protected:
     void SetUp() override
     {
         SampleFixture::SetUp();
+        for (QObject* service : std::initializer_list<QObject*>{&filter, &cursors, &slicer, &factory})
+            Core::ObjectsPool::getInstance().add(service, QString::fromLatin1(service->metaObject()->className()),
+                                                 false);
+        ViewPanes::Cursors::initialize();
         controller.setViewWidget(nullptr);
-        sliceController.setViewWidget(view());
-        sliceController.getToolOverlayScene()->setViewTransformProvider(scene().getViewTransformProvider());
-        sliceController.slice = slice(view()->width(), view()->height());
-        Core::ObjectsPool::getInstance().add(&factory, QStringLiteral("ViewPanes::ObjectToolFactory"), false);
+        axial = ViewPanes::View2d::AxialViewController::create();
+        ASSERT_TRUE(axial);
+        axial->setViewWidget(view());
         bool started = false;
         module.onStart([&started](bool success) { started = success; });
         ASSERT_TRUE(started);
@@ -98,12 +94,15 @@ protected:
     {
         router.reset();
         module.onStop();
-        Core::ObjectsPool::getInstance().erase(&factory);
-        sliceController.setViewWidget(nullptr);
+        if (axial)
+            axial->setViewWidget(nullptr);
+        axial.reset();
+        for (QObject* service : std::initializer_list<QObject*>{&factory, &slicer, &cursors, &filter})
+            Core::ObjectsPool::getInstance().erase(service);
         SampleFixture::TearDown();
     }
 
-    ViewPanes::Overlay::ToolOverlayScene& sliceScene() { return *sliceController.getToolOverlayScene(); }
+    ViewPanes::Overlay::ToolOverlayScene& sliceScene() { return *axial->getToolOverlayScene(); }
 
     QImage grabView(const char* name)
     {
@@ -135,8 +134,12 @@ protected:
         return QPoint(0, 0);
     }
 
-    SliceController sliceController;
+    TestSupport::PublishedTaskManager tasks;
+    ViewPanes::HighlightableObjectsFilter filter;
+    ViewPanes::CursorsCache cursors;
+    VekComponents::GeometrySlicer slicer;
     ViewPanes::ObjectToolFactory factory;
+    std::unique_ptr<ViewPanes::View2d::AxialViewController> axial;
     ImplantHandlesModule module;
     std::unique_ptr<SelectionToolRouter> router;
 };
@@ -149,7 +152,7 @@ TEST_F(SelectedImplantGLTest, SelectingShowsTheHandlesAndADragIsOneUndoStepThatG
             guide = found;
     }
     ASSERT_TRUE(guide);
-    router = std::make_unique<SelectionToolRouter>(sliceController, factory);
+    router = std::make_unique<SelectionToolRouter>(*axial, factory);
     Core::ObjectsPool::getInstance().find<Model::Selection::SelectionService>(true)->select(implant);
     auto* tool = qobject_cast<Tool*>(router->tool.get());
     ASSERT_TRUE(tool);
