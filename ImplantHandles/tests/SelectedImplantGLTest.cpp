@@ -159,7 +159,8 @@ TEST_F(SelectedImplantGLTest, SelectingShowsTheHandlesAndADragIsOneUndoStepThatG
     EXPECT_TRUE(sliceScene().getItems().empty()) << "the pointer is elsewhere";
 
     // The real pointer enters the view over the slice, away from the handles.
-    QCursor::setPos(view()->mapToGlobal(QPoint(100, 500)));
+    // A window of another test on the same display may lie over this one: the move is also sent, not only made.
+    moveMouseTo(view(), QPoint(100, 500));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !sliceScene().getItems().empty(); }));
     Handle& mesial = *tool->getGroups()[Tool::MesioDistalTranslationAxial]->handles.front();
     const QPoint onMesial = inside(mesial);
@@ -170,7 +171,7 @@ TEST_F(SelectedImplantGLTest, SelectingShowsTheHandlesAndADragIsOneUndoStepThatG
     EXPECT_EQ(qRed(shown.pixel(100, 500)), qBlue(shown.pixel(100, 500))) << "the grey slice";
 
     // Onto the handle: highlighted.
-    QCursor::setPos(view()->mapToGlobal(onMesial));
+    moveMouseTo(view(), onMesial);
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&mesial] { return mesial.isHighlighted(); }));
     EXPECT_EQ(grabView("HandleHighlighted").pixel(onMesial), qRgb(0x9a, 0xc0, 0xff));
 
