@@ -1,4 +1,5 @@
 #include "ShellUi/SidePanel/SidePanelController.h"
+#include "ShellUi/MainWindow.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelImplantWidget.h"
 #include "ShellUi/SidePanel/SidePanelMeasurementWidget.h"
@@ -261,6 +262,23 @@ TEST_F(SidePanelControllerTest, SetsUpTheTwoGroupsAndListsNothingElse)
     EXPECT_EQ(measurements().property("no_items_label").toString(), QStringLiteral("no measurements are present"));
     EXPECT_EQ(measurements().getVisibilityButton()->toolTip(), QStringLiteral("Show or hide measurements"));
     EXPECT_EQ(names(implants()), QStringList{QStringLiteral("Implant 1")}) << "the nerve is not listed";
+}
+
+TEST_F(SidePanelControllerTest, FillsTheMainWindowsPanel)
+{
+    auto a = implant("Implant 46", 12.0);
+    fixationScrew("Fixation screw", 3.0);
+    ShellUi::MainWindow window;
+    ShellUi::SidePanelWidget* windowPanel = window.getSidePanel();
+    {
+        SidePanelController windowController(windowPanel, nullptr);
+        EXPECT_EQ(names(*windowPanel->getImplantsGroup()), (QStringList{"Implant 46", "Fixation screw"}));
+        EXPECT_EQ(windowPanel->getImplantsGroup()->getTitle(), QStringLiteral("Implants"));
+        EXPECT_TRUE(windowPanel->getMeasurementsGroup()->isHidden()) << "no filter yet";
+        selection().select(a);
+        EXPECT_TRUE(rowOf(*windowPanel->getImplantsGroup(), a.get())->isSelected());
+    }
+    EXPECT_TRUE(windowPanel->getImplantsGroup()->getItems().isEmpty());
 }
 
 TEST_F(SidePanelControllerTest, WithoutAFilterNoMeasurementIsListed)
