@@ -395,6 +395,9 @@ TEST_F(SidePanelControllerTest, ARenameReplacesTheRowAtItsNewPlaceAndAnUnchanged
     rename(b, "Y");
     rename(b, "X");
     EXPECT_EQ(names(implants()), (QStringList{"A", "C", "X"})) << "one row per object after several renames";
+    TestSupport::LogCapture4cplus log;
+    emit b->nameChanged(QStringLiteral("X"));
+    EXPECT_EQ(log.find("adding item widget for the implant.").size(), 1u) << "one fresh row per notification";
 }
 
 TEST_F(SidePanelControllerTest, AMovedImplantMovesItsRowOnlyWhenItPassesANeighbour)
