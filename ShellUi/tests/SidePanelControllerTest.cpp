@@ -835,6 +835,28 @@ TEST_F(SidePanelControllerTest, TheSamplePlanningAsAPersonSeesIt)
         const QRect title = inImage(group->getTitleButton());
         EXPECT_GT(countNear(image, title, QColor(0x39, 0x39, 0x39), 60), 20) << group->getTitle().toStdString();
     }
+
+    // A highlighted group writes its title in red; a hovered row turns half white.
+    measurements().setHighlighted(true);
+    auto* secondRow = qobject_cast<SidePanelImplantWidget*>(implants().getItems().at(1));
+    auto* hoveredItem = qobject_cast<Model::Item*>(secondRow->getObject());
+    hovering().select(std::static_pointer_cast<Model::Dom::Object>(hoveredItem->shared_from_this()));
+    ASSERT_TRUE(secondRow->isHighlighted());
+    settle();
+    const QImage marked = panel.grab().toImage();
+    EXPECT_TRUE(marked.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleMarked.png")));
+    EXPECT_GT(countNear(marked, inImage(measurements().getTitleButton()), Qt::red, 60), 20);
+    EXPECT_EQ(countNear(marked, inImage(implants().getTitleButton()), Qt::red, 60), 0);
+    const QRect hovered = inImage(secondRow);
+    const QColor halfWhite(0xf1, 0xf1, 0xf1); // #e4e4e4 under white at alpha 127
+    EXPECT_GT(countNear(marked, hovered, halfWhite, 2), hovered.width() * hovered.height() / 2);
+
+    // Collapsed, the panel is the bar alone.
+    panel.setCollapsed(true);
+    settle();
+    const QImage collapsed = panel.grab().toImage();
+    EXPECT_TRUE(collapsed.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleCollapsed.png")));
+    EXPECT_EQ(collapsed.width(), qRound(10 * scale));
 }
 
 TEST(SidePanelControllerDeathTest, ANullPanelIsFatal)
