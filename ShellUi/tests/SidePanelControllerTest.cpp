@@ -532,6 +532,7 @@ TEST_F(SidePanelControllerTest, GroupVisibilityIsOneUndoStepOverTheObjectsThatCh
     emit groupButton->clicked(false);
     ASSERT_EQ(undoManager().count(), commands + 1);
     EXPECT_EQ(undoManager().text(commands), QStringLiteral("hide objects"));
+    EXPECT_EQ(undoManager().command(commands)->childCount(), 3) << "only the three visible ones";
     for (const auto& screw : screws)
         EXPECT_FALSE(screw->isVisible());
 
