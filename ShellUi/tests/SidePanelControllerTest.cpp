@@ -610,6 +610,10 @@ TEST_F(SidePanelControllerTest, AnAbutmentAddsItsParagraphWhenItHasProductData)
          true,
          {"Abut Maker", "Abut Line", "AB-2"},
          QStringLiteral("<br><b>Abutment</b><br/>Abut Maker<br/>Abut Line<br/>AB-2")},
+        {"markup in the product data is text",
+         true,
+         {"A&B", "<i>Line</i>", "AB-2"},
+         QStringLiteral("<br><b>Abutment</b><br/>A&amp;B<br/>&lt;i&gt;Line&lt;/i&gt;<br/>AB-2")},
     };
     makeController();
     for (const Case& c : cases) {
