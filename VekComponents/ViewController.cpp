@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QSize>
 
+#include <algorithm>
 #include <cstring>
 
 namespace VekComponents {
@@ -37,7 +38,9 @@ void resizeFrameBuffer(vek::FrameBuffer& frameBuffer, QSize const& size)
         LOGGER_FATAL_ABORT("ViewController", "only Depth24Stencil8 depth/stencil buffer format is supported!");
     const auto device = frameBuffer.GetDevice();
     vek::ScopedContextUser user(device->GetContext());
-    const vek::SizePixels pixels(static_cast<unsigned long>(size.width()), static_cast<unsigned long>(size.height()));
+    // The engine refuses empty textures: a pane collapsed to nothing keeps one pixel, and its view draws nothing.
+    const vek::SizePixels pixels(static_cast<unsigned long>(std::max(1, size.width())),
+                                 static_cast<unsigned long>(std::max(1, size.height())));
     auto color = vek::Texture2D::Create(device, pixels, pixels, Settings::Render::getColorFormat());
     auto depth = vek::Texture2D::Create(device, pixels, pixels, Settings::Render::getDepthFormat());
     frameBuffer.SetColorAttachment(color);

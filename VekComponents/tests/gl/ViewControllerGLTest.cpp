@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -183,6 +184,28 @@ TEST_F(ViewControllerGLTest, ResizeToTheSameSizeKeepsTheAttachments)
     resized.reset();
     attachment.reset();
     controller.getRenderContext()->release();
+}
+
+TEST_F(ViewControllerGLTest, PaneCollapsedToNothingKeepsOnePixelAndDrawsNothing)
+{
+    showQuad(QSize(20, 10));
+    for (const QSize& empty : {QSize(0, 0), QSize(0, 10), QSize(20, 0)}) {
+        controller.resizeGL(empty);
+        EXPECT_EQ(controller.getVekView()->GetWidth(), float(empty.width()));
+        EXPECT_EQ(controller.getVekView()->GetHeight(), float(empty.height()));
+        controller.getRenderContext()->bind();
+        const auto attachment = colorAttachment(controller);
+        ASSERT_NE(attachment, nullptr);
+        EXPECT_EQ(attachment->GetWorkingSize(),
+                  vek::SizePixels(std::max(1, empty.width()), std::max(1, empty.height())));
+        controller.getRenderContext()->release();
+        controller.updateView();
+        controller.renderGL();
+    }
+    controller.resizeGL(QSize(20, 10));
+    controller.updateView();
+    controller.renderGL();
+    EXPECT_EQ(controller.getRenderedScene().size(), QSize(20, 10));
 }
 
 TEST(ViewControllerGL, TwoControllersMadeInTurnBothPaint)
