@@ -1,3 +1,4 @@
+#include "ViewPanes/View3d/PanoramicScene3dSurfacePresenter.h"
 #include "ViewPanes/View3d/Scene3dSurfacePresenter.h"
 #include "ViewPanes/View3d/SurfacesIndex.h"
 
@@ -6,7 +7,9 @@
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/Nerve.h"
 #include "Model/Dom/PanoramicCurve.h"
+#include "Model/Dom/RestorativeSpace.h"
 #include "Model/ObjectIndex.h"
+#include "VekComponents/PanoramicMeshGeometrySource.h"
 #include "testsupport/views/DocumentBuilder.h"
 #include "vek/gfx/HighlightGroupDescription.h"
 #include "vek/gfx/MaterialDescription.h"
@@ -23,6 +26,7 @@
 
 namespace {
 
+using ViewPanes::View3d::PanoramicScene3dSurfacePresenter;
 using ViewPanes::View3d::Scene3dSurfacePresenter;
 using ViewPanes::View3d::SurfacesIndex;
 using Geometries = std::vector<std::shared_ptr<vek::scenegraph::Geometry>>;
@@ -177,6 +181,58 @@ TEST_F(ScenePresenterTest, DestroyingThePresenterDetachesItsSubtree)
     bone->setVisible(false);
     bone->setVisible(true);
     EXPECT_TRUE(childrenOf(*root).empty()) << "no connection is left";
+}
+
+vek::PolylineCurveLength<double> straightCurve()
+{
+    return vek::PolylineCurveLength<double>({{-50, 0, 0}, {50, 0, 0}}, vek::CurveClosed::Open);
+}
+
+TEST_F(ScenePresenterTest, PanoramicOpacityIsFixedByClass)
+{
+    const auto family = builder.implantFamily("implant", vek::Point<double, 3>(0, 5, 0));
+    family.implant->setOpacity(0.3);
+    family.restorativeSpace->setOpacity(0.9);
+    const auto implant = PanoramicScene3dSurfacePresenter::create(family.implant, straightCurve(), root);
+    const auto space = PanoramicScene3dSurfacePresenter::create(family.restorativeSpace, straightCurve(), root);
+    for (const auto& material : materialsOf(implant->getRenderGeometry()))
+        EXPECT_EQ(material->GetOpacity(), 1.0f);
+    const auto spaceBefore = materialsOf(space->getRenderGeometry());
+    for (const auto& material : spaceBefore)
+        EXPECT_EQ(material->GetOpacity(), 0.25f);
+
+    family.restorativeSpace->setOpacity(0.5);
+    const auto spaceAfter = materialsOf(space->getRenderGeometry());
+    for (std::size_t i = 0; i < spaceAfter.size(); ++i) {
+        EXPECT_NE(spaceAfter[i], spaceBefore[i]);
+        EXPECT_EQ(spaceAfter[i]->GetOpacity(), 0.25f);
+    }
+}
+
+TEST_F(ScenePresenterTest, MovingAPanoramicImplantStraightensItsMeshesAgain)
+{
+    const auto family = builder.implantFamily("implant", vek::Point<double, 3>(0, 5, 0));
+    const auto presenter = PanoramicScene3dSurfacePresenter::create(family.implant, straightCurve(), root);
+    const Geometries& geometries = presenter->getRenderGeometry();
+    ASSERT_EQ(geometries.size(), family.implant->getMeshes().size());
+    std::vector<std::shared_ptr<vek::IGeometrySource>> before;
+    for (const auto& geometry : geometries) {
+        ASSERT_NE(std::dynamic_pointer_cast<VekComponents::PanoramicMeshGeometrySource>(geometry->GetGeometrySource()),
+                  nullptr);
+        EXPECT_EQ(geometry->GetPickingGeometry(), geometry->GetGeometrySource());
+        before.push_back(geometry->GetGeometrySource());
+    }
+    const auto boundsBefore = geometries[0]->GetGeometrySource()->GetBounds();
+
+    family.implant->setTransform(vek::Matrix<double>::Translate(10, 0, 0) * family.implant->getTransform());
+    for (std::size_t i = 0; i < geometries.size(); ++i) {
+        EXPECT_NE(geometries[i]->GetGeometrySource(), before[i]);
+        EXPECT_EQ(geometries[i]->GetPickingGeometry(), geometries[i]->GetGeometrySource());
+    }
+    EXPECT_EQ(presenter->getRenderGeometryRoot()->GetTransform(), vek::Matrix<float>());
+    // Ten along a straight curve is ten along the straightened axis.
+    const auto boundsAfter = geometries[0]->GetGeometrySource()->GetBounds();
+    EXPECT_NEAR(boundsAfter.GetOrigin()[0] - boundsBefore.GetOrigin()[0], 10.0f, 1e-3f);
 }
 
 TEST(SurfacesIndex, FollowsTheObjectIndexAndReloadAnnouncesEverySurfaceAgain)
