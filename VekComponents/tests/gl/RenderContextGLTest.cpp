@@ -114,6 +114,17 @@ TEST(RenderContextGL, NestedBindsMakeTheContextCurrentOnceAndReleaseItOnce)
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
+TEST(RenderContextGL, DeviceContextWithoutItsDeviceStillBinds)
+{
+    // As during teardown, when the Device is gone and its device context not yet: nothing may reach the Device.
+    RenderContext::DeviceContext context(Render::getSurfaceFormat());
+    context.AddUser();
+    EXPECT_NE(QOpenGLContext::currentContext(), nullptr);
+    EXPECT_TRUE(context.IsCurrent());
+    context.RemoveUser();
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+}
+
 // Counts the events that reach the object it watches.
 class EventCounter : public QObject
 {

@@ -1,3 +1,4 @@
+#include "ViewPanes/View3d/ClippingManager.h"
 #include "ViewPanes/View3d/ClippingTextureProvider.h"
 #include "ViewPanes/View3d/Scene3dPresenterManager.h"
 #include "ViewPanes/View3d/Scene3dSurfacePresenter.h"
@@ -54,6 +55,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -478,6 +480,41 @@ TEST_F(ClippingGLTest, MovingAClippedSurfaceRemakesItsCaps)
         EXPECT_EQ(cap->GetParent(), nullptr);
     environment.objectIndex->remove(bone);
     EXPECT_TRUE(caps().empty());
+}
+
+TEST(ClippingManagerGL, LogsItsLifeAndRefusesEmptyProviders)
+{
+    using ViewPanes::View3d::ClippingManager;
+    VekComponents::ViewController controller;
+    const auto root = vek::scenegraph::Subtree::Create();
+    const ClippingManager::SceneRootProvider rootProvider = [root] { return root; };
+    const ClippingManager::SurfaceByNodeProvider noSurface = [](std::shared_ptr<vek::scenegraph::Node>) {
+        return std::shared_ptr<Model::Dom::Surface>();
+    };
+    {
+        TestSupport::LogCapture4cplus log;
+        {
+            ClippingManager manager(controller, rootProvider, noSurface);
+            EXPECT_FALSE(manager.isActive());
+            EXPECT_EQ(manager.getFrame().GetNormal(), VectorD(0, 0, 1));
+            manager.setActive(true);
+            manager.setActive(false);
+            EXPECT_TRUE(manager.getTextureProvider() != nullptr);
+            const char* implant = Model::Dom::Implant::staticMetaObject.className();
+            manager.addIgnoreClippingSurfaceClass(implant);
+            EXPECT_TRUE(manager.isIgnoredClippingSurfaceClass(implant));
+            EXPECT_FALSE(manager.isIgnoredTexturingSurfaceClass(implant));
+            const std::string sameText(implant);
+            EXPECT_FALSE(manager.isIgnoredClippingSurfaceClass(sameText.c_str())) << "compared by address";
+        }
+        EXPECT_EQ(log.messages(),
+                  (std::vector<std::string>{"ClippingManager: created.", "ClippingManager: set sctive to: 1",
+                                            "ClippingManager: set sctive to: 0", "ClippingManager: destroyed."}));
+    }
+    EXPECT_DEATH(ClippingManager(controller, nullptr, noSurface),
+                 "ClippingManager: invalid \\(empty\\) scene root provider!");
+    EXPECT_DEATH(ClippingManager(controller, rootProvider, nullptr),
+                 "ClippingManager: invalid \\(empty\\) surface by node provider!");
 }
 
 TEST(ClippingTextureProviderGL, NewSliceReloadsTheSameTextureResource)
