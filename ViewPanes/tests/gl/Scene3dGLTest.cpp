@@ -1,5 +1,6 @@
 #include "ViewPanes/View3d/ClippingManager.h"
 #include "ViewPanes/View3d/ClippingTextureProvider.h"
+#include "ViewPanes/View3d/PanoramicScene3dSurfacePresenter.h"
 #include "ViewPanes/View3d/Scene3dPresenterManager.h"
 #include "ViewPanes/View3d/Scene3dSurfacePresenter.h"
 
@@ -23,6 +24,7 @@
 #include "Model/Dom/VantorelGuide.h"
 #include "Model/Dom/VirtualTooth.h"
 #include "Model/Dom/WaxUpTooth.h"
+#include "VekComponents/Camera.h"
 #include "VekComponents/RenderContext.h"
 #include "VekComponents/ViewController.h"
 #include "VekComponents/ViewManipulator.h"
@@ -346,6 +348,35 @@ TEST_F(Scene3dGLTest, ImplantBehindTheBoneWinsThePick)
     EXPECT_EQ(manager->pick(pixelOf(PointD(4, 4, 0)), nullptr)->getSurface(),
               std::static_pointer_cast<Model::Dom::Surface>(bone));
     EXPECT_EQ(manager->pick(QPoint(2, 2), nullptr), nullptr) << "background";
+}
+
+TEST_F(Scene3dGLTest, PanoramicPresentersDrawTheImplantStraightenedAndFollowItsMoves)
+{
+    // A straight curve along y: straightened x is the distance along it (from -10), z stays the height.
+    const vek::PolylineCurveLength<double> curve({{0, -10, 0}, {0, 10, 0}}, vek::CurveClosed::Open);
+    manager->registerSurfacePresenterFactory(Model::Dom::Implant::staticMetaObject.className(),
+                                             [this, curve](std::shared_ptr<Model::Dom::Surface> surface) {
+                                                 return ViewPanes::View3d::PanoramicScene3dSurfacePresenter::create(
+                                                     surface, curve, manager->getSceneTreeRoot());
+                                             });
+    const auto family = builder.implantFamily("implant", PointD(0, -3, 5)); // z from 5 down to -5
+    add({family.implant, builder.cube("bone", 4)});
+    manager->reloadItems();
+    ASSERT_EQ(std::distance(manager->getSceneTreeRoot()->begin(), manager->getSceneTreeRoot()->end()), 1)
+        << "only the implant has a factory here";
+
+    // Seen from the side: looking along the straightened y axis, x to the right and z up.
+    controller->getCamera()->setTransform(vek::Matrix<double>::Rotate(VectorD(1, 0, 0), -3.141592653589793 / 2));
+    const QImage before = render().copy();
+    savePicture(before, "PanoramicImplant");
+    const QPoint atSeven = pixelOf(PointD(7, 0, 0)); // 3 below the curve's start: 7 along it
+    EXPECT_FALSE(isBackground(before.pixelColor(atSeven)));
+    EXPECT_TRUE(isBackground(before.pixelColor(pixelOf(PointD(-3, 0, 0)))));
+
+    family.implant->setTransform(vek::Matrix<double>::Translate(0, 6, 0) * family.implant->getTransform());
+    const QImage after = render().copy();
+    EXPECT_TRUE(isBackground(after.pixelColor(atSeven)));
+    EXPECT_FALSE(isBackground(after.pixelColor(pixelOf(PointD(13, 0, 0)))));
 }
 
 TEST_F(Scene3dGLTest, PickOnAPaneOfZeroSizeAnswersNullWithOneWarning)
