@@ -433,6 +433,15 @@ TEST_F(SliceViewFixture, OverlaysFollowTheirKindAndTheSlice)
     EXPECT_FALSE(axial->getOverlayManager()->findPresenter(document.crossSectionalMeasurement));
     EXPECT_TRUE(axial->getOverlayManager()->findPresenter(document.axialMeasurement));
     EXPECT_FALSE(axial->getOverlayManager()->findPresenter(bone));
+    // The panoramic view shows no 2D measurement, not even one made in it.
+    View2dController panoramic(vantorel::SliceSetType::PanoramicXray);
+    panoramic.setSliceSet(unitSlices(2));
+    const auto madeThere = builder.measurement2D(QStringLiteral("Panoramic"), vantorel::SliceSetType::PanoramicXray,
+                                                 Point(1, 1, 1), Point(3, 1, 1), 0.0);
+    environment.document.getIndex().add(madeThere);
+    EXPECT_FALSE(panoramic.getOverlayManager()->findPresenter(madeThere));
+    EXPECT_FALSE(panoramic.getOverlayManager()->findPresenter(document.crossSectionalMeasurement));
+    EXPECT_TRUE(panoramic.getOverlayManager()->findPresenter(document.upper.implant));
 
     // Specified implants are solid, the others hatched.
     const auto* upper =
