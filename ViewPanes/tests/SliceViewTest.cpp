@@ -79,12 +79,12 @@ protected:
     }
 
     // An axial set over a block of count slices of 1 along z (positions 0, 1, ...).
-    static std::unique_ptr<VekComponents::SliceSet> unitSlices(int count)
+    static std::unique_ptr<VekComponents::SliceSet> unitSlices(int count, bool reversed = false)
     {
         return VekComponents::SliceSetFactory::createAxial(
             TestSupport::createBoundsBlock(vek::Rect<double, 3>(Point(0, 0, 0), vek::Vector<double, 3>(4, 4, count)),
                                            vek::Size<double, 3>(1.0, 1.0, 1.0), 100.0),
-            Point(0, 0, 0), 0.0, false);
+            Point(0, 0, 0), 0.0, reversed);
     }
 
     TestSupport::PublishedTaskManager tasks;
@@ -358,6 +358,11 @@ TEST_F(SliceViewFixture, AxialNearestSliceFollowsTheStackingDirection)
     // The normal points up: the lower of the two, whatever the height between them.
     EXPECT_EQ(0, two.findNearestSlice(Point(1, 1, 0.6)));
     EXPECT_EQ(0, two.findNearestSlice(Point(1, 1, 1.4)));
+    // A reversed set's normal points down: the upper of the two.
+    AxialViewController reversed;
+    reversed.setSliceSet(unitSlices(2, true));
+    EXPECT_EQ(1, reversed.findNearestSlice(Point(1, 1, 0.6)));
+    EXPECT_EQ(1, reversed.findNearestSlice(Point(1, 1, 1.4)));
 }
 
 TEST_F(SliceViewFixture, CrossSectionsFindAnImplantByItsPositionOnTheCurve)
