@@ -12,7 +12,7 @@ namespace Ordering {
 
 namespace {
 
-constexpr const char* kClassName = "Order";
+constexpr const char* kOrderClassName = "Order";
 
 const QString file_name_format = QStringLiteral("%1.%2");
 const QString approval_required_order_status = QStringLiteral("ApprovalRequired");
@@ -25,7 +25,7 @@ bool removeFileIfExists(const QString& path)
         return true;
     if (QFile::remove(path))
         return true;
-    LOGGER_WARN(kClassName, "cannot remove file " << path);
+    LOGGER_WARN(kOrderClassName, "cannot remove file " << path);
     return false;
 }
 
@@ -41,7 +41,7 @@ bool replaceByCopy(const QString& source, const QString& target)
     }
     QString error;
     if (!Utilities::replaceFile(copy, target, error)) {
-        LOGGER_WARN(kClassName, error);
+        LOGGER_WARN(kOrderClassName, error);
         QFile::remove(copy);
         return false;
     }
@@ -180,7 +180,7 @@ bool Order::isValid() const
 bool Order::commitProjectFile(const QString& projectFileId)
 {
     if (!replaceByCopy(m_projectFilePath, m_originalProjectFilePath)) {
-        LOGGER_WARN(kClassName, "cannot commit project file " << m_projectFilePath);
+        LOGGER_WARN(kOrderClassName, "cannot commit project file " << m_projectFilePath);
         return false;
     }
     m_projectFileId = projectFileId;
@@ -192,7 +192,7 @@ bool Order::commitProjectFile(const QString& projectFileId)
 bool Order::revertProjectFile()
 {
     if (!removeFileIfExists(m_projectFilePath) || !QFile::copy(m_originalProjectFilePath, m_projectFilePath)) {
-        LOGGER_WARN(kClassName, "cannot revert project file " << m_projectFilePath);
+        LOGGER_WARN(kOrderClassName, "cannot revert project file " << m_projectFilePath);
         return false;
     }
     m_projectFileModified = false;

@@ -44,7 +44,7 @@ struct GeometrySlicer::GeometryMetaData
 
 namespace {
 
-constexpr float kSmallestNormal = std::numeric_limits<float>::min();
+constexpr float kGeometrySlicerSmallestNormal = std::numeric_limits<float>::min();
 
 // The two vertex indices of an edge, the smaller in the high half: the same key from either triangle.
 std::uint64_t EdgeKey(std::uint32_t i_a, std::uint32_t i_b)
@@ -64,7 +64,8 @@ std::size_t ReadGeometry(const vek::IGeometrySource& i_source, std::size_t i_pri
     o_positions.assign(i_vertices, RawVec3{0.0f, 0.0f, 0.0f});
     std::vector<RawVec3> normals(i_vertices, RawVec3{0.0f, 0.0f, 0.0f});
     const bool withNormals =
-        (i_source.GetAvailableVertexData() & vek::Flags<vek::VertexAttribute>(vek::VertexAttribute::Normal)).GetBits() != 0;
+        (i_source.GetAvailableVertexData() & vek::Flags<vek::VertexAttribute>(vek::VertexAttribute::Normal))
+            .GetBits() != 0;
 
     // The source makes its own resume point on the first call.
     std::unique_ptr<vek::IInternalGeometryLoadingProgress> position;
@@ -115,7 +116,10 @@ std::size_t ReadGeometry(const vek::IGeometrySource& i_source, std::size_t i_pri
     return primitivesDone;
 }
 
-Point3 ToPoint(const RawVec3& i_value) { return Point3(i_value.x, i_value.y, i_value.z); }
+Point3 ToPoint(const RawVec3& i_value)
+{
+    return Point3(i_value.x, i_value.y, i_value.z);
+}
 
 } // namespace
 
@@ -154,9 +158,9 @@ GeometrySlicer::GeometryMetaData::Create(const vek::scenegraph::Geometry& i_geom
     }
     for (std::uint32_t index : indices) {
         if (index >= positions.size()) {
-            vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: vertex index " << index
-                                                    << " out of range of " << positions.size()
-                                                    << " vertices; the geometry is not sliced" << std::endl;
+            vek::DefaultLog::Start(vek::Log::Error)
+                << "GeometrySlicer: vertex index " << index << " out of range of " << positions.size()
+                << " vertices; the geometry is not sliced" << std::endl;
             data->octree = OctreeNode::CreateRoot(Point3(), Point3(), nullptr, 0);
             return data;
         }
@@ -220,7 +224,10 @@ GeometrySlicer::GeometrySlicer()
     }
 }
 
-GeometrySlicer::~GeometrySlicer() { ClearResults(); }
+GeometrySlicer::~GeometrySlicer()
+{
+    ClearResults();
+}
 
 vek::Frame<float> GeometrySlicer::MakePlaneFrame(const Vector3& i_normal, float i_distance)
 {
@@ -236,7 +243,7 @@ vek::Frame<float> GeometrySlicer::MakePlaneFrame(const Vector3& i_normal, float 
     right[k] = -i_normal[j];
     right[j] = i_normal[k];
     const Point3 origin(i_distance * i_normal[0], i_distance * i_normal[1], i_distance * i_normal[2]);
-    if (GetSquaredLength(right) < kSmallestNormal) {
+    if (GetSquaredLength(right) < kGeometrySlicerSmallestNormal) {
         throw std::invalid_argument("i_right can't have zero length.");
     }
     return vek::Frame<float>(origin, right, Cross(i_normal, right), 1.0f, 1.0f);
@@ -432,7 +439,10 @@ struct AreaFrame
     Vector3 v;
 };
 
-float AreaTerm(const Point3& p, const Point3& q) { return (q[1] + p[1]) * (q[0] - p[0]); }
+float AreaTerm(const Point3& p, const Point3& q)
+{
+    return (q[1] + p[1]) * (q[0] - p[0]);
+}
 
 } // namespace
 
@@ -478,7 +488,7 @@ bool GeometrySlicer::CutTriangleStrip(const Triangle& i_start, const BaseCutting
         points = {p2, p0};
         exit = i_start.edges[0];
     }
-    if (GetSquaredLength(points[1] - points[0]) < kSmallestNormal) {
+    if (GetSquaredLength(points[1] - points[0]) < kGeometrySlicerSmallestNormal) {
         io_visited[i_start.index] = 0;
         return false;
     }
@@ -494,7 +504,8 @@ bool GeometrySlicer::CutTriangleStrip(const Triangle& i_start, const BaseCutting
             if (!crossing->secondTriangle) {
                 break;
             }
-            const Triangle* next = crossing->firstTriangle == current ? crossing->secondTriangle : crossing->firstTriangle;
+            const Triangle* next =
+                crossing->firstTriangle == current ? crossing->secondTriangle : crossing->firstTriangle;
             if (io_visited[next->index]) {
                 break;
             }
@@ -606,8 +617,8 @@ void GeometrySlicer::TriangulateAction(std::shared_ptr<Contour> ip_contour,
     try {
         mesh = Triangulate(std::move(ip_contour), std::move(ip_planeTransform));
     } catch (const std::exception& error) {
-        vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: cap triangulation failed: " << error.what()
-                                                << std::endl;
+        vek::DefaultLog::Start(vek::Log::Error)
+            << "GeometrySlicer: cap triangulation failed: " << error.what() << std::endl;
     } catch (...) {
         vek::DefaultLog::Start(vek::Log::Error) << "GeometrySlicer: cap triangulation failed" << std::endl;
     }

@@ -1,6 +1,6 @@
-#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "Loading/Builders/ScanBuilder.h"
 #include "Loading/ErrorCodes.h"
@@ -64,7 +64,7 @@ protected:
     TestSupport::LogCapture4cplus log;
 };
 
-enum ObjectNumber : unsigned
+enum PlannedImplantsObjectNumber : unsigned
 {
     ScanNumber = 1,
     ImplantSpaceNumber,

@@ -14,7 +14,7 @@ namespace Internal {
 
 namespace {
 
-constexpr const char* kClassName = "OrdersCache";
+constexpr const char* kOrdersCacheClassName = "OrdersCache";
 
 const QString meta_file_name = QStringLiteral("Orders.dat");
 const QString temporary_file_name_format = QStringLiteral("%1.tmp");
@@ -27,9 +27,9 @@ OrdersCache::OrdersCache(const QString& cacheDirectoryPath, const QString& subdi
       m_metaFilePath(m_directory.absoluteFilePath(meta_file_name))
 {
     if (cacheDirectoryPath.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "cache directory path cannot be empty.");
+        LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache directory path cannot be empty.");
     if (subdirectoryName.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "cache subdirectory name cannot be empty.");
+        LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache subdirectory name cannot be empty.");
     ensureCacheDirectoryExists();
     load();
 }
@@ -48,7 +48,7 @@ void OrdersCache::ensureCacheDirectoryExists() const
     if (m_directory.exists())
         return;
     if (!QDir().mkpath(m_directory.absolutePath()))
-        LOGGER_WARN(kClassName, "cannot create cache directory.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory.");
 }
 
 void OrdersCache::load()
@@ -60,12 +60,12 @@ void OrdersCache::load()
 
     QFile file(m_metaFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersCacheClassName,
                     "cannot open meta file for loading: " << m_metaFilePath << ", error: " << file.errorString());
         return;
     }
     if (!deserialize(file.readAll(), m_directory, m_recentOrderId, m_orders)) {
-        LOGGER_WARN(kClassName, "cannot deserialize meta file: " << m_metaFilePath);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot deserialize meta file: " << m_metaFilePath);
         return;
     }
     for (const auto& entry : m_orders)
@@ -77,12 +77,13 @@ void OrdersCache::save()
 {
     QSaveFile file(m_metaFilePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        LOGGER_WARN(kClassName, "cannot open meta file for saving: " << m_metaFilePath);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot open meta file for saving: " << m_metaFilePath);
         m_modified = true;
         return;
     }
     if (file.write(serialize(m_recentOrderId, m_orders)) < 0 || !commitMetaFile(file)) {
-        LOGGER_WARN(kClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
         // What was not written must be tried again by the next save or the destructor.
         m_modified = true;
         return;
@@ -128,7 +129,8 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
     if (m_temporaryProjects.count(orderId) != 0)
         return empty_file_path;
     if (!Utilities::FileNames::isSafeComponent(orderId)) {
-        LOGGER_WARN(kClassName, "cannot create temporary project for order " << orderId << ", it is no file name.");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot create temporary project for order " << orderId << ", it is no file name.");
         return empty_file_path;
     }
     ensureCacheDirectoryExists();
@@ -136,7 +138,7 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
         m_temporaryProjects.emplace(orderId, m_directory.absoluteFilePath(temporary_file_name_format.arg(orderId)))
             .first->second;
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        LOGGER_WARN(kClassName, "cannot remove old temporary project file for order " << orderId);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove old temporary project file for order " << orderId);
         // Not pending: a later retrieval may try again once the file is gone.
         m_temporaryProjects.erase(orderId);
         return empty_file_path;
@@ -148,11 +150,12 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
 {
     const auto found = m_temporaryProjects.find(orderId);
     if (found == m_temporaryProjects.end()) {
-        LOGGER_WARN(kClassName, "cannot remove temporary project for order " << orderId << ", it is missing.");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot remove temporary project for order " << orderId << ", it is missing.");
         return false;
     }
     if (QFileInfo::exists(found->second) && !QFile::remove(found->second)) {
-        LOGGER_WARN(kClassName, "cannot remove temporary project files for order " << orderId);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove temporary project files for order " << orderId);
         return false;
     }
     m_temporaryProjects.erase(found);
@@ -163,29 +166,31 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
 {
     const auto temporary = m_temporaryProjects.find(orderId);
     if (temporary == m_temporaryProjects.end()) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", temporary project is missing.");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot commit project for order " << orderId << ", temporary project is missing.");
         return nullptr;
     }
     if (m_orders.count(orderId) != 0) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", it is already cached.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", it is already cached.");
         return nullptr;
     }
 
     auto order = std::make_shared<Order>(orderId, m_directory);
     if (!order->removeProjectFiles()) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", failed removing of old files");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot commit project for order " << orderId << ", failed removing of old files");
         return nullptr;
     }
     if (!QFile::rename(temporary->second, order->getOriginalProjectFilePath())) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", failed renaming from "
-                                                                   << temporary->second << " to "
-                                                                   << order->getOriginalProjectFilePath());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", failed renaming from "
+                                                                              << temporary->second << " to "
+                                                                              << order->getOriginalProjectFilePath());
         return nullptr;
     }
     if (!QFile::copy(order->getOriginalProjectFilePath(), order->getProjectFilePath())) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", failed copying from "
-                                                                   << order->getOriginalProjectFilePath() << " to "
-                                                                   << order->getProjectFilePath());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", failed copying from "
+                                                                              << order->getOriginalProjectFilePath()
+                                                                              << " to " << order->getProjectFilePath());
         order->removeProjectFiles();
         return nullptr;
     }
@@ -201,11 +206,11 @@ bool OrdersCache::remove(const QString& orderId)
 {
     const auto found = m_orders.find(orderId);
     if (found == m_orders.end()) {
-        LOGGER_WARN(kClassName, "cannot remove order " << orderId << ", it is not cached.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove order " << orderId << ", it is not cached.");
         return false;
     }
     if (!found->second->removeProjectFiles()) {
-        LOGGER_WARN(kClassName, "cannot remove files for order " << orderId);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove files for order " << orderId);
         return false;
     }
     disconnectOrder(*found->second);
@@ -229,7 +234,7 @@ void OrdersCache::cleanup()
 bool OrdersCache::removeFile(const QString& fileName)
 {
     if (!Utilities::FileNames::isSafeComponent(fileName)) {
-        LOGGER_WARN(kClassName, "cannot remove file " << fileName << ", it is no file name.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove file " << fileName << ", it is no file name.");
         return false;
     }
     const QString path = m_directory.absoluteFilePath(fileName);

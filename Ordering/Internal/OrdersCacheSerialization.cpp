@@ -19,7 +19,7 @@ namespace Internal {
 
 namespace {
 
-constexpr const char* kClassName = "OrdersCacheSerialization";
+constexpr const char* kOrdersCacheSerializationClassName = "OrdersCacheSerialization";
 
 const QString ordering_category = QStringLiteral("Ordering");
 const QString cache_key_key = QStringLiteral("CacheKey");
@@ -52,7 +52,8 @@ Utilities::Encryption::Key getMetaFileKey()
         Core::Settings::getInstance().getValue(ordering_category, cache_key_key, default_cache_key).toString();
     if (form.match(value).hasMatch())
         return keyFromHex(value);
-    LOGGER_WARN(kClassName, "the meta file key setting is not 64 hexadecimal digits, the default key is used.");
+    LOGGER_WARN(kOrdersCacheSerializationClassName,
+                "the meta file key setting is not 64 hexadecimal digits, the default key is used.");
     return keyFromHex(default_cache_key);
 }
 
@@ -81,12 +82,12 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
 {
     const QJsonDocument document = QJsonDocument::fromJson(Utilities::Encryption::decrypt(data, getMetaFileKey()));
     if (document.isNull()) {
-        LOGGER_WARN(kClassName, "cannot deserialize orders from raw data, format is invalid.");
+        LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize orders from raw data, format is invalid.");
         return false;
     }
     const QJsonObject root = document.object();
     if (root.isEmpty()) {
-        LOGGER_WARN(kClassName, "cannot read root object from document, format is invalid.");
+        LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot read root object from document, format is invalid.");
         return false;
     }
 
@@ -95,13 +96,14 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
     for (const QJsonValue& element : root.value(orders_key).toArray()) {
         const QJsonObject object = element.toObject();
         if (object.isEmpty()) {
-            LOGGER_WARN(kClassName, "cannot read order info object from array, format is invalid.");
+            LOGGER_WARN(kOrdersCacheSerializationClassName,
+                        "cannot read order info object from array, format is invalid.");
             return false;
         }
         // The id names the order's files: only a plain file name may; the stored path is never followed.
         const QString id = object.value(id_key).toString();
         if (!Utilities::FileNames::isSafeComponent(id)) {
-            LOGGER_WARN(kClassName, "cannot deserialize order info.");
+            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info.");
             return false;
         }
         auto order = std::make_shared<Order>(id, directory);
@@ -111,7 +113,7 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
         order->setOrderStatus(object.value(order_status_key).toString());
         order->setTemporary(object.value(is_temporary_key).toBool());
         if (!order->isValid()) {
-            LOGGER_WARN(kClassName, "cannot deserialize order info.");
+            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info.");
             return false;
         }
         readOrders.emplace(id, std::move(order));

@@ -15,7 +15,7 @@ namespace internal {
 
 namespace {
 
-const char* const kClassName = "Saving";
+const char* const kSaveLeftoversClassName = "Saving";
 const QString kJournalSuffix = QStringLiteral("-journal");
 
 bool isHiddenCopyName(const QString& name)
@@ -37,7 +37,7 @@ void removeLocked(const QString& path, const vek::FileLock& lock)
     if (!lock.IsHeld())
         return;
     if (::unlink(QFile::encodeName(path).constData()) == 0)
-        LOGGER_INFO(kClassName, "removed the leftover of an interrupted save: " << path);
+        LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace Network {
 
 namespace {
 
-const char* const ClassName = "RequestHandler";
+const char* const RequestHandlerClassName = "RequestHandler";
 // An error body longer than this is not a message meant for people.
 const int MaxErrorTextLength = 1024;
 const int CancellationPollMs = 50;
@@ -66,7 +66,7 @@ RequestHandler::~RequestHandler()
 void RequestHandler::start(Request request)
 {
     if (m_running) {
-        LOGGER_WARN(ClassName, "a request was started while another one runs; the new one is refused.");
+        LOGGER_WARN(RequestHandlerClassName, "a request was started while another one runs; the new one is refused.");
         // Reported whatever becomes of the running request: each start has its one signal.
         QTimer::singleShot(0, this, [this] {
             emit failed(tr("A request of this handler is already running"), QNetworkReply::OperationCanceledError);
@@ -147,7 +147,8 @@ void RequestHandler::send(Request request)
     const QUrl url = m_request->getNetworkRequest().url();
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(url.host()))) {
-        LOGGER_WARN(ClassName, "refused to send a request to \"" << url.host() << "\" over \"" << scheme << "\".");
+        LOGGER_WARN(RequestHandlerClassName,
+                    "refused to send a request to \"" << url.host() << "\" over \"" << scheme << "\".");
         failLater(tr("Only https may be used for host \"%1\"").arg(url.host()), QNetworkReply::UnknownNetworkError);
         return;
     }
@@ -224,7 +225,7 @@ void RequestHandler::abortWith(const QString& errorString, QNetworkReply::Networ
     try {
         finish(false, ignored);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot end the transfer: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot end the transfer: " << exception.what());
     }
     fail(errorString, code);
 }
@@ -259,8 +260,8 @@ bool RequestHandler::checkStatus()
     const QString received = mediaType(QString::fromLatin1(m_reply->rawHeader("Content-Type")));
     if (received.compare(mediaType(m_requiredContentType), Qt::CaseInsensitive) == 0)
         return true;
-    LOGGER_WARN(ClassName, "reply of content type \"" << received.left(100) << "\" refused, \""
-                                                        << m_requiredContentType << "\" required.");
+    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \""
+                                                                    << m_requiredContentType << "\" required.");
     abortWith(tr("The reply's content type \"%1\" is not \"%2\"").arg(received.left(100), m_requiredContentType),
               QNetworkReply::UnknownContentError);
     return false;
@@ -271,9 +272,9 @@ void RequestHandler::onMetaDataChanged()
     try {
         checkStatus();
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot handle the reply headers: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot handle the reply headers: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "cannot handle the reply headers.");
+        LOGGER_ERROR(RequestHandlerClassName, "cannot handle the reply headers.");
     }
 }
 
@@ -341,16 +342,16 @@ void RequestHandler::onProgress(qint64 done, qint64 total, bool upload)
         }
         reportProgress(done, total, upload);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot report progress: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot report progress: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "cannot report progress.");
+        LOGGER_ERROR(RequestHandlerClassName, "cannot report progress.");
     }
 }
 
 void RequestHandler::pollCancellation()
 {
     if (m_running && m_progress && m_progress->isCanceled()) {
-        LOGGER_INFO(ClassName, "transfer canceled.");
+        LOGGER_INFO(RequestHandlerClassName, "transfer canceled.");
         abortWith(tr("Operation canceled"), QNetworkReply::OperationCanceledError);
     }
 }

@@ -32,12 +32,12 @@ std::unique_ptr<unsigned char[]> Buffer(Bytes const& i_bytes)
 MemoryImageSource<unsigned char[]> MakeImage(SizePixels i_size, KnownPixelFormat i_format, std::size_t i_stride,
                                              std::size_t i_data_size, bool i_bottom_up = false)
 {
-    return MemoryImageSource<unsigned char[]>(i_size, i_bottom_up, i_format, Buffer(Bytes(i_data_size, 0)),
-                                              i_data_size, i_stride);
+    return MemoryImageSource<unsigned char[]>(i_size, i_bottom_up, i_format, Buffer(Bytes(i_data_size, 0)), i_data_size,
+                                              i_stride);
 }
 
 // Pixel bytes counting up from i_first, so that every byte tells where it came from.
-Bytes Counting(std::size_t i_count, unsigned char i_first = 1)
+Bytes ImageSourceCounting(std::size_t i_count, unsigned char i_first = 1)
 {
     Bytes bytes(i_count);
     for (std::size_t i = 0; i < i_count; ++i)
@@ -109,8 +109,9 @@ TEST(MemoryImageSource, ConstructionChecksFormatStrideAndDataSize)
         {KnownPixelFormat::RGBA8, 16, 31, "specified data size insufficient for image dimensions and pixel format"},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(MessageOf<std::invalid_argument>([&] { MakeImage(SizePixels(4, 2), c.format, c.stride, c.dataSize); }),
-                  c.message);
+        EXPECT_EQ(
+            MessageOf<std::invalid_argument>([&] { MakeImage(SizePixels(4, 2), c.format, c.stride, c.dataSize); }),
+            c.message);
     EXPECT_NO_THROW(MakeImage(SizePixels(4, 2), KnownPixelFormat::RGBA8, 16, 32));
 }
 
@@ -122,8 +123,8 @@ protected:
     std::string WritePng(std::string const& i_name, int i_width, int i_height, int i_components, Bytes const& i_pixels)
     {
         std::string const path = m_dir.file(i_name).string();
-        EXPECT_NE(stbi_write_png(path.c_str(), i_width, i_height, i_components, i_pixels.data(), i_width * i_components),
-                  0);
+        EXPECT_NE(
+            stbi_write_png(path.c_str(), i_width, i_height, i_components, i_pixels.data(), i_width * i_components), 0);
         return path;
     }
     // stb writes every JPEG with three components; libjpeg writes the grey ones.
@@ -191,16 +192,17 @@ TEST_F(FileImageSources, FormatFollowsTheFilesComponents)
 
 TEST_F(FileImageSources, PixelsAreCopiedRowByRow)
 {
-    Bytes const rgb = Counting(5 * 3 * 3);
+    Bytes const rgb = ImageSourceCounting(5 * 3 * 3);
     FileImageSource const rgbSource(WritePng("rgb.png", 5, 3, 3, rgb));
     Bytes out(48, 0xEE);
     rgbSource.WritePixels(out.data(), 16, out.size());
     for (std::size_t row = 0; row < 3; ++row)
-        EXPECT_EQ(Bytes(out.begin() + row * 16, out.begin() + row * 16 + 15), Bytes(rgb.begin() + row * 15, rgb.begin() + row * 15 + 15));
+        EXPECT_EQ(Bytes(out.begin() + row * 16, out.begin() + row * 16 + 15),
+                  Bytes(rgb.begin() + row * 15, rgb.begin() + row * 15 + 15));
     EXPECT_EQ(out[15], 0xEE);
 
     // Grey with alpha: the grey bytes only.
-    Bytes const greyAlpha = Counting(3 * 2 * 2);
+    Bytes const greyAlpha = ImageSourceCounting(3 * 2 * 2);
     FileImageSource const greySource(WritePng("ga.png", 3, 2, 2, greyAlpha));
     Bytes grey(6);
     greySource.WritePixels(grey.data(), 3, grey.size());

@@ -1,6 +1,6 @@
+#include "vek/isosurfacing/OctreeCreation.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/OELDataHelpers.h"
-#include "vek/isosurfacing/OctreeCreation.h"
 
 #include "ErrorMessage.h"
 #include "TestFields.h"
@@ -33,8 +33,7 @@ using P = Point<double, 3>;
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::size_t>;
 const double tolerance = 1e-7;
 
-
-ImplicitSurface Sphere(double i_radius, const Vector<double, 3>& i_centre)
+ImplicitSurface OctreeCreationSphere(double i_radius, const Vector<double, 3>& i_centre)
 {
     return ImplicitSurface(std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre));
 }
@@ -170,12 +169,12 @@ TEST(QEFOctreeCreation, WalkProcessesTheSheetThroughTheSeedCellOnly)
         std::size_t depth;
         std::set<Cell> processed;
     };
-    const ImplicitSurface twoSheets(std::make_shared<GradientField>(
-        [](const P& p) { return (p[0] - 0.2) * (0.8 - p[0]); },
-        [](const P& p) { return Vector<double, 3>(1.0 - 2.0 * p[0], 0, 0); }));
+    const ImplicitSurface twoSheets(
+        std::make_shared<GradientField>([](const P& p) { return (p[0] - 0.2) * (0.8 - p[0]); },
+                                        [](const P& p) { return Vector<double, 3>(1.0 - 2.0 * p[0], 0, 0); }));
     const Case cases[] = {
         {"uncrossed seed cell", PlaneAcross(0.9), {0.1, 0.1, 0.1}, 2, {Cell(0, 0, 0, 2)}},
-        {"depth 0", Sphere(0.3, {0.5, 0.5, 0.5}), {0.2, 0.5, 0.5}, 0, {Cell(0, 0, 0, 0)}},
+        {"depth 0", OctreeCreationSphere(0.3, {0.5, 0.5, 0.5}), {0.2, 0.5, 0.5}, 0, {Cell(0, 0, 0, 0)}},
         {"seed outside the cube, sheet to the border", PlaneAcross(0.1), {-1.0, 0.6, 0.6}, 2, Column(0, 2)},
         {"two sheets", twoSheets, {0.2, 0.4, 0.6}, 2, Column(0, 2)},
     };
@@ -187,7 +186,7 @@ TEST(QEFOctreeCreation, WalkProcessesTheSheetThroughTheSeedCellOnly)
 
 TEST(QEFOctreeCreation, ProcessedCellsAreExactlyThoseReachableAcrossCrossedElements)
 {
-    const ImplicitSurface sphere = Sphere(0.31, {0.47, 0.52, 0.5});
+    const ImplicitSurface sphere = OctreeCreationSphere(0.31, {0.47, 0.52, 0.5});
     const P seed(0.16, 0.52, 0.5);
     const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, seed, 4, tolerance);
     const octree::IndexStack seedCell(seed, 4);
@@ -222,7 +221,7 @@ TEST(QEFOctreeCreation, BadArgumentsAreRefusedBeforeAnythingIsBuilt)
 
 TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
 {
-    const ImplicitSurface sphere = Sphere(2.0, {1.0, -1.0, 0.5});
+    const ImplicitSurface sphere = OctreeCreationSphere(2.0, {1.0, -1.0, 0.5});
     const Rect<double, 3> region(P(-1.5, -3.5, -2.0), Vector<double, 3>(5, 5, 5));
     ImplicitSurface inUnitCube(sphere);
     inUnitCube.Transform(CalculateTransformToUnitCube(region));
@@ -234,8 +233,8 @@ TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
         ImplicitSurface expectedSurface(sphere);
         if (!withRegion) {
             // The sphere's bounding box is the region of the other overload.
-            expectedSurface.Transform(CalculateTransformToUnitCube(
-                Rect<double, 3>(P(-1.0, -3.0, -1.5), Vector<double, 3>(4, 4, 4))));
+            expectedSurface.Transform(
+                CalculateTransformToUnitCube(Rect<double, 3>(P(-1.0, -3.0, -1.5), Vector<double, 3>(4, 4, 4))));
         } else {
             expectedSurface = inUnitCube;
         }
@@ -243,9 +242,9 @@ TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
         for (std::uint32_t child = 0; child < 8; ++child) {
             SCOPED_TRACE(child);
             EXPECT_TRUE(root.GetChildren()[child].IsLeaf());
-            ExpectSameRecords(QEFData(expectedSurface, octree::IndexStack(CubeElementIds::Vertex(child)), 1e-6,
-                                      ClampToElement),
-                              root.GetChildren()[child].GetData());
+            ExpectSameRecords(
+                QEFData(expectedSurface, octree::IndexStack(CubeElementIds::Vertex(child)), 1e-6, ClampToElement),
+                root.GetChildren()[child].GetData());
         }
     }
     EXPECT_EQ("[QEFData] Edge calculation tolerance must be strictly larger than zero.",

@@ -24,7 +24,7 @@ using IsosurfacingTests::ErrorMessage;
 namespace {
 
 using Points = std::vector<Point<double, 3>>;
-using Triangles = std::vector<std::array<std::size_t, 3>>;
+using TriangleContainersTriangles = std::vector<std::array<std::size_t, 3>>;
 
 Point<double, 3> P(double i_x, double i_y = 0.0, double i_z = 0.0)
 {
@@ -36,9 +36,9 @@ struct MeshSink
     std::shared_ptr<FaceVertexMesh> mesh = std::make_shared<FaceVertexMesh>();
     std::shared_ptr<ITriangleContainer> container = std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh);
 
-    Triangles Corners() const
+    TriangleContainersTriangles Corners() const
     {
-        Triangles result;
+        TriangleContainersTriangles result;
         for (std::size_t t = 0; t < mesh->GetNumTriangles(); ++t) {
             const auto& triangle = mesh->GetTriangle(t);
             result.push_back({triangle.GetVertexIndex(0), triangle.GetVertexIndex(1), triangle.GetVertexIndex(2)});
@@ -79,7 +79,7 @@ TEST(TriangleContainers, MeshContainerFormsTrianglesOfEachKind)
         const char* name;
         std::size_t points;
         std::function<void(ITriangleContainer&, const Points&)> call;
-        Triangles expected;
+        TriangleContainersTriangles expected;
     };
     const std::vector<Case> cases{
         {"single",
@@ -133,7 +133,7 @@ TEST(TriangleContainers, VertexFilterMergesEqualFloatPointsOnly)
     sink.container->AddTriangle({P(0.0), P(2.0), P(-0.0, 1.0)});
     sink.container->AddTriangle({P(-0.0), P(2.0), P(0.0, 1.0)});
     EXPECT_EQ(4u, sink.mesh->GetNumPoints());
-    EXPECT_EQ((Triangles{{2, 1, 3}, {2, 1, 3}}), sink.Corners());
+    EXPECT_EQ((TriangleContainersTriangles{{2, 1, 3}, {2, 1, 3}}), sink.Corners());
 
     // NaN never merges.
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -178,7 +178,7 @@ TEST(TriangleContainers, TransformContainerMapsAndForwards)
     shift.AddTriangle({P(0), P(1), P(0, 1)});
     shift.AddTriangles({P(0), P(1), P(0, 1)}, {{0, 1, 2}});
     EXPECT_EQ(3u, moved.mesh->GetNumPoints());
-    EXPECT_EQ((Triangles{{0, 1, 2}, {0, 1, 2}}), moved.Corners());
+    EXPECT_EQ((TriangleContainersTriangles{{0, 1, 2}, {0, 1, 2}}), moved.Corners());
     EXPECT_EQ((Point<float, 3>(11.0f, 0.0f, 0.0f)), moved.mesh->GetPoint(1));
     // The target's checks run again on the forwarded call.
     EXPECT_THROW(shift.AddTriangleFan({P(0), P(1), P(2)}, ITriangleContainer::Closed), std::out_of_range);
