@@ -4,9 +4,14 @@
 
 #include "Logger/Log.h"
 #include "Utilities/FileReplacement.h"
+#include "VekUtility/FileLock.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace Ordering {
 
@@ -29,20 +34,25 @@ bool removeFileIfExists(const QString& path)
     return false;
 }
 
-// Copies source to a fresh file beside target and renames it over target; target is untouched on failure.
-bool replaceByCopy(const QString& source, const QString& target)
+// Copies source to a fresh file beside target and renames it over target; target is untouched on failure. The
+// copy is locked from its creation, so that the leftover clean-up of another instance leaves it alone.
+bool replaceByCopy(const QString& source, const QString& target, QString& error)
 {
     const QString copy = target + commit_copy_suffix;
-    if (!removeFileIfExists(copy))
-        return false;
-    if (!QFile::copy(source, copy)) {
-        QFile::remove(copy);
+    const QByteArray encoded = QFile::encodeName(copy);
+    if ((QFileInfo::exists(copy) || QFileInfo(copy).isSymLink()) && ::unlink(encoded.constData()) != 0) {
+        error = QStringLiteral("cannot remove %1: %2").arg(copy, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    QString error;
-    if (!Utilities::replaceFile(copy, target, error)) {
-        LOGGER_WARN(kOrderClassName, error);
-        QFile::remove(copy);
+    const vek::FileLock lock = vek::FileLock::CreateExclusive(encoded.toStdString(), 0666);
+    if (!lock.IsHeld()) {
+        error =
+            QStringLiteral("cannot create %1: %2").arg(copy, QString::fromLocal8Bit(std::strerror(lock.GetError())));
+        return false;
+    }
+    if (!Utilities::copyInto(source, lock.GetDescriptor(), copy, error) ||
+        !Utilities::replaceFile(copy, target, error)) {
+        ::unlink(encoded.constData());
         return false;
     }
     return true;
@@ -179,8 +189,10 @@ bool Order::isValid() const
 
 bool Order::commitProjectFile(const QString& projectFileId)
 {
-    if (!replaceByCopy(m_projectFilePath, m_originalProjectFilePath)) {
-        LOGGER_WARN(kOrderClassName, "cannot commit project file " << m_projectFilePath);
+    QString error;
+    if (!replaceByCopy(m_projectFilePath, m_originalProjectFilePath, error)) {
+        LOGGER_WARN(kOrderClassName,
+                    "cannot commit project file " << m_projectFilePath << " of order " << m_id << ": " << error);
         return false;
     }
     m_projectFileId = projectFileId;

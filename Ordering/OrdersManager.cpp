@@ -154,9 +154,8 @@ bool OrdersManager::canServe(const QString& orderId, const char* operation) cons
         LOGGER_WARN(kOrdersManagerClassName, "cannot " << operation << " order " << orderId << " without a user.");
         return false;
     }
-    if (!Utilities::FileNames::isSafeComponent(orderId)) {
-        LOGGER_WARN(kOrdersManagerClassName,
-                    "cannot " << operation << " order " << orderId << ", its id is no file name.");
+    if (!Internal::OrdersCache::isUsableOrderId(orderId)) {
+        LOGGER_WARN(kOrdersManagerClassName, "cannot " << operation << " order " << orderId << ", its id names no order file.");
         return false;
     }
     return true;
@@ -326,8 +325,12 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
         endWithSuccess(m_retrieveRequests, orderId, generation, *order);
         return;
     }
-    LOGGER_INFO(kOrdersManagerClassName,
-                "project for order " << orderId << " is changed on server, removing local data.");
+    LOGGER_INFO(kOrdersManagerClassName, "project for order " << orderId << " is changed on server, removing local data.");
+    // Local edits are not the server's to replace: they stay beside the new download.
+    if (!m_ordersCache->keepEditedWorkingCopyAside(*order)) {
+        endWithError(m_retrieveRequests, orderId, generation, file_error);
+        return;
+    }
     m_ordersCache->remove(orderId);
     downloadProject(orderId, blobId, orderStatus, progress, generation);
 }
@@ -351,13 +354,12 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
         [this, orderId, orderStatus, generation](const QString& downloadedBlobId, const QString&) {
             if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
                 return;
-            const std::shared_ptr<Order> order = m_ordersCache->commitTemporaryProject(orderId);
+            const std::shared_ptr<Order> order = m_ordersCache->commitTemporaryProject(orderId, downloadedBlobId);
             if (!order) {
                 m_ordersCache->removeTemporaryProject(orderId);
                 endWithError(m_retrieveRequests, orderId, generation, file_error);
                 return;
             }
-            order->setProjectFileId(downloadedBlobId);
             order->setOrderStatus(orderStatus);
             order->setTemporary(m_privateMode);
             if (!order->isValid())

@@ -21,6 +21,10 @@ constexpr std::streamsize BodyReservedSize = 4;
 constexpr std::uint32_t ChunkHeaderSize = 12;
 constexpr double CoordinateScale = 10000.0;
 constexpr unsigned char EndOfCoding = 255;
+// Walking the front by position is what the format asks for; a sound coding walks far less than this on average,
+// while a damaged one could make every operation walk nearly the whole front.
+constexpr std::uint64_t InitialWalkBudget = std::uint64_t{1} << 22;
+constexpr std::uint64_t WalkBudgetPerTriangle = 128;
 
 // A chunk header: a tag of up to six characters padded with NUL bytes, two flag bytes and the body length.
 struct Tag
@@ -97,7 +101,10 @@ WqmLoadError WqmLoader::Load(std::vector<vek::FaceVertexMesh>& o_meshes, std::is
     }
 }
 
-WqmLoader::WqmLoader(std::istream& io_stream) : m_reader(io_stream, vek::Endianness::Little) {}
+WqmLoader::WqmLoader(std::istream& io_stream)
+    : m_reader(io_stream, vek::Endianness::Little), m_walkBudget(InitialWalkBudget)
+{
+}
 
 std::vector<vek::FaceVertexMesh> WqmLoader::Load()
 {
@@ -182,6 +189,7 @@ void WqmLoader::LoadMeshData()
             RequireMeshPoint(index);
         }
         m_mesh.AddTriangle(triangle[0], triangle[1], triangle[2]);
+        m_walkBudget += WalkBudgetPerTriangle;
     }
 }
 
@@ -275,6 +283,7 @@ WqmLoader::Triangle WqmLoader::ExpandToPointOnContour()
     Contour& split = m_contours.back();
     // N and the points after it up to X leave the current contour, which then runs from C straight to X.
     while (std::next(m_currentPoint).base() != indexed.point.base()) {
+        SpendWalk(1);
         split.splice(split.end(), current, std::next(m_currentPoint).base());
     }
     m_currentContour = ContourPosition(m_contours, std::prev(m_contours.end()));
@@ -292,6 +301,7 @@ WqmLoader::Triangle WqmLoader::ExpandToPointOnBorder()
     Contour& other = *indexed.contour;
     const std::uint32_t point = *indexed.point;
     // After C: X, the other contour from X's successor round to X's predecessor, and X again.
+    SpendWalk(other.size());
     const Contour::iterator insertAt = std::next(m_currentPoint.base());
     current.insert(insertAt, point);
     current.splice(insertAt, other, std::next(indexed.point.base()), other.end());
@@ -344,7 +354,9 @@ WqmLoader::IndexedPoint WqmLoader::ExpandToIndexedPoint()
         ThrowIncorrectFormat();
     }
     for (Contours::iterator contour = m_contours.begin(); contour != m_contours.end(); ++contour) {
+        SpendWalk(1);
         if (position < contour->size()) {
+            SpendWalk(position);
             const Contour::iterator point = std::next(contour->begin(), position);
             return {{*std::next(m_currentPoint), *m_currentPoint, *point},
                     ContourPosition(m_contours, contour),
@@ -354,6 +366,14 @@ WqmLoader::IndexedPoint WqmLoader::ExpandToIndexedPoint()
     }
     // The position lies beyond every contour.
     ThrowIncorrectFormat();
+}
+
+void WqmLoader::SpendWalk(std::uint64_t i_steps)
+{
+    if (i_steps > m_walkBudget) {
+        ThrowIncorrectFormat();
+    }
+    m_walkBudget -= i_steps;
 }
 
 void WqmLoader::RequireCurrentContour() const

@@ -62,6 +62,7 @@ private:
     float ReadCoordinate(unsigned int i_byteCount);
     IndexedPoint ExpandToIndexedPoint();
 
+    void SpendWalk(std::uint64_t i_steps);
     void RequireCurrentContour() const;
     void RequireMeshPoint(std::uint32_t i_index) const;
 
@@ -71,6 +72,9 @@ private:
     // Meaningful only while m_contours is not empty.
     ContourPosition m_currentContour;
     PointPosition m_currentPoint;
+    // Steps along the front that operations may still take; each triangle adds to it, so the work stays
+    // linear in the file.
+    std::uint64_t m_walkBudget;
 };
 
 } // namespace vantorel

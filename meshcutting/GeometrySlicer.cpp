@@ -576,6 +576,10 @@ std::shared_ptr<vek::IGeometrySource> GeometrySlicer::Triangulate(std::shared_pt
         }
         return std::abs(i_a - i_b) * 1e12 <= std::min(std::abs(i_a), std::abs(i_b));
     };
+    auto nudge = [](double i_value) {
+        const double moved = i_value + 1e-5;
+        return moved != i_value ? moved : std::nextafter(i_value, std::numeric_limits<double>::infinity());
+    };
     struct PairHash
     {
         std::size_t operator()(const std::pair<double, double>& i_point) const
@@ -593,8 +597,14 @@ std::shared_ptr<vek::IGeometrySource> GeometrySlicer::Triangulate(std::shared_pt
             continue;
         }
         while (seen.count(planar) != 0) {
-            planar.first += 1e-5;
-            planar.second += 1e-5;
+            if (!std::isfinite(planar.first) || !std::isfinite(planar.second)) {
+                vek::DefaultLog::Start(vek::Log::Warning)
+                    << "GeometrySlicer: a repeated contour point cannot be moved apart; no cap" << std::endl;
+                return nullptr;
+            }
+            // Beyond about 1e11 the step vanishes in a double: take the next representable value instead.
+            planar.first = nudge(planar.first);
+            planar.second = nudge(planar.second);
         }
         seen.insert(planar);
         kept.push_back(planar);

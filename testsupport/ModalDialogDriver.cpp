@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
 
 namespace {
@@ -27,16 +29,27 @@ QList<QPair<QAbstractButton*, QDialogButtonBox::ButtonRole>> buttonsOf(QWidget& 
     return found;
 }
 
+int live_drivers = 0;
+
 } // namespace
 
 ModalDialogDriver::ModalDialogDriver(Action action) : m_action(std::move(action))
 {
+    ++live_drivers;
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
 }
 
-ModalDialogDriver::~ModalDialogDriver() = default;
+ModalDialogDriver::~ModalDialogDriver()
+{
+    --live_drivers;
+}
+
+bool ModalDialogDriver::isAnyAlive()
+{
+    return live_drivers > 0;
+}
 
 void ModalDialogDriver::poll()
 {
@@ -84,6 +97,31 @@ ModalDialogDriver::Action ModalDialogDriver::clickRole(QDialogButtonBox::ButtonR
 ModalDialogDriver::Action ModalDialogDriver::pressEscape()
 {
     return [](QWidget& widget) { QTest::keyClick(&widget, Qt::Key_Escape); };
+}
+
+UnexpectedDialogGuard::UnexpectedDialogGuard()
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+UnexpectedDialogGuard::~UnexpectedDialogGuard() = default;
+
+void UnexpectedDialogGuard::poll()
+{
+    if (ModalDialogDriver::isAnyAlive())
+        return;
+    QWidget* widget = QApplication::activeModalWidget();
+    if (!widget || !widget->isVisible())
+        return;
+    QString text;
+    if (auto* box = qobject_cast<QMessageBox*>(widget))
+        text = box->text();
+    ADD_FAILURE() << "unexpected modal dialog " << widget->metaObject()->className() << " \""
+                  << widget->windowTitle().toStdString() << "\": " << text.toStdString();
+    ++m_rejected;
+    ModalDialogDriver::reject(*widget);
 }
 
 } // namespace TestSupport

@@ -18,6 +18,9 @@ namespace TestSupport {
 // one driver.
 //
 // Needs a QApplication (the offscreen platform serves). Threads: the GUI thread only.
+//
+// A modal dialog that the test does not expect would block until the test times out; an UnexpectedDialogGuard
+// (below) turns it into a test failure.
 class ModalDialogDriver
 {
 public:
@@ -31,6 +34,8 @@ public:
 
     // How many times the action ran.
     int shownCount() const { return m_shown; }
+    // Whether any driver exists now.
+    static bool isAnyAlive();
 
     // Clicks the button with this text (of a message box, or of the button boxes of another dialog); a dialog
     // without it is rejected, so that a wrong expectation fails instead of hanging.
@@ -55,13 +60,37 @@ public:
         };
     }
 
-private:
+    // Closes a dialog as Escape would: QDialog::reject, or close for another widget.
     static void reject(QWidget& widget);
+
+private:
     void poll();
 
     Action m_action;
     QTimer m_timer;
     int m_shown = 0;
+};
+
+// While a guard exists, a modal dialog shown when no ModalDialogDriver exists fails the running test (with the
+// dialog's class, title and text) and is rejected, instead of blocking until the test times out. A test program
+// keeps one for its whole run (in main, after the QApplication). Threads: the GUI thread only.
+class UnexpectedDialogGuard
+{
+public:
+    UnexpectedDialogGuard();
+    ~UnexpectedDialogGuard();
+
+    UnexpectedDialogGuard(const UnexpectedDialogGuard&) = delete;
+    UnexpectedDialogGuard& operator=(const UnexpectedDialogGuard&) = delete;
+
+    // How many dialogs it rejected.
+    int rejectedCount() const { return m_rejected; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    int m_rejected = 0;
 };
 
 } // namespace TestSupport

@@ -1,21 +1,18 @@
 #include "testsupport/TestMeshes.h"
 
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/SurfaceOfRevolution.h"
+#include "VekMesh3D/SurfaceOfRevolutionMesh.h"
+#include "vek/math3d/Matrix.h"
 
 #include <cmath>
 #include <cstring>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 
 namespace TestSupport {
-
-namespace {
-
-const double kPi = 3.14159265358979323846;
-
-} // namespace
 
 std::uint32_t ClosedMeshBuilder::add(const vek::Point<double, 3>& point)
 {
@@ -54,41 +51,16 @@ std::shared_ptr<vek::FaceVertexMesh> revolve(const Outline& profile, bool closed
         throw std::invalid_argument("revolve needs a profile and at least 3 segments");
     if (!closedProfile && (profile.front()[0] != 0.0 || profile.back()[0] != 0.0))
         throw std::invalid_argument("an open profile must start and end on the axis");
-    const auto count = static_cast<std::uint32_t>(segments);
-    const std::size_t firstRing = closedProfile ? 0 : 1;
-    const std::size_t endRing = closedProfile ? profile.size() : profile.size() - 1;
-    const auto ringCount = static_cast<std::uint32_t>(endRing - firstRing);
-
-    ClosedMeshBuilder builder;
-    for (std::size_t ring = firstRing; ring < endRing; ++ring) {
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const double angle = 2.0 * kPi * index / count;
-            const double radius = profile[ring][0];
-            builder.add(vek::Point<double, 3>(offset[0] + radius * std::cos(angle),
-                                              offset[1] + radius * std::sin(angle), offset[2] + profile[ring][1]));
-        }
-    }
-    const std::uint32_t joinedRings = closedProfile ? ringCount : ringCount - 1;
-    for (std::uint32_t ring = 0; ring < joinedRings; ++ring) {
-        const std::uint32_t here = ring * count;
-        const std::uint32_t next = ((ring + 1) % ringCount) * count;
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const std::uint32_t following = (index + 1) % count;
-            builder.triangle(here + index, here + following, next + following);
-            builder.triangle(here + index, next + following, next + index);
-        }
-    }
-    if (!closedProfile) {
-        const std::uint32_t bottom = builder.add(offset + vek::Vector<double, 3>(0.0, 0.0, profile.front()[1]));
-        const std::uint32_t top = builder.add(offset + vek::Vector<double, 3>(0.0, 0.0, profile.back()[1]));
-        const std::uint32_t lastRing = (ringCount - 1) * count;
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const std::uint32_t following = (index + 1) % count;
-            builder.triangle(bottom, following, index);
-            builder.triangle(top, lastRing + index, lastRing + following);
-        }
-    }
-    return builder.finish();
+    std::vector<vek::Point<double, 2>> points;
+    points.reserve(profile.size());
+    for (const auto& point : profile)
+        points.emplace_back(point[0], point[1]);
+    const vek::SurfaceOfRevolution<double> surface(
+        vek::Polyline<double, 2>(
+            std::make_shared<const vek::PolylineData<double, 2>>(std::move(points), closedProfile)),
+        vek::Matrix<double>::Translate(offset - vek::Point<double, 3>()));
+    return std::make_shared<vek::FaceVertexMesh>(
+        vek::CreateSurfaceOfRevolutionMesh(surface, static_cast<std::uint32_t>(segments)));
 }
 
 double enclosedVolume(const vek::FaceVertexMesh& mesh)
@@ -211,8 +183,7 @@ void writeBinaryStl(const vek::FaceVertexMesh& mesh, std::ostream& out)
         for (std::size_t axis = 0; axis < 3; ++axis) {
             values[axis] = normal[axis];
             for (std::size_t corner = 0; corner < 3; ++corner)
-                values[3 + 3 * corner + axis] =
-                    mesh.GetPoint(mesh.GetTriangle(triangle).GetVertexIndex(corner))[axis];
+                values[3 + 3 * corner + axis] = mesh.GetPoint(mesh.GetTriangle(triangle).GetVertexIndex(corner))[axis];
         }
         out.write(reinterpret_cast<const char*>(values), sizeof(values));
         const std::uint16_t attributes = 0;

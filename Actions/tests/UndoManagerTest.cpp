@@ -4,7 +4,10 @@
 
 #include <QSignalSpy>
 
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -80,16 +83,45 @@ TEST_F(UndoManager, ASaveAtIndexZeroMakesIndexZeroTheSavedState)
     EXPECT_FALSE(modified());
 }
 
+// A command that takes one fixed slot of memory whenever the slot is free, so a new command can be made at the
+// address of a destroyed one on purpose.
+class SlotCommand : public Command
+{
+public:
+    static void* operator new(std::size_t size)
+    {
+        if (slotTaken || size > sizeof(slot))
+            return ::operator new(size);
+        slotTaken = true;
+        return &slot;
+    }
+    static void operator delete(void* memory)
+    {
+        if (memory == &slot)
+            slotTaken = false;
+        else
+            ::operator delete(memory);
+    }
+
+private:
+    static std::aligned_storage_t<sizeof(Command) + 64, alignof(std::max_align_t)> slot;
+    static bool slotTaken;
+};
+
+std::aligned_storage_t<sizeof(Command) + 64, alignof(std::max_align_t)> SlotCommand::slot;
+bool SlotCommand::slotTaken = false;
+
 TEST_F(UndoManager, ANewCommandAtTheAddressOfTheDestroyedSavedOneIsNotTakenForIt)
 {
-    perform();
+    undoManager().push(new SlotCommand);
     const QUndoCommand* saved = undoManager().command(0);
     save();
     undoManager().undo();
-    perform(); // destroys the saved command
+    undoManager().push(new SlotCommand); // made while the saved one still holds the slot; the push destroys it
     undoManager().undo();
-    perform(); // allocated after the saved command was freed: often at its address
-    EXPECT_TRUE(modified()) << (undoManager().command(0) == saved ? "same address" : "other address");
+    undoManager().push(new SlotCommand); // made in the freed slot
+    ASSERT_EQ(undoManager().command(0), saved);
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(UndoManager, KeepsTheLastThousandCommandsAndStillNoticesEditsAtTheLimit)

@@ -4,10 +4,17 @@
 
 #include "Logger/Log.h"
 #include "Utilities/FileNames.h"
+#include "Utilities/Leftovers.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace Ordering {
 namespace Internal {
@@ -19,6 +26,50 @@ constexpr const char* kOrdersCacheClassName = "OrdersCache";
 const QString meta_file_name = QStringLiteral("Orders.dat");
 const QString temporary_file_name_format = QStringLiteral("%1.tmp");
 const QString empty_file_path;
+const QString unreadable_suffix = QStringLiteral(".unreadable-");
+const QString edited_suffix = QStringLiteral(".edited-");
+// An id whose files would be the meta file's: "Orders" names "Orders.dat", and "Orders.dat…" names the files
+// kept beside it.
+const QString reserved_order_id = QStringLiteral("Orders");
+const QString reserved_prefix = meta_file_name + QLatin1Char('.');
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A name that is not yet taken: the base and the time, with a counter when a copy of this second exists.
+QString freshAsideName(const QString& base)
+{
+    const QString stamped = base + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stamped;
+    for (int counter = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++counter)
+        name = stamped + QStringLiteral("-%1").arg(counter);
+    return name;
+}
+
+bool sameContent(const QString& firstPath, const QString& secondPath)
+{
+    QFile first(firstPath);
+    QFile second(secondPath);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 block = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray a = first.read(block);
+        if (a.isEmpty() || a != second.read(block))
+            return false;
+    }
+    return true;
+}
+
+// What an interrupted run of this cache leaves: the meta file's temporaries (QSaveFile), downloads and commit
+// copies ("*.tmp") and the temporaries of QFile::copy.
+bool isLeftoverName(const QString& name)
+{
+    static const QRegularExpression temporary(QStringLiteral("^(Orders\\.dat|qt_temp)\\.[A-Za-z0-9]{6}$"));
+    return name.endsWith(QLatin1String(".tmp")) || temporary.match(name).hasMatch();
+}
 
 } // namespace
 
@@ -31,6 +82,7 @@ OrdersCache::OrdersCache(const QString& cacheDirectoryPath, const QString& subdi
     if (subdirectoryName.isEmpty())
         LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache subdirectory name cannot be empty.");
     ensureCacheDirectoryExists();
+    removeLeftovers();
     load();
 }
 
@@ -62,10 +114,21 @@ void OrdersCache::load()
     if (!file.open(QIODevice::ReadOnly)) {
         LOGGER_WARN(kOrdersCacheClassName,
                     "cannot open meta file for loading: " << m_metaFilePath << ", error: " << file.errorString());
+        if (file.exists())
+            keepMetaFileAside();
         return;
     }
-    if (!deserialize(file.readAll(), m_directory, m_recentOrderId, m_orders)) {
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        file.close();
+        keepMetaFileAside();
+        return;
+    }
+    file.close();
+    if (!deserialize(data, m_directory, m_recentOrderId, m_orders)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot deserialize meta file: " << m_metaFilePath);
+        keepMetaFileAside();
         return;
     }
     for (const auto& entry : m_orders)
@@ -75,17 +138,40 @@ void OrdersCache::load()
 
 void OrdersCache::save()
 {
-    QSaveFile file(m_metaFilePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot open meta file for saving: " << m_metaFilePath);
-        m_modified = true;
+    // What was not written must be tried again by the next save or the destructor.
+    m_modified = true;
+    if (m_metaFileKept) {
+        LOGGER_WARN(kOrdersCacheClassName, "meta file is not saved, the unreadable one is kept: " << m_metaFilePath);
         return;
     }
-    if (file.write(serialize(m_recentOrderId, m_orders)) < 0 || !commitMetaFile(file)) {
+    QSaveFile file(m_metaFilePath);
+    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
-        // What was not written must be tried again by the next save or the destructor.
-        m_modified = true;
+                    "cannot open meta file for saving: " << m_metaFilePath << ", error: " << file.errorString());
+        return;
+    }
+    // QSaveFile commits a file whose bytes failed to reach the disk, so every write is checked here and the
+    // file is committed only when all of them succeeded. A short write is no error to QFile: writing the rest
+    // again gives the failure and its reason.
+    const QByteArray data = serialize(m_recentOrderId, m_orders);
+    QString error;
+    for (qint64 done = 0; error.isEmpty() && done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            error = file.errorString();
+        else
+            done += written;
+    }
+    if (error.isEmpty() && ::fsync(file.handle()) != 0)
+        error = systemError();
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << error);
+        return;
+    }
+    if (!commitMetaFile(file)) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
         return;
     }
     m_modified = false;
@@ -124,26 +210,48 @@ std::vector<std::shared_ptr<Order>> OrdersCache::getOrders() const
     return orders;
 }
 
+bool OrdersCache::isUsableOrderId(const QString& orderId)
+{
+    if (!Utilities::FileNames::isSafeComponent(orderId))
+        return false;
+    return orderId.compare(reserved_order_id, Qt::CaseInsensitive) != 0 &&
+           orderId.compare(meta_file_name, Qt::CaseInsensitive) != 0 &&
+           !orderId.startsWith(reserved_prefix, Qt::CaseInsensitive);
+}
+
 const QString& OrdersCache::createTemporaryProject(const QString& orderId)
 {
     if (m_temporaryProjects.count(orderId) != 0)
         return empty_file_path;
-    if (!Utilities::FileNames::isSafeComponent(orderId)) {
+    if (!isUsableOrderId(orderId)) {
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot create temporary project for order " << orderId << ", it is no file name.");
+                    "cannot create temporary project for order " << orderId << ", its id names no order file.");
         return empty_file_path;
     }
     ensureCacheDirectoryExists();
-    const QString& path =
-        m_temporaryProjects.emplace(orderId, m_directory.absoluteFilePath(temporary_file_name_format.arg(orderId)))
-            .first->second;
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot remove old temporary project file for order " << orderId);
-        // Not pending: a later retrieval may try again once the file is gone.
-        m_temporaryProjects.erase(orderId);
+    const QString path = m_directory.absoluteFilePath(temporary_file_name_format.arg(orderId));
+    const std::string encodedPath = QFile::encodeName(path).toStdString();
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        // Another instance downloading the same order holds its file.
+        const vek::FileLock stale = vek::FileLock::TryLock(encodedPath);
+        if (!stale.IsHeld() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+            LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project for order "
+                                        << orderId << ", another instance is downloading it.");
+            return empty_file_path;
+        }
+        if (::unlink(encodedPath.c_str()) != 0) {
+            LOGGER_WARN(kOrdersCacheClassName,
+                        "cannot remove old temporary project file for order " << orderId << ": " << systemError());
+            return empty_file_path;
+        }
+    }
+    vek::FileLock lock = vek::FileLock::CreateExclusive(encodedPath, 0666);
+    if (!lock.IsHeld()) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project file for order "
+                                    << orderId << ": " << QString::fromLocal8Bit(std::strerror(lock.GetError())));
         return empty_file_path;
     }
-    return path;
+    return m_temporaryProjects.emplace(orderId, TemporaryProject{path, std::move(lock)}).first->second.path;
 }
 
 bool OrdersCache::removeTemporaryProject(const QString& orderId)
@@ -154,7 +262,7 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
                     "cannot remove temporary project for order " << orderId << ", it is missing.");
         return false;
     }
-    if (QFileInfo::exists(found->second) && !QFile::remove(found->second)) {
+    if (QFileInfo::exists(found->second.path) && !QFile::remove(found->second.path)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove temporary project files for order " << orderId);
         return false;
     }
@@ -162,7 +270,7 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
     return true;
 }
 
-std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderId)
+std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderId, const QString& projectFileId)
 {
     const auto temporary = m_temporaryProjects.find(orderId);
     if (temporary == m_temporaryProjects.end()) {
@@ -176,15 +284,22 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
     }
 
     auto order = std::make_shared<Order>(orderId, m_directory);
+    if (!keepEditedWorkingCopyAside(*order)) {
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot commit project for order " << orderId << ", its edited working copy cannot be kept.");
+        return nullptr;
+    }
     if (!order->removeProjectFiles()) {
         LOGGER_WARN(kOrdersCacheClassName,
                     "cannot commit project for order " << orderId << ", failed removing of old files");
         return nullptr;
     }
-    if (!QFile::rename(temporary->second, order->getOriginalProjectFilePath())) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", failed renaming from "
-                                                                              << temporary->second << " to "
-                                                                              << order->getOriginalProjectFilePath());
+    const QString& temporaryPath = temporary->second.path;
+    if (::rename(QFile::encodeName(temporaryPath).constData(),
+                 QFile::encodeName(order->getOriginalProjectFilePath()).constData()) != 0) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order "
+                                    << orderId << ", failed renaming from " << temporaryPath << " to "
+                                    << order->getOriginalProjectFilePath() << ": " << systemError());
         return nullptr;
     }
     if (!QFile::copy(order->getOriginalProjectFilePath(), order->getProjectFilePath())) {
@@ -195,6 +310,8 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
         return nullptr;
     }
 
+    // Complete before the meta file lists it: an entry without its project file id makes no valid order.
+    order->setProjectFileId(projectFileId);
     m_orders.emplace(orderId, order);
     connectOrder(*order);
     m_temporaryProjects.erase(temporary);
@@ -209,15 +326,38 @@ bool OrdersCache::remove(const QString& orderId)
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove order " << orderId << ", it is not cached.");
         return false;
     }
-    if (!found->second->removeProjectFiles()) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot remove files for order " << orderId);
-        return false;
-    }
-    disconnectOrder(*found->second);
+    const std::shared_ptr<Order> order = found->second;
+    const QString recentOrderId = m_recentOrderId;
+    disconnectOrder(*order);
     m_orders.erase(found);
     if (m_recentOrderId == orderId)
         m_recentOrderId.clear();
     save();
+    if (!order->removeProjectFiles()) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove files for order " << orderId);
+        m_orders.emplace(orderId, order);
+        connectOrder(*order);
+        m_recentOrderId = recentOrderId;
+        save();
+        return false;
+    }
+    return true;
+}
+
+bool OrdersCache::keepEditedWorkingCopyAside(const Order& order)
+{
+    const QString& workingCopy = order.getProjectFilePath();
+    if (!QFileInfo(workingCopy).isFile())
+        return true;
+    if (!order.isProjectFileModified() && sameContent(workingCopy, order.getOriginalProjectFilePath()))
+        return true;
+    const QString aside = freshAsideName(workingCopy + edited_suffix);
+    if (::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(aside).constData()) != 0) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the edited working copy of order " << order.getId() << " as " << aside
+                                                                                << ": " << systemError());
+        return false;
+    }
+    LOGGER_WARN(kOrdersCacheClassName, "the working copy of order " << order.getId() << " holds edits, it is kept as " << aside);
     return true;
 }
 
@@ -254,10 +394,34 @@ void OrdersCache::disconnectOrder(const Order& order)
 void OrdersCache::removeTemporaryFiles()
 {
     for (const auto& entry : m_temporaryProjects) {
-        if (QFileInfo::exists(entry.second))
-            QFile::remove(entry.second);
+        if (QFileInfo::exists(entry.second.path))
+            QFile::remove(entry.second.path);
     }
     m_temporaryProjects.clear();
+}
+
+void OrdersCache::removeLeftovers()
+{
+    const QStringList names = m_directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (!isLeftoverName(name))
+            continue;
+        const QString path = m_directory.absoluteFilePath(name);
+        if (Utilities::removeLeftoverFile(path))
+            LOGGER_INFO(kOrdersCacheClassName, "removed the leftover of an interrupted run: " << path);
+    }
+}
+
+void OrdersCache::keepMetaFileAside()
+{
+    const QString aside = freshAsideName(m_metaFilePath + unreadable_suffix);
+    if (::rename(QFile::encodeName(m_metaFilePath).constData(), QFile::encodeName(aside).constData()) != 0) {
+        m_metaFileKept = true;
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the unreadable meta file aside as " << aside << ": " << systemError()
+                                                                                 << ", it will not be overwritten.");
+        return;
+    }
+    LOGGER_WARN(kOrdersCacheClassName, "the unreadable meta file is kept as " << aside << ", a new one will be written.");
 }
 
 } // namespace Internal

@@ -1,12 +1,14 @@
 #include "Ordering/Internal/OrdersCacheSerialization.h"
 
+#include "Ordering/Internal/OrdersCache.h"
+
 #include "Ordering/Order.h"
 
 #include "Core/Settings.h"
 #include "Logger/Log.h"
-#include "Utilities/FileNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +43,29 @@ Utilities::Encryption::Key keyFromHex(const QString& hex)
     Utilities::Encryption::Key key{};
     std::copy(bytes.begin(), bytes.end(), key.begin());
     return key;
+}
+
+// An id as a log line may show it: control characters could forge lines.
+QString printable(const QString& id)
+{
+    QString text = id.left(200);
+    for (QChar& character : text) {
+        if (character.unicode() < 0x20 || character.unicode() == 0x7f || character.category() == QChar::Other_Control)
+            character = QLatin1Char('?');
+    }
+    return text;
+}
+
+// Why a read order is no valid one (Order::isValid), empty when it is.
+QString invalidity(const Order& order)
+{
+    if (order.getProjectFileId().isEmpty())
+        return QStringLiteral("it has no project file id");
+    if (!QFileInfo::exists(order.getProjectFilePath()))
+        return QStringLiteral("its project file %1 is missing").arg(order.getProjectFilePath());
+    if (!QFileInfo::exists(order.getOriginalProjectFilePath()))
+        return QStringLiteral("its original project file %1 is missing").arg(order.getOriginalProjectFilePath());
+    return order.isValid() ? QString() : QStringLiteral("it is incomplete");
 }
 
 } // namespace
@@ -93,18 +118,21 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
 
     const QString readRecentOrderId = root.value(recent_order_id_key).toString();
     OrdersMap readOrders;
-    for (const QJsonValue& element : root.value(orders_key).toArray()) {
-        const QJsonObject object = element.toObject();
+    const QJsonArray elements = root.value(orders_key).toArray();
+    for (int index = 0; index < elements.size(); ++index) {
+        const QJsonObject object = elements[index].toObject();
         if (object.isEmpty()) {
             LOGGER_WARN(kOrdersCacheSerializationClassName,
-                        "cannot read order info object from array, format is invalid.");
-            return false;
+                        "cannot read order info object " << index << " from array, format is invalid; it is skipped.");
+            continue;
         }
         // The id names the order's files: only a plain file name may; the stored path is never followed.
         const QString id = object.value(id_key).toString();
-        if (!Utilities::FileNames::isSafeComponent(id)) {
-            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info.");
-            return false;
+        if (!OrdersCache::isUsableOrderId(id)) {
+            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info of order " << printable(id)
+                                                                              << ": its id names no order file; "
+                                                                                 "it is skipped.");
+            continue;
         }
         auto order = std::make_shared<Order>(id, directory);
         order->setProjectFileId(object.value(project_file_id_key).toString());
@@ -112,9 +140,11 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
         order->setProjectFileApproved(object.value(is_project_file_approved_key).toBool());
         order->setOrderStatus(object.value(order_status_key).toString());
         order->setTemporary(object.value(is_temporary_key).toBool());
-        if (!order->isValid()) {
-            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info.");
-            return false;
+        const QString fault = invalidity(*order);
+        if (!fault.isEmpty()) {
+            LOGGER_WARN(kOrdersCacheSerializationClassName,
+                        "cannot deserialize order info of order " << id << ": " << fault << "; it is skipped.");
+            continue;
         }
         readOrders.emplace(id, std::move(order));
     }

@@ -30,8 +30,9 @@ ORDERING_EXPORT Utilities::Encryption::Key getMetaFileKey();
 ORDERING_EXPORT QByteArray serialize(const QString& recentOrderId, const OrdersMap& orders);
 
 // Reads a meta file, constructing every order in directory whatever directory the file names, and replaces both
-// outputs only on success. One bad element fails the whole file; an order id that is not a single file name is
-// a bad element.
+// outputs only on success. A file that cannot be decrypted or parsed fails; a bad element (no object, an id that
+// names no order file of the cache, an invalid order) is skipped with a warning that names it and why, so that
+// one broken entry never costs the others.
 ORDERING_EXPORT bool deserialize(const QByteArray& data, const QDir& directory, QString& recentOrderId,
                                  OrdersMap& orders);
 

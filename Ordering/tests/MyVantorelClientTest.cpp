@@ -3,6 +3,7 @@
 #include "Core/Progress.h"
 #include "Network/TextRequestHandler.h"
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
@@ -351,6 +352,48 @@ TEST_F(MyVantorelClientTest, DownloadWritesTheBlobIntoTheFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(blob, file.readAll());
+}
+
+// A download into a full disk was reported as a network error with "Unknown error".
+TEST_F(MyVantorelClientTest, ADownloadIntoAFullDiskIsAFileErrorWithTheSystemsReason)
+{
+    service.setBlob("B1", generatedBytes(3000000));
+    const QString path = writeFile("A1.tmp", {});
+    Outcome outcome;
+    TestSupport::LogCapture4cplus log;
+    {
+        TestSupport::FileSizeLimit full(200000);
+        client->downloadBlob("A1", "B1", path, outcome.blobCallback(), outcome.errorCallback(),
+                             std::make_shared<Core::Progress>(false));
+        ASSERT_TRUE(finished(outcome));
+    }
+    EXPECT_EQ(1, outcome.errors);
+    EXPECT_EQ(MyVantorelClient::file_error, outcome.code);
+    EXPECT_TRUE(log.contains("MyVantorelClient: cannot download blob, error: Cannot write the local file \"" +
+                             path.toStdString() + "\": File too large"));
+}
+
+// The blob's address may lie elsewhere; the token stays with the service.
+TEST_F(MyVantorelClientTest, ABlobRedirectedToAnotherOriginIsFetchedWithoutTheToken)
+{
+    LoopbackService storage;
+    storage.setFile("/storage/B1", "planning from the storage");
+    service.setBlob("B1", "never served");
+    service.injectFault("approval", ServiceFault::redirect(302, storage.fileUrl("/storage/B1").toEncoded()));
+    const QString path = writeFile("A1.tmp", {});
+    Outcome outcome;
+    client->downloadBlob("A1", "B1", path, outcome.blobCallback(), outcome.errorCallback(),
+                         std::make_shared<Core::Progress>(false));
+    ASSERT_TRUE(finished(outcome));
+    ASSERT_EQ(1, outcome.successes);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ("planning from the storage", file.readAll());
+    ASSERT_EQ(1u, service.getRequests().size());
+    EXPECT_EQ("Bearer t1", service.getRequests()[0].header("authorization"));
+    ASSERT_EQ(1u, storage.getRequests().size());
+    EXPECT_FALSE(storage.getRequests()[0].header("authorization").contains("t1"));
+    EXPECT_TRUE(storage.getRequests()[0].header("authorization").isEmpty());
 }
 
 TEST_F(MyVantorelClientTest, UploadsAreRefusedBeforeTheCallReturns)

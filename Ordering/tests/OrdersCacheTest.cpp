@@ -5,6 +5,7 @@
 
 #include "Core/Settings.h"
 #include "Utilities/Encryption.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
@@ -13,9 +14,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -63,6 +68,18 @@ protected:
         ASSERT_TRUE(QDir().mkpath(directory.absolutePath()));
         writeFile(directory.absoluteFilePath(id + ".dat"), "planning " + id.toUtf8());
         writeFile(directory.absoluteFilePath(id + ".dat.bak"), "planning " + id.toUtf8());
+    }
+
+    // Two kept orders with their files, A1 the recent one.
+    void keepOrdersA1AndA2()
+    {
+        writeOrderFiles("A1", userDirectory);
+        writeOrderFiles("A2", userDirectory);
+        writeMetaFile(
+            QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
+                                      {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
+                                                            orderObject("A2", userDirectory.absolutePath())}}})
+                .toJson());
     }
 
     void writeMetaFile(const QByteArray& plain, const Utilities::Encryption::Key& key = defaultKey())
@@ -163,53 +180,104 @@ TEST_F(OrdersCacheTest, AMalformedKeySettingFallsBackToTheDefault)
     EXPECT_FALSE(log.contains("not a key")) << "the key is never logged";
 }
 
-TEST_F(OrdersCacheTest, ABrokenMetaFileLoadsNoOrder)
+// A meta file that cannot be read at all is never overwritten: it is kept aside and a new one is written.
+TEST_F(OrdersCacheTest, AnUnreadableMetaFileIsKeptAsideAndLoadsNoOrder)
 {
     writeOrderFiles("A1", userDirectory);
-    const QString directory = userDirectory.absolutePath();
-    const QJsonObject good = orderObject("A1", directory);
-    const auto document = [](const QJsonArray& orders) {
-        return QJsonDocument(QJsonObject{{"RecentOrderId", "A1"}, {"Orders", orders}}).toJson();
-    };
+    const QJsonObject good = orderObject("A1", userDirectory.absolutePath());
     Utilities::Encryption::Key otherKey = defaultKey();
     otherKey[0] ^= 1;
     const struct
     {
         const char* name;
-        QByteArray plain;
-        Utilities::Encryption::Key key;
+        QByteArray stored; // as on disk
         std::string warning;
     } cases[] = {
-        {"empty project file id", document({good, orderObject("A1", directory, "")}), defaultKey(),
-         "OrdersCacheSerialization: cannot deserialize order info."},
-        {"top-level array", QJsonDocument(QJsonArray{good}).toJson(), defaultKey(),
+        {"top-level array", Utilities::Encryption::encrypt(QJsonDocument(QJsonArray{good}).toJson(), defaultKey()),
          "OrdersCacheSerialization: cannot read root object from document, format is invalid."},
-        {"empty object", "{}", defaultKey(),
+        {"empty object", Utilities::Encryption::encrypt("{}", defaultKey()),
          "OrdersCacheSerialization: cannot read root object from document, format is invalid."},
-        {"element is no object", document({good, 7}), defaultKey(),
-         "OrdersCacheSerialization: cannot read order info object from array, format is invalid."},
-        {"another key", document({good}), otherKey,
+        {"another key",
+         Utilities::Encryption::encrypt(QJsonDocument(QJsonObject{{"Orders", QJsonArray{good}}}).toJson(), otherKey),
          "OrdersCacheSerialization: cannot deserialize orders from raw data, format is invalid."},
-        {"not json", "Orders", defaultKey(),
+        {"not json", Utilities::Encryption::encrypt("Orders", defaultKey()),
          "OrdersCacheSerialization: cannot deserialize orders from raw data, format is invalid."},
-        {"id leaves the directory", document({good, orderObject("../x", directory)}), defaultKey(),
-         "OrdersCacheSerialization: cannot deserialize order info."},
-        {"id holds a separator", document({good, orderObject("a/b", directory)}), defaultKey(),
-         "OrdersCacheSerialization: cannot deserialize order info."},
-        {"id is the parent", document({good, orderObject("..", directory)}), defaultKey(),
-         "OrdersCacheSerialization: cannot deserialize order info."},
+        {"empty file, as a full disk left it", QByteArray(),
+         "OrdersCacheSerialization: cannot deserialize orders from raw data, format is invalid."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeMetaFile(c.plain, c.key);
-        TestSupport::LogCapture4cplus log;
-        OrdersCache cache(cachePath, "user1");
-        EXPECT_TRUE(log.contains(c.warning));
-        EXPECT_TRUE(log.contains("OrdersCache: cannot deserialize meta file: " + metaFilePath.toStdString()));
-        EXPECT_TRUE(cache.getOrders().empty());
-        EXPECT_EQ("", cache.getRecentOrderId());
+        for (const QString& name : userDirectory.entryList({"Orders.dat*"}, QDir::Files))
+            ASSERT_TRUE(userDirectory.remove(name));
+        ASSERT_TRUE(QDir().mkpath(userDirectory.absolutePath()));
+        writeFile(metaFilePath, c.stored);
+        {
+            TestSupport::LogCapture4cplus log;
+            OrdersCache cache(cachePath, "user1");
+            EXPECT_TRUE(log.contains(c.warning));
+            EXPECT_TRUE(log.contains("OrdersCache: cannot deserialize meta file: " + metaFilePath.toStdString()));
+            EXPECT_TRUE(log.contains("OrdersCache: the unreadable meta file is kept as " + metaFilePath.toStdString() +
+                                     ".unreadable-"));
+            EXPECT_TRUE(cache.getOrders().empty());
+            EXPECT_EQ("", cache.getRecentOrderId());
+        }
+        const QStringList aside = userDirectory.entryList({"Orders.dat.unreadable-*"}, QDir::Files);
+        ASSERT_EQ(1, aside.size());
+        EXPECT_EQ(c.stored, readFile(userDirectory.absoluteFilePath(aside[0]))) << "kept unchanged";
+        EXPECT_TRUE(readMetaFile().value("Orders").toArray().isEmpty()) << "a new meta file is written";
     }
     EXPECT_TRUE(QFile::exists(userDirectory.absoluteFilePath("A1.dat.bak"))) << "no order file is touched";
+}
+
+// One broken entry must not cost the other orders: it is skipped and named, the others load.
+TEST_F(OrdersCacheTest, ABadOrderIsSkippedWithItsIdAndReasonAndTheOthersLoad)
+{
+    writeOrderFiles("A1", userDirectory);
+    writeOrderFiles("A3", userDirectory);
+    writeOrderFiles("Orders", userDirectory);
+    const QString directory = userDirectory.absolutePath();
+    QJsonObject noWorkingCopy = orderObject("A4", directory);
+    writeFile(userDirectory.absoluteFilePath("A4.dat.bak"), "original");
+    writeFile(userDirectory.absoluteFilePath("A5.dat"), "working copy");
+    const struct
+    {
+        const char* name;
+        QJsonValue element;
+        std::string warning;
+    } cases[] = {
+        {"empty project file id", orderObject("A3", directory, ""),
+         "cannot deserialize order info of order A3: it has no project file id; it is skipped."},
+        {"working copy missing", noWorkingCopy,
+         "cannot deserialize order info of order A4: its project file " +
+             userDirectory.absoluteFilePath("A4.dat").toStdString() + " is missing; it is skipped."},
+        {"original missing", orderObject("A5", directory),
+         "cannot deserialize order info of order A5: its original project file " +
+             userDirectory.absoluteFilePath("A5.dat.bak").toStdString() + " is missing; it is skipped."},
+        {"element is no object", 7, "cannot read order info object 1 from array, format is invalid; it is skipped."},
+        {"id leaves the directory", orderObject("../x", directory),
+         "cannot deserialize order info of order ../x: its id names no order file; it is skipped."},
+        {"id holds a separator", orderObject("a/b", directory),
+         "cannot deserialize order info of order a/b: its id names no order file; it is skipped."},
+        {"id is the parent", orderObject("..", directory),
+         "cannot deserialize order info of order ..: its id names no order file; it is skipped."},
+        {"id names the meta file", orderObject("Orders", directory),
+         "cannot deserialize order info of order Orders: its id names no order file; it is skipped."},
+        {"id with a line break", orderObject("x\nOrdersCache: forged", directory),
+         "cannot deserialize order info of order x?OrdersCache: forged: its id names no order file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMetaFile(QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
+                                                {"Orders", QJsonArray{orderObject("A1", directory), c.element}}})
+                          .toJson());
+        TestSupport::LogCapture4cplus log;
+        OrdersCache cache(cachePath, "user1");
+        EXPECT_TRUE(log.contains("OrdersCacheSerialization: " + c.warning));
+        EXPECT_FALSE(log.contains("cannot deserialize meta file"));
+        EXPECT_EQ(QStringList({"A1"}), cachedIds(cache));
+        EXPECT_EQ("A1", cache.getRecentOrderId());
+    }
+    EXPECT_TRUE(userDirectory.entryList({"Orders.dat.unreadable-*"}, QDir::Files).isEmpty());
 }
 
 TEST_F(OrdersCacheTest, TheFirstOfTwoOrdersWithOneIdIsLoaded)
@@ -256,20 +324,22 @@ TEST_F(OrdersCacheTest, ACommittedDownloadBecomesACachedOrder)
     EXPECT_EQ("", cache.createTemporaryProject("A1")) << "one download per order";
     writeFile(path, "downloaded planning");
 
-    const std::shared_ptr<Order> order = cache.commitTemporaryProject("A1");
+    const std::shared_ptr<Order> order = cache.commitTemporaryProject("A1", "B1");
     ASSERT_NE(nullptr, order);
+    EXPECT_TRUE(order->isValid());
     EXPECT_EQ(QStringList({"A1.dat", "A1.dat.bak", "Orders.dat"}), userDirectory.entryList(QDir::Files, QDir::Name));
     EXPECT_EQ("downloaded planning", readFile(order->getProjectFilePath()));
     EXPECT_EQ("downloaded planning", readFile(order->getOriginalProjectFilePath()));
     const QJsonArray listed = readMetaFile().value("Orders").toArray();
     ASSERT_EQ(1, listed.size());
     EXPECT_EQ("A1", listed[0].toObject().value("Id").toString());
+    EXPECT_EQ("B1", listed[0].toObject().value("ProjectFileId").toString()) << "listed complete";
     EXPECT_EQ(order, cache.getOrder("A1"));
 
     const QString again = cache.createTemporaryProject("A1");
     writeFile(again, "second download");
     TestSupport::LogCapture4cplus log;
-    EXPECT_EQ(nullptr, cache.commitTemporaryProject("A1"));
+    EXPECT_EQ(nullptr, cache.commitTemporaryProject("A1", "B2"));
     EXPECT_TRUE(log.contains("OrdersCache: cannot commit project for order A1, it is already cached."));
     EXPECT_EQ("second download", readFile(again)) << "the temporary project stays";
     EXPECT_TRUE(cache.removeTemporaryProject("A1"));
@@ -277,11 +347,17 @@ TEST_F(OrdersCacheTest, ACommittedDownloadBecomesACachedOrder)
     EXPECT_FALSE(cache.removeTemporaryProject("A1"));
 }
 
-TEST_F(OrdersCacheTest, IdsThatAreNoFileNameGetNoTemporaryProject)
+TEST_F(OrdersCacheTest, IdsThatNameNoOrderFileGetNoTemporaryProject)
 {
     OrdersCache cache(cachePath, "user1");
-    for (const QString id : {"", ".", "..", "../x", "a/b"})
+    // The last ones would make the meta file, or a file kept beside it, an order's file.
+    for (const QString id : {"", ".", "..", "../x", "a/b", "Orders", "orders", "ORDERS", "Orders.dat", "orders.DAT",
+                             "Orders.dat.unreadable-20261214-120000", "Orders.dat.AbC123"}) {
+        EXPECT_FALSE(OrdersCache::isUsableOrderId(id)) << id.toStdString();
         EXPECT_EQ("", cache.createTemporaryProject(id)) << id.toStdString();
+    }
+    for (const QString id : {"A1", "Orders1", "MyOrders", "Orders.data", "0d5e4f3a-1b2c-4d3e-8f90-a1b2c3d4e5f6"})
+        EXPECT_TRUE(OrdersCache::isUsableOrderId(id)) << id.toStdString();
     EXPECT_FALSE(cache.removeFile("../Orders.dat"));
 }
 
@@ -302,12 +378,7 @@ TEST_F(OrdersCacheTest, PendingDownloadsAreDeletedByCleanupAndDestruction)
 
 TEST_F(OrdersCacheTest, WhatIsWrittenAtOnceAndWhatWaitsForDestruction)
 {
-    writeOrderFiles("A1", userDirectory);
-    writeOrderFiles("A2", userDirectory);
-    writeMetaFile(QJsonDocument(QJsonObject{{"RecentOrderId", "A1"},
-                                            {"Orders", QJsonArray{orderObject("A1", userDirectory.absolutePath()),
-                                                                  orderObject("A2", userDirectory.absolutePath())}}})
-                      .toJson());
+    keepOrdersA1AndA2();
     const QByteArray original = readFile(metaFilePath);
     {
         OrdersCache cache(cachePath, "user1");
@@ -362,6 +433,191 @@ TEST_F(OrdersCacheTest, AFailedMetaWriteKeepsThePreviousFileAndTheCacheModified)
         cache.failCommit = false;
     }
     EXPECT_EQ("A2", readMetaFile().value("RecentOrderId").toString()) << "the destructor writes what failed";
+}
+
+// A full disk once turned the meta file into an empty one without a word.
+TEST_F(OrdersCacheTest, AFullDiskKeepsThePreviousMetaFileAndSaysWhy)
+{
+    keepOrdersA1AndA2();
+    const QByteArray previous = readFile(metaFilePath);
+    {
+        OrdersCache cache(cachePath, "user1");
+        TestSupport::LogCapture4cplus log;
+        {
+            TestSupport::FileSizeLimit full(16);
+            cache.setRecentOrderId("A2");
+        }
+        EXPECT_TRUE(log.contains("OrdersCache: cannot write meta file: " + metaFilePath.toStdString() +
+                                 ", error: File too large"));
+        EXPECT_EQ(previous, readFile(metaFilePath));
+        EXPECT_EQ(QStringList({"A1.dat", "A1.dat.bak", "A2.dat", "A2.dat.bak", "Orders.dat"}),
+                  userDirectory.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            << "no temporary is left";
+    }
+    EXPECT_EQ("A2", readMetaFile().value("RecentOrderId").toString()) << "the destructor writes what failed";
+    EXPECT_EQ(2, readMetaFile().value("Orders").toArray().size());
+}
+
+// A retrieval replaced an edited working copy of an order the cache had forgotten by the download.
+TEST_F(OrdersCacheTest, AnEditedWorkingCopyIsKeptAsideInsteadOfBeingReplaced)
+{
+    writeOrderFiles("A1", userDirectory);
+    writeFile(userDirectory.absoluteFilePath("A1.dat"), "edited planning");
+    writeOrderFiles("A2", userDirectory);
+    OrdersCache cache(cachePath, "user1");
+    TestSupport::LogCapture4cplus log;
+    for (const QString id : {"A1", "A2"}) {
+        writeFile(cache.createTemporaryProject(id), "download of " + id.toUtf8());
+        ASSERT_NE(nullptr, cache.commitTemporaryProject(id, "B1"));
+        EXPECT_EQ("download of " + id.toUtf8(), readFile(userDirectory.absoluteFilePath(id + ".dat")));
+    }
+    const QStringList kept = userDirectory.entryList({"*.edited-*"}, QDir::Files);
+    ASSERT_EQ(1, kept.size()) << "an unchanged working copy is no edit";
+    EXPECT_TRUE(kept[0].startsWith("A1.dat.edited-"));
+    EXPECT_EQ("edited planning", readFile(userDirectory.absoluteFilePath(kept[0])));
+    EXPECT_TRUE(log.contains("OrdersCache: the working copy of order A1 holds edits, it is kept as " +
+                             userDirectory.absoluteFilePath(kept[0]).toStdString()));
+
+    // A cached order flagged modified, as before its removal for a newer planning.
+    const std::shared_ptr<Order> order = cache.getOrder("A2");
+    order->setProjectFileModified(true);
+    ASSERT_TRUE(cache.keepEditedWorkingCopyAside(*order));
+    ASSERT_TRUE(cache.remove("A2"));
+    const QStringList keptA2 = userDirectory.entryList({"A2.dat.edited-*"}, QDir::Files);
+    ASSERT_EQ(1, keptA2.size());
+    EXPECT_EQ("download of A2", readFile(userDirectory.absoluteFilePath(keptA2[0])));
+}
+
+TEST_F(OrdersCacheTest, AnOrderWhoseFilesCannotBeRemovedStaysListed)
+{
+    keepOrdersA1AndA2();
+    ASSERT_TRUE(QDir().mkpath(userDirectory.absoluteFilePath("A1.dat.delta/inside")));
+    OrdersCache cache(cachePath, "user1");
+    EXPECT_FALSE(cache.remove("A1"));
+    EXPECT_EQ(QStringList({"A1", "A2"}), cachedIds(cache));
+    EXPECT_EQ("A1", cache.getRecentOrderId());
+    EXPECT_EQ(2, readMetaFile().value("Orders").toArray().size());
+    EXPECT_EQ("A1", readMetaFile().value("RecentOrderId").toString());
+}
+
+// Another process holding the lock on a file, as another instance writing it does, until destroyed.
+class LockingProcess
+{
+public:
+    explicit LockingProcess(const QString& path)
+    {
+        m_process.start("flock", {"--exclusive", "--nonblock", path, "-c", "echo locked; cat"});
+        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "locked";
+    }
+    ~LockingProcess()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};
+
+class OrdersCacheKillTest : public OrdersCacheTest
+{
+protected:
+    const QStringList keptIds{"K1", "K2", "K3"};
+
+    // Three orders an earlier run kept.
+    void keepThreeOrders()
+    {
+        QDir(userDirectory.absolutePath()).removeRecursively();
+        OrdersCache cache(cachePath, "user1");
+        for (const QString& id : keptIds) {
+            writeFile(cache.createTemporaryProject(id), "kept " + id.toUtf8());
+            ASSERT_NE(nullptr, cache.commitTemporaryProject(id, "blob-" + id));
+        }
+    }
+
+    // Runs the churn of retrievals and removals in another process and kills it at the meta file commit.
+    void killAtCommit(const QString& when, int commit)
+    {
+        QProcess helper;
+        helper.start(
+            ORDERS_CACHE_CRASH_HELPER,
+            {cachePath, QString::fromStdString(folder.file("settings.ini").string()), when, QString::number(commit)});
+        ASSERT_TRUE(helper.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains("stopped") && helper.waitForReadyRead(30000))
+            output += helper.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("stopped")) << output.toStdString() << helper.readAllStandardError().toStdString();
+        helper.kill();
+        ASSERT_TRUE(helper.waitForFinished(10000));
+    }
+};
+
+// kill -9 at each meta file commit of a retrieve and remove churn: the kept orders are always there afterwards,
+// and every meta file the run left lists only complete orders.
+TEST_F(OrdersCacheKillTest, KilledAtAnyMetaFileCommitTheKeptOrdersSurvive)
+{
+    for (const QString when : {"before", "after"}) {
+        for (int commit = 1; commit <= 9; ++commit) {
+            SCOPED_TRACE(when.toStdString() + " commit " + std::to_string(commit));
+            keepThreeOrders();
+            killAtCommit(when, commit);
+            TestSupport::LogCapture4cplus log;
+            OrdersCache cache(cachePath, "user1");
+            EXPECT_FALSE(log.contains("cannot deserialize")) << "an incomplete entry was written";
+            for (const QString& id : keptIds) {
+                ASSERT_NE(nullptr, cache.getOrder(id)) << id.toStdString();
+                EXPECT_TRUE(cache.getOrder(id)->isValid());
+                EXPECT_EQ("blob-" + id, cache.getOrder(id)->getProjectFileId());
+            }
+            for (const auto& order : cache.getOrders())
+                EXPECT_TRUE(order->isValid()) << order->getId().toStdString();
+        }
+    }
+}
+
+TEST_F(OrdersCacheKillTest, WhatAKilledRunLeftIsRemovedWhenTheCacheOpensUnlessSomeoneHoldsIt)
+{
+    keepThreeOrders();
+    // Killed during a download, with its meta file written but not yet in place.
+    killAtCommit("before", 1);
+    QStringList left = {"D1.tmp"};
+    ASSERT_TRUE(QFile::exists(userDirectory.absoluteFilePath("D1.tmp")));
+    // What other interrupted runs leave: a commit copy of an original, a copy's temporary, and the meta file's
+    // temporary where the file system has no unnamed temporary files.
+    for (const QString name : {"K1.dat.bak.tmp", "qt_temp.Ab12Cd", "Orders.dat.Xy12Ab"}) {
+        writeFile(userDirectory.absoluteFilePath(name), "left");
+        left << name;
+    }
+    const auto age = [this](const QString& name) {
+        const auto path = std::filesystem::path(userDirectory.absoluteFilePath(name).toStdString());
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+    };
+    for (const QString& name : left)
+        age(name);
+    // Another instance's download it holds, and one it has just created.
+    writeFile(userDirectory.absoluteFilePath("B1.tmp"), "downloading");
+    age("B1.tmp");
+    writeFile(userDirectory.absoluteFilePath("B2.tmp"), "just created");
+    writeFile(userDirectory.absoluteFilePath("Orders.dat.unreadable-20261214-120000"), "kept aside");
+    age("Orders.dat.unreadable-20261214-120000");
+    LockingProcess otherInstance(userDirectory.absoluteFilePath("B1.tmp"));
+    ASSERT_TRUE(otherInstance.locked());
+
+    TestSupport::LogCapture4cplus log;
+    OrdersCache cache(cachePath, "user1");
+
+    for (const QString& name : left) {
+        EXPECT_FALSE(QFile::exists(userDirectory.absoluteFilePath(name))) << name.toStdString();
+        EXPECT_TRUE(log.contains("OrdersCache: removed the leftover of an interrupted run: " +
+                                 userDirectory.absoluteFilePath(name).toStdString()));
+    }
+    for (const QString name : {"B1.tmp", "B2.tmp", "Orders.dat.unreadable-20261214-120000", "K1.dat", "K1.dat.bak"})
+        EXPECT_TRUE(QFile::exists(userDirectory.absoluteFilePath(name))) << name.toStdString();
+    EXPECT_EQ(keptIds, cachedIds(cache));
 }
 
 using OrdersCacheDeathTest = OrdersCacheTest;

@@ -64,7 +64,8 @@ TEST_F(OrdersManagerTest, CachedCopyOfTheSameBlobIsReturnedWithItsEdits)
     EXPECT_EQ("downloaded", readFile(userFile("A1.dat.bak")));
 }
 
-TEST_F(OrdersManagerTest, AnotherPlanningIdReplacesTheCachedFilesBeforeTheDownload)
+// The edits of the working copy are not the server's to replace: they are kept beside the new download.
+TEST_F(OrdersManagerTest, AnotherPlanningIdReplacesTheCachedFilesAndKeepsTheEditsAside)
 {
     serveOrder("A1", "P1", "first planning");
     ASSERT_TRUE(retrieve("A1"));
@@ -83,6 +84,11 @@ TEST_F(OrdersManagerTest, AnotherPlanningIdReplacesTheCachedFilesBeforeTheDownlo
     EXPECT_EQ("P2", order->getProjectFileId());
     EXPECT_EQ("second planning", readFile(userFile("A1.dat")));
     EXPECT_EQ("second planning", readFile(userFile("A1.dat.bak")));
+    const QStringList kept = QDir(userFile(QString())).entryList({"A1.dat.edited-*"}, QDir::Files);
+    ASSERT_EQ(1, kept.size());
+    EXPECT_EQ("edited", readFile(userFile(kept[0])));
+    EXPECT_TRUE(log.contains("OrdersCache: the working copy of order A1 holds edits, it is kept as " +
+                             userFile(kept[0]).toStdString()));
 }
 
 TEST_F(OrdersManagerTest, RetrievalFailuresEndOnceAndLeaveNoTemporaryProject)
@@ -99,8 +105,10 @@ TEST_F(OrdersManagerTest, RetrievalFailuresEndOnceAndLeaveNoTemporaryProject)
         {"cancelled before the first request", "A1", [this] { progress->setCanceled(true); },
          OrdersManager::canceled_by_user, 0},
         {"order id that is no file name", "../A1", [] {}, OrdersManager::file_error, 0},
-        {"temporary project cannot be made", "A1",
-         [this] { ASSERT_TRUE(QDir().mkpath(userFile("A1.tmp/inside"))); }, OrdersManager::file_error, 2},
+        {"order id that names the meta file", "Orders", [] {}, OrdersManager::file_error, 0},
+        {"order id that names the meta file in capitals", "ORDERS", [] {}, OrdersManager::file_error, 0},
+        {"temporary project cannot be made", "A1", [this] { ASSERT_TRUE(QDir().mkpath(userFile("A1.tmp/inside"))); },
+         OrdersManager::file_error, 2},
         {"downloaded project cannot be committed", "A1",
          [this] { ASSERT_TRUE(QDir().mkpath(userFile("A1.dat.bak/inside"))); }, OrdersManager::file_error, 3},
         {"order the service does not know", "Z9", [] {}, OrdersManager::server_error, 1},

@@ -1,14 +1,13 @@
 #include "Saving/internal/SaveLeftovers.h"
 
 #include "Logger/Log.h"
+#include "Utilities/Leftovers.h"
 #include "VekUtility/FileLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <unistd.h>
 
 namespace Saving {
 namespace internal {
@@ -31,12 +30,9 @@ bool isFragmentFileName(const QString& name)
     return shape.match(name).hasMatch();
 }
 
-// Removes the file while holding its lock, so no save can take it up in between.
-void removeLocked(const QString& path, const vek::FileLock& lock)
+void removeLeftover(const QString& path)
 {
-    if (!lock.IsHeld())
-        return;
-    if (::unlink(QFile::encodeName(path).constData()) == 0)
+    if (Utilities::removeLeftoverFile(path))
         LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
@@ -54,14 +50,17 @@ void removeSaveLeftovers(const QString& folder, const QStringList& keep)
         if (kept.contains(path))
             continue;
         if (isHiddenCopyName(name) || isFragmentFileName(name)) {
-            const vek::FileLock lock = vek::FileLock::TryLock(QFile::encodeName(path).toStdString());
-            removeLocked(path, lock);
+            removeLeftover(path);
         } else if (name.endsWith(kJournalSuffix) && isHiddenCopyName(name.chopped(kJournalSuffix.size()))) {
             // A journal belongs to its copy: it goes when the copy's save is over (or the copy is gone).
             const QString copy = path.chopped(kJournalSuffix.size());
-            const vek::FileLock copyLock = vek::FileLock::TryLock(QFile::encodeName(copy).toStdString());
-            if (copyLock.IsHeld() || !QFileInfo::exists(copy))
-                removeLocked(path, vek::FileLock::TryLock(QFile::encodeName(path).toStdString()));
+            if (!QFileInfo::exists(copy)) {
+                removeLeftover(path);
+            } else if (Utilities::hasLeftoverAge(copy)) {
+                const vek::FileLock copyLock = vek::FileLock::TryLock(QFile::encodeName(copy).toStdString());
+                if (copyLock.IsHeld())
+                    removeLeftover(path);
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,12 @@ const std::string kOtherHex = std::string(63, '0') + "f";
 QString qpath(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
+}
+
+// As an interrupted save left it a while ago: the clean-up leaves files alone that may have just been created.
+void makeOld(const std::filesystem::path& path)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
 }
 
 // Another process holding the lock on a file, as a save running in another instance does, until destroyed.
@@ -60,6 +67,7 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
     {
         std::string name;
         bool removed;
+        bool young = false;
     } files[] = {
         {"." + kUuid + ".vantorel", true},
         {"." + kUuid + ".vantorel-journal", true},
@@ -69,6 +77,9 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
         {"." + kOtherUuid + ".vantorel", false},
         {"." + kOtherUuid + ".vantorel-journal", false},
         {"." + std::string(64, 'b'), false},
+        // Just created by another save that has not locked them yet.
+        {"." + std::string(64, 'd'), false, true},
+        {".33333333-2222-3333-4444-555555555555.vantorel", false, true},
         // Near misses of the shapes, and the project files.
         {"planning.vantorel", false},
         {kUuid + ".vantorel", false},
@@ -80,8 +91,11 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
         {"." + std::string(63, 'a') + "g", false},
         {".22222222-2222-3333-4444-555555555555.vantorel", false}, // kept: the project being saved
     };
-    for (const auto& file : files)
+    for (const auto& file : files) {
         std::ofstream(folder.file(file.name)) << "content";
+        if (!file.young)
+            makeOld(folder.file(file.name));
+    }
     std::filesystem::create_directory(folder.file("." + std::string(64, 'c')));
 
     LockingProcess liveCopy(folder.file("." + kOtherUuid + ".vantorel"));
@@ -115,6 +129,8 @@ TEST(SaveLeftovers, FilesLockedInThisProcessAreKept)
     vek::FileLock lock = vek::FileLock::CreateExclusive(copy.string(), 0600);
     ASSERT_TRUE(lock.IsHeld());
     std::ofstream(folder.file("." + kUuid + ".vantorel-journal")) << "journal";
+    makeOld(copy);
+    makeOld(folder.file("." + kUuid + ".vantorel-journal"));
 
     Saving::internal::removeSaveLeftovers(qpath(folder.path()), {});
     EXPECT_TRUE(std::filesystem::exists(copy));
@@ -123,6 +139,26 @@ TEST(SaveLeftovers, FilesLockedInThisProcessAreKept)
     lock.Release();
     Saving::internal::removeSaveLeftovers(qpath(folder.path()), {});
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Two saves in one folder: the clean-up of one never takes a temporary file that the other has created but not
+// yet locked.
+TEST(SaveLeftovers, TheCleanUpOfOneSaveNeverTakesTheFragmentFilesOfAnother)
+{
+    TestSupport::TempDir folder("vek-leftovers");
+    const QString duration = QStringLiteral("3000");
+    QProcess writer;
+    QProcess cleanup;
+    cleanup.start(QStringLiteral(SAVING_RACE_HELPER), {QStringLiteral("cleanup"), qpath(folder.path()), duration});
+    writer.start(QStringLiteral(SAVING_RACE_HELPER), {QStringLiteral("fragments"), qpath(folder.path()), duration});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_TRUE(cleanup.waitForFinished(60000));
+    ASSERT_EQ(0, writer.exitCode());
+    ASSERT_EQ(0, cleanup.exitCode());
+    const QStringList counts = QString::fromUtf8(writer.readAllStandardOutput()).trimmed().split(' ');
+    ASSERT_GE(counts.size(), 2);
+    EXPECT_GT(counts[0].toInt(), 100) << "the writer added fragments all the time";
+    EXPECT_EQ(0, counts[1].toInt()) << "failed fragments; the first: " << counts.mid(2).join(' ').toStdString();
 }
 
 TEST(SaveLeftovers, AMissingFolderIsNoError)

@@ -133,6 +133,39 @@ bool SameMeshes(const std::vector<vek::FaceVertexMesh>& i_left, const std::vecto
     return true;
 }
 
+// A long front in one contour, then splits that each name the point just before C: every split walks and moves
+// nearly the whole front, so the work grows with the square of the coding.
+std::string FrontWalkingCoding(std::uint32_t i_newPoints, std::uint32_t i_splits)
+{
+    WqmMeshScript script;
+    script.StartNewShell({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    for (std::uint32_t point = 0; point < i_newPoints; ++point) {
+        script.ExpandToNewPoint({1, 1, 1});
+    }
+    std::uint32_t frontSize = i_newPoints + 3;
+    // The split-off contour goes last and each earlier one keeps two points; C is the first point of the current
+    // contour after a split.
+    std::uint32_t position = i_newPoints - 1;
+    for (std::uint32_t split = 0; split < i_splits; ++split) {
+        script.ExpandToPointOnContour(position);
+        frontSize -= 1;
+        position = 2 * (split + 1) + frontSize - 1;
+    }
+    return script.End().GetBytes();
+}
+
+TEST(WqmRobustness, CodingThatWalksTheWholeFrontEachTimeIsRefused)
+{
+    std::vector<vek::FaceVertexMesh> meshes;
+    ASSERT_EQ(WqmLoadError::Success,
+              WqmTest::LoadBytes(File(MeshChunk(FrontWalkingCoding(300, 150)), WqmTest::Password), meshes));
+    EXPECT_EQ(1u + 300u + 150u, meshes.at(0).GetNumTriangles());
+    meshes = WqmTest::Prefilled();
+    EXPECT_EQ(WqmLoadError::BadFormat,
+              WqmTest::LoadBytes(File(MeshChunk(FrontWalkingCoding(3000, 1500)), WqmTest::Password), meshes));
+    EXPECT_TRUE(WqmTest::IsPrefilled(meshes));
+}
+
 TEST(WqmRobustness, TwoThreadsDecodeTheSameBytesAlike)
 {
     const std::string bytes = File(MeshChunk(EncodeClosedMesh(Tube(1.75f, 2.5f, 12.0f, 64)).coding) +

@@ -82,7 +82,8 @@ TEST(WqmShapes, EncodedShapesDecodeClosedWithTheirCoordinates)
                 largestError = std::max(largestError, std::fabs(mesh.GetPoint(point)[axis] - original[axis]));
             }
         }
-        EXPECT_LE(largestError, 1.0e-4f);
+        // Half a ten-thousandth of quantisation, and the rounding of one single-precision addition.
+        EXPECT_LE(largestError, 5.0e-5f + 1.0e-6f);
 
         std::vector<Corners> decoded;
         std::vector<Corners> original;

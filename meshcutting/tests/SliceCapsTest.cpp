@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <limits>
+#include <thread>
+
 using namespace MeshCuttingTests;
 using slice::GeometrySlicer;
 
@@ -17,7 +22,10 @@ std::shared_ptr<vek::IGeometrySource> Cap(std::vector<Point3> i_points)
                                        std::make_shared<vek::Matrix<float>>());
 }
 
-float Turn(const Point3& a, const Point3& b, const Point3& c) { return Cross(b - a, c - a)[2]; }
+float Turn(const Point3& a, const Point3& b, const Point3& c)
+{
+    return Cross(b - a, c - a)[2];
+}
 
 } // namespace
 
@@ -77,6 +85,34 @@ TEST(SliceCaps, FigureEightMovesTheLaterTouchingPoint)
     EXPECT_TRUE(original);
 }
 
+TEST(SliceCaps, FigureEightFarOutOrAtInfinityEnds)
+{
+    // Beyond about 1e11 a step of 1e-5 leaves a double unchanged; the cap job must still end.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        float scale;
+        bool capped;
+    } cases[] = {{"far out", 3e12f, true}, {"at infinity", inf, false}};
+    for (const auto& c : cases) {
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> capped = done->get_future();
+        const float s = c.scale;
+        std::thread([done, s] {
+            const float zero = s == std::numeric_limits<float>::infinity() ? 1.0f : 0.0f;
+            done->set_value(Cap({{zero, zero, 0.0f},
+                                 {2.0f * s, zero, 0.0f},
+                                 {s, s, 0.0f},
+                                 {2.0f * s, 2.0f * s, 0.0f},
+                                 {zero, 2.0f * s, 0.0f},
+                                 {s, s, 0.0f}}) != nullptr);
+        }).detach();
+        ASSERT_EQ(std::future_status::ready, capped.wait_for(std::chrono::seconds(10))) << c.name;
+        EXPECT_EQ(c.capped, capped.get()) << c.name;
+    }
+}
+
 TEST(SliceCaps, ContoursComeOutLastFoundFirst)
 {
     // Three lone triangles across z = 0, listed A, B, C in one leaf: each gives one open contour, in order.
@@ -85,8 +121,8 @@ TEST(SliceCaps, ContoursComeOutLastFoundFirst)
         soup.Add({x, 0.0f, -1.0f}, {x + 1.0f, 0.0f, 1.0f}, {x, 1.0f, 1.0f});
     }
     auto triangles = soup.Contiguous();
-    auto root = slice::internal::OctreeNode::CreateRoot({-1.0f, -1.0f, -1.0f}, {30.0f, 2.0f, 1.0f},
-                                                        triangles.data(), triangles.size());
+    auto root = slice::internal::OctreeNode::CreateRoot({-1.0f, -1.0f, -1.0f}, {30.0f, 2.0f, 1.0f}, triangles.data(),
+                                                        triangles.size());
     const slice::internal::UnboundedCuttingPlane plane(
         vek::Frame<float>(Point3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1.0f));
     std::vector<char> visited(triangles.size(), 0);
@@ -100,8 +136,8 @@ TEST(SliceCaps, ContoursComeOutLastFoundFirst)
         EXPECT_EQ(2u, contour->GetPointSequence().size());
         EXPECT_NEAR(x, contour->GetPointSequence()[0][0], 1.0f);
     }
-    std::shared_ptr<Contour> untouched = std::make_shared<Contour>(std::vector<Point3>{{0, 0, 0}, {1, 0, 0}},
-                                                                   vek::CurveClosed::Open);
+    std::shared_ptr<Contour> untouched =
+        std::make_shared<Contour>(std::vector<Point3>{{0, 0, 0}, {1, 0, 0}}, vek::CurveClosed::Open);
     const auto before = untouched;
     EXPECT_FALSE(result->GetNextContour(untouched));
     EXPECT_EQ(before, untouched);

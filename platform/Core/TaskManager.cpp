@@ -8,11 +8,11 @@
 
 namespace Core {
 
-TaskManager::TaskManager(QObject* parent)
-    : QObject(parent)
-    , m_workerCount(std::max(1, QThread::idealThreadCount() - 1))
+TaskManager::TaskManager(QObject* parent) : QObject(parent), m_workerCount(std::max(1, QThread::idealThreadCount() - 1))
 {
 }
+
+TaskManager::TaskManager(int workerCount, QObject* parent) : QObject(parent), m_workerCount(std::max(1, workerCount)) {}
 
 TaskManager::~TaskManager()
 {
@@ -23,34 +23,68 @@ void TaskManager::addTask(std::shared_ptr<Task> task, int priority)
 {
     if (!task)
         return;
+    const Call call{Call::Add, {task}, priority};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const bool queued = std::any_of(m_queue.begin(), m_queue.end(),
-                                        [&task](const Queued& entry) { return entry.task == task; });
-        if (queued)
-            return;
-        // Behind every task of the same or a higher priority.
-        const auto position = std::find_if(m_queue.begin(), m_queue.end(),
-                                           [priority](const Queued& entry) { return entry.priority < priority; });
-        m_queue.insert(position, Queued{std::move(task), priority});
+        const bool queued =
+            std::any_of(m_queue.begin(), m_queue.end(), [&task](const Queued& entry) { return entry.task == task; });
+        if (!queued) {
+            // Behind every task of the same or a higher priority.
+            const auto position = std::find_if(m_queue.begin(), m_queue.end(),
+                                               [priority](const Queued& entry) { return entry.priority < priority; });
+            m_queue.insert(position, Queued{std::move(task), priority});
+        }
     }
     m_wake.notify_one();
+    record(call);
 }
 
 void TaskManager::removeTask(const std::shared_ptr<Task>& task)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [&task](const Queued& entry) { return entry.task == task; }),
-                  m_queue.end());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.erase(
+            std::remove_if(m_queue.begin(), m_queue.end(), [&task](const Queued& entry) { return entry.task == task; }),
+            m_queue.end());
+    }
+    record(Call{Call::Remove, {task}, 0});
 }
 
 void TaskManager::removeTasks(const QList<std::shared_ptr<Task>>& tasks)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [&tasks](const Queued& entry) { return tasks.contains(entry.task); }),
+                      m_queue.end());
+    }
+    record(Call{Call::RemoveMany, tasks, 0});
+}
+
+void TaskManager::setRecorder(Recorder recorder)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [&tasks](const Queued& entry) { return tasks.contains(entry.task); }),
-                  m_queue.end());
+    m_recorder = std::move(recorder);
+}
+
+QList<std::shared_ptr<Task>> TaskManager::getQueuedTasks() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<std::shared_ptr<Task>> tasks;
+    for (const Queued& entry : m_queue)
+        tasks.append(entry.task);
+    return tasks;
+}
+
+void TaskManager::record(const Call& call) const
+{
+    Recorder recorder;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        recorder = m_recorder;
+    }
+    if (recorder)
+        recorder(call);
 }
 
 void TaskManager::start()

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,9 +28,16 @@ class CORE_EXPORT TaskManager : public QObject
     Q_OBJECT
 
 public:
-    enum TaskPriority { NormalPriority = 0, HighPriority = 1 };
+    enum TaskPriority
+    {
+        NormalPriority = 0,
+        HighPriority = 1
+    };
 
+    // One worker fewer than the machine has cores (at least one).
     explicit TaskManager(QObject* parent = nullptr);
+    // The given number of workers (at least one).
+    explicit TaskManager(int workerCount, QObject* parent = nullptr);
     // Stops, and drops the tasks still queued.
     ~TaskManager() override;
 
@@ -38,6 +46,27 @@ public:
     // Takes queued tasks out; a task that a worker already runs is not affected.
     void removeTask(const std::shared_ptr<Task>& task);
     void removeTasks(const QList<std::shared_ptr<Task>>& tasks);
+
+    // One request made of the manager: the recording seam through which tests see how their code schedules
+    // work on this manager.
+    struct Call
+    {
+        enum Kind
+        {
+            Add,
+            Remove,
+            RemoveMany
+        };
+        Kind kind;
+        QList<std::shared_ptr<Task>> tasks; // one task for Add and Remove
+        int priority;                       // Add only
+    };
+    using Recorder = std::function<void(const Call&)>;
+    // Every later addTask, removeTask and removeTasks is handed to the recorder after it took effect, on the
+    // calling thread, outside the manager's lock; an empty function stops the recording.
+    void setRecorder(Recorder recorder);
+    // The queued tasks, in the order the workers take them.
+    QList<std::shared_ptr<Task>> getQueuedTasks() const;
 
     void start();
     void stop();
@@ -52,12 +81,14 @@ private:
     };
 
     void work(unsigned long long generation);
+    void record(const Call& call) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Queued> m_queue;
     std::vector<std::thread> m_workers;
     const int m_workerCount;
+    Recorder m_recorder;
     // Changed by stop(): workers of an older generation end.
     unsigned long long m_generation = 0;
 };

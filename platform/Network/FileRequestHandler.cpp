@@ -16,22 +16,25 @@ bool FileRequestHandler::prepare(QString& errorString)
 {
     m_file.close();
     m_file.unsetError();
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return true;
-    LOGGER_WARN("FileRequestHandler", "cannot open \"" << m_file.fileName() << "\": " << m_file.errorString());
-    errorString = m_file.errorString();
-    return false;
+    return fail("open", errorString);
 }
 
 bool FileRequestHandler::receive(const QByteArray& data, bool success, QString& errorString)
 {
     if (!success || data.isEmpty())
         return true;
-    if (m_file.write(data) == data.size())
-        return true;
-    LOGGER_WARN("FileRequestHandler", "cannot write \"" << m_file.fileName() << "\": " << m_file.errorString());
-    errorString = m_file.errorString();
-    return false;
+    // A short write is no error to QFile: writing the rest again gives the failure and its reason.
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 written = m_file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return fail("write", errorString);
+        done += written;
+    }
+    return true;
 }
 
 bool FileRequestHandler::finish(bool, QString& errorString)
@@ -44,8 +47,20 @@ bool FileRequestHandler::finish(bool, QString& errorString)
         if (m_file.error() == QFileDevice::NoError)
             return true;
     }
-    LOGGER_WARN("FileRequestHandler", "cannot write \"" << m_file.fileName() << "\": " << m_file.errorString());
-    errorString = m_file.errorString();
+    return fail("write", errorString);
+}
+
+bool FileRequestHandler::acceptsRedirectReply() const
+{
+    return false;
+}
+
+bool FileRequestHandler::fail(const char* action, QString& errorString)
+{
+    LOGGER_WARN("FileRequestHandler",
+                "cannot " << action << " \"" << m_file.fileName() << "\": " << m_file.errorString());
+    errorString = tr("Cannot %1 the local file \"%2\": %3")
+                      .arg(QString::fromLatin1(action), m_file.fileName(), m_file.errorString());
     return false;
 }
 

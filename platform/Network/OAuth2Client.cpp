@@ -15,6 +15,8 @@ namespace Network {
 namespace {
 
 const char* const ClassName = "OAuth2Client";
+// Longest token lifetime accepted from the identity service: about 31 years, far inside what a date holds.
+constexpr double MaxTokenLifetimeSeconds = 1e9;
 
 QByteArray formEncoded(const QString& value)
 {
@@ -53,8 +55,8 @@ QString jwtSubject(const QString& token)
     const QVector<QStringRef> parts = token.splitRef(QLatin1Char('.'));
     if (parts.size() < 2)
         return QString();
-    const QByteArray payload = QByteArray::fromBase64(
-        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray payload =
+        QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QJsonDocument::fromJson(payload).object().value(QStringLiteral("sub")).toString();
 }
 
@@ -125,15 +127,16 @@ void OAuth2Client::requestAccessToken(const Credentials& credentials, const QStr
         const double expiresIn = object.value(QStringLiteral("expires_in")).toDouble(-1);
         const QString subject = jwtSubject(value);
         m_handlers->removeLater(handler, false);
-        if (value.isEmpty() || type.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) != 0 || expiresIn < 0 ||
+        // A lifetime beyond the maximum cannot be turned into milliseconds and a date: the reply is unreadable.
+        const bool lifetimeReadable = expiresIn >= 0.0 && expiresIn <= MaxTokenLifetimeSeconds;
+        if (value.isEmpty() || type.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) != 0 || !lifetimeReadable ||
             subject.isEmpty()) {
             LOGGER_WARN(ClassName, "the identity service's token reply cannot be read.");
             callSafely("error", onError, true, QString());
             return;
         }
         LOGGER_INFO(ClassName, "access token received.");
-        const QDateTime expiresAt =
-            QDateTime::currentDateTimeUtc().addMSecs(static_cast<qint64>(expiresIn * 1000.0));
+        const QDateTime expiresAt = QDateTime::currentDateTimeUtc().addMSecs(static_cast<qint64>(expiresIn * 1000.0));
         callSafely("token", onToken, OAuth2AccessToken(value, subject, expiresAt));
     });
     connect(handler, &RequestHandler::failed, m_handlers,
@@ -166,8 +169,8 @@ void OAuth2Client::validateAccessToken(const OAuth2AccessToken& token, ValidCall
             [this, handler, onError](const QString& errorString, QNetworkReply::NetworkError code) {
                 const bool replied = hasReply(*handler);
                 const QString id = replied ? errorId(*handler) : QString();
-                LOGGER_WARN(ClassName, "token validation failed, code " << static_cast<int>(code) << ", error \""
-                                                                        << id << "\": " << errorString);
+                LOGGER_WARN(ClassName, "token validation failed, code " << static_cast<int>(code) << ", error \"" << id
+                                                                        << "\": " << errorString);
                 m_handlers->removeLater(handler, false);
                 callSafely("error", onError, replied, id);
             });

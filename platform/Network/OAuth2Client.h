@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NetworkExport.h"
 #include "Network/Credentials.h"
 #include "Network/OAuth2AccessToken.h"
+#include "NetworkExport.h"
 
 #include <QObject>
 #include <QUrl>
@@ -19,8 +19,8 @@ class RequestHandlersSet;
 // - requestAccessToken: POST <identity>/oauth2/token, form-encoded "grant_type=password&username=…&password=…
 //   &scope=…", "Accept: application/json" and, when set, HTTP Basic of the form-encoded client id and secret. A
 //   200 JSON reply {"access_token", "token_type": "Bearer", "expires_in", "scope"} gives a token that expires
-//   expires_in seconds after receipt; its subject is the "sub" claim of the access token read as a JWT (the
-//   signature is not checked here: the services check the token).
+//   expires_in seconds after receipt (a negative one or one over 1e9 makes the reply unreadable); its subject is the
+//   "sub" claim of the access token read as a JWT (the signature is not checked here: the services check the token).
 // - validateAccessToken: GET <identity>/oauth2/userinfo with the bearer token; a 2xx reply means valid.
 // Errors reach the error callback as (replied, error id): the id is the "error" member of a JSON reply, else the
 // error parameter of a Bearer challenge ("invalid_grant" for a wrong password, "invalid_client" for a refused

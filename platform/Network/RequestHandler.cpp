@@ -18,6 +18,19 @@ const char* const RequestHandlerClassName = "RequestHandler";
 const int MaxErrorTextLength = 1024;
 const int CancellationPollMs = 50;
 
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& first, const QUrl& second)
+{
+    const QString scheme = first.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return scheme == second.scheme().toLower() && first.host().compare(second.host(), Qt::CaseInsensitive) == 0 &&
+           first.port(defaultPort) == second.port(defaultPort);
+}
+
 bool isLoopbackHost(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -112,6 +125,11 @@ bool RequestHandler::prepare(QString&)
     return true;
 }
 
+bool RequestHandler::acceptsRedirectReply() const
+{
+    return true;
+}
+
 bool RequestHandler::receive(const QByteArray&, bool, QString&)
 {
     return true;
@@ -137,6 +155,19 @@ void RequestHandler::reportProgress(qint64 done, qint64 total, bool)
 }
 
 void RequestHandler::send(Request request)
+{
+    // The handler follows redirects itself, so that it can check every hop and keep the token to its origin.
+    QNetworkRequest& networkRequest = request.getNetworkRequest();
+    const QVariant policy = networkRequest.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    m_redirectPolicy =
+        policy.isValid() ? static_cast<QNetworkRequest::RedirectPolicy>(policy.toInt()) : m_manager->redirectPolicy();
+    m_redirectsLeft = networkRequest.maximumRedirectsAllowed();
+    m_chainUrl = networkRequest.url();
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    transmit(std::move(request));
+}
+
+void RequestHandler::transmit(Request request)
 {
     releaseReply();
     m_statusKnown = false;
@@ -250,9 +281,12 @@ bool RequestHandler::checkStatus()
     if (!status.isValid())
         return true;
     const int code = status.toInt();
-    // Redirects that the manager follows come back with the final status.
-    if (code >= 300 && code < 400)
+    // A redirect is followed here or, when not, is the reply's own answer.
+    if (code >= 300 && code < 400) {
+        if (isRedirectStatus(code) && m_reply->hasRawHeader("Location"))
+            return !redirect(code);
         return true;
+    }
     m_statusKnown = true;
     m_httpSuccess = code >= 200 && code < 300;
     if (!m_httpSuccess || m_requiredContentType.isEmpty())
@@ -260,11 +294,76 @@ bool RequestHandler::checkStatus()
     const QString received = mediaType(QString::fromLatin1(m_reply->rawHeader("Content-Type")));
     if (received.compare(mediaType(m_requiredContentType), Qt::CaseInsensitive) == 0)
         return true;
-    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \""
-                                                                    << m_requiredContentType << "\" required.");
+    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \"" << m_requiredContentType
+                                                      << "\" required.");
     abortWith(tr("The reply's content type \"%1\" is not \"%2\"").arg(received.left(100), m_requiredContentType),
               QNetworkReply::UnknownContentError);
     return false;
+}
+
+bool RequestHandler::redirect(int status)
+{
+    const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location")));
+    const bool follows = m_redirectPolicy == QNetworkRequest::NoLessSafeRedirectPolicy ||
+                         m_redirectPolicy == QNetworkRequest::SameOriginRedirectPolicy;
+    if (!follows) {
+        if (acceptsRedirectReply())
+            return false;
+        LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" is refused: the request follows none.");
+        abortWith(tr("The reply redirects to \"%1\", and this request follows no redirects")
+                      .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
+                  QNetworkReply::TooManyRedirectsError);
+        return true;
+    }
+    if (!target.isValid() || target.isRelative()) {
+        abortWith(tr("The reply redirects to an invalid address"), QNetworkReply::ProtocolFailure);
+        return true;
+    }
+    if (m_redirectsLeft <= 0) {
+        abortWith(tr("Too many redirects"), QNetworkReply::TooManyRedirectsError);
+        return true;
+    }
+    const QUrl from = m_reply->url();
+    const bool downgrade = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                           target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+    if (downgrade ||
+        (m_redirectPolicy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(m_chainUrl, target))) {
+        LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" over \"" << target.scheme()
+                                                  << "\" is refused by the redirect policy.");
+        abortWith(tr("The redirect to host \"%1\" over \"%2\" is not allowed").arg(target.host(), target.scheme()),
+                  QNetworkReply::InsecureRedirectError);
+        return true;
+    }
+
+    QNetworkRequest next = m_request->getNetworkRequest();
+    next.setUrl(target);
+    // The token is the origin's: another host or port must not see it.
+    if (!sameOrigin(m_chainUrl, target))
+        next.setRawHeader("Authorization", QByteArray());
+    Request::Method method = m_request->getMethod();
+    const bool toGet = method != Request::Get && method != Request::Head &&
+                       (status == 303 || ((status == 301 || status == 302) && method == Request::Post));
+    std::unique_ptr<Request> following;
+    if (toGet) {
+        next.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        next.setRawHeader("Content-Length", QByteArray());
+        following = std::make_unique<Request>(next, Request::Get);
+    } else if (m_request->getMultiPart()) {
+        abortWith(tr("The reply redirects to \"%1\", where the request's body cannot be sent again").arg(target.host()),
+                  QNetworkReply::ProtocolFailure);
+        return true;
+    } else {
+        following = std::make_unique<Request>(next, method, m_request->getBody());
+    }
+    --m_redirectsLeft;
+    transmit(std::move(*following));
+    return true;
+}
+
+bool RequestHandler::endsOnUnfollowedRedirect() const
+{
+    const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return code >= 300 && code < 400 && !acceptsRedirectReply();
 }
 
 void RequestHandler::onMetaDataChanged()
@@ -284,6 +383,9 @@ void RequestHandler::onReadyRead()
         if (!m_reply || !checkStatus())
             return;
         const QByteArray data = m_reply->readAll();
+        // The body of a redirect that was not followed is not what this handler asked for.
+        if (endsOnUnfollowedRedirect())
+            return;
         if (!m_httpSuccess && m_errorBody.size() <= MaxErrorTextLength)
             m_errorBody.append(data.left(MaxErrorTextLength + 1 - m_errorBody.size()));
         QString errorString;
@@ -301,14 +403,25 @@ void RequestHandler::onFinished()
     try {
         if (!m_reply)
             return;
+        // A redirect hands the request on to a new reply; this one then has nothing more to say.
+        const QNetworkReply* const reply = m_reply.data();
         if (m_reply->bytesAvailable() > 0) {
             onReadyRead();
-            if (!m_running || !m_reply)
+            if (!m_running || m_reply.data() != reply)
                 return;
         }
         QNetworkReply::NetworkError code = m_reply->error();
-        if (code == QNetworkReply::NoError && !checkStatus())
+        if (code == QNetworkReply::NoError && (!checkStatus() || m_reply.data() != reply))
             return;
+        if (code == QNetworkReply::NoError && endsOnUnfollowedRedirect()) {
+            const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            LOGGER_WARN(RequestHandlerClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
+            QString ignored;
+            finish(false, ignored);
+            fail(tr("The reply is a redirect (HTTP %1) that was not followed").arg(status),
+                 QNetworkReply::ProtocolFailure);
+            return;
+        }
         QString errorString;
         const bool passed = finish(code == QNetworkReply::NoError, errorString);
         if (code == QNetworkReply::NoError) {
@@ -320,6 +433,14 @@ void RequestHandler::onFinished()
             return;
         }
         errorString = m_reply->errorString();
+        // Qt ends a stalled transfer as if it were cancelled.
+        const int timeoutMs = m_request ? m_request->getNetworkRequest().transferTimeout() : 0;
+        if (code == QNetworkReply::OperationCanceledError && timeoutMs > 0) {
+            code = QNetworkReply::TimeoutError;
+            errorString = tr("The transfer timed out: no data for %1 s").arg(timeoutMs / 1000.0);
+            LOGGER_WARN(RequestHandlerClassName, "the transfer from \"" << m_reply->url().host() << "\" timed out after "
+                                                          << timeoutMs / 1000.0 << " s without data.");
+        }
         const QString bodyText = shortText(m_errorBody);
         if (!bodyText.isEmpty())
             errorString += QStringLiteral(": ") + bodyText;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NetworkExport.h"
 #include "Network/Request.h"
+#include "NetworkExport.h"
 
 #include <QNetworkReply>
 #include <QObject>
@@ -28,7 +28,18 @@ namespace Network {
 //   passes for "application/json".
 // - UnknownNetworkError (99) for a plain-http request to a host other than the loopback (127.0.0.0/8, ::1,
 //   "localhost") or another scheme than http and https: such a request is never sent.
+// - ProtocolFailure (399) when a 3xx reply that was not followed ends the request of a handler that takes no
+//   redirect replies (a file download): its body is never taken as the content.
 // - OperationCanceledError (5) after abort() or when the progress object reports cancellation.
+// - TimeoutError (4) when the request's transfer time-out passed without data; the text names the limit.
+// Redirects (301, 302, 303, 307, 308) are followed by the handler itself as the request's redirect policy asks
+// (the attribute, else the manager's policy), each hop checked like the first request: https only, plain http only
+// to the loopback. A hop to another origin (scheme, host, port) than the request's never carries the
+// "Authorization" header. At most the request's maximum of redirects (Qt's default: 50) is followed, then
+// TooManyRedirectsError (10); a hop that the policy forbids (to http after https, or off the origin with the
+// same-origin policy) fails with InsecureRedirectError (11). A redirect that is not followed completes the request
+// with that reply, unless the handler takes no redirect replies (acceptsRedirectReply), which fails it with
+// TooManyRedirectsError.
 // - NoError (0) when the handler's own target (a file) failed; the target then holds the error.
 // The progress object may be null; a non-null one gets the transfer progress and is polled for cancellation.
 // The reply of the last request stays readable through getReply() while the handler lives.
@@ -77,6 +88,9 @@ protected:
     // next one with send() instead.
     virtual void succeeded();
     virtual void reportProgress(qint64 done, qint64 total, bool upload);
+    // Whether a redirect reply that is not followed may complete the request as it is; a handler that writes
+    // the body as the requested content says no.
+    virtual bool acceptsRedirectReply() const;
 
     void send(Request request);
     void complete();
@@ -86,10 +100,16 @@ protected:
     Core::IProgress* getProgress() const { return m_progress.get(); }
 
 private:
+    void transmit(Request request);
+    // Follows the redirect of the current reply or fails the request; false when the reply is no redirect that
+    // this request follows.
+    bool redirect(int status);
     void failLater(const QString& errorString, QNetworkReply::NetworkError code);
     void abortWith(const QString& errorString, QNetworkReply::NetworkError code);
     void releaseReply();
     bool checkStatus();
+    // A 3xx reply that is still the current one, for a handler that takes no redirect replies.
+    bool endsOnUnfollowedRedirect() const;
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
@@ -100,6 +120,10 @@ private:
     std::shared_ptr<Core::IProgress> m_progress;
     QString m_requiredContentType;
     std::unique_ptr<Request> m_request;
+    // The chain of one request and its redirects: the caller's URL and what it allows.
+    QUrl m_chainUrl;
+    QNetworkRequest::RedirectPolicy m_redirectPolicy = QNetworkRequest::ManualRedirectPolicy;
+    int m_redirectsLeft = 0;
     QPointer<QNetworkReply> m_reply;
     QTimer* m_cancelPoll;
     QByteArray m_errorBody;

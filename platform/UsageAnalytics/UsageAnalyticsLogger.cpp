@@ -143,10 +143,31 @@ bool UsageAnalyticsLogger::flushQueue()
     for (const UsageAnalyticsEvent& event : m_queue)
         stored.append(toJson(event));
     QSaveFile file(queueFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qWarning("UsageAnalyticsLogger: cannot open the queue file %s: %s", qUtf8Printable(queueFilePath()),
+                 qUtf8Printable(file.errorString()));
         return false;
-    file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
-    return file.commit();
+    }
+    // QSaveFile commits a file whose bytes failed to reach the disk: commit only when every write succeeded. A
+    // short write is no error to QFile; writing the rest again gives the failure and its reason.
+    const QByteArray data = QJsonDocument(stored).toJson(QJsonDocument::Compact);
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) {
+            qWarning("UsageAnalyticsLogger: cannot write the queue file %s: %s", qUtf8Printable(queueFilePath()),
+                     qUtf8Printable(file.errorString()));
+            file.cancelWriting();
+            return false;
+        }
+        done += written;
+    }
+    if (!file.commit()) {
+        qWarning("UsageAnalyticsLogger: cannot write the queue file %s: %s", qUtf8Printable(queueFilePath()),
+                 qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
 }
 
 const std::vector<UsageAnalyticsEvent>& UsageAnalyticsLogger::getQueue() const

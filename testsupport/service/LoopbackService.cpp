@@ -159,6 +159,13 @@ ServiceFault ServiceFault::reply(int status, const QByteArray& body, const QByte
     return fault;
 }
 
+ServiceFault ServiceFault::redirect(int status, const QByteArray& location)
+{
+    ServiceFault fault = reply(status, QByteArrayLiteral("redirect body, not the content"));
+    fault.statusHeaders.append({"Location", location});
+    return fault;
+}
+
 ServiceFault ServiceFault::withContentType(const QByteArray& contentType)
 {
     ServiceFault fault;
@@ -345,6 +352,11 @@ void LoopbackService::setFile(const QString& path, const QByteArray& bytes, cons
     m_files.insert(path, {bytes, contentType});
 }
 
+void LoopbackService::setRedirect(const QString& path, const QString& location, int status)
+{
+    m_redirects.insert(path, {status, location});
+}
+
 QUrl LoopbackService::fileUrl(const QString& path) const
 {
     QUrl result = url();
@@ -423,7 +435,7 @@ bool LoopbackService::parseRequest(Connection& connection)
             // Counted in flight from its first line, so that overlapping uploads show.
             const QList<QByteArray> words = connection.buffer.left(lineEnd).split(' ');
             const QUrl target = QUrl::fromEncoded(words.value(1));
-            connection.flightRoute = routeOf(target.path(), m_files.contains(target.path()));
+            connection.flightRoute = routeOf(target.path(), isFilePath(target.path()));
             const int inFlight = ++m_inFlight[connection.flightRoute];
             m_maxInFlight[connection.flightRoute] = qMax(m_maxInFlight.value(connection.flightRoute), inFlight);
         }
@@ -451,7 +463,7 @@ bool LoopbackService::parseRequest(Connection& connection)
         request.path = target.path();
         for (const auto& item : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
             request.query.append(item);
-        request.route = routeOf(request.path, m_files.contains(request.path));
+        request.route = routeOf(request.path, isFilePath(request.path));
         bool ok = true;
         const QByteArray length = request.header("content-length");
         connection.bodyLength = length.isEmpty() ? 0 : length.toLongLong(&ok);
@@ -512,7 +524,7 @@ void LoopbackService::handle(Connection& connection, RecordedRequest request)
     } else if (challenge != m_serverChallenges.constEnd() && request.header("authorization") != challenge->expected) {
         reply = {401, QByteArray(), QByteArray(), {{"WWW-Authenticate", "Basic realm=\"" + challenge->realm + "\""}}};
     } else if (fault.status > 0) {
-        reply = {fault.status, fault.body, fault.statusContentType, {}};
+        reply = {fault.status, fault.body, fault.statusContentType, fault.statusHeaders};
     } else {
         reply = route(request);
     }
@@ -599,6 +611,11 @@ QString LoopbackService::routeOf(const QString& path, bool isFile)
     return QStringLiteral("other");
 }
 
+bool LoopbackService::isFilePath(const QString& path) const
+{
+    return m_files.contains(path) || m_redirects.contains(path);
+}
+
 LoopbackService::Reply LoopbackService::route(const RecordedRequest& request)
 {
     if (request.route == QLatin1String("approval"))
@@ -609,6 +626,13 @@ LoopbackService::Reply LoopbackService::route(const RecordedRequest& request)
         return contacts(request);
     if (request.route == QLatin1String("implants"))
         return implants(request);
+    if (request.route == QLatin1String("files") && m_redirects.contains(request.path)) {
+        const auto redirect = m_redirects.value(request.path);
+        HeaderList headers;
+        if (!redirect.second.isEmpty())
+            headers.append({"Location", redirect.second.toUtf8()});
+        return {redirect.first, QByteArrayLiteral("redirect body"), QByteArrayLiteral("text/plain"), headers};
+    }
     if (request.route == QLatin1String("files")) {
         const auto file = m_files.value(request.path);
         return {200, file.first, file.second, {}};

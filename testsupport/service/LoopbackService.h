@@ -80,9 +80,12 @@ struct ServiceFault
     QByteArray contentType;
     int delayMs = 0;                 // the reply waits this long
     Close close = Close::No;
+    HeaderList statusHeaders;        // further headers of the status reply
 
     static ServiceFault reply(int status, const QByteArray& body = QByteArray(),
                               const QByteArray& contentType = QByteArrayLiteral("text/plain"));
+    // A redirect (status 3xx) to the location, with a body that is not the requested content.
+    static ServiceFault redirect(int status, const QByteArray& location);
     static ServiceFault withContentType(const QByteArray& contentType);
     static ServiceFault delay(int ms);
     static ServiceFault closeBeforeReply();
@@ -173,6 +176,9 @@ public:
     void setFile(const QString& path, const QByteArray& bytes,
                  const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
     QUrl fileUrl(const QString& path) const;
+    // Requests of the path get this status (a redirect) with a "Location" header of the text (none when empty)
+    // and a short body of their own; it takes the path's place on the "files" route.
+    void setRedirect(const QString& path, const QString& location, int status = 302);
 
     // The record.
     const std::vector<RecordedRequest>& getRequests() const { return m_requests; }
@@ -214,6 +220,7 @@ private:
     Reply implants(const RecordedRequest& request);
     bool hasValidToken(const RecordedRequest& request) const;
     static QString routeOf(const QString& path, bool isFile);
+    bool isFilePath(const QString& path) const;
 
     QTcpServer* m_server;
     quint16 m_port = 0;
@@ -249,6 +256,7 @@ private:
     QSet<QString> m_manufacturers;
     QHash<QString, QByteArray> m_productLines; // "<uuid>\n<name>"
     QHash<QString, QPair<QByteArray, QByteArray>> m_files; // path -> (bytes, content type)
+    QHash<QString, QPair<int, QString>> m_redirects;      // path -> (status, location)
 
     bool m_recordBodies = true;
     bool m_exhausted = false;

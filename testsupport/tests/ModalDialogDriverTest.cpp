@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,20 @@ TEST(ModalDialogDriver, AnswersEveryDialogShownWhileItLives)
     ModalDialogDriver wrongClass(ModalDialogDriver::on<QMessageBox>([](QMessageBox&) { FAIL(); }));
     FormDialog form;
     EXPECT_EQ(form.exec(), QDialog::Rejected) << "another widget class is rejected";
+}
+
+TEST(UnexpectedDialogGuard, ADialogThatNoDriverAnswersFailsTheTestAndIsRejected)
+{
+    TestSupport::UnexpectedDialogGuard guard;
+    QMessageBox surprise(QMessageBox::Warning, QStringLiteral("Title"), QStringLiteral("Surprise"), QMessageBox::Ok);
+    int result = -2;
+    EXPECT_NONFATAL_FAILURE(result = surprise.exec(), "unexpected modal dialog QMessageBox \"Title\": Surprise");
+    EXPECT_NE(result, -2) << "the modal loop ended";
+    EXPECT_EQ(guard.rejectedCount(), 1);
+
+    ModalDialogDriver driver(ModalDialogDriver::clickButton(QStringLiteral("OK")));
+    EXPECT_EQ(surprise.exec(), QMessageBox::Ok);
+    EXPECT_EQ(guard.rejectedCount(), 1) << "a dialog a driver answers is expected";
 }
 
 } // namespace

@@ -30,8 +30,9 @@ struct EncodedMesh
 };
 
 // Codes a closed, consistently oriented manifold mesh by following the decoder's advancing front from the first
-// triangle, one shell per connected part. Deltas are taken from the positions the decoder will compute, so each
-// coordinate decodes to within half a ten-thousandth of the original, however long the chain of points. Throws
+// triangle, one shell per connected part. Deltas are taken from the positions the decoder will compute, so errors
+// do not add up along the chain: each coordinate decodes to within half a ten-thousandth of the original plus the
+// single-precision rounding of the decoder's one addition (under 1e-6 for coordinates below 16). Throws
 // std::invalid_argument for a mesh that is not closed and consistently oriented.
 EncodedMesh EncodeClosedMesh(const vek::FaceVertexMesh& i_mesh);
 

@@ -352,6 +352,12 @@ private:
         fixation->ScrewParametricModel.ApicalDiameter = 0.6;
         fixation->ScrewParametricModel.OcclusalDiameter = 1.5;
         fixation->ScrewParametricModel.TotalLength = length;
+        // One tapered part over the whole pin: the safety zones are built from the parts.
+        vantorel::ScrewParametricModel::Part pin;
+        pin.ApicalDiameter = 0.6;
+        pin.OcclusalDiameter = 1.5;
+        pin.Length = length;
+        fixation->ScrewParametricModel.Parts = {pin};
 
         auto space = std::make_shared<vantorel::RestorativeSpace>();
         space->Id = m_ids.next();

@@ -22,6 +22,8 @@ public:
 
     PixelFormat GetPixelFormat() const override { return F; }
     SizePixels GetSize() const override { return m_source.GetSize(); }
+    // The pixels; a copy shares the buffer.
+    CachedBitmapSource const& GetSource() const { return m_source; }
 
 protected:
     void WritePixels_(std::ostream& io_stream, unsigned long i_row_stride) const override

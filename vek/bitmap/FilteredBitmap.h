@@ -6,6 +6,8 @@
 #include "vek/bitmap/internal/PixelGetValue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -28,6 +30,51 @@ public:
     static FilteredBitmap Create(CachedBitmapSource i_source, TransferFunction i_transfer_function)
     {
         return FilteredBitmap(std::move(i_source), std::move(i_transfer_function));
+    }
+
+    // The transfer of the source's format: RoundingTransfer for Float and Double, TruncatingTransfer for the
+    // integer formats. Throws std::invalid_argument for a format outside the enumeration.
+    static FilteredBitmap Create(CachedBitmapSource i_source)
+    {
+        TransferFunction transfer = DefaultTransfer(i_source.GetPixelFormat());
+        return FilteredBitmap(std::move(i_source), std::move(transfer));
+    }
+
+    static TransferFunction DefaultTransfer(PixelFormat i_format)
+    {
+        switch (i_format) {
+        case PixelFormat::Float:
+        case PixelFormat::Double:
+            return &RoundingTransfer;
+        case PixelFormat::Int8:
+        case PixelFormat::UInt8:
+        case PixelFormat::UInt12:
+        case PixelFormat::Int16:
+        case PixelFormat::UInt16:
+        case PixelFormat::Int32:
+        case PixelFormat::UInt32:
+            return &TruncatingTransfer;
+        }
+        throw std::invalid_argument("Invalid value for PixelFormat or incomplete switch!");
+    }
+
+    // Rounds half away from zero and saturates to [0, 255]. Slice pixels outside the scan are NaN: NaN and the
+    // infinities give 0, black, and bright values never wrap round to dark ones.
+    static unsigned char RoundingTransfer(double i_value)
+    {
+        if (!std::isfinite(i_value)) {
+            return 0;
+        }
+        return static_cast<unsigned char>(std::clamp(std::round(i_value), 0.0, 255.0));
+    }
+
+    // The low 8 bits of the integer sample (integer formats only hold whole, finite values).
+    static unsigned char TruncatingTransfer(double i_value)
+    {
+        if (!std::isfinite(i_value) || std::fabs(i_value) >= 9.2e18) {
+            return 0;
+        }
+        return static_cast<unsigned char>(static_cast<std::uint64_t>(static_cast<std::int64_t>(i_value)) & 0xFFu);
     }
 
     // Throws std::invalid_argument for an empty function.

@@ -6,8 +6,9 @@
 
 namespace vek {
 
-// A light from one direction, of one colour. The direction is kept normalised; a zero direction is not
-// refused and gives components that are not numbers.
+// A light from one direction, of one colour. The direction points from the surface towards the light (a face
+// whose normal equals it is lit fully), the opposite of the way the light travels. It is kept normalised; a zero
+// direction is not refused and gives components that are not numbers.
 class VEKGFX_EXPORT DirectionalLightsource
 {
 public:

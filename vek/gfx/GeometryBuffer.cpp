@@ -169,7 +169,7 @@ GeometryLoadingProgress GeometryBuffer::LoadPart(std::unique_ptr<IInternalGeomet
         throw std::invalid_argument("vertex attribute requested that geometry source cannot provide");
     bool const shared = i_source.HasSharedVertices();
     if (i_source.GetPrimitiveCount() == 0 || (shared && i_source.GetUniqueVertexCount() == 0)) {
-        DefaultLog::Start(Log::Warning) << "Attempting to load empty geometry source into GeometryBuffer";
+        DefaultLog::Start(Log::Warning) << "Attempting to load empty geometry source into GeometryBuffer" << std::endl;
         Clear();
         return GeometryLoadingProgress();
     }
@@ -218,7 +218,8 @@ GeometryLoadingProgress GeometryBuffer::LoadPart(std::unique_ptr<IInternalGeomet
         delivered = i_source.GetGeometry(io_progress, sink);
         DefaultLog::Start(Log::Info) << "GeometryBuffer::LoadPart: now contains " << delivered.GetPrimitivesLoaded()
                                      << " primitives (capacity: " << maxPrimitives << "), "
-                                     << delivered.GetVerticesLoaded() << " vertices (capacity: " << maxVertices << " )";
+                                     << delivered.GetVerticesLoaded() << " vertices (capacity: " << maxVertices << " )"
+                                     << std::endl;
     } catch (...) {
         if (vertices)
             vertexBuffer->Unlock();
@@ -314,14 +315,14 @@ void SegmentedGeometryBuffer::Load(IGeometrySource const& i_source, Flags<Vertex
         GeometryLoadingProgress const delivered = segment->LoadPart(progress, i_source, i_attributes, loaded);
         if (delivered.GetPrimitivesLoaded() == 0) {
             DefaultLog::Start(Log::Error)
-                << "GeometryBuffer::Load yielded no progress though primitives remain to be loaded";
+                << "GeometryBuffer::Load yielded no progress though primitives remain to be loaded" << std::endl;
             break;
         }
         loaded += delivered;
         m_segments.push_back(std::move(segment));
     }
     DefaultLog::Start(Log::Info) << "Loaded " << loaded.GetPrimitivesLoaded() << " primitives into "
-                                 << m_segments.size() << " segments";
+                                 << m_segments.size() << " segments" << std::endl;
     if (!m_segments.empty())
         m_format = m_segments.front()->GetVertexFormat();
 }

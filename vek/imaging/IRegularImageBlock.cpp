@@ -28,6 +28,18 @@ IRegularImageBlock::IRegularImageBlock(PixelFormat i_format, SizeVoxels const& i
     }
 }
 
+IRegularImageBlock::IRegularImageBlock(PixelFormat i_format, SizeVoxels const& i_size,
+                                       Size<double, 3> const& i_voxel_size, Rect<double, 3> const& i_physical_bounds)
+    : IRegularImageBlock(i_format, i_size, i_voxel_size)
+{
+    const Vector<double, 3>& extent = i_physical_bounds.GetExtent();
+    if (!(extent[0] > 0.0 && extent[1] > 0.0 && extent[2] > 0.0)) {
+        throw std::invalid_argument("i_physical_bounds cannot be empty.");
+    }
+    m_physical_bounds = i_physical_bounds;
+    m_physical_size = Size<double, 3>(extent[0], extent[1], extent[2]);
+}
+
 IRegularImageBlock::~IRegularImageBlock() = default;
 
 double IRegularImageBlock::GetValueAtPhysicalPoint(Point<double, 3> const& i_point) const

@@ -38,6 +38,11 @@ public:
     double GetValueAtPhysicalPoint(Point<double, 3> const& i_point) const;
 
 protected:
+    // A block whose physical box is given rather than spanned by the voxels from (0, 0, 0): the box's extents
+    // are its physical size. Throws as the other constructor does, and for a box of an empty extent.
+    IRegularImageBlock(PixelFormat i_format, SizeVoxels const& i_size, Size<double, 3> const& i_voxel_size,
+                       Rect<double, 3> const& i_physical_bounds);
+
     virtual double GetValueAtPhysicalPoint_(Point<double, 3> const& i_point) const = 0;
 
 private:

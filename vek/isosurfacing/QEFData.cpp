@@ -173,8 +173,7 @@ QEFEdgeData::QEFEdgeData(const ImplicitSurface& i_surface, const octree::IndexSt
 
 QEFFaceData::QEFFaceData(const ImplicitSurface& i_surface, const octree::IndexStack& i_cell,
                          CubeElementIds::Face i_face, const std::array<QEFEdgeData, 12>& i_edges,
-                         const std::array<QEFVertexData, 8>& i_vertices, QEFClampBehavior i_clamp,
-                         double i_tolerance)
+                         const std::array<QEFVertexData, 8>& i_vertices, QEFClampBehavior i_clamp, double i_tolerance)
 {
     const Rect<double, 3> box = CellBox(i_cell);
     const unsigned normalAxis = CubeSpace(7u ^ (i_face >> 3)).GetCoordinateIndex();
@@ -204,7 +203,16 @@ QEFFaceData::QEFFaceData(const ImplicitSurface& i_surface, const octree::IndexSt
     evaluation.Gradient[normalAxis] = 0.0;
     for (unsigned step = 0; step < newtonSteps && std::abs(evaluation.Value) > i_tolerance; ++step) {
         const Vector<double, 3>& g = evaluation.Gradient;
-        point -= (evaluation.Value / (g[0] * g[0] + g[1] * g[1] + g[2] * g[2])) * g;
+        const double squared = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+        // No in-plane slope gives no step: the last finite point stays, for the fallback below.
+        if (!(squared > 0.0) || !std::isfinite(squared)) {
+            break;
+        }
+        const Point<double, 3> next = point - (evaluation.Value / squared) * g;
+        if (!IsFinite(next)) {
+            break;
+        }
+        point = next;
         evaluation = function.EvaluateWithGradient(point);
         evaluation.Gradient[normalAxis] = 0.0;
     }

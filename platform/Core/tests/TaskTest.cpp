@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,52 @@ TEST(TaskManager, RestartsAfterStop)
     Core::TaskManager manager;
     manager.start();
     manager.stop();
+    manager.start();
+    auto task = std::make_shared<CountingTask>();
+    manager.addTask(task);
+    EXPECT_TRUE(eventually([&task] { return task->isDone(); }));
+}
+
+TEST(TaskManager, RecorderSeesEveryRequestAndTheQueueCanBeListed)
+{
+    Core::TaskManager manager;
+    std::vector<Core::TaskManager::Call> calls;
+    manager.setRecorder([&calls](const Core::TaskManager::Call& call) { calls.push_back(call); });
+    auto low = std::make_shared<CountingTask>();
+    auto high = std::make_shared<CountingTask>();
+    auto other = std::make_shared<CountingTask>();
+    manager.addTask(low);
+    manager.addTask(high, Core::TaskManager::HighPriority);
+    manager.addTask(low); // already queued: recorded, not queued twice
+    manager.addTask(other);
+    EXPECT_EQ((QList<std::shared_ptr<Core::Task>>{high, low, other}), manager.getQueuedTasks());
+
+    manager.removeTask(low);
+    manager.removeTasks({high, other});
+    EXPECT_TRUE(manager.getQueuedTasks().isEmpty());
+
+    ASSERT_EQ(6u, calls.size());
+    EXPECT_EQ(Core::TaskManager::Call::Add, calls[0].kind);
+    EXPECT_EQ(QList<std::shared_ptr<Core::Task>>{low}, calls[0].tasks);
+    EXPECT_EQ(Core::TaskManager::NormalPriority, calls[0].priority);
+    EXPECT_EQ(Core::TaskManager::HighPriority, calls[1].priority);
+    EXPECT_EQ(Core::TaskManager::Call::Add, calls[2].kind);
+    EXPECT_EQ(Core::TaskManager::Call::Remove, calls[4].kind);
+    EXPECT_EQ(QList<std::shared_ptr<Core::Task>>{low}, calls[4].tasks);
+    EXPECT_EQ(Core::TaskManager::Call::RemoveMany, calls[5].kind);
+    EXPECT_EQ((QList<std::shared_ptr<Core::Task>>{high, other}), calls[5].tasks);
+
+    manager.setRecorder({});
+    manager.addTask(low);
+    EXPECT_EQ(6u, calls.size());
+}
+
+TEST(TaskManager, WorkerCountCanBeChosen)
+{
+    EXPECT_EQ(1, Core::TaskManager(1).getWorkerCount());
+    EXPECT_EQ(1, Core::TaskManager(0).getWorkerCount());
+    EXPECT_EQ(5, Core::TaskManager(5).getWorkerCount());
+    Core::TaskManager manager(2);
     manager.start();
     auto task = std::make_shared<CountingTask>();
     manager.addTask(task);

@@ -1,5 +1,5 @@
-#include "Network/Credentials.h"
 #include "Network/OAuth2Client.h"
+#include "Network/Credentials.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/service/LoopbackService.h"
@@ -36,6 +36,14 @@ Network::OAuth2Client::ErrorCallback errorRecorder(std::shared_ptr<Result> resul
         result->replied = replied;
         result->errorId = errorId;
     };
+}
+
+// A token reply of the user's token with the given "expires_in" as written in the JSON.
+QByteArray tokenReply(const char* expiresIn)
+{
+    const QByteArray payload = QByteArrayLiteral("{\"sub\":\"user-1\"}")
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return "{\"access_token\":\"e30." + payload + ".c2ln\",\"token_type\":\"Bearer\",\"expires_in\":" + expiresIn + "}";
 }
 
 class OAuth2ClientTest : public testing::Test
@@ -109,9 +117,8 @@ TEST_F(OAuth2ClientTest, RightPasswordGivesATokenOfTheUserThatExpires)
     EXPECT_EQ(sent.header("accept"), "application/json");
     EXPECT_EQ(sent.header("authorization"),
               "Basic " + (QUrl::toPercentEncoding(ClientId) + ':' + QUrl::toPercentEncoding(ClientSecret)).toBase64());
-    EXPECT_EQ(sent.body, "grant_type=password&username=" + QUrl::toPercentEncoding(Username) +
-                             "&password=" + QUrl::toPercentEncoding(Password) + "&scope=" +
-                             QUrl::toPercentEncoding(Scope));
+    EXPECT_EQ(sent.body, "grant_type=password&username=" + QUrl::toPercentEncoding(Username) + "&password=" +
+                             QUrl::toPercentEncoding(Password) + "&scope=" + QUrl::toPercentEncoding(Scope));
 }
 
 TEST_F(OAuth2ClientTest, RefusedTokenRequestsNameTheirError)
@@ -128,10 +135,16 @@ TEST_F(OAuth2ClientTest, RefusedTokenRequestsNameTheirError)
     } cases[] = {
         {"wrong password", QStringLiteral("wrong"), {}, false, false, true, QStringLiteral("invalid_grant")},
         {"bad client", QString::fromUtf8(Password), {}, true, false, true, QStringLiteral("invalid_client")},
-        {"server error", QString::fromUtf8(Password), ServiceFault::reply(500, "{}", "application/json"), false,
-         false, true, QString()},
+        {"server error", QString::fromUtf8(Password), ServiceFault::reply(500, "{}", "application/json"), false, false,
+         true, QString()},
         {"unreadable reply", QString::fromUtf8(Password), ServiceFault::reply(200, "<html/>", "text/html"), false,
          false, true, QString()},
+        // A lifetime that does not fit in milliseconds is as unreadable as a missing one.
+        {"lifetime out of range", QString::fromUtf8(Password),
+         ServiceFault::reply(200, tokenReply("1e16"), "application/json"), false, false, true, QString()},
+        {"negative lifetime", QString::fromUtf8(Password),
+         ServiceFault::reply(200, tokenReply("-1"), "application/json"), false, false, true, QString()},
+        // Last: no request reaches the service, so its empty fault stays queued.
         {"refused port", QString::fromUtf8(Password), {}, false, true, false, QString()},
     };
     for (const auto& testCase : cases) {

@@ -245,7 +245,9 @@ TEST_F(RequestHandlerTest, StalledServiceEndsAtTheTransferTimeout)
                                           Network::Request::Get});
     ASSERT_TRUE(finished(*outcome));
     EXPECT_EQ(outcome->failed, 1);
-    EXPECT_NE(outcome->code, QNetworkReply::NoError);
+    // Qt reports it as a cancellation, which nobody asked for.
+    EXPECT_EQ(outcome->code, QNetworkReply::TimeoutError);
+    EXPECT_EQ(outcome->errorString, QStringLiteral("The transfer timed out: no data for 1 s"));
 }
 
 TEST_F(RequestHandlerTest, SecondStartWhileRunningFailsOnlyTheNewRequest)

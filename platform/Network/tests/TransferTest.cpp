@@ -7,6 +7,7 @@
 #include "Core/Progress.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -145,6 +146,24 @@ TEST_F(TransferTest, UnwritableTargetFailsWithNoErrorCodeAndTheFileError)
         EXPECT_EQ(outcome->code, QNetworkReply::NoError);
         EXPECT_NE(handler.getReplyFile().error(), QFileDevice::NoError);
     }
+}
+
+// A download into a full disk failed with "Unknown error" and no file error, so callers took it for the network.
+TEST_F(TransferTest, AFullDiskFailsTheDownloadAsALocalWriteWithTheSystemsReason)
+{
+    service.setBlob(QStringLiteral("b1"), NetworkTest::generatedBytes(BlobSize));
+    Network::FileRequestHandler handler(manager.get(), path("blob"), nullptr);
+    std::shared_ptr<Outcome> outcome;
+    {
+        TestSupport::FileSizeLimit full(100000);
+        outcome = startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+        ASSERT_TRUE(finished(*outcome));
+    }
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->count(), 1);
+    EXPECT_EQ(outcome->code, QNetworkReply::NoError);
+    EXPECT_NE(handler.getReplyFile().error(), QFileDevice::NoError);
+    EXPECT_EQ(outcome->errorString, "Cannot write the local file \"" + path("blob") + "\": File too large");
 }
 
 TEST_F(TransferTest, ErrorStatusWritesNothingAndCarriesTheServiceText)

@@ -1,8 +1,10 @@
 #include "UsageAnalytics/UsageAnalyticsLogger.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,31 @@ TEST(UsageAnalyticsLogger, DamagedQueueFileIsDroppedAndMemoryOnlyQueueIsNotStore
     inMemory.logScreen(QStringLiteral("Start"));
     EXPECT_EQ(inMemory.getQueue().size(), 1u);
     EXPECT_FALSE(inMemory.flushQueue());
+}
+
+// A full disk left an empty queue file in place of the stored one, and the flush reported success.
+TEST(UsageAnalyticsLogger, AFullDiskFailsTheFlushAndKeepsTheStoredQueue)
+{
+    TestSupport::TempDir dir;
+    const QString cache = QString::fromStdString(dir.path().string());
+    UsageAnalyticsLogger logger(QStringLiteral("account"), cache, nullptr);
+    logger.init();
+    logger.enabled = true;
+    logger.logScreen(QStringLiteral("Start"));
+    ASSERT_TRUE(logger.flushQueue());
+    QFile stored(pathOf(dir, "UsageEvents.json"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+
+    logger.logScreen(QStringLiteral("Planning"));
+    {
+        TestSupport::FileSizeLimit full(8);
+        EXPECT_FALSE(logger.flushQueue());
+    }
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before, stored.readAll());
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files | QDir::Hidden), QStringList{"UsageEvents.json"});
 }
 
 TEST(UsageAnalyticsRecorder, RecordsEveryCallWhetherEnabledOrNot)

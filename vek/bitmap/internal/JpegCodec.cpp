@@ -380,7 +380,8 @@ CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
         ThrowDecodingFailed();
     }
     const unsigned int* dimensions = GetDimensions();
-    if (dimensions[0] > MaxImageSide || dimensions[1] > MaxImageSide) {
+    if (dimensions[0] > MaxImageSide || dimensions[1] > MaxImageSide ||
+        static_cast<unsigned long long>(dimensions[0]) * dimensions[1] > MaxImagePixels) {
         ThrowDecodingFailed();
     }
     const SizePixels size(dimensions[0], dimensions[1]);

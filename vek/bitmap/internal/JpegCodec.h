@@ -20,6 +20,8 @@ class VEKBITMAP_EXPORT JpegCodec : public gdcm::JPEGCodec
 public:
     // Larger sides are refused before anything is allocated: no slice image comes near them.
     static constexpr unsigned long MaxImageSide = 16384;
+    // A frame of more pixels is refused too: a few bytes of header could otherwise ask for a gigabyte.
+    static constexpr unsigned long long MaxImagePixels = 1ULL << 26;
 
     JpegCodec();
     ~JpegCodec() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -149,4 +150,51 @@ TEST(FilteredBitmap, ThrowingTransferLeavesThePixelsBeforeIt)
     std::string buffer(6, '\x55');
     EXPECT_THROW(failing.WritePixels(&buffer[0], buffer.size(), 3), std::runtime_error);
     EXPECT_EQ(buffer, std::string("\x01\x02\x03\x04\x55\x55", 6));
+}
+
+namespace {
+
+// The default transfer of a one-pixel source of the format holding the value.
+template <typename T> int DefaultFiltered(PixelFormat i_format, T i_value)
+{
+    return Filtered::Create(TwoPixels<T>(i_format, i_value)).GetPixel(0, 1);
+}
+
+} // namespace
+
+TEST(FilteredBitmap, DefaultTransferRoundsAndSaturatesFloatingSamples)
+{
+    struct Case
+    {
+        double value;
+        int expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{127.5, 128}, {127.4, 127}, {-0.4, 0}, {-0.5, 0},     {255.4, 255},   {255.6, 255},
+                          {-1.2, 0},    {1e30, 255},  {nan, 0},  {infinity, 0}, {-infinity, 0}, {0.5, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, DefaultFiltered<double>(PixelFormat::Double, c.value)) << c.value;
+        EXPECT_EQ(c.expected, DefaultFiltered<float>(PixelFormat::Float, static_cast<float>(c.value))) << c.value;
+    }
+}
+
+TEST(FilteredBitmap, DefaultTransferKeepsTheLowByteOfIntegerSamples)
+{
+    EXPECT_EQ(200, DefaultFiltered<unsigned char>(PixelFormat::UInt8, 200));
+    EXPECT_EQ(156, DefaultFiltered<signed char>(PixelFormat::Int8, -100));
+    EXPECT_EQ(0x34, DefaultFiltered<unsigned short>(PixelFormat::UInt16, 0x1234));
+    EXPECT_EQ(0xFF, DefaultFiltered<short>(PixelFormat::Int16, -1));
+    EXPECT_EQ(0x78, DefaultFiltered<int>(PixelFormat::Int32, 0x12345678));
+    EXPECT_EQ(0xFE, DefaultFiltered<unsigned int>(PixelFormat::UInt32, 0xFFFFFFFEu));
+}
+
+TEST(FilteredBitmap, DefaultTransferRefusesAFormatOutsideTheEnumeration)
+{
+    try {
+        Filtered::DefaultTransfer(static_cast<PixelFormat>(42));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ("Invalid value for PixelFormat or incomplete switch!", error.what());
+    }
 }

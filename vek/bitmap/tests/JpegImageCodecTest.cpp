@@ -327,13 +327,30 @@ TEST(JpegImageCodec, ColourStreamIsRefused)
 
 TEST(JpegImageCodec, OversizedImageIsRefusedBeforeAllocating)
 {
-    std::string stream = Lossless8(Generate<PixelFormat::UInt8>(Pattern::Gradient, 8, SizePixels(8, 8)));
-    const std::size_t frame = stream.find("\xFF\xC3");
-    ASSERT_NE(std::string::npos, frame);
-    // Width at bytes 7 and 8 of the frame header: 60000 columns.
-    stream[frame + 7] = char(60000 >> 8);
-    stream[frame + 8] = char(60000 & 0xFF);
-    JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(stream); }, "Jpeg decoding failed.");
+    struct Case
+    {
+        const char* name;
+        std::string stream;
+        unsigned rows;
+        unsigned columns;
+    };
+    // One side too long, and both sides allowed but together a gigabyte claimed by a few dozen bytes.
+    Case const cases[] = {
+        {"60000 columns", Lossless8(Generate<PixelFormat::UInt8>(Pattern::Gradient, 8, SizePixels(8, 8))), 8, 60000},
+        {"16384 x 12096", Lossless12(Generate<PixelFormat::UInt12>(Pattern::Gradient, 12, SizePixels(4, 3))), 12096,
+         16384},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t frame = c.stream.find("\xFF\xC3");
+        ASSERT_NE(std::string::npos, frame);
+        // Rows at bytes 5 and 6 of the frame header, columns at 7 and 8.
+        c.stream[frame + 5] = char(c.rows >> 8);
+        c.stream[frame + 6] = char(c.rows & 0xFF);
+        c.stream[frame + 7] = char(c.columns >> 8);
+        c.stream[frame + 8] = char(c.columns & 0xFF);
+        JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(c.stream); }, "Jpeg decoding failed.");
+    }
 }
 
 TEST(JpegImageCodec, SignIsNotStoredInTheStream)

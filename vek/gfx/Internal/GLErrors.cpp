@@ -13,7 +13,7 @@ void DrainPendingGLErrors(char const* ip_operation)
         if (error == GL_NO_ERROR)
             return;
         DefaultLog::Start(Log::Warning) << ip_operation << ": OpenGL error " << error
-                                        << " was pending from earlier code";
+                                        << " was pending from earlier code" << std::endl;
     }
 }
 

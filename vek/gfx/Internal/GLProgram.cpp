@@ -67,7 +67,7 @@ std::unique_ptr<GLProgram> GLProgram::Create(Flags<VertexAttribute> i_vertexAttr
     gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     std::vector<GLchar> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
     gl.glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    DefaultLog::Start(Log::Error) << "OpenGL program linking failed with: " << log.data();
+    DefaultLog::Start(Log::Error) << "OpenGL program linking failed with: " << log.data() << std::endl;
     gl.glDeleteProgram(program);
     return nullptr;
 }

@@ -25,7 +25,7 @@ bool GLRenderBuffer::Allocate(ContextState& io_state, SizePixels const& i_size, 
     if (i_size == m_size)
         return true;
     DefaultLog::Start(Log::Info) << "Attempting to allocate GLRenderBuffer with size: SizePixels(" << i_size.GetWidth()
-                                 << ";" << i_size.GetHeight() << ") pixel format: " << i_format;
+                                 << ";" << i_size.GetHeight() << ") pixel format: " << i_format << std::endl;
     auto const binding = state::CreateScopedState(io_state.RenderBufferBinding, m_name);
     GLFunctions const& gl = GetCurrentGLFunctions();
     DrainPendingGLErrors("GLRenderBuffer::Allocate");
@@ -37,7 +37,7 @@ bool GLRenderBuffer::Allocate(ContextState& io_state, SizePixels const& i_size, 
         gl.glRenderbufferStorage(GL_RENDERBUFFER, i_format, width, height);
     GLenum const error = gl.glGetError();
     if (error != GL_NO_ERROR) {
-        DefaultLog::Start(Log::Info) << "GLRenderBuffer allocation attempt failed... error " << error;
+        DefaultLog::Start(Log::Info) << "GLRenderBuffer allocation attempt failed... error " << error << std::endl;
         return false;
     }
     m_format = i_format;

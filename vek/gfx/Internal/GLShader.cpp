@@ -34,7 +34,7 @@ std::unique_ptr<GLShader> GLShader::CompileFromSource(unsigned int i_type, std::
     gl.glGetShaderiv(name, GL_INFO_LOG_LENGTH, &length);
     std::vector<GLchar> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
     gl.glGetShaderInfoLog(name, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    DefaultLog::Start(Log::Error) << "OpenGL shader compilation failed with: " << log.data();
+    DefaultLog::Start(Log::Error) << "OpenGL shader compilation failed with: " << log.data() << std::endl;
     gl.glDeleteShader(name);
     return nullptr;
 }

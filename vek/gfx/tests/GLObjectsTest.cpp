@@ -111,6 +111,20 @@ TEST_F(GLObjectsTest, CompileFailureLogsAndGivesNothing)
     EXPECT_EQ(1u, m_gl.CountCalls("glDeleteShader"));
 }
 
+TEST_F(GLObjectsTest, EngineMessagesEachEndTheirLine)
+{
+    CapturedLog log;
+    m_gl.SetCompileResult(false, "syntax error");
+    EXPECT_EQ(nullptr, Shader(GL_VERTEX_SHADER));
+    GLRenderBuffer buffer;
+    m_gl.FailNextCall("glRenderbufferStorage", GL_OUT_OF_MEMORY);
+    EXPECT_FALSE(buffer.Allocate(m_state, SizePixels(8, 4), GL_RGBA8, 0));
+    EXPECT_EQ("ERROR: OpenGL shader compilation failed with: syntax error\n"
+              "INFO: Attempting to allocate GLRenderBuffer with size: SizePixels(8;4) pixel format: 32856\n"
+              "INFO: GLRenderBuffer allocation attempt failed... error 1285\n",
+              log.GetText());
+}
+
 TEST_F(GLObjectsTest, RenderBufferReallocatesOnlyForAnotherSize)
 {
     GLRenderBuffer buffer;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -161,10 +162,73 @@ protected:
         return path;
     }
 
+    // An uncompressed true-colour TGA header with no pixel data after it.
+    std::string WriteTgaHeader(std::string const& i_name, unsigned i_width, unsigned i_height)
+    {
+        std::string const path = m_dir.file(i_name).string();
+        unsigned char header[18] = {0, 0, 2};
+        header[12] = static_cast<unsigned char>(i_width & 0xff);
+        header[13] = static_cast<unsigned char>(i_width >> 8);
+        header[14] = static_cast<unsigned char>(i_height & 0xff);
+        header[15] = static_cast<unsigned char>(i_height >> 8);
+        header[16] = 32;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(header), sizeof header);
+        return path;
+    }
+    // An RGB PNG with a transparent colour (a tRNS chunk), which stb's writer cannot make.
+    std::string WriteRgbPngWithTransparentColour(std::string const& i_name, unsigned i_width, unsigned i_height,
+                                                 Bytes const& i_pixels)
+    {
+        std::string const path = m_dir.file(i_name).string();
+        std::FILE* const p_file = std::fopen(path.c_str(), "wb");
+        png_structp p_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop p_info = png_create_info_struct(p_png);
+        png_init_io(p_png, p_file);
+        png_set_IHDR(p_png, p_info, i_width, i_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color_16 transparent{};
+        transparent.red = i_pixels[0];
+        transparent.green = i_pixels[1];
+        transparent.blue = i_pixels[2];
+        png_set_tRNS(p_png, p_info, nullptr, 0, &transparent);
+        png_write_info(p_png, p_info);
+        for (unsigned row = 0; row < i_height; ++row)
+            png_write_row(p_png, i_pixels.data() + row * i_width * 3);
+        png_write_end(p_png, nullptr);
+        png_destroy_write_struct(&p_png, &p_info);
+        std::fclose(p_file);
+        return path;
+    }
+
     TestSupport::TempDir m_dir;
 };
 
 } // namespace
+
+TEST_F(FileImageSources, HeaderClaimingOverAGibibyteIsRefusedAtCreation)
+{
+    // 16384 x 16384 RGBA is exactly the limit; the header alone is not read further until pixels are wanted.
+    auto const p_atLimit = FileImageSource::Create(WriteTgaHeader("limit.tga", 16384, 16384));
+    ASSERT_TRUE(p_atLimit);
+    EXPECT_EQ(p_atLimit->GetSize(), SizePixels(16384, 16384));
+
+    std::string const path = WriteTgaHeader("huge.tga", 32767, 32767);
+    TestSupport::DefaultLogCapture log;
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { FileImageSource source(path); }), "image file too large to decode");
+    EXPECT_NE(log.GetText().find("Image file too large to decode: " + path), std::string::npos) << log.GetText();
+    EXPECT_FALSE(FileImageSource::Create(path));
+}
+
+TEST_F(FileImageSources, RgbPngWithTransparentColourDecodesAsRgb)
+{
+    Bytes const rgb = ImageSourceCounting(4 * 2 * 3);
+    auto const p_source = FileImageSource::Create(WriteRgbPngWithTransparentColour("trns.png", 4, 2, rgb));
+    ASSERT_TRUE(p_source);
+    ASSERT_EQ(p_source->GetPixelFormat(), KnownPixelFormat::RGB8);
+    Bytes out(rgb.size(), 0xEE);
+    p_source->WritePixels(out.data(), 12, out.size());
+    EXPECT_EQ(out, rgb);
+}
 
 TEST_F(FileImageSources, FormatFollowsTheFilesComponents)
 {

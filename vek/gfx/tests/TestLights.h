@@ -9,7 +9,8 @@
 
 namespace VekGfxTests {
 
-// A setup of white lights shining along +z, for tests that need only a light count.
+// A setup of white lights placed towards +z (shining along -z, onto faces that face +z), for tests that need
+// only a light count.
 inline std::shared_ptr<vek::LightingSetupDescription> Lights(std::size_t i_count)
 {
     auto setup = vek::LightingSetupDescription::Create();

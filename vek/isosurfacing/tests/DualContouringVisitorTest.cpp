@@ -20,10 +20,10 @@
 #include <vector>
 
 using namespace vek;
+using Functions3D::SampledConstStepper;
+using Isosurfacing::VisitorDualContouring;
 using IsosurfacingTests::CountingField;
 using IsosurfacingTests::ErrorMessage;
-using Isosurfacing::VisitorDualContouring;
-using Functions3D::SampledConstStepper;
 using V = CubeElementIds::Vertex;
 
 namespace {
@@ -128,9 +128,9 @@ TEST(DualContouringVisitor, SignFlipNeedsOneNegativeEnd)
         double a, b;
         bool flip;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{-1, 0, true}, Case{0, -1, true}, Case{-0.0, 1, false},
-                          Case{notANumber, -1, false}, Case{-2, 3, true}, Case{2, 3, false},
-                          Case{-std::numeric_limits<double>::infinity(), 0, false}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{-1, 0, true}, Case{0, -1, true}, Case{-0.0, 1, false}, Case{notANumber, -1, false},
+          Case{-2, 3, true}, Case{2, 3, false}, Case{-std::numeric_limits<double>::infinity(), 0, false}}) {
         EXPECT_EQ(c.flip, Isosurfacing::dc_helpers::EdgeHasSignFlip(c.a, c.b)) << c.a << " " << c.b;
     }
 }
@@ -143,17 +143,28 @@ TEST(DualContouringVisitor, CommonFaceLooksAtTheOtherCell)
     EXPECT_EQ(CubeElementIds::Face(42), CalculateCommonFace(V(5), V(7)));
     EXPECT_EQ(CubeElementIds::Face(24), CalculateCommonFace(V(6), V(2)));
     for (const auto& pair : {std::array<V, 2>{{V(3), V(3)}}, std::array<V, 2>{{V(0), V(3)}}}) {
-        EXPECT_EQ("[CubeSpace] Cannot return space as orientation.", ErrorMessage<std::invalid_argument>([&] {
-                      CalculateCommonFace(pair[0], pair[1]);
-                  }));
+        EXPECT_EQ("[CubeSpace] Cannot return space as orientation.",
+                  ErrorMessage<std::invalid_argument>([&] { CalculateCommonFace(pair[0], pair[1]); }));
     }
 }
 
 TEST(DualContouringVisitor, TrianglesFaceFromTheNegativeSide)
 {
-    for (const double sign : {1.0, -1.0}) {
-        const Functions3D::SampledTree tree = Sampled([sign](const Point<double, 3>& p) { return sign * (p[2] - 0.3); },
-                                                      [](const octree::IndexStack& i_cell) { return i_cell.GetLevel() < 2; });
+    struct Case
+    {
+        double sign;
+        double height;
+        unsigned levels;
+    };
+    // At z = 0.5 on level 1 the samples of the crossing edges' upper or lower ends are exactly 0.
+    for (const Case& c : {Case{1.0, 0.3, 2}, Case{-1.0, 0.3, 2}, Case{1.0, 0.5, 1}, Case{-1.0, 0.5, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.sign << " " << c.height << " " << c.levels);
+        const double sign = c.sign;
+        const double height = c.height;
+        const unsigned levels = c.levels;
+        const Functions3D::SampledTree tree =
+            Sampled([sign, height](const Point<double, 3>& p) { return sign * (p[2] - height); },
+                    [levels](const octree::IndexStack& i_cell) { return i_cell.GetLevel() < levels; });
         const FaceVertexMesh mesh = Isosurfacing::DualContouring(tree, Identity());
         ASSERT_GT(mesh.GetNumTriangles(), 0u);
         for (const Corners& corners : Triangles(mesh)) {
@@ -212,9 +223,10 @@ TEST(DualContouringVisitor, FaceVertexJoinsCellsOfDifferentLevelsWhoseConnection
     // Root split once, child 0 split again. The y edge at x = 0.5, z = 0.25 below y = 0.25 has the cells 0.1 and
     // 0.5 on the low x side and the leaf 1 twice on the high x side: ring order 0, 4, 5, 1.
     const Functions3D::SampledTree tree =
-        Sampled([](const Point<double, 3>& p) { return p[1] - 0.1; }, [](const octree::IndexStack& i_cell) {
-            return i_cell.GetLevel() == 0 || (i_cell.GetLevel() == 1 && i_cell == octree::IndexStack(V(0)));
-        });
+        Sampled([](const Point<double, 3>& p) { return p[1] - 0.1; },
+                [](const octree::IndexStack& i_cell) {
+                    return i_cell.GetLevel() == 0 || (i_cell.GetLevel() == 1 && i_cell == octree::IndexStack(V(0)));
+                });
     const std::array<SampledConstStepper, 4> cells{{At(tree, {0, 1}), At(tree, {0, 5}), At(tree, {1}), At(tree, {1})}};
     const std::array<V, 4> positions{{V(0), V(4), V(5), V(1)}};
     const CubeElementIds::Edge edge = CubeEdgeIterable<CubeElementIds::Cube>(CubeSpaceIds::Y)[3];

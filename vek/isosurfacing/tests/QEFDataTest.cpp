@@ -183,8 +183,14 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
                           {"no gradient in the face plane", [](const P& p) { return p[0] - 0.29; }, {0, 1, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Like the mesh field, the field refuses a point that is not a number.
         const auto field = std::make_shared<GradientField>(
-            [&](const P& p) { return onEdge(p) ? p[0] - 0.3 : c.inside(p); },
+            [&](const P& p) {
+                if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))) {
+                    throw std::range_error("point is not finite");
+                }
+                return onEdge(p) ? p[0] - 0.3 : c.inside(p);
+            },
             [&](const P& p) { return onEdge(p) ? Vector<double, 3>(1, 0, 0) : c.insideGradient; });
         const QEFData data(ImplicitSurface(field), octree::IndexStack(), qEFDataTolerance, ClampToElement);
         const P face = data.faces[2].point;
@@ -192,9 +198,8 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
         EXPECT_GT(std::abs(face[2] - 0.5), 0.1);
     }
     // The cube's Newton search accepts |f| equal to the tolerance: it keeps its point.
-    const auto field =
-        std::make_shared<GradientField>([&](const P& p) { return onEdge(p) ? p[0] - 0.3 : qEFDataTolerance; },
-                                        [](const P&) { return Vector<double, 3>(1, 0, 0); });
+    const auto field = std::make_shared<GradientField>([&](const P& p) { return onEdge(p) ? p[0] - 0.3 : qEFDataTolerance; },
+                                                       [](const P&) { return Vector<double, 3>(1, 0, 0); });
     const QEFData data(ImplicitSurface(field), octree::IndexStack(), qEFDataTolerance, ClampToElement);
     ExpectNear({0.3, 0.5, 0.5}, data.cube.point, 1e-12);
     EXPECT_EQ(1u, data.cube.rank);

@@ -56,7 +56,15 @@ bool ImportingRevisionStreamHandler::HandleFragment(const FragmentId& i_id, cons
         m_skippedFragmentIds.insert(i_id);
         return true;
     }
-    FragmentBuilder builder = m_target->GetFragments()->AddFragment(i_info.GetMimeType());
+    // The store refuses a mime type it could not keep (a NUL, a line break, nothing at all): damaged data.
+    const auto addFragment = [this, &i_info] {
+        try {
+            return m_target->GetFragments()->AddFragment(i_info.GetMimeType());
+        } catch (const std::invalid_argument&) {
+            throw std::runtime_error("Bad format (invalid fragment mime type)");
+        }
+    };
+    FragmentBuilder builder = addFragment();
     {
         // The hashing stream writes into the builder's stream, so it goes before the bake.
         BufferStream<std::basic_ostream, char, Sha256OutputStreamBuffer> hashing(

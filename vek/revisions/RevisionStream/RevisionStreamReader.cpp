@@ -46,7 +46,8 @@ using Substream = BufferStream<std::basic_istream, char>;
 
 Substream MakeSubstream(std::istream& io_source, std::uint64_t i_length)
 {
-    return Substream(std::make_unique<DelegatingInputStreamBuffer<SubstreamReader>>(SubstreamReader(io_source, i_length)));
+    return Substream(
+        std::make_unique<DelegatingInputStreamBuffer<SubstreamReader>>(SubstreamReader(io_source, i_length)));
 }
 
 // Reads and drops what is left; false when the substream could not deliver it.
@@ -115,6 +116,9 @@ bool ReadRevision(std::istream& io_stream, IRevisionStreamHandler& io_handler)
             throw std::runtime_error("Unexpected end of stream while reading revision definition");
         }
         throw;
+    } catch (const std::logic_error&) {
+        // The index refuses a name given twice; in a stream that is damage like any other.
+        throw std::runtime_error("Corrupt revision definition");
     }
     if (info.CalculateId() != header.id) {
         throw std::runtime_error("Corrupt revision definition");

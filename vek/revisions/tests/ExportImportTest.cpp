@@ -8,6 +8,7 @@
 #include "vek/revisions/ProjectRevisionImporter.h"
 #include "vek/revisions/RevisionStream/ImportingRevisionStreamHandler.h"
 #include "vek/revisions/RevisionStream/RevisionStreamReader.h"
+#include "vek/revisions/RevisionStream/RevisionStreamWriter.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include "testsupport/TempDir.h"
@@ -332,6 +333,58 @@ TEST(ProjectRevisionImporter, ResultCodesAndFormatErrors)
     vek::ProjectRevisionImporter failingImporter(target());
     EXPECT_EQ(2, failingImporter.Import(failingInput));
     EXPECT_EQ("ip_target cannot be nullptr", ExportImportMessage([] { vek::ProjectRevisionImporter(nullptr); }));
+}
+
+TEST(ProjectRevisionImporter, MimeTypesTheStoreRefusesAndNamesGivenTwiceAreMalformed)
+{
+    History history;
+    const auto scratch = vek::MemoryFragmentStore::Create();
+    const vek::Fragment planning = scratch->GetFragmentById(Put(*scratch, "<Planning>1</Planning>"));
+    const auto target = [&history] {
+        return vek::FragmentBasedProjectRevisionStore::Create(vek::MemoryFragmentStore::Create(*history.fragments));
+    };
+    struct Case
+    {
+        const char* name;
+        std::string stream;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    for (const std::string& mimeType : {std::string("text\0xml", 8), std::string("text\rxml"), std::string(" \t")}) {
+        const vek::FragmentInfo info(mimeType, planning.GetInfo().GetContentHash(),
+                                     planning.GetInfo().GetContentLength());
+        std::ostringstream stream;
+        vek::revisionstream::WriteHeader(stream);
+        std::istringstream content("<Planning>1</Planning>");
+        vek::revisionstream::WriteFragment(stream, info.CalculateId(), info, content);
+        cases.push_back({"refused mime type", stream.str(), "Bad format (invalid fragment mime type)"});
+    }
+    {
+        // Two names of one length, then the second renamed as the first in the document's bytes.
+        vek::FragmentIndex index;
+        index.SetNamedFragmentId("Name1", Put(*history.fragments, "one"));
+        index.SetNamedFragmentId("Name2", Put(*history.fragments, "two"));
+        const vek::ProjectRevision revision = history.log.Commit(index);
+        vek::ProjectRevisionExporter exporter(history.fragments);
+        exporter.AddBaseRevisions(vek::ProjectRevisionChain(history.line[2]));
+        exporter.AddRevisions(vek::ProjectRevisionChain(history.line[2], revision));
+        std::ostringstream stream;
+        exporter.Export(stream);
+        std::string bytes = stream.str();
+        const std::size_t second = bytes.find("Name2");
+        ASSERT_NE(std::string::npos, second);
+        bytes[second + 4] = '1';
+        cases.push_back({"name given twice", bytes, "Corrupt revision definition"});
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        vek::ProjectRevisionImporter importer(target());
+        std::istringstream input(test.stream);
+        EXPECT_EQ(vek::ProjectRevisionImporter::MalformedStream, importer.Import(input));
+        vek::revisionstream::ImportingRevisionStreamHandler handler(target());
+        std::istringstream messageInput(test.stream);
+        EXPECT_EQ(test.message, ExportImportMessage([&] { vek::revisionstream::Read(messageInput, handler); }));
+    }
 }
 
 TEST(ProjectRevisionImporter, AlteredFragmentContentIsRefusedAndNotAdded)

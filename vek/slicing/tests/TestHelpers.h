@@ -5,6 +5,8 @@
 #include "vek/math3d/PolylineData.h"
 #include "vek/math3d/Vector.h"
 
+#include "testsupport/views/TestCurves.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,7 +36,7 @@ inline Polyline<double, 3> MakePolyline(std::vector<P3> i_points, bool i_closed 
 // The L-shaped contour (0,0,0), (2,0,0), (2,2,0); with up z its focal point is (0,2,0).
 inline Polyline<double, 3> LContour()
 {
-    return MakePolyline({P3(0, 0, 0), P3(2, 0, 0), P3(2, 2, 0)});
+    return TestSupport::lCurve(2.0);
 }
 
 inline void ExpectNear(V3 const& i_expected, V3 const& i_actual, double i_tolerance = 1e-12)

@@ -31,8 +31,8 @@ void ProgramCompiler::WriteUtilityFunctions(std::set<GLSLUtilityFunction> const&
 
 void ProgramCompiler::WriteAttributes(Flags<VertexAttribute> i_attributes)
 {
-    ForEachVertexAttribute::In(i_attributes,
-                               [this](VertexAttribute i_attribute) { GLSLWriter::WriteVertexInput(m_source, i_attribute); });
+    ForEachVertexAttribute::In(
+        i_attributes, [this](VertexAttribute i_attribute) { GLSLWriter::WriteVertexInput(m_source, i_attribute); });
 }
 
 std::unique_ptr<GLShader> ProgramCompiler::CompileSource(bool i_vertex, std::string const& i_source) const
@@ -42,7 +42,7 @@ std::unique_ptr<GLShader> ProgramCompiler::CompileSource(bool i_vertex, std::str
     if (!shader)
         DefaultLog::Start(Log::Error) << (i_vertex ? "Vertex" : "Fragment")
                                       << " shader compilation failed. Attempted source code:\n"
-                                      << i_source << '\n';
+                                      << i_source << std::endl;
     return shader;
 }
 
@@ -53,7 +53,7 @@ std::unique_ptr<GLProgram> ProgramCompiler::Link(Flags<VertexAttribute> i_attrib
     std::unique_ptr<GLProgram> program =
         GLProgram::Create(i_attributes, std::move(ip_vertex_shader), std::move(ip_fragment_shader));
     if (!program)
-        DefaultLog::Start(Log::Error) << "Failed to link program from compiled shaders";
+        DefaultLog::Start(Log::Error) << "Failed to link program from compiled shaders" << std::endl;
     return program;
 }
 

@@ -1,0 +1,49 @@
+#include "ImplantCatalog/Settings.h"
+
+#include "Core/Settings.h"
+
+#include <algorithm>
+
+namespace ImplantCatalog {
+
+namespace {
+
+const QString group = QStringLiteral("ImplantCatalog");
+const QString redirection_limit_key = QStringLiteral("RedirectionLimit");
+const QString parallel_downloading_limit_key = QStringLiteral("ParallelDownloadingLimit");
+
+int readCount(const QString& key, int defaultValue)
+{
+    bool ok = false;
+    const int value = Core::Settings::getInstance().getValue(group, key, defaultValue).toInt(&ok);
+    return ok ? std::max(value, 0) : 0;
+}
+
+void writeCount(const QString& key, int value)
+{
+    Core::Settings::getInstance().setValue(group, key, std::max(value, 0), true);
+}
+
+} // namespace
+
+int Settings::getRedirectionLimit(int defaultValue)
+{
+    return readCount(redirection_limit_key, defaultValue);
+}
+
+void Settings::setRedirectionLimit(int value)
+{
+    writeCount(redirection_limit_key, value);
+}
+
+int Settings::getParallelDownloadingLimit(int defaultValue)
+{
+    return readCount(parallel_downloading_limit_key, defaultValue);
+}
+
+void Settings::setParallelDownloadingLimit(int value)
+{
+    writeCount(parallel_downloading_limit_key, value);
+}
+
+} // namespace ImplantCatalog

@@ -1,0 +1,69 @@
+#include "testsupport/SmokeRun.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+TEST(SmokeRun, FirstWindowShowsAndCtrlQEndsTheProgramLeavingNothingBehind)
+{
+    TestSupport::SmokeRun run(60000);
+    const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    ASSERT_FALSE(sample.isEmpty());
+    const QByteArray sampleDigest = digestOf(sample);
+    ASSERT_TRUE(run.start(QStringLiteral(SHELLUI_TEST_PROGRAM), {sample}));
+
+    const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
+    const QImage picture = run.photograph(window, QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL/FirstWindow.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 1200);
+    EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 1) << "the window is not blank";
+
+    ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_FALSE(exit.killed) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.status, QProcess::NormalExit);
+    EXPECT_EQ(exit.exitCode, 0);
+    EXPECT_EQ(digestOf(sample), sampleDigest) << "the project file is unchanged";
+    EXPECT_EQ(run.getLeftovers(), QStringList());
+}
+
+TEST(SmokeRun, AProgramStillRunningAtTheLimitIsKilled)
+{
+    TestSupport::SmokeRun run(1500);
+    ASSERT_TRUE(run.start(QStringLiteral("sleep"), {QStringLiteral("60")}));
+    EXPECT_TRUE(run.waitForWindow(QStringLiteral("^no such window$")).isEmpty());
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_TRUE(exit.killed);
+    EXPECT_FALSE(exit.exited);
+}
+
+TEST(SmokeRun, LeftoversAreNewEntriesOfTheWorkAndTemporaryFoldersAndAnyInTheRuntimeFolder)
+{
+    TestSupport::SmokeRun run(10000);
+    run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    ASSERT_TRUE(run.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("touch stray.tmp \"$TMPDIR/t\" \"$XDG_RUNTIME_DIR/channel\"")}));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.exitCode, 0);
+    EXPECT_EQ(run.getLeftovers(), (QStringList{run.getWorkFolder() + QStringLiteral("/stray.tmp"),
+                                               run.getTemporaryFolder() + QStringLiteral("/t"),
+                                               run.getRuntimeFolder() + QStringLiteral("/channel")}));
+}
+
+} // namespace

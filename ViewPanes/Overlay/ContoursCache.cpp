@@ -1,0 +1,87 @@
+#include "ViewPanes/Overlay/ContoursCache.h"
+
+#include "Core/ObjectsPool.h"
+#include "Core/TaskManager.h"
+#include "Logger/Log.h"
+#include "Model/Dom/Surface.h"
+#include "VekComponents/GeometrySlicer.h"
+#include "ViewPanes/Overlay/ContourProvider.h"
+#include "ViewPanes/Overlay/GenerateContourTask.h"
+
+namespace ViewPanes {
+namespace Overlay {
+
+ContoursCache::ContoursCache(std::shared_ptr<Model::Dom::Surface> surface, bool synchronous, QObject* parent)
+    : QObject(parent), m_synchronous(synchronous), m_surface(surface)
+{
+    LOGGER_INFO("ContoursCache",
+                "creating for object " << surface->getClassName() << " with name '" << surface->getName() << "'");
+    if (!m_synchronous)
+        m_taskManager = Core::ObjectsPool::getInstance().find<Core::TaskManager>(true);
+    connect(surface.get(), &Model::Dom::Surface::transformChanged, this, &ContoursCache::onTransformChanged);
+    Core::ObjectsPool::getInstance().find<VekComponents::GeometrySlicer>(true)->createCache(
+        surface->getGeometrySources());
+}
+
+ContoursCache::~ContoursCache()
+{
+    if (!m_synchronous && m_taskManager) {
+        QList<std::shared_ptr<Core::Task>> tasks;
+        for (const auto& entry : m_providers)
+            tasks.append(entry.second->getTask());
+        m_taskManager->removeTasks(tasks);
+    }
+    m_providers.clear();
+}
+
+QString ContoursCache::generateFramesKey(const Frames& frames)
+{
+    QString key;
+    for (const vek::Frame<double>& frame : frames) {
+        const vek::Point<double, 3>& origin = frame.GetOrigin();
+        const vek::Vector<double, 3>& normal = frame.GetNormal();
+        key += QStringLiteral("[%1,%2,%3;%4,%5,%6]")
+                   .arg(origin[0])
+                   .arg(origin[1])
+                   .arg(origin[2])
+                   .arg(normal[0])
+                   .arg(normal[1])
+                   .arg(normal[2]);
+    }
+    return key;
+}
+
+bool ContoursCache::registerContour(const Frames& frames)
+{
+    if (frames.empty())
+        return false;
+    const QString key = generateFramesKey(frames);
+    if (m_providers.count(key) != 0)
+        return false;
+    auto provider = std::make_unique<ContourProvider>(
+        m_surface, frames, m_synchronous ? ContourProvider::OnDemand : ContourProvider::Background);
+    provider->invalidateContour();
+    m_providers[key] = std::move(provider);
+    return true;
+}
+
+std::shared_ptr<const ContoursCache::Contours> ContoursCache::getContour(const Frames& frames) const
+{
+    if (frames.empty())
+        return nullptr;
+    const auto found = m_providers.find(generateFramesKey(frames));
+    if (found == m_providers.end())
+        return nullptr;
+    return found->second->getContour();
+}
+
+void ContoursCache::onTransformChanged(const vek::Matrix<double>& newTransform, const vek::Matrix<double>& oldTransform)
+{
+    if (newTransform == oldTransform)
+        return;
+    for (const auto& entry : m_providers)
+        entry.second->invalidateContour();
+}
+
+} // namespace Overlay
+} // namespace ViewPanes

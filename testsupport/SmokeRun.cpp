@@ -1,0 +1,181 @@
+#include "testsupport/SmokeRun.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <set>
+
+namespace TestSupport {
+
+namespace {
+
+QStringList entriesOf(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+SmokeRun::SmokeRun(int timeLimitMs) : m_root("vek-smoke"), m_timeLimitMs(timeLimitMs), m_deadline(timeLimitMs)
+{
+    for (const char* name : {"data", "cache", "config", "runtime", "tmp", "work"})
+        QDir().mkpath(folder(name));
+    QFile::setPermissions(folder("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+SmokeRun::~SmokeRun()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+QString SmokeRun::folder(const char* name) const
+{
+    return QString::fromStdString(m_root.file(name).string());
+}
+
+int SmokeRun::remainingMs() const
+{
+    return static_cast<int>(std::max<qint64>(0, m_deadline.remainingTime()));
+}
+
+QString SmokeRun::getWorkFolder() const
+{
+    return folder("work");
+}
+
+QString SmokeRun::getTemporaryFolder() const
+{
+    return folder("tmp");
+}
+
+QString SmokeRun::getRuntimeFolder() const
+{
+    return folder("runtime");
+}
+
+QString SmokeRun::addFile(const QString& path)
+{
+    const QString copy = QDir(getWorkFolder()).filePath(QFileInfo(path).fileName());
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+bool SmokeRun::start(const QString& program, const QStringList& arguments)
+{
+    m_deadline = QDeadlineTimer(m_timeLimitMs);
+    m_workEntriesAtStart = entriesOf(getWorkFolder());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder("data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder("cache"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
+    environment.insert(QStringLiteral("TMPDIR"), folder("tmp"));
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(environment);
+    m_process->setWorkingDirectory(getWorkFolder());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(program, arguments);
+    return m_process->waitForStarted(remainingMs());
+}
+
+bool SmokeRun::runTool(const QString& tool, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted(5000))
+        return false;
+    if (!process.waitForFinished(remainingMs())) {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString SmokeRun::waitForWindow(const QString& name)
+{
+    QString output;
+    if (!runTool(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), name},
+                 &output))
+        return QString();
+    const QStringList ids = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ids.isEmpty() ? QString() : ids.front().trimmed();
+}
+
+QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
+{
+    QDir().mkpath(QFileInfo(pngPath).absolutePath());
+    if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
+        return QImage();
+    return QImage(pngPath);
+}
+
+bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}) &&
+           runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+SmokeRunExit SmokeRun::waitForExit()
+{
+    SmokeRunExit result;
+    if (!m_process)
+        return result;
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(remainingMs())) {
+        result.killed = true;
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    result.exited = !result.killed;
+    result.exitCode = m_process->exitCode();
+    result.status = m_process->exitStatus();
+    m_output += QString::fromLocal8Bit(m_process->readAll());
+    return result;
+}
+
+QStringList SmokeRun::getLeftovers() const
+{
+    QStringList leftovers;
+    const std::set<QString> before(m_workEntriesAtStart.begin(), m_workEntriesAtStart.end());
+    for (const QString& entry : entriesOf(getWorkFolder())) {
+        if (before.count(entry) == 0)
+            leftovers.append(QDir(getWorkFolder()).filePath(entry));
+    }
+    for (const QString& entry : entriesOf(getTemporaryFolder()))
+        leftovers.append(QDir(getTemporaryFolder()).filePath(entry));
+    for (const QString& entry : entriesOf(getRuntimeFolder()))
+        leftovers.append(QDir(getRuntimeFolder()).filePath(entry));
+    return leftovers;
+}
+
+QString SmokeRun::getOutput()
+{
+    if (m_process)
+        m_output += QString::fromLocal8Bit(m_process->readAll());
+    return m_output;
+}
+
+int SmokeRun::countColours(const QImage& image, int limit)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            colours.insert(image.pixel(x, y));
+            if (static_cast<int>(colours.size()) >= limit)
+                return limit;
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+} // namespace TestSupport

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "testsupport/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace TestSupport {
+
+// How a smoke-run program ended.
+struct SmokeRunExit
+{
+    // It ended by itself within the time limit.
+    bool exited = false;
+    // It was still running at the time limit and was killed.
+    bool killed = false;
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+};
+
+// Runs a whole program under the test display (the Xvfb of ./dev test) as a person would, and looks at what it
+// leaves. The program gets folders of its own: XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR
+// (mode 0700, as the XDG base directory rules want it) and TMPDIR, plus a work folder for the files it
+// is given. Windows are found with xdotool, photographed with ImageMagick's import and closed with keys sent
+// through XTEST to the focused window (Qt ignores keys sent to a window directly; without a window manager a window
+// can neither be activated nor closed by the manager).
+//
+// The whole run has one time limit from start: every wait ends at it, and a program still running when
+// waitForExit reaches it is killed (the caller fails the case on `killed`). The destructor kills a program that
+// still runs. Threads: one thread; needs no Qt application.
+class SmokeRun
+{
+public:
+    explicit SmokeRun(int timeLimitMs);
+    ~SmokeRun();
+
+    SmokeRun(const SmokeRun&) = delete;
+    SmokeRun& operator=(const SmokeRun&) = delete;
+
+    // Copies a file into the work folder before the start; returns the copy's path, empty on failure.
+    QString addFile(const QString& path);
+
+    QString getWorkFolder() const;
+    QString getTemporaryFolder() const;
+    QString getRuntimeFolder() const;
+
+    // Starts the program in the work folder; false when it cannot start.
+    bool start(const QString& program, const QStringList& arguments);
+
+    // The id of the first visible window whose name matches, empty when none appeared within the time limit.
+    QString waitForWindow(const QString& name);
+    // Writes the window's picture to the PNG path and returns it (null on failure).
+    QImage photograph(const QString& windowId, const QString& pngPath);
+    // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed.
+    bool pressKeys(const QString& windowId, const QString& keys);
+    // Waits for the program to end by itself until the time limit, then kills it.
+    SmokeRunExit waitForExit();
+
+    // What the run left behind: entries added to the work or temporary folder, and any entry in the runtime folder
+    // (instance channels). The program's logs, settings and caches in their own folders are not leftovers.
+    QStringList getLeftovers() const;
+    // What the program wrote to its standard output and error so far.
+    QString getOutput();
+
+    // How many different colours the picture holds, counting up to the limit.
+    static int countColours(const QImage& image, int limit);
+
+private:
+    // Runs a tool to its end within the time limit; false on a failure or a time-out.
+    bool runTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);
+    QString folder(const char* name) const;
+    int remainingMs() const;
+
+    TempDir m_root;
+    int m_timeLimitMs;
+    QDeadlineTimer m_deadline;
+    std::unique_ptr<QProcess> m_process;
+    QStringList m_workEntriesAtStart;
+    QString m_output;
+};
+
+} // namespace TestSupport

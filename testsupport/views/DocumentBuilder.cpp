@@ -1,0 +1,160 @@
+#include "testsupport/views/DocumentBuilder.h"
+
+#include "Model/Document.h"
+#include "Model/Dom/Abutment.h"
+#include "Model/Dom/Bone.h"
+#include "Model/Dom/FixationScrew.h"
+#include "Model/Dom/Implant.h"
+#include "Model/Dom/Nerve.h"
+#include "Model/Dom/PanoramicCurve.h"
+#include "Model/Dom/RestorativeSpace.h"
+#include "Model/Dom/SoftTissue.h"
+#include "ProjectSchema/Abutment.h"
+#include "ProjectSchema/Bone.h"
+#include "ProjectSchema/Fixation.h"
+#include "ProjectSchema/Implant.h"
+#include "ProjectSchema/Nerve.h"
+#include "ProjectSchema/PanoramicCurve.h"
+#include "ProjectSchema/RestorativeSpace.h"
+#include "ProjectSchema/SoftTissue.h"
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "testsupport/StoredPlanning.h"
+#include "testsupport/TestMeshes.h"
+
+#include <cmath>
+
+namespace TestViews {
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+// The platform at the point, the screw's local +z (apical) pointing down.
+vek::Matrix<double> screwPlacement(const vek::Point<double, 3>& platformPoint)
+{
+    return vek::Matrix<double>::Translate(platformPoint[0], platformPoint[1], platformPoint[2]) *
+           vek::Matrix<double>::Rotate(vek::Vector<double, 3>(1, 0, 0), kPi);
+}
+
+} // namespace
+
+std::shared_ptr<vek::FaceVertexMesh> cubeMesh(double side)
+{
+    return TestSupport::boxMesh({side / 2, side / 2, side / 2});
+}
+
+std::shared_ptr<vek::FaceVertexMesh> cylinderMesh(double radius, double height, int segments)
+{
+    return TestSupport::revolve({{0.0, 0.0}, {radius, 0.0}, {radius, height}, {0.0, height}}, false, segments);
+}
+
+std::shared_ptr<vek::FaceVertexMesh> tubeMesh(double innerRadius, double outerRadius, double height, int segments)
+{
+    return TestSupport::revolve({{innerRadius, 0.0}, {outerRadius, 0.0}, {outerRadius, height}, {innerRadius, height}},
+                                true, segments);
+}
+
+std::shared_ptr<vek::FaceVertexMesh> sheetMesh(int columns, int rows, double spacing)
+{
+    return TestSupport::gridSheet(columns, rows, spacing);
+}
+
+DocumentBuilder::DocumentBuilder() = default;
+
+template <class Dom, class Schema>
+std::shared_ptr<Dom> DocumentBuilder::make(const QString& name,
+                                           const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
+                                           const vek::Matrix<double>& transform)
+{
+    auto data = std::make_shared<Schema>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->Displayable.Name = name.toStdString();
+    data->Displayable.Color =
+        vantorel::Color(static_cast<unsigned char>(m_color.red()), static_cast<unsigned char>(m_color.green()),
+                        static_cast<unsigned char>(m_color.blue()));
+    data->Transform = transform;
+    auto object = std::make_shared<Dom>(data);
+    object->setMeshes(meshes, false, {}, false);
+    return object;
+}
+
+std::shared_ptr<Model::Dom::Bone> DocumentBuilder::cube(const QString& name, double side,
+                                                        const vek::Matrix<double>& transform)
+{
+    return make<Model::Dom::Bone, vantorel::Bone>(name, {cubeMesh(side)}, transform);
+}
+
+std::shared_ptr<Model::Dom::Nerve> DocumentBuilder::cylinder(const QString& name, double radius, double height,
+                                                             const vek::Matrix<double>& transform)
+{
+    return make<Model::Dom::Nerve, vantorel::Nerve>(name, {cylinderMesh(radius, height)}, transform);
+}
+
+std::shared_ptr<Model::Dom::SoftTissue> DocumentBuilder::tube(const QString& name, double innerRadius,
+                                                              double outerRadius, double height,
+                                                              const vek::Matrix<double>& transform)
+{
+    return make<Model::Dom::SoftTissue, vantorel::SoftTissue>(name, {tubeMesh(innerRadius, outerRadius, height)},
+                                                              transform);
+}
+
+std::shared_ptr<Model::Dom::SoftTissue> DocumentBuilder::sheet(const QString& name, int columns, int rows,
+                                                               double spacing, const vek::Matrix<double>& transform)
+{
+    return make<Model::Dom::SoftTissue, vantorel::SoftTissue>(name, {sheetMesh(columns, rows, spacing)}, transform);
+}
+
+std::shared_ptr<Model::Dom::Bone> DocumentBuilder::bone(const QString& name,
+                                                        const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
+                                                        const vek::Matrix<double>& transform)
+{
+    return make<Model::Dom::Bone, vantorel::Bone>(name, meshes, transform);
+}
+
+ImplantFamily DocumentBuilder::implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint)
+{
+    const vek::Matrix<double> placement = screwPlacement(platformPoint);
+    ImplantFamily family;
+    family.implant = make<Model::Dom::Implant, vantorel::Implant>(name, {cylinderMesh(2.0, 10.0)}, placement);
+    // Coronal is local -z: the abutment and the restorative space lie on the other side of the platform.
+    family.abutment = make<Model::Dom::Abutment, vantorel::Abutment>(
+        name + " abutment", {cylinderMesh(1.5, 4.0)}, placement * vek::Matrix<double>::Translate(0, 0, -4.0));
+    family.restorativeSpace = make<Model::Dom::RestorativeSpace, vantorel::RestorativeSpace>(
+        name + " restorative space", {cubeMesh(6.0)}, placement * vek::Matrix<double>::Translate(0, 0, -7.0));
+    family.abutment->setImplant(family.implant);
+    family.restorativeSpace->setScrew(family.implant);
+    return family;
+}
+
+FixationFamily DocumentBuilder::fixationFamily(const QString& name, const vek::Point<double, 3>& platformPoint)
+{
+    const vek::Matrix<double> placement = screwPlacement(platformPoint);
+    FixationFamily family;
+    family.fixationScrew =
+        make<Model::Dom::FixationScrew, vantorel::Fixation>(name, {cylinderMesh(0.75, 8.0)}, placement);
+    family.restorativeSpace = make<Model::Dom::RestorativeSpace, vantorel::RestorativeSpace>(
+        name + " restorative space", {cubeMesh(3.0)}, placement * vek::Matrix<double>::Translate(0, 0, -1.5));
+    family.restorativeSpace->setScrew(family.fixationScrew);
+    return family;
+}
+
+std::shared_ptr<Model::Dom::PanoramicCurve>
+DocumentBuilder::panoramicCurve(const QString& name, const std::vector<vek::Point<double, 3>>& points)
+{
+    auto data = std::make_shared<vantorel::PanoramicCurve>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->Displayable.Name = name.toStdString();
+    data->ControlPoints = points;
+    data->Points = points;
+    return std::make_shared<Model::Dom::PanoramicCurve>(data);
+}
+
+bool DocumentBuilder::add(Model::Document& document, const std::vector<std::shared_ptr<Model::Dom::Object>>& objects)
+{
+    bool all = true;
+    for (const std::shared_ptr<Model::Dom::Object>& object : objects)
+        all = document.getIndex().add(object) && all;
+    return all;
+}
+
+} // namespace TestViews
