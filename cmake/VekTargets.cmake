@@ -6,7 +6,9 @@ set(VEK_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 
 # A cold build on a small machine is mostly the same headers parsed again in every unit: targets compile their
 # units in batches, and test and benchmark programs parse their framework headers once. Both are switches, so
-# that the tree is kept building without them (a unit must not rely on the names of another unit of its batch).
+# that the tree is kept building without them. A unit must neither rely on nor disturb the names of the units of
+# its batch: unique names in anonymous namespaces, no file-level using that changes another unit's call, no macro
+# left defined (README). A helper that several units need belongs in a header of the target.
 option(VEK_UNITY_BUILD "Compile the units of each target in batches (unity build)" ON)
 set(VEK_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a library's unity build")
 set(VEK_UNITY_TESTS_BATCH_SIZE 16 CACHE STRING "Units per batch of a test or benchmark program's unity build")

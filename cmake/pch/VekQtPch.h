@@ -46,7 +46,7 @@
 #include <QtNetwork/QNetworkRequest>
 #endif
 
-#ifdef QT_TEST_LIB
+#ifdef QT_TESTLIB_LIB
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #endif
