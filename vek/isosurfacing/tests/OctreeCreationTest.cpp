@@ -10,6 +10,7 @@
 #include "vek/math3d/CubeEdgeIterable.h"
 #include "vek/math3d/CubeFaceIterable.h"
 #include "vek/math3d/CubeVertexIterable.h"
+#include "vek/math3d/GetNormalized.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace {
 
 using P = Point<double, 3>;
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::size_t>;
-const double tolerance = 1e-7;
+const double octreeCreationTolerance = 1e-7;
 
 ImplicitSurface OctreeCreationSphere(double i_radius, const Vector<double, 3>& i_centre)
 {
@@ -180,7 +181,7 @@ TEST(QEFOctreeCreation, WalkProcessesTheSheetThroughTheSeedCellOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.processed, Processed(CreateQEFOctree(c.surface, c.seed, c.depth, tolerance)));
+        EXPECT_EQ(c.processed, Processed(CreateQEFOctree(c.surface, c.seed, c.depth, octreeCreationTolerance)));
     }
 }
 
@@ -188,12 +189,39 @@ TEST(QEFOctreeCreation, ProcessedCellsAreExactlyThoseReachableAcrossCrossedEleme
 {
     const ImplicitSurface sphere = OctreeCreationSphere(0.31, {0.47, 0.52, 0.5});
     const P seed(0.16, 0.52, 0.5);
-    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, seed, 4, tolerance);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, seed, 4, octreeCreationTolerance);
     const octree::IndexStack seedCell(seed, 4);
     const std::set<Cell> expected =
         Reachable(*sphere.GetFunction(), Cell(seedCell.GetX(), seedCell.GetY(), seedCell.GetZ(), 4));
     EXPECT_GT(expected.size(), 100u);
     EXPECT_EQ(expected, Processed(layer));
+}
+
+// Neighbouring cells of a walk share their corners, edges and faces, which are computed once: the walk costs
+// far fewer field evaluations than computing each of its cells on its own.
+TEST(QEFOctreeCreation, AWalkComputesEachSharedElementOnce)
+{
+    const P centre(0.47, 0.52, 0.5);
+    const double radius = 0.31;
+    const auto field = std::make_shared<GradientField>([&](const P& p) { return GetLength(p - centre) - radius; },
+                                                       [&](const P& p) { return GetNormalized(p - centre); });
+    const ImplicitSurface sphere(field);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, P(0.16, 0.52, 0.5), 4, octreeCreationTolerance);
+    const int walk = field->evaluations;
+
+    const std::set<Cell> cells = Processed(layer);
+    ASSERT_GT(cells.size(), 100u);
+    field->evaluations = 0;
+    for (const Cell& cell : cells) {
+        const double width = 1.0 / double(1u << std::get<3>(cell));
+        const P middle((std::get<0>(cell) + 0.5) * width, (std::get<1>(cell) + 0.5) * width,
+                       (std::get<2>(cell) + 0.5) * width);
+        QEFData(sphere, octree::IndexStack(middle, std::get<3>(cell)), octreeCreationTolerance, ClampToElement);
+    }
+    const int alone = field->evaluations;
+    // This sphere's walk: 6,651 evaluations; its 18,992 one by one.
+    EXPECT_EQ(6651, walk);
+    EXPECT_EQ(18992, alone);
 }
 
 TEST(QEFOctreeCreation, BadArgumentsAreRefusedBeforeAnythingIsBuilt)
