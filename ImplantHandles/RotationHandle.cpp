@@ -16,7 +16,7 @@ namespace {
 using Point = vek::Point<double, 3>;
 using Vector = vek::Vector<double, 3>;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kRotationPi = 3.14159265358979323846;
 // A projected drag point this close to the rotation centre has no direction.
 constexpr double kCentreTolerance = 1e-9;
 
@@ -32,13 +32,13 @@ void checkAxis(const HandlePosition& position)
         LOGGER_FATAL_ABORT("RotationHandle", "specified axis type for rotation handle is not supported!");
 }
 
-const ViewPanes::Overlay::ToolOverlayIcons& iconsFor(const HandlePosition& position)
+const ViewPanes::Overlay::ToolOverlayIcons& rotationIconsFor(const HandlePosition& position)
 {
     checkAxis(position);
     return isRedAxis(position.secondaryAxis) ? Internal::rotationRedIcons() : Internal::rotationBlueIcons();
 }
 
-QString colorFor(const HandlePosition& position)
+QString rotationColorFor(const HandlePosition& position)
 {
     return isRedAxis(position.secondaryAxis) ? QStringLiteral("Red") : QStringLiteral("Blue");
 }
@@ -47,8 +47,8 @@ QString colorFor(const HandlePosition& position)
 
 RotationHandle::RotationHandle(std::shared_ptr<ClinicalManipulator> manipulator, const HandlePosition& position,
                                ClinicalManipulator::OriginType rotationOrigin)
-    : Handle(std::move(manipulator), position, iconsFor(position), QStringLiteral("Rotation"),
-             ClinicalManipulator::getAxisTypeName(position.secondaryAxis), colorFor(position)),
+    : Handle(std::move(manipulator), position, rotationIconsFor(position), QStringLiteral("Rotation"),
+             ClinicalManipulator::getAxisTypeName(position.secondaryAxis), rotationColorFor(position)),
       m_rotationOrigin(rotationOrigin)
 {
 }
@@ -96,7 +96,7 @@ void RotationHandle::transform(const vek::Point<double, 3>& from, const vek::Poi
         return;
     const Vector u = vek::GetNormalized(fromCentre);
     const Vector w = vek::GetNormalized(toCentre);
-    double angle = std::acos(std::clamp(vek::Dot(u, w), -1.0, 1.0)) * 180.0 / kPi;
+    double angle = std::acos(std::clamp(vek::Dot(u, w), -1.0, 1.0)) * 180.0 / kRotationPi;
     if (!std::isfinite(angle))
         return;
     if (!(vek::Dot(vek::Cross(u, w), normal) > 0.0))

@@ -34,7 +34,7 @@ AxisColour colourOf(ClinicalManipulator::AxisType axis)
     LOGGER_FATAL_ABORT("TranslationHandle", "specified axis type for translation handle is not supported!");
 }
 
-const ViewPanes::Overlay::ToolOverlayIcons& iconsFor(const HandlePosition& position)
+const ViewPanes::Overlay::ToolOverlayIcons& translationIconsFor(const HandlePosition& position)
 {
     switch (colourOf(position.primaryAxis)) {
     case AxisColour::Red:
@@ -47,7 +47,7 @@ const ViewPanes::Overlay::ToolOverlayIcons& iconsFor(const HandlePosition& posit
     return Internal::translationBlueIcons();
 }
 
-QString colorFor(const HandlePosition& position)
+QString translationColorFor(const HandlePosition& position)
 {
     switch (colourOf(position.primaryAxis)) {
     case AxisColour::Red:
@@ -63,8 +63,8 @@ QString colorFor(const HandlePosition& position)
 } // namespace
 
 TranslationHandle::TranslationHandle(std::shared_ptr<ClinicalManipulator> manipulator, const HandlePosition& position)
-    : Handle(std::move(manipulator), position, iconsFor(position), QStringLiteral("Translation"),
-             ClinicalManipulator::getAxisTypeName(position.primaryAxis), colorFor(position))
+    : Handle(std::move(manipulator), position, translationIconsFor(position), QStringLiteral("Translation"),
+             ClinicalManipulator::getAxisTypeName(position.primaryAxis), translationColorFor(position))
 {
 }
 

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 using Point = vek::Point<double, 3>;
 
 // An arch of 51 points on a circle of radius 25 about (30, 30), in the plane z = 10.
-vek::PolylineCurveLength<double> arch()
+vek::PolylineCurveLength<double> straighteningArch()
 {
     std::vector<Point> points;
     const double pi = std::acos(-1.0);
@@ -86,7 +86,7 @@ std::vector<vek::Point<float, 3>> plainStraightening(const vek::FaceVertexMesh& 
 void BM_StraightenMesh(benchmark::State& state)
 {
     const std::shared_ptr<vek::FaceVertexMesh> mesh = grid();
-    const vek::PolylineCurveLength<double> curve = arch();
+    const vek::PolylineCurveLength<double> curve = straighteningArch();
     const std::vector<Point> points = curve.GetPointSequence();
     double straightening = 0.0;
     double plain = 0.0;

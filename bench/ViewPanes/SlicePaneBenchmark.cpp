@@ -41,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ensureApplication()
+void ensureSlicePaneApplication()
 {
     static int argc = 1;
     static char name[] = "bench_ViewPanes";
@@ -121,7 +121,7 @@ private:
     // Before any widget: the application comes first.
     struct Application
     {
-        Application() { ensureApplication(); }
+        Application() { ensureSlicePaneApplication(); }
     } m_application;
     QTemporaryDir m_folder;
     TestSupport::PublishedTaskManager m_tasks;
