@@ -2,19 +2,27 @@
 
 #include "ShellUi/MainWindow.h"
 
+#include "Accounts/AccountsModule.h"
+#include "Ordering/OrderingModule.h"
 #include "UsageTrace/UsageTraceModule.h"
 
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
+#include "Core/SingleInstanceController.h"
+#include "Model/ModelModule.h"
 #include "Network/NetworkModule.h"
+#include "Updater/UpdaterModule.h"
 
 #include "testsupport/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace ShellUiTest {
 
@@ -22,8 +30,9 @@ const QString orders_page = QStringLiteral("https://portal.example/orders");
 const QString support_page = QStringLiteral("https://portal.example/support");
 
 // What a flavour has running before the shell starts: settings of the test's own holding the deployment's two
-// service pages, the flavour loader's core services (the open-event handler among them) and the network and
-// usage-trace modules.
+// service pages, this process as the single-instance master (its channel in a folder of the test's own), the
+// flavour loader's core services (the open-event handler among them) and the modules the shell module finds in
+// the pool (network, usage trace, model, accounts, ordering, updater).
 class Services
 {
 public:
@@ -35,15 +44,25 @@ public:
                           false);
         settings.setValue(QStringLiteral("Network"), QStringLiteral("production/SupportPage"), support_page, true);
         Core::PathProvider::setCacheDirectoryPath(path("cache"));
+        Core::PathProvider::setDataDirectoryPath(path("data"));
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QDir().mkpath(path("runtime"));
+        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+        Core::SingleInstanceController::start();
         m_loader = std::make_unique<Core::FlavourLoader>();
-        m_network.onStart([](bool) {});
-        m_usageTrace.onStart([](bool) {});
+        for (Core::Module* module : modules())
+            module->onStart([](bool) {});
     }
     ~Services()
     {
-        m_usageTrace.onStop();
-        m_network.onStop();
+        const std::vector<Core::Module*> started = modules();
+        for (auto module = started.rbegin(); module != started.rend(); ++module)
+            (*module)->onStop();
         m_loader.reset();
+        Core::SingleInstanceController::stop();
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+        Core::PathProvider::setDataDirectoryPath(QString());
         Core::PathProvider::setCacheDirectoryPath(QString());
         Core::Settings::getInstance().setFilePath(QString());
     }
@@ -51,10 +70,20 @@ public:
     QString path(const char* name) const { return QString::fromStdString(m_dir.file(name).string()); }
 
 private:
+    std::vector<Core::Module*> modules()
+    {
+        return {&m_network, &m_usageTrace, &m_model, &m_accounts, &m_ordering, &m_updater};
+    }
+
     TestSupport::TempDir m_dir;
+    QByteArray m_previousRuntime;
     std::unique_ptr<Core::FlavourLoader> m_loader;
     Network::NetworkModule m_network;
     UsageTraceModule m_usageTrace;
+    Model::ModelModule m_model;
+    AccountsModule m_accounts;
+    OrderingModule m_ordering;
+    Updater::UpdaterModule m_updater;
 };
 
 // A main window published in the pool, as the shell module publishes it, for the code that finds it there.
