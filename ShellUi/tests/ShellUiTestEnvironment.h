@@ -30,9 +30,8 @@ const QString orders_page = QStringLiteral("https://portal.example/orders");
 const QString support_page = QStringLiteral("https://portal.example/support");
 
 // What a flavour has running before the shell starts: settings of the test's own holding the deployment's two
-// service pages, this process as the single-instance master (its channel in a folder of the test's own), the
-// flavour loader's core services (the open-event handler among them) and the modules the shell module finds in
-// the pool (network, usage trace, model, accounts, ordering, updater).
+// service pages, the flavour loader's core services (the open-event handler among them) and the network and
+// usage-trace modules.
 class Services
 {
 public:
@@ -44,25 +43,15 @@ public:
                           false);
         settings.setValue(QStringLiteral("Network"), QStringLiteral("production/SupportPage"), support_page, true);
         Core::PathProvider::setCacheDirectoryPath(path("cache"));
-        Core::PathProvider::setDataDirectoryPath(path("data"));
-        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-        QDir().mkpath(path("runtime"));
-        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
-        Core::SingleInstanceController::start();
         m_loader = std::make_unique<Core::FlavourLoader>();
-        for (Core::Module* module : modules())
-            module->onStart([](bool) {});
+        m_network.onStart([](bool) {});
+        m_usageTrace.onStart([](bool) {});
     }
     ~Services()
     {
-        const std::vector<Core::Module*> started = modules();
-        for (auto module = started.rbegin(); module != started.rend(); ++module)
-            (*module)->onStop();
+        m_usageTrace.onStop();
+        m_network.onStop();
         m_loader.reset();
-        Core::SingleInstanceController::stop();
-        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
-        Core::PathProvider::setDataDirectoryPath(QString());
         Core::PathProvider::setCacheDirectoryPath(QString());
         Core::Settings::getInstance().setFilePath(QString());
     }
@@ -70,16 +59,43 @@ public:
     QString path(const char* name) const { return QString::fromStdString(m_dir.file(name).string()); }
 
 private:
-    std::vector<Core::Module*> modules()
-    {
-        return {&m_network, &m_usageTrace, &m_model, &m_accounts, &m_ordering, &m_updater};
-    }
-
     TestSupport::TempDir m_dir;
-    QByteArray m_previousRuntime;
     std::unique_ptr<Core::FlavourLoader> m_loader;
     Network::NetworkModule m_network;
     UsageTraceModule m_usageTrace;
+};
+
+// Services and, beside them, what the shell module's main controller finds in the pool: this process as the
+// single-instance master (its channel in a folder of the test's own) and the model, accounts, ordering and
+// updater modules.
+class ShellServices : public Services
+{
+public:
+    ShellServices()
+    {
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QDir().mkpath(path("runtime"));
+        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+        Core::SingleInstanceController::start();
+        Core::PathProvider::setDataDirectoryPath(path("data"));
+        for (Core::Module* module : modules())
+            module->onStart([](bool) {});
+    }
+    ~ShellServices()
+    {
+        const std::vector<Core::Module*> started = modules();
+        for (auto module = started.rbegin(); module != started.rend(); ++module)
+            (*module)->onStop();
+        Core::PathProvider::setDataDirectoryPath(QString());
+        Core::SingleInstanceController::stop();
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+    }
+
+private:
+    std::vector<Core::Module*> modules() { return {&m_model, &m_accounts, &m_ordering, &m_updater}; }
+
+    QByteArray m_previousRuntime;
     Model::ModelModule m_model;
     AccountsModule m_accounts;
     OrderingModule m_ordering;
