@@ -385,6 +385,15 @@ TEST_F(MainControllerTest, StartPageModeFollowsTheSignInAndTheRecentOrder)
     // A rejected sign-in without a document returns to the previous page.
     shell.authorization().cancelAuthorization();
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return answered; }));
+    EXPECT_EQ(window().getCurrentPage(), window().getDocumentPage());
+
+    // An accepted sign-in while the start page shows another mode changes nothing.
+    window().switchToPage(window().getStartPage());
+    const int mode = window().getStartPageMode();
+    ASSERT_NE(mode, ShellUi::MainWindow::SignIn);
+    controller().onAuthorizationAccepted();
+    EXPECT_EQ(window().getCurrentPage(), window().getStartPage());
+    EXPECT_EQ(window().getStartPageMode(), mode);
 }
 
 TEST_F(MainControllerTest, DocumentEventsRunTheTaskManagerTheUsageTaskAndOneUiController)
