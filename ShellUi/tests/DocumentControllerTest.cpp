@@ -17,6 +17,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
 #include "Core/Progress.h"
+#include "Core/SequentialInvokator.h"
 #include "Model/Document.h"
 #include "Network/Credentials.h"
 #include "Updater/UpdateController.h"
@@ -59,14 +60,23 @@ public:
     using DocumentController::initializeSequence;
     using DocumentController::runInBackground;
 
+    // Members of the base only: the sequence may end while the base destructor runs.
     bool start(bool cancellable)
     {
-        return initializeSequence(static_cast<FinishedMember>(&ProbeController::onFinished),
+        return initializeSequence(&ProbeController::onCloseSequenceFinished,
                                   cancellable ? &ProbeController::cancelSequence : nullptr, QStringLiteral("Probe"));
+    }
+    // One step that runs the worker in the background and ends the sequence with its result.
+    void runStep(const WorkerFunction& worker)
+    {
+        invokator->pushBack([this, worker](const Core::FinishedFunction& finished) {
+            runInBackground(
+                worker, [](int) {}, finished);
+        });
+        invokator->start();
     }
     void setRestart(std::function<bool()> restart) { restart_function = std::move(restart); }
     std::shared_ptr<Core::Progress> currentProgress() const { return progress; }
-    void onFinished(bool result) { finalizeSequence(result); }
 };
 
 // Names of the steps that the log shows, in order.
@@ -330,13 +340,11 @@ TEST_F(DocumentControllerTest, DestroyingItDuringASequenceCancelsAndWaitsForTheE
     ASSERT_TRUE(probe->start(true));
     std::vector<bool> ended;
     QObject::connect(probe.get(), &DocumentController::operationFinished, [&ended](bool r) { ended.push_back(r); });
-    probe->runInBackground(
-        [](std::shared_ptr<Core::IProgress> p) {
-            while (!p->isCanceled())
-                QThread::msleep(1);
-            return false;
-        },
-        [](int) {}, [raw = probe.get()](bool result) { raw->onFinished(result); });
+    probe->runStep([](std::shared_ptr<Core::IProgress> p) {
+        while (!p->isCanceled())
+            QThread::msleep(1);
+        return false;
+    });
     TestSupport::LogCapture4cplus log;
     probe.reset();
     EXPECT_EQ(ended, std::vector<bool>{false});
