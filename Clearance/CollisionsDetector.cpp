@@ -11,6 +11,8 @@
 #include "Model/Document.h"
 #include "Model/DocumentIndex.h"
 #include "Model/Dom/Surface.h"
+#include "ShellUi/DocumentController.h"
+#include "ShellUi/MainController.h"
 
 #include <algorithm>
 #include <exception>
@@ -20,12 +22,11 @@ namespace Clearance {
 
 namespace {
 
-// Until the shell's document controller exists, the request is only logged; the shell replaces this function with
-// the controller's closeInvalidDocument.
-void logCloseRequest()
+// The shell's road: its document controller tells the user that the planning holds invalid data and closes it.
+void closeThroughShell()
 {
-    LOGGER_WARN("CollisionsDetector", "closing the document as invalid is requested, but no document controller "
-                                      "is there to do it.");
+    ShellUi::MainController* mainController = Core::ObjectsPool::getInstance().find<ShellUi::MainController>(true);
+    mainController->getDocumentController()->closeInvalidDocument();
 }
 
 std::mutex& closeFunctionMutex()
@@ -36,7 +37,7 @@ std::mutex& closeFunctionMutex()
 
 std::function<void()>& closeFunction()
 {
-    static std::function<void()> function = logCloseRequest;
+    static std::function<void()> function = closeThroughShell;
     return function;
 }
 
@@ -57,7 +58,7 @@ SafetyZonesProvider* providerOf(const Model::Item& item)
 void CollisionsDetector::setCloseInvalidDocumentFunction(std::function<void()> function)
 {
     std::lock_guard<std::mutex> lock(closeFunctionMutex());
-    closeFunction() = function ? std::move(function) : std::function<void()>(logCloseRequest);
+    closeFunction() = function ? std::move(function) : std::function<void()>(closeThroughShell);
 }
 
 CollisionsDetector::CollisionsDetector(std::shared_ptr<CollisionsIndex> index) : m_index(std::move(index))

@@ -44,8 +44,8 @@ public:
     void collide(std::shared_ptr<Model::Dom::Surface> object);
 
     // What closing the document as invalid does; run from the GUI thread's event loop. An empty function puts the
-    // default back. The default will hand the request to the shell's document controller; until that exists it
-    // logs the request.
+    // default back: the document controller of the shell's main controller, which must be published then, closes
+    // the planning after telling the user.
     static void setCloseInvalidDocumentFunction(std::function<void()> function);
 
 private:

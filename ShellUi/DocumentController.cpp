@@ -1,13 +1,41 @@
+#include "ShellUi/DocumentController.h"
+
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/ProgressWidget.h"
+#include "ShellUi/ProgressWidgetController.h"
 #include "ShellUi/ShellUiModule.h"
 #include "ShellUi/internal/DocumentMessages.h"
 
+#include "Accounts/AccountWidget.h"
+#include "Accounts/AuthorizationController.h"
+#include "Accounts/Settings.h"
+#include "Loading/Loading.h"
+#include "Ordering/Order.h"
+#include "Ordering/OrdersManager.h"
+#include "Saving/ISaver.h"
 #include "UiCommons/MessageDialogTemplate.h"
+#include "UsageTrace/UsageTrace.h"
 #include "UsageTrace/UxLogMessageCallback.h"
+#include "Utilities/ThreadFunction.h"
 
 #include "Core/Initializer.h"
+#include "Core/Invokator.h"
+#include "Core/ObjectsPool.h"
+#include "Core/Progress.h"
+#include "Core/SequentialInvokator.h"
+#include "Logger/Log.h"
+#include "Model/Document.h"
+#include "Model/Dom/VantorelGuide.h"
+#include "Updater/UpdateController.h"
 
+#include <QAction>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QObject>
+#include <QPushButton>
+#include <QToolButton>
 
+#include <exception>
 #include <map>
 
 namespace {
@@ -225,3 +253,679 @@ UiCommons::MessageDialogTemplate getUploadingErrorDialogTemplate(Ordering::Order
 }
 
 } // namespace ShellUi::Internal
+
+namespace {
+
+const QString opening_planning_progress_label = QObject::tr("Opening the planning...");
+const QString saving_planning_progress_label = QObject::tr("Saving the planning...");
+
+const QString ux_feature_close_document = QStringLiteral("Close");
+const QString ux_tag_changed = QStringLiteral("Changed");
+
+const char* const class_name = "DocumentController";
+
+// The first button of the role in a template copy, or null.
+UiCommons::MessageDialogButtonTemplate* findButton(UiCommons::MessageDialogTemplate& dialogTemplate,
+                                                   QMessageBox::ButtonRole role)
+{
+    for (UiCommons::MessageDialogButtonTemplate& button : dialogTemplate.buttons) {
+        if (button.role == role && !button.text.isEmpty())
+            return &button;
+    }
+    return nullptr;
+}
+
+// Runs code called from a slot or a service callback: what it throws is logged and reported as false.
+template <class Function> bool guarded(Function&& function)
+{
+    try {
+        function();
+        return true;
+    } catch (const std::exception& exception) {
+        LOGGER_ERROR(class_name, "exception thrown: " << exception.what());
+    } catch (...) {
+        LOGGER_ERROR(class_name, "exception thrown: unknown exception");
+    }
+    return false;
+}
+
+} // namespace
+
+namespace ShellUi {
+
+DocumentController::DocumentController()
+    : QObject(nullptr), document(Core::ObjectsPool::getInstance().find<Model::Document>(true)),
+      main_window(Core::ObjectsPool::getInstance().find<MainWindow>(true)),
+      authorization_controller(Core::ObjectsPool::getInstance().find<Accounts::AuthorizationController>(true)),
+      orders_manager(Core::ObjectsPool::getInstance().find<Ordering::OrdersManager>(true)),
+      update_controller(Core::ObjectsPool::getInstance().find<Updater::UpdateController>(true)), loader(&Loading::load)
+{
+    LOGGER_INFO(class_name, "creating.");
+    connect(main_window->getAccountWidget()->getLogoutAction(), &QAction::triggered, this,
+            &DocumentController::unauthorize);
+    connect(main_window, &MainWindow::pageChanged, this, &DocumentController::updateActions);
+    connect(document, &Model::Document::closing, this, &DocumentController::onDocumentClosing);
+    connect(document, &Model::Document::modified, this, &DocumentController::updateActions);
+    updateActions();
+}
+
+DocumentController::~DocumentController()
+{
+    LOGGER_INFO(class_name, "destroying.");
+    if (invokator) {
+        LOGGER_INFO(class_name, "waiting for current operation complete...");
+        QEventLoop loop;
+        connect(this, &DocumentController::operationFinished, &loop, &QEventLoop::quit);
+        cancelCurrentOperation();
+        // The sequence may have ended inside the cancel already.
+        if (invokator)
+            loop.exec();
+    }
+    // The completion of a background step can end the sequence while its thread is still returning; a QThread
+    // destroyed while it runs ends the process.
+    if (background_thread && background_thread->isRunning())
+        background_thread->wait();
+    progress_controller.reset();
+    progress.reset();
+    restart_function = nullptr;
+    cancel_function = nullptr;
+    error_handler = nullptr;
+    invokator.reset();
+}
+
+bool DocumentController::isOperating() const
+{
+    return invokator != nullptr;
+}
+
+bool DocumentController::isCancelSupported() const
+{
+    return static_cast<bool>(cancel_function);
+}
+
+bool DocumentController::isSavingSupported() const
+{
+    return Core::ObjectsPool::getInstance().find(QStringLiteral("Saving::ISaver"), false) != nullptr;
+}
+
+bool DocumentController::isGuidePresent() const
+{
+    const char* guideClass = Model::Dom::VantorelGuide::staticMetaObject.className();
+    return document->getIndex().findOne([guideClass](const std::shared_ptr<Model::Item>& item) {
+        return item && item->getClassName() == guideClass;
+    }) != nullptr;
+}
+
+void DocumentController::setLoader(LoaderFunction newLoader)
+{
+    loader = newLoader ? std::move(newLoader) : LoaderFunction(&Loading::load);
+}
+
+bool DocumentController::initializeSequence(FinishedMember finished, CancelMember cancel, const QString& progressLabel)
+{
+    if (invokator)
+        return false;
+    invokator = std::make_unique<Core::SequentialInvokator>([this, finished](bool result) {
+        if (!guarded([&] { (this->*finished)(result); }) && invokator)
+            finalizeSequence(false);
+    });
+    if (cancel)
+        cancel_function = [this, cancel] { return (this->*cancel)(); };
+    progress = std::make_shared<Core::Progress>(cancel != nullptr, nullptr);
+    progress->setStatusStep(1);
+    progress->setValue(-1);
+    progress_controller =
+        std::make_unique<ProgressWidgetController>(main_window->getProgressWidget(), progress, progressLabel);
+    main_window->getAccountWidget()->setActionsEnabled(false);
+    return true;
+}
+
+void DocumentController::finalizeSequence(bool result)
+{
+    if (!invokator)
+        LOGGER_FATAL_ABORT(class_name, "cannot finalize sequence, invokator is null.");
+    if (!progress)
+        LOGGER_FATAL_ABORT(class_name, "cannot finalize sequence, progress is null.");
+    resetSequence();
+    emit operationFinished(result);
+}
+
+void DocumentController::resetSequence()
+{
+    // Released from inside its own completion; the invokator allows that.
+    invokator.reset();
+    restart_function = nullptr;
+    cancel_function = nullptr;
+    error_handler = nullptr;
+    progress_controller.reset();
+    progress.reset();
+    main_window->getAccountWidget()->setActionsEnabled(true);
+}
+
+bool DocumentController::cancelSequence()
+{
+    if (!progress)
+        LOGGER_FATAL_ABORT(class_name, "cannot cancel sequence, progress is null.");
+    LOGGER_INFO(class_name, "canceling progress.");
+    progress->setCanceled(true);
+    authorization_controller->cancelAuthorization();
+    update_controller->cancelInteraction();
+    return true;
+}
+
+bool DocumentController::cancelCurrentOperation()
+{
+    LOGGER_INFO(class_name, "canceling current operation.");
+    if (!invokator) {
+        LOGGER_WARN(class_name, "no current operation to cancel.");
+        return false;
+    }
+    if (!cancel_function) {
+        LOGGER_WARN(class_name, "current operation is not cancellable.");
+        return false;
+    }
+    return cancel_function();
+}
+
+bool DocumentController::restartCurrentOperation()
+{
+    LOGGER_INFO(class_name, "restarting current operation.");
+    if (!restart_function) {
+        LOGGER_WARN(class_name, "current operation is not restartable.");
+        return false;
+    }
+    std::function<bool()> restart = restart_function;
+    // With the controller as context: a controller gone before the task's turn must not be called.
+    Core::Invokator::invokeInGuiThread(
+        [this, restart] {
+            bool started = false;
+            guarded([&] { started = restart(); });
+            if (!started)
+                emit operationFinished(false);
+        },
+        this);
+    resetSequence();
+    return true;
+}
+
+void DocumentController::runInBackground(const WorkerFunction& worker, const ErrorProviderFunction& errorProvider,
+                                         const Core::FinishedFunction& finished)
+{
+    if (!progress_controller)
+        LOGGER_FATAL_ABORT(class_name, "progress controller must be created before running background task.");
+    std::shared_ptr<Core::Progress> sharedProgress = progress;
+    auto* thread = new Utilities::ThreadFunction(
+        [this, worker, errorProvider, finished, sharedProgress] {
+            bool result = false;
+            try {
+                result = worker(sharedProgress);
+            } catch (const std::exception& exception) {
+                LOGGER_ERROR(class_name, "exception thrown: " << exception.what());
+                result = false;
+            } catch (...) {
+                LOGGER_ERROR(class_name, "exception thrown: unknown exception");
+                result = false;
+            }
+            if (!result) {
+                if (sharedProgress->isCanceled()) {
+                    LOGGER_INFO(class_name, "background operation canceled.");
+                } else {
+                    const int code = sharedProgress->getErrorCode();
+                    guarded([&] { errorProvider(code); });
+                    LOGGER_WARN(class_name, "background operation error: " << code);
+                }
+            }
+            Core::Invokator::invokeInGuiThread(
+                [finished, result] {
+                    if (!guarded([&] { finished(result); }))
+                        LOGGER_ERROR(class_name, "the completion of a background operation failed.");
+                },
+                this);
+        },
+        true, this);
+    background_thread = thread;
+    thread->start(QThread::InheritPriority);
+}
+
+void DocumentController::updateActions()
+{
+    const bool documentPageShown =
+        document->isOpened() && main_window->getCurrentPage() == main_window->getDocumentPage();
+    main_window->getSaveAction()->setEnabled(document->isModified() && documentPageShown);
+    main_window->getApproveAndUploadButton()->setEnabled(documentPageShown);
+    bool orderModified = false;
+    if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder())
+        orderModified = order->isProjectFileModified();
+    main_window->getRevertChangesButton()->setEnabled(documentPageShown && (document->isModified() || orderModified));
+}
+
+void DocumentController::updateDocumentName()
+{
+    if (!document->isOpened()) {
+        main_window->setDocumentName(QString());
+        return;
+    }
+    if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder()) {
+        const QString name = Ordering::Order::isApprovalRequired(order->getOrderStatus())
+                                 ? tr("Order %1 - Approval required")
+                                 : tr("Order %1");
+        main_window->setDocumentName(name.arg(order->getId()));
+        return;
+    }
+    main_window->setDocumentName(QFileInfo(document->getPath()).completeBaseName());
+}
+
+void DocumentController::onDocumentClosing()
+{
+    UsageTrace::UsageTrace::getInstance()->logFeature(
+        ux_feature_close_document,
+        std::make_pair(ux_tag_changed, isGuidePresent() ? QStringLiteral("No") : QStringLiteral("Yes")));
+    updateActions();
+}
+
+// Opening.
+
+bool DocumentController::openDocumentFromCloud(QString order_id)
+{
+    LOGGER_INFO(class_name, "opening document from server requested, order: " << order_id);
+    if (!initializeSequence(&DocumentController::onOpenSequenceFinished, &DocumentController::cancelSequence,
+                            opening_planning_progress_label)) {
+        LOGGER_WARN(class_name, "cannot open document from server, another operation is in progress.");
+        return false;
+    }
+    restart_function = [this, order_id] { return openDocumentFromCloud(order_id); };
+    if (document->isOpened()) {
+        LOGGER_INFO(class_name, "current document will be closed before opening from server.");
+        scheduleCloseDocument();
+    }
+    scheduleAuthorization();
+    invokator->pushBack([this](const Core::FinishedFunction& finished) { synchronizeOrdersImpl(finished); });
+    invokator->pushBack(
+        [this, order_id](const Core::FinishedFunction& finished) { openDocumentFromCloudImpl(order_id, finished); });
+    invokator->start();
+    return true;
+}
+
+bool DocumentController::openDocumentFromFile(QString file_path)
+{
+    LOGGER_INFO(class_name, "opening document from file requested, path: " << file_path);
+    if (!initializeSequence(&DocumentController::onOpenSequenceFinished, &DocumentController::cancelSequence,
+                            opening_planning_progress_label)) {
+        LOGGER_WARN(class_name, "cannot open document from file, another operation is in progress.");
+        return false;
+    }
+    restart_function = [this, file_path] { return openDocumentFromFile(file_path); };
+    if (document->isOpened()) {
+        LOGGER_INFO(class_name, "current document will be closed before opening from file.");
+        scheduleCloseDocument();
+    }
+    LOGGER_INFO(class_name, "current user will be logged out before opening from file.");
+    scheduleUnauthorization();
+    scheduleOpenDocumentFromFile(file_path, QString());
+    invokator->start();
+    return true;
+}
+
+void DocumentController::scheduleAuthorization()
+{
+    invokator->pushBack([this](const Core::FinishedFunction& finished) { authorizeImpl(finished); });
+}
+
+void DocumentController::scheduleOpenDocumentFromFile(const QString& path, const QString& orderId)
+{
+    invokator->pushBack([this, path, orderId](const Core::FinishedFunction& finished) {
+        openDocumentFromFileImpl(path, orderId, finished);
+    });
+}
+
+void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
+{
+    LOGGER_INFO(class_name, "authorizing on server.");
+    if (progress->isCanceled()) {
+        finished(false);
+        return;
+    }
+    progress->setValue(-1);
+    progress->setDescription(tr("Authorizing on the server..."));
+
+    auto onToken = [this, finished](const Network::OAuth2AccessToken& token) {
+        const bool handled = guarded([&] {
+            LOGGER_INFO(class_name, "authorized on server, user: " << token.getSubject());
+            if (token.getSubject() != update_controller->getUserId()) {
+                update_controller->setUser(token.getSubject(), token.getValue());
+                invokator->pushFront([this](const Core::FinishedFunction& next) { checkForUpdatesImpl(next); });
+            }
+            invokator->pushFront([this, token](const Core::FinishedFunction& next) {
+                authorization_controller->setCredentials(authorization_controller->getCredentials(), false);
+                orders_manager->setUser(token.getSubject(), token.getValue());
+                next(true);
+            });
+            const QString documentUser = orders_manager->getUserId();
+            if (document->isOpened() && documentUser != token.getSubject()) {
+                LOGGER_INFO(class_name, "current document belongs to user: '"
+                                            << documentUser << "', new logged in user: '" << token.getSubject()
+                                            << "', closing document.");
+                invokator->pushFront(
+                    [this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, false); });
+            }
+        });
+        finished(handled);
+    };
+    auto onError = [this, finished](Accounts::AuthorizationController::ErrorCode code) {
+        const bool handled = guarded([&] {
+            LOGGER_INFO(class_name, "authorization on server failed, error code: "
+                                        << static_cast<int>(code) << " ("
+                                        << Accounts::AuthorizationController::getErrorStringValue(code) << ").");
+            if (code != Accounts::AuthorizationController::canceled_by_user) {
+                error_handler = [this] { return restartAuthorizationOnError(); };
+            } else if (!document->isOpened()) {
+                authorization_controller->setCredentials(Network::Credentials(), true);
+            }
+        });
+        (void)handled;
+        finished(false);
+    };
+    authorization_controller->authorize(onToken, onError);
+}
+
+void DocumentController::checkForUpdatesImpl(const Core::FinishedFunction& finished)
+{
+    LOGGER_INFO(class_name, "checking for updates.");
+    if (progress->isCanceled()) {
+        finished(false);
+        return;
+    }
+    progress->setValue(-1);
+    progress->setDescription(tr("Checking for updates..."));
+    main_window->switchToPage(main_window->getProgressPage());
+    update_controller->checkForUpdates(finished);
+}
+
+void DocumentController::synchronizeOrdersImpl(const Core::FinishedFunction& finished)
+{
+    LOGGER_INFO(class_name, "synchronizing orders with server.");
+    if (document->isOpened()) {
+        LOGGER_INFO(class_name, "synchronization skipped because document is already opened.");
+        finished(true);
+        return;
+    }
+    progress->setValue(-1);
+    main_window->switchToPage(main_window->getProgressPage());
+    orders_manager->cleanupOrders(progress, finished);
+}
+
+void DocumentController::openDocumentFromCloudImpl(const QString& orderId, const Core::FinishedFunction& finished)
+{
+    if (document->isOpened())
+        LOGGER_FATAL_ABORT(class_name, "document must be closed before opening from server.");
+    LOGGER_INFO(class_name, "opening document from server, order " << orderId);
+    progress->setValue(-1);
+    progress_controller->setProgressLabel(opening_planning_progress_label);
+    main_window->switchToPage(main_window->getProgressPage());
+    orders_manager->retrieveOrder(
+        orderId, progress,
+        [this, finished](const Ordering::Order& order) {
+            const bool handled = guarded([&] {
+                LOGGER_INFO(class_name, "retrieving order from server finished successfully.");
+                scheduleOpenDocumentFromFile(order.getProjectFilePath(), order.getId());
+            });
+            finished(handled);
+        },
+        [this, finished](Ordering::OrdersManager::ErrorCode code) {
+            LOGGER_INFO(class_name,
+                        "retrieving order from server finished with error, code: " << static_cast<int>(code));
+            if (code != Ordering::OrdersManager::canceled_by_user)
+                error_handler = [this, code] { return restartDownloadDocumentOnError(code); };
+            finished(false);
+        });
+}
+
+void DocumentController::openDocumentFromFileImpl(const QString& path, const QString& orderId,
+                                                  const Core::FinishedFunction& finished)
+{
+    if (document->isOpened())
+        LOGGER_FATAL_ABORT(class_name, "document must be closed before opening from file.");
+    LOGGER_INFO(class_name, "opening document from file, path: " << path);
+    progress->setValue(-1);
+    progress_controller->setProgressLabel(opening_planning_progress_label);
+    main_window->switchToPage(main_window->getProgressPage());
+    Model::Document* openedDocument = document;
+    const LoaderFunction load = loader;
+    runInBackground(
+        [load, path, openedDocument](std::shared_ptr<Core::IProgress> workProgress) {
+            return load(path, *openedDocument, std::move(workProgress));
+        },
+        [this](int code) { error_handler = [this, code] { return restartOpenDocumentOnError(code); }; },
+        [this, orderId, finished](bool result) {
+            LOGGER_INFO(class_name, "opening document from file " << (result ? "succeeded." : "failed."));
+            if (result && !orderId.isEmpty())
+                orders_manager->setOrderId(orderId);
+            finished(result);
+        });
+}
+
+void DocumentController::onOpenSequenceFinished(bool result)
+{
+    if (!result) {
+        if (error_handler && error_handler())
+            return;
+        if (Accounts::isDemoUsername(authorization_controller->getCredentials().getUsername()))
+            authorization_controller->unauthorize();
+    }
+    updateDocumentName();
+    finalizeSequence(result);
+}
+
+bool DocumentController::restartAuthorizationOnError()
+{
+    authorization_error_dialog_template.exec(main_window);
+    return false;
+}
+
+bool DocumentController::restartDownloadDocumentOnError(int code)
+{
+    UiCommons::MessageDialogTemplate dialogTemplate =
+        Internal::getDownloadingErrorDialogTemplate(static_cast<Ordering::OrdersManager::ErrorCode>(code));
+    bool restarted = false;
+    if (UiCommons::MessageDialogButtonTemplate* tryAgain = findButton(dialogTemplate, QMessageBox::ActionRole))
+        tryAgain->onClicked = [this, &restarted] { restarted = restartCurrentOperation(); };
+    dialogTemplate.exec(main_window);
+    return restarted;
+}
+
+bool DocumentController::restartOpenDocumentOnError(int code)
+{
+    Internal::getOpeningErrorDialogTemplate(static_cast<Loading::ErrorCodes>(code)).exec(main_window);
+    return false;
+}
+
+// Closing and signing out.
+
+bool DocumentController::closeDocument()
+{
+    LOGGER_INFO(class_name, "closing document requested.");
+    if (!document->isOpened()) {
+        LOGGER_WARN(class_name, "cannot close document, it is not opened.");
+        return false;
+    }
+    if (!initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
+                            QString())) {
+        LOGGER_WARN(class_name, "cannot close document, another operation is in progress.");
+        return false;
+    }
+    scheduleCloseDocument();
+    invokator->start();
+    return true;
+}
+
+void DocumentController::closeInvalidDocument()
+{
+    LOGGER_INFO(class_name, "closing invalid document requested.");
+    disconnect(this, &DocumentController::operationFinished, this, &DocumentController::closeInvalidDocument);
+    if (!document->isOpened()) {
+        LOGGER_WARN(class_name, "cannot close document, it is not opened.");
+        return;
+    }
+    if (initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
+                           QString())) {
+        if (document->isModified())
+            document->setModified(false);
+        opening_planning_contains_invalid_data_error_dialog_template.exec(main_window);
+        scheduleCloseDocument();
+        invokator->start();
+        return;
+    }
+    LOGGER_INFO(class_name, "schedule the document closing after current operation sequence.");
+    // Unique: several deferred requests close once.
+    connect(this, &DocumentController::operationFinished, this, &DocumentController::closeInvalidDocument,
+            Qt::UniqueConnection);
+}
+
+void DocumentController::unauthorize()
+{
+    LOGGER_INFO(class_name, "logout requested.");
+    if (!initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
+                            QString())) {
+        LOGGER_WARN(class_name, "cannot logout, another operation is in progress.");
+        return;
+    }
+    if (document->isOpened()) {
+        LOGGER_INFO(class_name, "current document will be closed before logout.");
+        scheduleCloseDocument();
+    }
+    scheduleUnauthorization();
+    invokator->start();
+}
+
+void DocumentController::scheduleCloseDocument()
+{
+    invokator->pushBack([this](const Core::FinishedFunction& finished) { closeDocumentImpl(finished, false, true); });
+}
+
+void DocumentController::scheduleUnauthorization()
+{
+    invokator->pushBack([this](const Core::FinishedFunction& finished) {
+        LOGGER_INFO(class_name, "logging out.");
+        const bool done = guarded([&] {
+            authorization_controller->unauthorize();
+            orders_manager->setUser(QString(), QString());
+        });
+        finished(done);
+    });
+}
+
+void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finished, bool force, bool cancellable)
+{
+    LOGGER_INFO(class_name, "closing document.");
+    progress->setValue(-1);
+    if (isSavingSupported() && document->isModified()) {
+        if (!force && !approveCloseDocument(cancellable)) {
+            LOGGER_INFO(class_name, "closing document canceled.");
+            finished(false);
+            return;
+        }
+        // Only when the sequence has none: "Try again" of a later failure in an open sequence must re-issue the
+        // open operation, never this step outside its sequence.
+        if (!restart_function) {
+            restart_function = [this, finished, cancellable] {
+                closeDocumentImpl(finished, true, cancellable);
+                return true;
+            };
+        }
+        if (document->isModified()) {
+            LOGGER_INFO(class_name, "current document will be saved before closing.");
+            invokator->pushFront([this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, true); });
+            const QString path = document->getPath();
+            invokator->pushFront(
+                [this, path](const Core::FinishedFunction& next) { saveDocumentToFileImpl(path, next); });
+            finished(true);
+            return;
+        }
+    }
+    const bool closed = guarded([&] {
+        document->setClosing();
+        document->setClosed();
+        if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder())
+            orders_manager->cleanupOrder(order->getId());
+    });
+    if (closed)
+        LOGGER_INFO(class_name, "closing document finished.");
+    finished(closed);
+}
+
+void DocumentController::onCloseSequenceFinished(bool result)
+{
+    updateDocumentName();
+    finalizeSequence(result);
+}
+
+// The save step, as closing uses it.
+
+bool DocumentController::approveCloseDocument(bool cancellable)
+{
+    if (!document->isOpened() || !document->isModified())
+        return true;
+    UiCommons::MessageDialogTemplate dialogTemplate = saving_document_request_dialog_template;
+    if (!cancellable) {
+        if (UiCommons::MessageDialogButtonTemplate* cancel = findButton(dialogTemplate, QMessageBox::RejectRole))
+            cancel->text.clear();
+        if (UiCommons::MessageDialogButtonTemplate* dontSave = findButton(dialogTemplate, QMessageBox::NoRole))
+            dontSave->isEscape = true;
+    }
+    bool answer = false;
+    if (UiCommons::MessageDialogButtonTemplate* save = findButton(dialogTemplate, QMessageBox::YesRole))
+        save->onClicked = [&answer] { answer = true; };
+    if (UiCommons::MessageDialogButtonTemplate* dontSave = findButton(dialogTemplate, QMessageBox::NoRole)) {
+        dontSave->onClicked = [this, &answer] {
+            document->setModified(false);
+            answer = true;
+        };
+    }
+    dialogTemplate.exec();
+    return answer;
+}
+
+void DocumentController::saveDocumentToFileImpl(const QString& path, const Core::FinishedFunction& finished)
+{
+    if (!document->isOpened())
+        LOGGER_FATAL_ABORT(class_name, "document must be opened before saving to file.");
+    if (!isSavingSupported())
+        LOGGER_FATAL_ABORT(class_name, "saving is not supported but called!");
+    LOGGER_INFO(class_name, "saving document to file, path: " << path);
+    // Locked for the whole step, so that nothing edits the document while the saver reads it on its thread.
+    document->setSaving();
+    progress->setValue(-1);
+    progress_controller->setProgressLabel(saving_planning_progress_label);
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    Model::Document* savedDocument = document;
+    runInBackground(
+        [path, savedDocument](std::shared_ptr<Core::IProgress> workProgress) {
+            auto* saver = static_cast<Saving::ISaver*>(
+                Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
+            return saver->save(path, *savedDocument, std::move(workProgress));
+        },
+        [this](int) { error_handler = [this] { return restartSaveDocumentOnError(); }; },
+        [this, order, finished](bool result) {
+            // The saver unlocks the document itself once it got that far; otherwise the step does.
+            if (document->isLocked())
+                document->setSaved(false);
+            LOGGER_INFO(class_name, "saving document to file " << (result ? "succeeded." : "failed."));
+            if (result && order) {
+                order->setProjectFileModified(true);
+                updateActions();
+            }
+            finished(result);
+        });
+}
+
+bool DocumentController::restartSaveDocumentOnError()
+{
+    UiCommons::MessageDialogTemplate dialogTemplate = saving_error_dialog_template;
+    bool restarted = false;
+    if (UiCommons::MessageDialogButtonTemplate* tryAgain = findButton(dialogTemplate, QMessageBox::ActionRole))
+        tryAgain->onClicked = [this, &restarted] { restarted = restartCurrentOperation(); };
+    dialogTemplate.exec(main_window);
+    return restarted;
+}
+
+} // namespace ShellUi

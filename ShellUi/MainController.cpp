@@ -1,17 +1,604 @@
 #include "ShellUi/MainController.h"
 
+#include "ShellUi/DocumentController.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/Settings.h"
+#include "ShellUi/ShellUiModule.h"
+#include "ShellUi/internal/Links.h"
+
+#include "Accounts/AccountWidget.h"
+#include "Accounts/AccountsModule.h"
+#include "Accounts/AuthenticationController.h"
+#include "Accounts/AuthorizationController.h"
+#include "Accounts/AuthorizationWidget.h"
+#include "Ordering/FileExtensions.h"
+#include "Ordering/Order.h"
+#include "Ordering/OrdersManager.h"
+#include "UsageTrace/UsageTrace.h"
+#include "Utilities/FileNames.h"
+
+#include "Core/CommandLineParser.h"
+#include "Core/FlavourLoader.h"
+#include "Core/Initializer.h"
+#include "Core/Invokator.h"
+#include "Core/ObjectsPool.h"
+#include "Core/OpenEventHandler.h"
+#include "Core/PathProvider.h"
+#include "Core/SingleInstanceController.h"
+#include "Core/TaskManager.h"
 #include "Logger/Log.h"
+#include "Model/Document.h"
+#include "Network/Configuration.h"
+#include "Network/NetworkModule.h"
+#include "Updater/UpdateController.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QUrlQuery>
+
+#include <map>
+#include <utility>
+
+namespace ShellUi::Internal {
+
+const std::shared_ptr<const Core::CommandLineOptionDescriptor> order_id_option_descriptor =
+    Core::CommandLineParser::declareOption(
+        Core::getInitializer<ShellUiModule>(), {QStringLiteral("o"), QStringLiteral("order")},
+        {QStringLiteral("ORDERID"), QString()},
+        {QStringLiteral("Set order to open."), QStringLiteral("Format: --order <ORDERID>")}, true);
+const std::shared_ptr<const Core::CommandLineOptionDescriptor> document_file_option_descriptor =
+    Core::CommandLineParser::declareOption(
+        Core::getInitializer<ShellUiModule>(), {QStringLiteral("d"), QStringLiteral("document")},
+        {QStringLiteral("FILENAME"), QString()},
+        {QStringLiteral("Set document file to open."), QStringLiteral("Format: --document <FILENAME>")}, true);
+const std::shared_ptr<const Core::CommandLineOptionDescriptor> link_option_descriptor =
+    Core::CommandLineParser::declareOption(
+        Core::getInitializer<ShellUiModule>(), {QStringLiteral("l"), QStringLiteral("link")},
+        {QStringLiteral("URL"), QString()},
+        {QStringLiteral("Set \"myvantorel://\" protocol handler link."), QStringLiteral("Format: --link <URL>")}, true);
+
+} // namespace ShellUi::Internal
+
+namespace {
+
+using ShellUi::Internal::document_file_option_descriptor;
+using ShellUi::Internal::link_option_descriptor;
+using ShellUi::Internal::optionToken;
+using ShellUi::Internal::order_id_option_descriptor;
+
+const char* const class_name = "MainController";
+
+const QString ux_feature_open_from_myvantorel = QStringLiteral("Open a planning from myVANTOREL");
+const QString ux_feature_open_locally = QStringLiteral("Open a planning from local storage");
+
+const QString open_archive_dialog_title = QObject::tr("Open Archived Planning");
+const QString open_archive_files_filter = QObject::tr("VANTOREL files (*.%1)");
+
+const QString username_url_key = QStringLiteral("username");
+const QString readonly_url_key = QStringLiteral("isreadonly");
+const QString demo_url_key = QStringLiteral("isdemo");
+const QString sampleviewer_url_key = QStringLiteral("isdemoreadonly");
+const QString url_provider_url_key = QStringLiteral("urlprovider");
+const QString environment_url_key = QStringLiteral("environment");
+
+const QString ux_task_approve_planning = QStringLiteral("Approve planning");
+const QString ux_task_view_planning = QStringLiteral("View read-only planning");
+const QString ux_task_view_demo_planning = QStringLiteral("View demo planning");
+const QString ux_task_view_archive = QStringLiteral("View archive");
+const QMap<QString, QString> ux_tasks_by_flavour = {
+    {QStringLiteral("Editor"), ux_task_approve_planning},
+    {QStringLiteral("Viewer"), ux_task_view_planning},
+    {QStringLiteral("SampleViewer"), ux_task_view_demo_planning},
+    {QStringLiteral("SampleEditor"), ux_task_view_demo_planning},
+    {QStringLiteral("ArchiveBrowser"), ux_task_view_archive},
+};
+
+Core::ObjectsPool& pool()
+{
+    return Core::ObjectsPool::getInstance();
+}
+
+// Whether a link's order id may go into an argument list: a single safe file-name component that cannot be
+// read as an option when the list is parsed again.
+bool isAcceptableOrderId(const QString& orderId)
+{
+    if (orderId.isEmpty())
+        return false;
+    if (orderId.contains(QStringLiteral("..")) || orderId.contains(QLatin1Char('\\')) ||
+        orderId.contains(QLatin1Char('/')))
+        return false;
+    return Utilities::FileNames::isSafeComponent(orderId) && !orderId.startsWith(QLatin1Char('-'));
+}
+
+// The servers a link may select are those the settings allow by name; anything else is dropped.
+bool isAllowedServiceValue(const QString& key, const QString& value)
+{
+    const auto* configuration = pool().find<Network::Configuration>(false);
+    if (configuration) {
+        if (key == url_provider_url_key && configuration->isAllowedUrlProvider(value))
+            return true;
+        if (key == environment_url_key && configuration->isAllowedEnvironment(value))
+            return true;
+    }
+    LOGGER_WARN(class_name, "link item '" << key << "' dropped: its value is not allowed.");
+    return false;
+}
+
+} // namespace
+
+namespace ShellUi::Internal {
+
+QString optionToken(const std::shared_ptr<const Core::CommandLineOptionDescriptor>& descriptor)
+{
+    return descriptor->getNames().value(0);
+}
+
+QStringList processVantorelLink(const QString& linkText)
+{
+    const QString decoded = QUrl::fromPercentEncoding(linkText.toLatin1());
+    return processVantorelLink(QUrl(decoded, QUrl::TolerantMode));
+}
+
+QStringList processVantorelLink(const QUrl& url)
+{
+    const QString orderId = url.fileName(QUrl::FullyDecoded);
+    if (!isAcceptableOrderId(orderId))
+        return {};
+    UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_from_myvantorel);
+
+    const QString flavourToken = optionToken(Core::flavour_option_descriptor);
+    // Key to (option token, fixed value); an empty fixed value takes the item's own value.
+    const std::map<QString, std::pair<QString, QString>> translations = {
+        {username_url_key, {optionToken(Accounts::username_option_descriptor), QString()}},
+        {readonly_url_key, {flavourToken, QStringLiteral("Viewer")}},
+        {demo_url_key, {flavourToken, QStringLiteral("SampleEditor")}},
+        {sampleviewer_url_key, {flavourToken, QStringLiteral("SampleViewer")}},
+        {url_provider_url_key, {optionToken(Network::url_provider_option_descriptor), QString()}},
+        {environment_url_key, {optionToken(Network::environment_option_descriptor), QString()}},
+    };
+
+    QStringList result = {optionToken(order_id_option_descriptor), orderId};
+    bool demo = false;
+    bool readOnly = false;
+    for (const QPair<QString, QString>& item : QUrlQuery(url.query()).queryItems()) {
+        if (item.first.compare(demo_url_key, Qt::CaseInsensitive) == 0) {
+            demo = true;
+            continue;
+        }
+        if (item.first.compare(readonly_url_key, Qt::CaseInsensitive) == 0) {
+            readOnly = true;
+            continue;
+        }
+        const QString key = item.first.toLower();
+        const auto found = translations.find(key);
+        if (found == translations.end())
+            continue;
+        if ((key == url_provider_url_key || key == environment_url_key) && !isAllowedServiceValue(key, item.second))
+            continue;
+        result << found->second.first << (found->second.second.isEmpty() ? item.second : found->second.second);
+    }
+
+    QString flavourKey;
+    if (demo && readOnly)
+        flavourKey = sampleviewer_url_key;
+    else if (demo)
+        flavourKey = demo_url_key;
+    else if (readOnly)
+        flavourKey = readonly_url_key;
+    if (!flavourKey.isEmpty()) {
+        const auto& flavour = translations.at(flavourKey);
+        result << flavour.first << flavour.second;
+    }
+    return result;
+}
+
+QString extractVantorelLinkArgument(QStringList& arguments)
+{
+    const Core::CommandLineParser parser(arguments, true);
+    const Core::CommandLineOption option = parser.getOption(link_option_descriptor);
+    if (!option.given)
+        return QString();
+    arguments.erase(arguments.begin() + option.first, arguments.begin() + option.end);
+    return option.value;
+}
+
+} // namespace ShellUi::Internal
 
 namespace ShellUi {
 
-MainController::MainController(QObject* parent) : QObject(parent)
+MainController::MainController(QObject* parent)
+    : QObject(parent), main_window(pool().find<MainWindow>(true)), document(pool().find<Model::Document>(true)),
+      authorization_controller(pool().find<Accounts::AuthorizationController>(true)),
+      orders_manager(pool().find<Ordering::OrdersManager>(true))
 {
-    LOGGER_DEBUG("MainController", "created.");
+    connect(main_window, &MainWindow::pageChanging, this, &MainController::onPageChanging);
+    connect(main_window, &MainWindow::fileDragged, this, &MainController::onFileDragged);
+    connect(main_window, &MainWindow::fileDropped, this, &MainController::onFileDropped);
+    connect(main_window->getOpenRecentButton(), &QPushButton::clicked, this, &MainController::onOpenRecentOrder);
+    connect(main_window->getOpenArchiveButton(), &QPushButton::clicked, this, &MainController::onOpenArchive);
+    connect(document, &Model::Document::opened, this, &MainController::onDocumentOpened);
+    connect(document, &Model::Document::closing, this, &MainController::onDocumentClosing);
+    connect(document, &Model::Document::closed, this, &MainController::onDocumentClosed);
+    connect(document, &Model::Document::locked, this, [this] { main_window->setBlocked(true); });
+    connect(document, &Model::Document::unlocked, this, [this] { main_window->setBlocked(false); });
+    connect(document, &Model::Document::opening, this, &MainController::onDocumentOpening);
+
+    auto* singleInstance = pool().find<Core::SingleInstanceController>(true);
+    if (!singleInstance->isMasterProcess())
+        LOGGER_FATAL_ABORT(class_name, "the process is not a single instance master!");
+
+    connect(singleInstance, &Core::SingleInstanceController::messageReceived, this,
+            &MainController::onSingleInstanceMessage);
+    auto* openEvents = pool().find<Core::OpenEventHandler>(true);
+    connect(openEvents, &Core::OpenEventHandler::urlChanged, this, &MainController::onUrlOpenEvent);
+    connect(openEvents, &Core::OpenEventHandler::fileNameChanged, this, &MainController::onFileOpenEvent);
+    connect(pool().find<Core::FlavourLoader>(true), &Core::FlavourLoader::loadingCompleted, this,
+            &MainController::onFlavourLoadingCompleted);
+
+    pool().find<Accounts::AuthenticationController>(true)->setDefaultParentWidget(main_window);
+
+    connect(authorization_controller, &Accounts::AuthorizationController::stateChanged, this,
+            &MainController::onAuthorizationChanged);
+    authorization_controller->setAccountWidget(main_window->getAccountWidget());
+    authorization_controller->setAuthorizationWidget(main_window->getAuthorizationWidget());
+    authorization_controller->setUiCallbacks({[this] { onAuthorizationRequested(); },
+                                              [this] { onAuthorizationAccepted(); },
+                                              [this] { onAuthorizationRejected(); }});
+
+    auto* updater = pool().find<Updater::UpdateController>(true);
+    updater->setUpdateWidget(main_window->getUpdateWidget());
+    updater->setUiCallbacks([this] { main_window->switchToPage(main_window->getUpdatePage()); },
+                            [this] { main_window->switchToPreviousPage(); });
+
+    document_controller = std::make_unique<DocumentController>();
+    connect(document_controller.get(), &DocumentController::operationFinished, this,
+            &MainController::onDocumentOperationFinished);
+    LOGGER_DEBUG(class_name, "created.");
 }
 
 MainController::~MainController()
 {
-    LOGGER_DEBUG("MainController", "destroyed.");
+    closeDocumentImmediately();
+    authorization_controller->resetUi();
+    if (auto* authentication = pool().find<Accounts::AuthenticationController>(false))
+        authentication->setDefaultParentWidget(nullptr);
+    if (auto* updater = pool().find<Updater::UpdateController>(false))
+        updater->resetUi();
+    document_ui_controller.reset();
+    document_controller.reset();
+    LOGGER_DEBUG(class_name, "destroyed.");
+}
+
+DocumentController* MainController::getDocumentController() const
+{
+    return document_controller.get();
+}
+
+DocumentUiController* MainController::getDocumentUiController()
+{
+    if (!document_ui_controller && document->isOpened())
+        document_ui_controller = std::make_unique<DocumentUiController>();
+    return document_ui_controller.get();
+}
+
+QObject* MainController::getDocumentControllerProperty() const
+{
+    return getDocumentController();
+}
+
+QObject* MainController::getDocumentUiControllerProperty()
+{
+    return getDocumentUiController();
+}
+
+bool MainController::isExiting() const
+{
+    return static_cast<bool>(exit_step);
+}
+
+void MainController::raiseMainWindow()
+{
+    main_window->activateWindow();
+    main_window->raise();
+}
+
+// Open requests.
+
+void MainController::onFlavourLoadingCompleted()
+{
+    updateMainToolbarUi(main_window->getCurrentPage());
+    if (isExiting()) {
+        LOGGER_INFO(class_name, "the flavour is loaded but exiting initialized so ignore incoming options.");
+        return;
+    }
+    auto* openEvents = pool().find<Core::OpenEventHandler>(true);
+    if (!openEvents->peekUrl().isEmpty()) {
+        onUrlOpenEvent();
+        return;
+    }
+    if (!openEvents->peekFileName().isEmpty()) {
+        onFileOpenEvent();
+        return;
+    }
+    if (authorization_controller->getAccessToken().isValid())
+        main_window->switchToPage(main_window->getProgressPage());
+
+    const auto* parser = pool().find<Core::CommandLineParser>(true);
+    const Core::CommandLineOption link = parser->getOption(link_option_descriptor);
+    if (link.given) {
+        QStringList arguments = pool().find<Core::FlavourLoader>(true)->getArguments();
+        const QString linkText = Internal::extractVantorelLinkArgument(arguments);
+        if (!linkText.isEmpty())
+            arguments += Internal::processVantorelLink(linkText);
+        reloadFlavour(arguments);
+        return;
+    }
+    const Core::CommandLineOption order = parser->getOption(order_id_option_descriptor);
+    if (order.given) {
+        document_controller->openDocumentFromCloud(order.value);
+        return;
+    }
+    const Core::CommandLineOption file = parser->getOption(document_file_option_descriptor);
+    if (file.given) {
+        UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_locally);
+        document_controller->openDocumentFromFile(file.value);
+        return;
+    }
+    if (main_window->getCurrentPage() != main_window->getStartPage())
+        main_window->switchToPage(main_window->getStartPage());
+    else
+        updateStartPageUi();
+}
+
+void MainController::onUrlOpenEvent()
+{
+    if (pool().find<Core::FlavourLoader>(true)->isLoading())
+        return;
+    const QString url = pool().find<Core::OpenEventHandler>(true)->takeUrl();
+    if (!url.isEmpty())
+        scheduleOpenUrl(url);
+}
+
+void MainController::onFileOpenEvent()
+{
+    if (pool().find<Core::FlavourLoader>(true)->isLoading())
+        return;
+    const QString fileName = pool().find<Core::OpenEventHandler>(true)->takeFileName();
+    if (!fileName.isEmpty())
+        scheduleOpenArchive(QFileInfo(fileName).absoluteFilePath());
+}
+
+void MainController::processIncomingArguments(QStringList new_arguments)
+{
+    QStringList arguments = new_arguments;
+    const QString linkText = Internal::extractVantorelLinkArgument(arguments);
+    if (!linkText.isEmpty())
+        arguments += Internal::processVantorelLink(linkText);
+    Core::Invokator::invokeInGuiThread([this, arguments] { reloadFlavour(arguments); }, this);
+}
+
+void MainController::onSingleInstanceMessage()
+{
+    const QList<QStringList> messages = pool().find<Core::SingleInstanceController>(true)->takeMessages();
+    if (messages.isEmpty() || messages.last().isEmpty()) {
+        LOGGER_WARN(class_name, "no messages to process by single instance message handler!");
+        return;
+    }
+    main_window->setWindowState(main_window->windowState() & ~Qt::WindowMinimized);
+    main_window->raise();
+    main_window->activateWindow();
+    const QStringList& last = messages.last();
+    if (last.size() == 1 && (last.first().isEmpty() || last.first() == QLatin1String(" "))) {
+        LOGGER_INFO(class_name, "no useful arguments from other instance, so just raise the main window.");
+        return;
+    }
+    processIncomingArguments(last);
+}
+
+void MainController::onFileDragged(const QString& fileName, bool& accepted)
+{
+    accepted = Ordering::FileExtensions::isArchiveFile(QFileInfo(fileName).suffix());
+}
+
+void MainController::onFileDropped(const QString& fileName)
+{
+    LOGGER_INFO(class_name, "opening dropped archived planning file.");
+    scheduleOpenArchive(fileName);
+}
+
+void MainController::onOpenArchive()
+{
+    LOGGER_INFO(class_name, "opening archived planning (show open file dialog).");
+    const QString documents = Core::PathProvider::getDocumentsDirectoryPath();
+    QString folder = Settings::getFilesPath(documents);
+    if (!QDir(folder).exists())
+        folder = QDir(documents).exists() ? documents : Core::PathProvider::getApplicationDirectoryPath();
+
+    const QString extension = Ordering::FileExtensions::getArchiveFileExtension();
+    QFileDialog dialog(main_window);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowTitle(open_archive_dialog_title);
+    dialog.setNameFilter(open_archive_files_filter.arg(extension));
+    dialog.setDefaultSuffix(extension);
+    dialog.setDirectory(folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QFileInfo chosen(dialog.selectedFiles().first());
+    Settings::setFilesPath(chosen.absolutePath());
+    LOGGER_INFO(class_name, "opening archived planning file: " << chosen.absoluteFilePath());
+    scheduleOpenArchive(chosen.absoluteFilePath());
+}
+
+void MainController::onOpenRecentOrder()
+{
+    LOGGER_INFO(class_name, "opening recent order.");
+    scheduleOpenRecentOrder();
+}
+
+void MainController::scheduleOpenUrl(const QString& url)
+{
+    if (isExiting()) {
+        LOGGER_INFO(class_name, "deferred open URl discarded because exiting / reloading.");
+        return;
+    }
+    raiseMainWindow();
+    reloadFlavour(Internal::processVantorelLink(url));
+}
+
+void MainController::scheduleOpenArchive(const QString& filePath)
+{
+    if (isExiting()) {
+        LOGGER_INFO(class_name, "deferred open archive discarded because exiting / reloading.");
+        return;
+    }
+    raiseMainWindow();
+    reloadFlavour({optionToken(Core::flavour_option_descriptor), QStringLiteral("ArchiveBrowser"),
+                   optionToken(document_file_option_descriptor), filePath});
+}
+
+void MainController::scheduleOpenRecentOrder()
+{
+    if (isExiting()) {
+        LOGGER_INFO(class_name, "deferred open recent order discarded because exiting / reloading.");
+        return;
+    }
+    const QString user = authorization_controller->getCredentials().getUsername();
+    if (user.isEmpty())
+        LOGGER_FATAL_ABORT(class_name, "invalid (undefined) user to open recent order!");
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    if (!order)
+        LOGGER_FATAL_ABORT(class_name, "invalid (undefined) recent order to open!");
+    UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_locally);
+    raiseMainWindow();
+    reloadFlavour({optionToken(Core::flavour_option_descriptor), QStringLiteral("Editor"),
+                   optionToken(Accounts::username_option_descriptor), user, optionToken(order_id_option_descriptor),
+                   order->getId()});
+}
+
+void MainController::reloadFlavour(const QStringList& arguments)
+{
+    pending_arguments = arguments;
+    // Never inside the request: the reload destroys this controller.
+    Core::Invokator::invokeInGuiThread(
+        [this] { pool().find<Core::FlavourLoader>(true)->loadFlavour(pending_arguments); }, this);
+}
+
+void MainController::closeDocumentImmediately()
+{
+    if (!document->isOpened())
+        return;
+    LOGGER_INFO(class_name, "close the document immediately.");
+    document->setClosing();
+    document->setClosed();
+}
+
+// Pages, sign-in and document reactions.
+
+void MainController::updateStartPageUi()
+{
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    int mode = MainWindow::Common;
+    if (authorization_controller->isUiRequested())
+        mode = MainWindow::SignIn;
+    else if (!authorization_controller->getAccessToken().isValid())
+        mode = MainWindow::CommonAndSignIn;
+    else if (order)
+        mode = MainWindow::CommonAndRecent;
+    main_window->setStartPageMode(mode);
+    if (order)
+        main_window->setStartPageRecentOrder(order->getId(), order->isProjectFileModified());
+}
+
+void MainController::updateMainToolbarUi(QWidget* page)
+{
+    main_window->getLeftToolbar()->setVisible(page == main_window->getDocumentPage());
+    const bool enabled = page == main_window->getDocumentPage() ||
+                         (page == main_window->getStartPage() && main_window->getStartPageMode() != MainWindow::SignIn);
+    main_window->getAccountWidget()->setActionsEnabled(enabled);
+}
+
+void MainController::onPageChanging(QWidget* page)
+{
+    if (page == main_window->getStartPage())
+        updateStartPageUi();
+    updateMainToolbarUi(page);
+}
+
+void MainController::onAuthorizationRequested()
+{
+    if (main_window->getCurrentPage() == main_window->getStartPage())
+        updateStartPageUi();
+    else
+        main_window->switchToPage(main_window->getStartPage());
+}
+
+void MainController::onAuthorizationAccepted()
+{
+    if (main_window->getCurrentPage() != main_window->getStartPage() ||
+        main_window->getStartPageMode() != MainWindow::SignIn)
+        return;
+    main_window->switchToPreviousPage();
+    if (main_window->getCurrentPage() == main_window->getStartPage())
+        updateStartPageUi();
+}
+
+void MainController::onAuthorizationRejected()
+{
+    if (!document->isOpened())
+        main_window->switchToPreviousPage();
+    if (main_window->getCurrentPage() == main_window->getStartPage())
+        updateStartPageUi();
+}
+
+void MainController::onAuthorizationChanged()
+{
+    const Network::OAuth2AccessToken& token = authorization_controller->getAccessToken();
+    if (token.isValid())
+        orders_manager->setUser(token.getSubject(), token.getValue());
+    if (main_window->getCurrentPage() == main_window->getStartPage())
+        updateStartPageUi();
+}
+
+void MainController::onDocumentOperationFinished(bool)
+{
+    if (isExiting())
+        return;
+    main_window->switchToPage(document->isOpened() ? main_window->getDocumentPage() : main_window->getStartPage());
+}
+
+void MainController::onDocumentOpening()
+{
+    const QString flavour = pool().find<Core::FlavourLoader>(true)->getCurrentFlavourName();
+    const auto task = ux_tasks_by_flavour.constFind(flavour);
+    // A flavour without a task of its own records none.
+    if (task != ux_tasks_by_flavour.constEnd())
+        UsageTrace::UsageTrace::getInstance()->startTask(task.value());
+}
+
+void MainController::onDocumentOpened()
+{
+    getDocumentUiController();
+    pool().find<Core::TaskManager>(true)->start();
+}
+
+void MainController::onDocumentClosing()
+{
+    pool().find<Core::TaskManager>(true)->stop();
+    UsageTrace::UsageTrace* usageTrace = UsageTrace::UsageTrace::getInstance();
+    const QString task = usageTrace->getCurrentTask();
+    // The approval task is ended by the approval itself.
+    if (!task.isEmpty() && task != ux_task_approve_planning)
+        usageTrace->endTask(task);
+}
+
+void MainController::onDocumentClosed()
+{
+    document_ui_controller.reset();
 }
 
 } // namespace ShellUi

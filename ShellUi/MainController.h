@@ -3,18 +3,109 @@
 #include "ShellUiExport.h"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace Accounts {
+class AuthorizationController;
+}
+
+namespace Model {
+class Document;
+}
+
+namespace Ordering {
+class OrdersManager;
+}
 
 namespace ShellUi {
 
+class DocumentController;
+class DocumentUiController;
+class MainWindow;
+
 // The shell's controller of the running flavour, published by the shell module under "ShellUi::MainController"
-// and recreated at each restart. Threads: GUI thread.
+// and recreated at each restart. It joins the main window to the services of the other modules, owns the
+// document controller and, while a planning is open, the document UI controller.
+//
+// Every request to open something (a link or file from the operating system, the arguments of a second instance,
+// a dropped file, the open-archive dialog, the recent order) becomes an argument list with which the flavour is
+// reloaded; only the order and document options found when flavour loading completes open a planning in the
+// running flavour. It chooses the main window's page and the start page's mode from the sign-in state, the
+// updater and the document's events.
+//
+// Built only in the process that is the single-instance master (anything else is a broken invariant: fatal log
+// and abort). Threads: GUI thread; processIncomingArguments may be called from any thread.
 class SHELLUI_EXPORT MainController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QObject* document_controller READ getDocumentControllerProperty)
+    Q_PROPERTY(QObject* document_ui_controller READ getDocumentUiControllerProperty)
 
 public:
     explicit MainController(QObject* parent = nullptr);
+    // Closes the document at once, without questions, and detaches the window from the other modules' services.
     ~MainController() override;
+
+    DocumentController* getDocumentController() const;
+    // Created on demand while the document is open; null when none is.
+    DocumentUiController* getDocumentUiController();
+
+    // A command line (without the program path) from any source; its link is resolved and the flavour reloaded
+    // with it, later, on the GUI thread.
+    Q_INVOKABLE void processIncomingArguments(QStringList new_arguments);
+
+    QObject* getDocumentControllerProperty() const;
+    QObject* getDocumentUiControllerProperty();
+
+public slots:
+    void onFlavourLoadingCompleted();
+    void onUrlOpenEvent();
+    void onFileOpenEvent();
+    void onSingleInstanceMessage();
+    void onFileDragged(const QString& fileName, bool& accepted);
+    void onFileDropped(const QString& fileName);
+    void onOpenArchive();
+    void onOpenRecentOrder();
+
+    void scheduleOpenUrl(const QString& url);
+    void scheduleOpenArchive(const QString& filePath);
+    void scheduleOpenRecentOrder();
+
+    void reloadFlavour(const QStringList& arguments);
+    void closeDocumentImmediately();
+
+    void updateStartPageUi();
+    void updateMainToolbarUi(QWidget* page);
+    void onPageChanging(QWidget* page);
+    void onAuthorizationRequested();
+    void onAuthorizationAccepted();
+    void onAuthorizationRejected();
+    void onAuthorizationChanged();
+    void onDocumentOperationFinished(bool success);
+    void onDocumentOpening();
+    void onDocumentOpened();
+    void onDocumentClosing();
+    void onDocumentClosed();
+
+private:
+    bool isExiting() const;
+    void raiseMainWindow();
+
+    // The operation to run once the document is closed; set while the controller exits.
+    std::function<void()> exit_step;
+    QStringList pending_arguments;
+    MainWindow* main_window;
+    Model::Document* document;
+    Accounts::AuthorizationController* authorization_controller;
+    Ordering::OrdersManager* orders_manager;
+    std::unique_ptr<DocumentController> document_controller;
+    std::unique_ptr<DocumentUiController> document_ui_controller;
 };
 
 } // namespace ShellUi

@@ -48,8 +48,7 @@ TEST_F(UndoManager, TheDocumentIsModifiedUnlessTheCommandBelowTheIndexIsTheSaved
     perform();
     perform();
     save();
-    EXPECT_TRUE(modified()) << "saving leaves the flag to the document";
-    document().setModified(false);
+    EXPECT_FALSE(modified()) << "the document clears its flag when it is saved";
     undoManager().undo();
     EXPECT_TRUE(modified());
     undoManager().redo();

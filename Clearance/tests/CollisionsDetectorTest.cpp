@@ -215,6 +215,18 @@ TEST_F(CollisionsDetectorTest, BrokenObjectsCloseTheDocumentWithoutEndingTheProc
     }
 }
 
+// By default the request takes the shell's road: the published main controller's document controller.
+TEST_F(CollisionsDetectorTest, TheDefaultRequestGoesToTheShellsMainController)
+{
+    CollisionsDetector::setCloseInvalidDocumentFunction(nullptr);
+    EXPECT_DEATH(
+        {
+            add(makeNerve(10, {{0, 0, 0}}, 1.0));
+            QCoreApplication::processEvents();
+        },
+        "required object \"ShellUi::MainController\" is not registered!");
+}
+
 TEST_F(CollisionsDetectorTest, ASingularTransformLeavesThePairAsItWas)
 {
     const auto a = makeImplant(1, kCylinder, 10, at(0));

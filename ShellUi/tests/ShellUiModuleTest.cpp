@@ -66,7 +66,7 @@ std::vector<bool> start(ShellUiModule& module)
 
 TEST(ShellUiModule, StartPublishesWindowTaskManagerAndControllerAndStopErasesThem)
 {
-    ShellUiTest::Services services;
+    ShellUiTest::ShellServices services;
     TestSupport::LogCapture4cplus log;
     ShellUiModule module;
     EXPECT_EQ(published(window_name), nullptr);
@@ -113,7 +113,7 @@ TEST(ShellUiModule, StartPublishesWindowTaskManagerAndControllerAndStopErasesThe
 
 TEST(ShellUiModule, AWindowAlreadyInThePoolStaysInUse)
 {
-    ShellUiTest::Services services;
+    ShellUiTest::ShellServices services;
     auto* window = new ShellUi::MainWindow;
     QPointer<ShellUi::MainWindow> watched = window;
     ASSERT_TRUE(Core::ObjectsPool::getInstance().add(window, window_name, true));
@@ -142,7 +142,7 @@ TEST(ShellUiModule, StartFeatureTellsALinkStartFromALocalOne)
          QStringLiteral("Start from myVANTOREL")},
     };
     for (const Case& c : cases) {
-        ShellUiTest::Services services;
+        ShellUiTest::ShellServices services;
         if (!c.pendingUrl.isEmpty()) {
             QFileOpenEvent open{QUrl(c.pendingUrl)};
             QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
@@ -172,7 +172,7 @@ TEST(ShellUiModule, ALinkAnywhereInTheArgumentsIsALinkStart)
 
 TEST(ShellUiModule, PreprocessorsGiveTitleParentAndServiceAddresses)
 {
-    ShellUiTest::Services services;
+    ShellUiTest::ShellServices services;
     ShellUiModule module;
     start(module);
     auto* window = Core::ObjectsPool::getInstance().find<ShellUi::MainWindow>(true);

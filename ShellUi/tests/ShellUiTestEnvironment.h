@@ -2,19 +2,27 @@
 
 #include "ShellUi/MainWindow.h"
 
+#include "Accounts/AccountsModule.h"
+#include "Ordering/OrderingModule.h"
 #include "UsageTrace/UsageTraceModule.h"
 
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
+#include "Core/SingleInstanceController.h"
+#include "Model/ModelModule.h"
 #include "Network/NetworkModule.h"
+#include "Updater/UpdaterModule.h"
 
 #include "testsupport/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace ShellUiTest {
 
@@ -55,6 +63,43 @@ private:
     std::unique_ptr<Core::FlavourLoader> m_loader;
     Network::NetworkModule m_network;
     UsageTraceModule m_usageTrace;
+};
+
+// Services and, beside them, what the shell module's main controller finds in the pool: this process as the
+// single-instance master (its channel in a folder of the test's own) and the model, accounts, ordering and
+// updater modules.
+class ShellServices : public Services
+{
+public:
+    ShellServices()
+    {
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QDir().mkpath(path("runtime"));
+        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+        Core::SingleInstanceController::start();
+        Core::PathProvider::setDataDirectoryPath(path("data"));
+        for (Core::Module* module : modules())
+            module->onStart([](bool) {});
+    }
+    ~ShellServices()
+    {
+        const std::vector<Core::Module*> started = modules();
+        for (auto module = started.rbegin(); module != started.rend(); ++module)
+            (*module)->onStop();
+        Core::PathProvider::setDataDirectoryPath(QString());
+        Core::SingleInstanceController::stop();
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+    }
+
+private:
+    std::vector<Core::Module*> modules() { return {&m_model, &m_accounts, &m_ordering, &m_updater}; }
+
+    QByteArray m_previousRuntime;
+    Model::ModelModule m_model;
+    AccountsModule m_accounts;
+    OrderingModule m_ordering;
+    Updater::UpdaterModule m_updater;
 };
 
 // A main window published in the pool, as the shell module publishes it, for the code that finds it there.

@@ -4,12 +4,16 @@
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ShellUiModule.h"
 
+#include "Accounts/AccountsModule.h"
+#include "Ordering/OrderingModule.h"
 #include "UsageTrace/UsageTraceModule.h"
 
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
+#include "Core/SingleInstanceController.h"
 #include "Logger/Logger.h"
+#include "Model/ModelModule.h"
 #include "Network/NetworkModule.h"
 #include "Updater/UpdaterModule.h"
 
@@ -25,12 +29,18 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Vantorel"));
     Logger::start(Core::PathProvider::getDataDirectoryPath(QStringLiteral("Logs")), QStringLiteral("INFO"));
 
+    // The shell's controller is built only in the master process, as the application builds its flavour.
+    if (Core::SingleInstanceController::start() != 0)
+        return 3;
     Core::FlavourLoader loader;
     Network::NetworkModule network;
     UsageTraceModule usageTrace;
+    Model::ModelModule model;
+    AccountsModule accounts;
+    OrderingModule ordering;
     Updater::UpdaterModule updater;
     ShellUiModule shell;
-    const std::vector<Core::Module*> modules = {&network, &usageTrace, &updater, &shell};
+    const std::vector<Core::Module*> modules = {&network, &usageTrace, &model, &accounts, &ordering, &updater, &shell};
     for (Core::Module* module : modules) {
         bool started = false;
         module->onStart([&started](bool success) { started = success; });

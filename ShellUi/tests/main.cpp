@@ -1,4 +1,5 @@
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/service/NoSecretsInLog.h"
 
 #include <QApplication>
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VANTOREL Editor"));
     TestSupport::UnexpectedDialogGuard unexpectedDialogs;
+    // The harness signs in against the loopback service; none of its secrets may reach the log.
+    testing::AddGlobalTestEnvironment(new TestSupport::NoSecretsInLog);
     return RUN_ALL_TESTS();
 }

@@ -1,16 +1,13 @@
 #include "Core/Progress.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Core {
 
 IProgress::~IProgress() = default;
 
-Progress::Progress(bool cancelable, QObject* parent)
-    : QObject(parent)
-    , m_cancelable(cancelable)
-{
-}
+Progress::Progress(bool cancelable, QObject* parent) : QObject(parent), m_cancelable(cancelable) {}
 
 Progress::~Progress() = default;
 
@@ -106,6 +103,18 @@ void Progress::setListenerRange(int range)
     emit statusChanged(status);
 }
 
+void Progress::setStatusStep(int step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_statusStep = std::max(step, 1);
+}
+
+int Progress::getStatusStep() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_statusStep;
+}
+
 void Progress::setErrorCode(int code)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -150,6 +159,9 @@ bool Progress::updateStatus()
             status = static_cast<int>(std::min(m_value, m_total) * static_cast<double>(m_range) / m_total);
     }
     if (status == m_status)
+        return false;
+    const bool busyChange = (status < 0) != (m_status < 0);
+    if (!busyChange && status != m_range && std::abs(status - m_status) < m_statusStep)
         return false;
     m_status = status;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreExport.h"
 #include "Core/IProgress.h"
+#include "CoreExport.h"
 
 #include <QObject>
 
@@ -12,7 +12,9 @@ namespace Core {
 // The progress object of the application (see Core/IProgress.h), shared as std::shared_ptr<IProgress>. Its
 // signals report changes from the thread that made them; receivers on other threads get them queued.
 // statusChanged is emitted only when the scaled status changes, so a listener range of the width of a bar in
-// pixels gives at most one signal per pixel.
+// pixels gives at most one signal per pixel; a status step above 1 thins the signals further: a new status is
+// reported once it moved at least that many units from the last reported one, or reached the range's end, or
+// entered or left busy.
 //
 // Threads: every operation may be called from any thread.
 class CORE_EXPORT Progress : public QObject, public IProgress
@@ -33,6 +35,9 @@ public:
     void advance(qint64 units) override;
     int getStatus() const override;
     void setListenerRange(int range) override;
+    // At least 1; 1 (the default) reports every change of the status.
+    void setStatusStep(int step);
+    int getStatusStep() const;
     void setErrorCode(int code) override;
     int getErrorCode() const override;
     bool isCancelable() const override;
@@ -54,6 +59,7 @@ private:
     qint64 m_total = 100;
     qint64 m_value = 0;
     int m_range = 100;
+    int m_statusStep = 1;
     int m_status = 0;
     int m_errorCode = 0;
     bool m_canceled = false;

@@ -31,7 +31,12 @@ const int answer_timeout_ms = 3000;
 const int lock_timeout_ms = 5000;
 const int connection_life_ms = 5000;
 
-enum class Forwarding { NoMaster, Forwarded, Failed };
+enum class Forwarding
+{
+    NoMaster,
+    Forwarded,
+    Failed
+};
 
 QString channelName()
 {
@@ -45,7 +50,9 @@ QString channelName()
 // A folder only this user can write to: the runtime folder, or one made in the temporary folder.
 bool isPrivateFolder(const QString& i_path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (lstat(QFile::encodeName(i_path).constData(), &status) != 0)
         return false;
     return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
@@ -63,7 +70,9 @@ QString privateFolder()
 
 bool peerIsThisUser(QLocalSocket* i_socket)
 {
-    struct ucred credentials{};
+    struct ucred credentials
+    {
+    };
     socklen_t size = sizeof(credentials);
     if (getsockopt(static_cast<int>(i_socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
@@ -147,7 +156,11 @@ int SingleInstanceController::startImpl()
         return 2;
     }
 
-    switch (forward(socketPath, QCoreApplication::arguments().mid(1))) {
+    // A process started without arguments still tells the master that it was started: one blank argument.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        arguments.append(QStringLiteral(" "));
+    switch (forward(socketPath, arguments)) {
     case Forwarding::Forwarded:
         LOGGER_INFO("SingleInstanceController", "arguments handed to the running instance.");
         return 1;

@@ -13,7 +13,8 @@ namespace Core {
 
 // Makes one process per user the master of the application. start() is called once at start-up:
 //   0 - this process is the master: it listens for later instances;
-//   1 - a master runs and took this process's arguments (without the program path): this process should end;
+//   1 - a master runs and took this process's arguments (without the program path; one blank argument " " when
+//       there are none): this process should end;
 //   2 - neither was possible (no private folder for the channel, the master did not answer, ...).
 // The channel is a local socket in a folder only the user can reach ($XDG_RUNTIME_DIR, or a folder of the
 // user's own in the temporary folder; a folder others may write to is refused), named after the application

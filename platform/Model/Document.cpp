@@ -9,10 +9,12 @@ namespace Model {
 Document::Document(QObject* parent) : QObject(parent), m_index(new DocumentIndex(this))
 {
     registerMetaTypes();
-    connect(m_index, &DocumentIndex::added, this, [this](const std::shared_ptr<Item>& item) { onItemAdded(item); },
-            Qt::DirectConnection);
-    connect(m_index, &DocumentIndex::removed, this,
-            [this](const std::shared_ptr<Item>& item) { onItemRemoved(item); }, Qt::DirectConnection);
+    connect(
+        m_index, &DocumentIndex::added, this, [this](const std::shared_ptr<Item>& item) { onItemAdded(item); },
+        Qt::DirectConnection);
+    connect(
+        m_index, &DocumentIndex::removed, this, [this](const std::shared_ptr<Item>& item) { onItemRemoved(item); },
+        Qt::DirectConnection);
 }
 
 Document::~Document() = default;
@@ -109,6 +111,9 @@ void Document::setSaved(bool saved)
     }
     if (m_locked.exchange(false))
         emit unlocked();
+    // What was saved is no longer a change: a close that saved first must not ask again.
+    if (saved)
+        setModified(false);
     if (saved)
         emit this->saved();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/DocumentCache.h"
 #include "Model/DocumentIndex.h"
+#include "ModelExport.h"
 #include "ProjectSchema/Case.h"
 
 #include <QObject>
@@ -25,7 +25,8 @@ class Planning;
 // the document closed and empty again: every item leaves the index (removed for each), the planning, the case
 // and the cache are cleared, and the path stays as it was. Closing is setClosing (emits closing) then setClosed
 // (removed for every item, the document emptied, then closed). Saving is setSaving (emits saving, then locked)
-// and setSaved(success) (emits unlocked, then saved when it succeeded); while locked, no edit may start.
+// and setSaved(success) (emits unlocked, then, when it succeeded, clears the modified flag and emits saved);
+// while locked, no edit may start.
 //
 // Once the document is opened, its planning's object references follow the index: an item with a stored type
 // name that enters or leaves the index is added to or taken out of them, so that saving lists exactly the

@@ -83,3 +83,20 @@ TEST(Progress, WorkersAdvanceConcurrently)
     EXPECT_EQ(shared->getValue(), 8000);
     EXPECT_EQ(shared->getStatus(), 100);
 }
+
+TEST(Progress, StatusStepThinsTheReportsButKeepsBusyAndTheEnd)
+{
+    Core::Progress progress(false);
+    EXPECT_EQ(progress.getStatusStep(), 1);
+    progress.setStatusStep(0);
+    EXPECT_EQ(progress.getStatusStep(), 1) << "never below one";
+    progress.setStatusStep(10);
+    QSignalSpy statuses(&progress, &Core::Progress::statusChanged);
+    for (int value : {-1, 3, 9, 10, 15, 20, 99, 100})
+        progress.setValue(value);
+    QList<int> reported;
+    for (const QList<QVariant>& signal : statuses)
+        reported << signal.at(0).toInt();
+    EXPECT_EQ(reported, (QList<int>{-1, 3, 15, 99, 100})) << "busy, leaving busy, steps of ten or more, the end";
+    EXPECT_EQ(progress.getStatus(), 100);
+}

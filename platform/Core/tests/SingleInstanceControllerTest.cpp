@@ -26,7 +26,8 @@ protected:
         runtime = QString::fromStdString(dir.path().string());
         previousRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        QCoreApplication::setApplicationName(QStringLiteral("CoreSingleInstance%1").arg(QCoreApplication::applicationPid()));
+        QCoreApplication::setApplicationName(
+            QStringLiteral("CoreSingleInstance%1").arg(QCoreApplication::applicationPid()));
     }
 
     void TearDown() override
@@ -77,7 +78,7 @@ TEST_F(SingleInstanceControllerTest, SecondProcessHandsItsArgumentsToTheMaster)
     const QList<QStringList> messages = controller->takeMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], (QStringList{"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}));
-    EXPECT_EQ(messages[1], QStringList{});
+    EXPECT_EQ(messages[1], QStringList{QStringLiteral(" ")}) << "a process without arguments sends one blank";
     EXPECT_TRUE(controller->takeMessages().isEmpty());
 }
 

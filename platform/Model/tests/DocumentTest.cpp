@@ -22,8 +22,8 @@ public:
     explicit Journal(Document& document)
     {
         const std::pair<void (Document::*)(), const char*> announcements[] = {
-            {&Document::opening, "opening"}, {&Document::opened, "opened"},  {&Document::closing, "closing"},
-            {&Document::closed, "closed"},   {&Document::saving, "saving"},  {&Document::saved, "saved"},
+            {&Document::opening, "opening"}, {&Document::opened, "opened"},     {&Document::closing, "closing"},
+            {&Document::closed, "closed"},   {&Document::saving, "saving"},     {&Document::saved, "saved"},
             {&Document::locked, "locked"},   {&Document::unlocked, "unlocked"},
         };
         for (const auto& signal : announcements) {
@@ -67,8 +67,7 @@ TEST(Document, ClosingAnnouncesClosingThenEveryRemovalThenClosed)
     document.setClosing();
     document.setClosed();
 
-    EXPECT_EQ(journal.events,
-              QStringList({"closing", "removed", "removed", "removed", "modified 0", "closed"}));
+    EXPECT_EQ(journal.events, QStringList({"closing", "removed", "removed", "removed", "modified 0", "closed"}));
     EXPECT_FALSE(document.isOpened());
     EXPECT_TRUE(document.getIndex().isEmpty());
     EXPECT_EQ(document.getPlanning(), nullptr);
@@ -110,9 +109,15 @@ TEST(Document, SavingLocksEditingUntilSaved)
     document.setSaved(false);
     EXPECT_TRUE(document.tryEdit());
 
+    document.setModified(true);
+    document.setSaving();
+    document.setSaved(false);
+    EXPECT_TRUE(document.isModified()) << "a failed save changes nothing";
+    journal.events.clear();
     document.setSaving();
     document.setSaved(true);
-    EXPECT_EQ(journal.events, QStringList({"saving", "locked", "unlocked", "saving", "locked", "unlocked", "saved"}));
+    EXPECT_FALSE(document.isModified()) << "what was saved is no change any more";
+    EXPECT_EQ(journal.events, QStringList({"saving", "locked", "unlocked", "modified 0", "saved"}));
 }
 
 TEST(Document, ModifiedFlagAnnouncesChangesOnly)
@@ -147,9 +152,9 @@ TEST(Document, PlanningReferencesFollowTheIndexOnceOpened)
 
     const auto measurement = std::make_shared<Model::Dom::DistanceMeasurement3D>(nullptr);
     document.getIndex().add(measurement);
-    EXPECT_EQ(planning->getObjectReferences().count(
-                  vantorel::ObjectReference(measurement->getId(), "DistanceMeasurement3d")),
-              1u);
+    EXPECT_EQ(
+        planning->getObjectReferences().count(vantorel::ObjectReference(measurement->getId(), "DistanceMeasurement3d")),
+        1u);
     document.getIndex().remove(implant);
     EXPECT_EQ(planning->getObjectReferences().count(implantReference), 0u);
     EXPECT_TRUE(planning->isModified());

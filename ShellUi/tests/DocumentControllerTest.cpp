@@ -1,0 +1,841 @@
+#include "ShellHarness.h"
+
+#include "ShellUi/DocumentController.h"
+#include "ShellUi/MainController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/ProgressWidget.h"
+
+#include "Accounts/AccountWidget.h"
+#include "Accounts/AuthorizationController.h"
+#include "Loading/ErrorCodes.h"
+#include "Loading/Loading.h"
+#include "Ordering/Order.h"
+#include "Ordering/OrdersManager.h"
+#include "Saving/SavingModule.h"
+
+#include "Core/IProgress.h"
+#include "Core/ObjectsPool.h"
+#include "Core/PathProvider.h"
+#include "Core/Progress.h"
+#include "Core/SequentialInvokator.h"
+#include "Model/Document.h"
+#include "Network/Credentials.h"
+#include "Updater/UpdateController.h"
+
+#include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+#include "testsupport/MessageDialogRecorder.h"
+#include "testsupport/ProjectFileWriter.h"
+#include "testsupport/StoredPlanning.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace TestSupport::ServiceDefaults;
+using ShellUi::DocumentController;
+using TestSupport::MessageDialogRecorder;
+using TestSupport::ModalDialogDriver;
+
+const QString order_id = QStringLiteral("42");
+
+// Exposes the sequence machinery that the operations share.
+class ProbeController : public DocumentController
+{
+public:
+    using DocumentController::finalizeSequence;
+    using DocumentController::initializeSequence;
+    using DocumentController::runInBackground;
+
+    // Members of the base only: the sequence may end while the base destructor runs.
+    bool start(bool cancellable)
+    {
+        return initializeSequence(&ProbeController::onCloseSequenceFinished,
+                                  cancellable ? &ProbeController::cancelSequence : nullptr, QStringLiteral("Probe"));
+    }
+    // One step that runs the worker in the background and ends the sequence with its result.
+    void runStep(const WorkerFunction& worker)
+    {
+        invokator->pushBack([this, worker](const Core::FinishedFunction& finished) {
+            runInBackground(
+                worker, [](int) {}, finished);
+        });
+        invokator->start();
+    }
+    void setRestart(std::function<bool()> restart) { restart_function = std::move(restart); }
+    std::shared_ptr<Core::Progress> currentProgress() const { return progress; }
+};
+
+// Names of the steps that the log shows, in order.
+QStringList steps(const TestSupport::LogCapture4cplus& log)
+{
+    const std::pair<const char*, const char*> markers[] = {
+        {"DocumentController: closing document.", "close"},
+        {"DocumentController: authorizing on server.", "sign in"},
+        {"OrdersManager: current user has been changed from", "set user"},
+        {"DocumentController: checking for updates.", "check for updates"},
+        {"DocumentController: synchronizing orders with server.", "synchronise"},
+        {"DocumentController: opening document from server, order", "retrieve"},
+        {"DocumentController: logging out.", "sign out"},
+        {"DocumentController: opening document from file, path:", "open file"},
+    };
+    QStringList names;
+    for (const std::string& message : log.messages()) {
+        for (const auto& marker : markers) {
+            if (message.rfind(marker.first, 0) == 0)
+                names << QString::fromLatin1(marker.second);
+        }
+    }
+    return names;
+}
+
+class DocumentControllerTest : public testing::Test
+{
+public:
+    DocumentControllerTest()
+    {
+        EXPECT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+        serveOrder(order_id, QStringLiteral("ApprovalRequired"));
+    }
+
+    ~DocumentControllerTest() override
+    {
+        if (saving) {
+            saving->onStop();
+            saving.reset();
+        }
+    }
+
+    void serveOrder(const QString& id, const QString& status)
+    {
+        TestSupport::LoopbackService::Order order;
+        order.status = status;
+        order.planningId = QStringLiteral("P-") + id;
+        shell.service.setOrder(id, order);
+        shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
+    }
+
+    DocumentController& controller() { return shell.documentController(); }
+    Model::Document& document() { return shell.document(); }
+
+    void useAccount(const QString& username = QString::fromLatin1(Username),
+                    const QString& password = QString::fromLatin1(Password))
+    {
+        shell.authorization().setCredentials(Network::Credentials(username, password), true);
+    }
+
+    // Starts the operation and waits for the end of the sequence; the results of operationFinished.
+    std::vector<bool> run(const std::function<bool()>& operation, bool expectStarted = true)
+    {
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        EXPECT_EQ(operation(), expectStarted);
+        if (expectStarted) {
+            EXPECT_TRUE(TestSupport::runEventLoopUntil(
+                [&] { return !finished.isEmpty() && !controller().isOperating(); }, 60000));
+        }
+        QCoreApplication::processEvents();
+        std::vector<bool> results;
+        for (const QList<QVariant>& signal : finished)
+            results.push_back(signal.at(0).toBool());
+        return results;
+    }
+
+    bool openFile(const QString& path)
+    {
+        return run([&] { return controller().openDocumentFromFile(path); }) == std::vector<bool>{true};
+    }
+
+    void startSaving()
+    {
+        saving = std::make_unique<SavingModule>();
+        saving->onStart([](bool) {});
+    }
+
+    QString ordersFile(const QString& name) const
+    {
+        return Core::PathProvider::getDataDirectoryPath(QStringLiteral("Orders")) + QStringLiteral("/") +
+               QString::fromLatin1(Subject) + QStringLiteral("/") + name;
+    }
+
+    ShellUiTest::ShellHarness shell;
+    std::unique_ptr<SavingModule> saving;
+};
+
+// The sequence machinery.
+
+TEST_F(DocumentControllerTest, ASecondRequestIsRefusedAndLeavesTheFirstUndisturbed)
+{
+    std::atomic<bool> release{false};
+    controller().setLoader([&release](const QString& path, Model::Document& doc, std::shared_ptr<Core::IProgress> p) {
+        while (!release.load())
+            QThread::msleep(2);
+        return Loading::load(path, doc, std::move(p));
+    });
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    ASSERT_TRUE(controller().openDocumentFromFile(path));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return controller().isOperating(); }));
+
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(controller().openDocumentFromFile(path));
+    EXPECT_FALSE(controller().openDocumentFromCloud(order_id));
+    controller().unauthorize();
+    EXPECT_TRUE(log.contains("DocumentController: cannot open document from file, another operation is in progress."));
+    EXPECT_TRUE(
+        log.contains("DocumentController: cannot open document from server, another operation is in progress."));
+    EXPECT_TRUE(log.contains("DocumentController: cannot logout, another operation is in progress."));
+    EXPECT_TRUE(controller().isOperating());
+    EXPECT_TRUE(finished.isEmpty());
+
+    release = true;
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(DocumentControllerTest, CancelAndRestartRefuseWhatTheSequenceDoesNotOffer)
+{
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(controller().cancelCurrentOperation());
+    EXPECT_TRUE(log.contains("DocumentController: no current operation to cancel."));
+
+    ProbeController probe;
+    ASSERT_TRUE(probe.start(false));
+    EXPECT_FALSE(probe.isCancelSupported());
+    EXPECT_FALSE(probe.cancelCurrentOperation());
+    EXPECT_TRUE(log.contains("DocumentController: current operation is not cancellable."));
+    EXPECT_FALSE(probe.restartCurrentOperation());
+    EXPECT_TRUE(log.contains("DocumentController: current operation is not restartable."));
+    EXPECT_TRUE(probe.isOperating()) << "the sequence goes on";
+    EXPECT_FALSE(probe.start(true)) << "one sequence at a time";
+
+    QSignalSpy finished(&probe, &DocumentController::operationFinished);
+    probe.finalizeSequence(true);
+    EXPECT_FALSE(probe.isOperating());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+}
+
+TEST_F(DocumentControllerTest, ARestartThatCannotStartEndsWithOneFalse)
+{
+    ProbeController probe;
+    ASSERT_TRUE(probe.start(true));
+    int calls = 0;
+    probe.setRestart([&calls] {
+        ++calls;
+        return false;
+    });
+    QSignalSpy finished(&probe, &DocumentController::operationFinished);
+    EXPECT_TRUE(probe.restartCurrentOperation());
+    EXPECT_FALSE(probe.isOperating()) << "abandoned at once";
+    EXPECT_TRUE(finished.isEmpty()) << "nothing for the abandoned sequence";
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return calls == 1; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+TEST_F(DocumentControllerTest, ARestartPostedByAControllerDestroyedMeanwhileIsDropped)
+{
+    auto probe = std::make_unique<ProbeController>();
+    ASSERT_TRUE(probe->start(true));
+    int calls = 0;
+    probe->setRestart([&calls] {
+        ++calls;
+        return false;
+    });
+    EXPECT_TRUE(probe->restartCurrentOperation());
+    probe.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(DocumentControllerTest, BackgroundWorkReportsThrownExceptionsCancelsAndErrorCodes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(std::shared_ptr<Core::IProgress>)> worker;
+        std::vector<std::string> errorLines;
+        bool providerCalled;
+        const char* infoLine;
+    };
+    const Case cases[] = {
+        {"a standard exception",
+         [](std::shared_ptr<Core::IProgress> p) -> bool {
+             p->setErrorCode(2);
+             throw std::runtime_error("x");
+         },
+         {"DocumentController: exception thrown: x"},
+         true,
+         nullptr},
+        {"an int",
+         [](std::shared_ptr<Core::IProgress>) -> bool { throw 7; },
+         {"DocumentController: exception thrown: unknown exception"},
+         true,
+         nullptr},
+        {"a cancel",
+         [](std::shared_ptr<Core::IProgress> p) {
+             p->setCanceled(true);
+             return false;
+         },
+         {},
+         false,
+         "DocumentController: background operation canceled."},
+        {"a success", [](std::shared_ptr<Core::IProgress>) { return true; }, {}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestSupport::LogCapture4cplus log;
+        ProbeController probe;
+        ASSERT_TRUE(probe.start(true));
+        std::vector<int> providedCodes;
+        std::vector<bool> results;
+        bool onGuiThread = false;
+        probe.runInBackground(
+            c.worker, [&providedCodes](int code) { providedCodes.push_back(code); },
+            [&](bool result) {
+                results.push_back(result);
+                onGuiThread = QThread::currentThread() == qApp->thread();
+            });
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !results.empty(); }, 30000)) << c.what;
+        const bool success = std::string(c.what) == "a success";
+        EXPECT_EQ(results, std::vector<bool>{success}) << c.what;
+        EXPECT_TRUE(onGuiThread) << c.what;
+        std::vector<std::string> errors;
+        for (const TestSupport::CapturedLogLine& line : log.lines()) {
+            if (line.message.find("exception thrown") != std::string::npos)
+                errors.push_back(line.message);
+        }
+        EXPECT_EQ(errors, c.errorLines) << c.what;
+        if (c.providerCalled) {
+            EXPECT_EQ(providedCodes, std::vector<int>{std::string(c.what) == "an int" ? 0 : 2}) << c.what;
+        } else {
+            EXPECT_TRUE(providedCodes.empty()) << c.what;
+        }
+        if (c.infoLine) {
+            EXPECT_TRUE(log.contains(c.infoLine)) << c.what;
+        }
+        probe.finalizeSequence(success);
+    }
+}
+
+TEST_F(DocumentControllerTest, DestroyingItDuringASequenceCancelsAndWaitsForTheEnd)
+{
+    auto probe = std::make_unique<ProbeController>();
+    ASSERT_TRUE(probe->start(true));
+    std::vector<bool> ended;
+    QObject::connect(probe.get(), &DocumentController::operationFinished, [&ended](bool r) { ended.push_back(r); });
+    probe->runStep([](std::shared_ptr<Core::IProgress> p) {
+        while (!p->isCanceled())
+            QThread::msleep(1);
+        return false;
+    });
+    TestSupport::LogCapture4cplus log;
+    probe.reset();
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    EXPECT_TRUE(log.contains("DocumentController: waiting for current operation complete..."));
+    EXPECT_TRUE(log.contains("DocumentController: canceling progress."));
+}
+
+TEST_F(DocumentControllerTest, ActionsFollowThePageTheModifiedStateAndTheOrder)
+{
+    ShellUi::MainWindow& window = shell.window();
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    struct Case
+    {
+        const char* what;
+        bool documentPage;
+        bool modified;
+        bool save;
+        bool approve;
+        bool revert;
+    };
+    const Case cases[] = {
+        {"start page shown", false, true, false, false, false},
+        {"document page, not modified", true, false, false, true, false},
+        {"document page, modified", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        window.switchToPage(c.documentPage ? window.getDocumentPage() : window.getStartPage());
+        document().setModified(c.modified);
+        controller().updateActions();
+        EXPECT_EQ(window.getSaveAction()->isEnabled(), c.save) << c.what;
+        EXPECT_EQ(window.getApproveAndUploadButton()->isEnabled(), c.approve) << c.what;
+        EXPECT_EQ(window.getRevertChangesButton()->isEnabled(), c.revert) << c.what;
+    }
+    document().setModified(false);
+}
+
+TEST_F(DocumentControllerTest, DocumentNameOfAFileAnOrderAndNothing)
+{
+    controller().updateDocumentName();
+    EXPECT_EQ(shell.window().windowTitle(), QStringLiteral("VANTOREL Editor")) << "no document, no name";
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    EXPECT_EQ(shell.window().windowTitle(), QStringLiteral("case.01 - VANTOREL Editor"));
+}
+
+// Opening.
+
+TEST_F(DocumentControllerTest, OpeningRoadsRunTheirStepsInOrder)
+{
+    useAccount();
+    {
+        SCOPED_TRACE("a user new to the update checker");
+        TestSupport::LogCapture4cplus log;
+        EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(order_id); }), std::vector<bool>{true});
+        EXPECT_EQ(steps(log),
+                  (QStringList{"sign in", "set user", "check for updates", "synchronise", "retrieve", "open file"}));
+        EXPECT_TRUE(document().isOpened());
+        EXPECT_EQ(shell.orders().getUserId(), QString::fromLatin1(Subject));
+        ASSERT_TRUE(shell.orders().getOrder());
+        EXPECT_EQ(shell.orders().getOrder()->getId(), order_id);
+        EXPECT_EQ(shell.window().windowTitle(), QStringLiteral("Order 42 - Approval required - VANTOREL Editor"));
+        EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getDocumentPage());
+    }
+    {
+        SCOPED_TRACE("with a planning open, the same user");
+        serveOrder(QStringLiteral("43"), QStringLiteral("InReview"));
+        TestSupport::LogCapture4cplus log;
+        shell.service.clearRecord();
+        EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(QStringLiteral("43")); }),
+                  std::vector<bool>{true});
+        EXPECT_EQ(steps(log), (QStringList{"close", "sign in", "synchronise", "retrieve", "open file"}));
+        EXPECT_EQ(shell.window().windowTitle(), QStringLiteral("Order 43 - VANTOREL Editor"));
+        QStringList approvalRequests;
+        for (const TestSupport::RecordedRequest& request : shell.service.getRequests(QStringLiteral("approval")))
+            approvalRequests << request.path;
+        EXPECT_TRUE(approvalRequests.contains(QStringLiteral("/Api/Approval/GetStatus")));
+    }
+    {
+        SCOPED_TRACE("from a file with a planning open");
+        TestSupport::LogCapture4cplus log;
+        EXPECT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+        EXPECT_EQ(steps(log), (QStringList{"close", "sign out", "set user", "open file"}));
+        EXPECT_TRUE(shell.orders().getUserId().isEmpty());
+        EXPECT_FALSE(shell.authorization().getAccessToken().isValid());
+        EXPECT_EQ(shell.window().windowTitle(), QStringLiteral("case.01 - VANTOREL Editor"));
+    }
+}
+
+TEST_F(DocumentControllerTest, FromTheServiceForAUserTheUpdaterKnowsThereIsNoUpdateCheck)
+{
+    useAccount();
+    shell.updater().setUser(QString::fromLatin1(Subject), QStringLiteral("earlier"));
+    TestSupport::LogCapture4cplus log;
+    EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(order_id); }), std::vector<bool>{true});
+    EXPECT_EQ(steps(log), (QStringList{"sign in", "set user", "synchronise", "retrieve", "open file"}));
+}
+
+TEST_F(DocumentControllerTest, AFileOpenedWithNobodySignedInStillSignsOutAndSetsNoOrder)
+{
+    TestSupport::LogCapture4cplus log;
+    EXPECT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    EXPECT_EQ(steps(log), (QStringList{"sign out", "open file"}));
+    EXPECT_EQ(shell.orders().getOrder(), nullptr);
+}
+
+// One failure of an open road: what prepares it (it may give the file to open), whether the planning comes from
+// the service, and the messages the user sees.
+struct OpenFailure
+{
+    const char* name;
+    std::function<QString(DocumentControllerTest&)> prepare;
+    bool fromService;
+    QStringList messages;
+};
+
+void PrintTo(const OpenFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class OpenFailures : public DocumentControllerTest, public testing::WithParamInterface<OpenFailure>
+{
+};
+
+TEST_P(OpenFailures, ShowTheirMessageAndEndWithFalse)
+{
+    const OpenFailure& c = GetParam();
+    const QString filePath = c.prepare(*this);
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    const std::vector<bool> results = run([&] {
+        return c.fromService ? controller().openDocumentFromCloud(order_id)
+                             : controller().openDocumentFromFile(filePath);
+    });
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), c.messages);
+    EXPECT_FALSE(document().isOpened());
+    EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage());
+}
+
+QString signedInUser(DocumentControllerTest& t)
+{
+    t.useAccount();
+    return QString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, OpenFailures,
+    testing::Values(
+        // The sample account gets no second try on the sign-in form, so the refusal reaches the sequence.
+        OpenFailure{"RefusedSignIn",
+                    [](DocumentControllerTest& t) {
+                        t.shell.service.addUser(QString::fromLatin1(SampleUsername),
+                                                QString::fromLatin1(SamplePassword),
+                                                QString::fromLatin1(SampleSubject));
+                        t.useAccount(QString::fromLatin1(SampleUsername), QStringLiteral("wrong-password-1"));
+                        return QString();
+                    },
+                    true,
+                    {"DM-2"}},
+        OpenFailure{"RetrievalCode1RefusedConnection",
+                    [](DocumentControllerTest& t) {
+                        signedInUser(t);
+                        t.shell.service.injectFault(QStringLiteral("approval"),
+                                                    TestSupport::ServiceFault::closeBeforeReply(), 2);
+                        return QString();
+                    },
+                    true,
+                    {"OM-1"}},
+        OpenFailure{"RetrievalCode2UnknownOrder",
+                    [](DocumentControllerTest& t) {
+                        signedInUser(t);
+                        t.shell.service.injectFault(QStringLiteral("approval"), TestSupport::ServiceFault::reply(404));
+                        return QString();
+                    },
+                    true,
+                    {"OM-2"}},
+        OpenFailure{"RetrievalCode3CacheNotWritable",
+                    [](DocumentControllerTest& t) {
+                        signedInUser(t);
+                        EXPECT_TRUE(QDir().mkpath(t.ordersFile(QStringLiteral("42.tmp/inside"))));
+                        return QString();
+                    },
+                    true,
+                    {"OM-3"}},
+        OpenFailure{"LoadingCode0DamagedFile",
+                    [](DocumentControllerTest& t) {
+                        const QString path = t.shell.path(QStringLiteral("damaged.vantorel"));
+                        QFile file(path);
+                        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write("this is no project file");
+                        return path;
+                    },
+                    false,
+                    {"OM-6"}},
+        OpenFailure{"LoadingCode1UnevenSlices",
+                    [](DocumentControllerTest& t) {
+                        const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
+                        auto writer = TestSupport::ProjectFileWriter::createFile(path.toStdString());
+                        TestSupport::PlanningWriter planning(writer);
+                        planning.add(TestSupport::makeScan(writer, TestSupport::idNumber(1), {0.0, 0.5, 1.2}));
+                        planning.finish();
+                        return path;
+                    },
+                    false,
+                    {"OM-7"}},
+        OpenFailure{"LoadingCode2",
+                    [](DocumentControllerTest& t) {
+                        t.controller().setLoader(
+                            [](const QString&, Model::Document&, std::shared_ptr<Core::IProgress> p) {
+                                p->setErrorCode(Loading::InternalError);
+                                return false;
+                            });
+                        return t.shell.copySample(QStringLiteral("case.01.vantorel"));
+                    },
+                    false,
+                    {"OM-5"}},
+        OpenFailure{"LoaderThrows",
+                    [](DocumentControllerTest& t) {
+                        t.controller().setLoader(
+                            [](const QString&, Model::Document&, std::shared_ptr<Core::IProgress> p) -> bool {
+                                p->setErrorCode(Loading::InternalError);
+                                throw std::runtime_error("loader failed");
+                            });
+                        return t.shell.copySample(QStringLiteral("case.01.vantorel"));
+                    },
+                    false,
+                    {"OM-5"}},
+        OpenFailure{"CancelDuringLoading",
+                    [](DocumentControllerTest& t) {
+                        t.controller().setLoader(
+                            [](const QString&, Model::Document&, std::shared_ptr<Core::IProgress> p) {
+                                p->setCanceled(true);
+                                return false;
+                            });
+                        return t.shell.copySample(QStringLiteral("case.01.vantorel"));
+                    },
+                    false,
+                    {}}),
+    [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
+{
+    useAccount();
+    shell.service.injectFault(QStringLiteral("approval"), TestSupport::ServiceFault::delay(2000), 3);
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    TestSupport::LogCapture4cplus log;
+    ASSERT_TRUE(controller().openDocumentFromCloud(order_id));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return log.contains("DocumentController: opening document from server, order 42"); }, 30000));
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    shell.orders().setUser(QStringLiteral("someone-else"), QStringLiteral("token-for-tests"));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(recorder.ids(), QStringList{"OM-4"});
+}
+
+TEST_F(DocumentControllerTest, ACancelledSignInShowsNothingAndForgetsTheCredentials)
+{
+    useAccount(QString(), QString());
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    ASSERT_TRUE(controller().openDocumentFromCloud(order_id));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return shell.authorization().isUiRequested(); }));
+    EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage()) << "the sign-in form";
+    shell.authorization().setCredentials(Network::Credentials(QStringLiteral("typed"), QString()), true);
+    EXPECT_TRUE(controller().cancelCurrentOperation());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(shell.authorization().getCredentials().getUsername().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, ACancelOnTheProgressPageDuringRetrievalShowsNothing)
+{
+    useAccount();
+    shell.service.injectFault(QStringLiteral("approval"), TestSupport::ServiceFault::delay(3000), 5);
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    ASSERT_TRUE(controller().openDocumentFromCloud(order_id));
+    TestSupport::LogCapture4cplus log;
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return log.contains("DocumentController: opening document from server, order 42"); }, 30000));
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    shell.window().getProgressWidget()->getCancelButton()->click();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(recorder.ids().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, TryAgainOnADownloadFailureOpensTheSameOrderAgain)
+{
+    useAccount();
+    shell.service.injectFault(QStringLiteral("approval"), TestSupport::ServiceFault::reply(500), 1);
+    TestSupport::LogCapture4cplus log;
+    int shown = 0;
+    MessageDialogRecorder recorder([&shown](QWidget& dialog) {
+        ++shown;
+        ModalDialogDriver::clickButton(QStringLiteral("Try again"))(dialog);
+    });
+    EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(order_id); }), std::vector<bool>{true})
+        << "one signal, for the second attempt";
+    EXPECT_EQ(recorder.ids(), QStringList{"OM-2"});
+    EXPECT_EQ(steps(log), (QStringList{"sign in", "set user", "check for updates", "synchronise", "retrieve", "sign in",
+                                       "synchronise", "retrieve", "open file"}));
+    EXPECT_TRUE(document().isOpened());
+}
+
+TEST_F(DocumentControllerTest, AFailedOpenSignsTheSampleAccountOutButNoOtherAccount)
+{
+    shell.service.addUser(QString::fromLatin1(SampleUsername), QString::fromLatin1(SamplePassword),
+                          QString::fromLatin1(SampleSubject));
+    for (const bool sample : {true, false}) {
+        SCOPED_TRACE(sample ? "sample account" : "another account");
+        if (sample)
+            useAccount(QString::fromLatin1(SampleUsername), QString::fromLatin1(SamplePassword));
+        else
+            useAccount();
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(QStringLiteral("unknown")); }),
+                  std::vector<bool>{false});
+        EXPECT_EQ(recorder.ids(), QStringList{"OM-2"});
+        EXPECT_EQ(shell.authorization().getAccessToken().isValid(), !sample);
+    }
+}
+
+// Closing.
+
+TEST_F(DocumentControllerTest, TheSaveQuestionsThreeAnswers)
+{
+    startSaving();
+    struct Case
+    {
+        const char* answer;
+        std::vector<bool> results;
+        QStringList questions;
+        bool open;
+        bool modified;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Save", {true}, {"WM-1"}, false, false, true},
+        {"Don't save", {true}, {"WM-1"}, false, false, false},
+        {"Cancel", {false}, {"WM-1"}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        const QByteArray before = ShellUiTest::ShellHarness::sampleBytes();
+        document().setModified(true);
+        QSignalSpy locked(&document(), &Model::Document::locked);
+        QSignalSpy unlocked(&document(), &Model::Document::unlocked);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QString::fromUtf8(c.answer)));
+        EXPECT_EQ(run([&] { return controller().closeDocument(); }), c.results);
+        EXPECT_EQ(recorder.ids(), c.questions);
+        EXPECT_EQ(document().isOpened(), c.open);
+        EXPECT_EQ(document().isModified(), c.modified);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() != before, c.saved) << "saved to the document's own path";
+        EXPECT_EQ(locked.size(), c.saved ? 1 : 0);
+        EXPECT_EQ(unlocked.size(), c.saved ? 1 : 0);
+        if (document().isOpened()) {
+            document().setModified(false);
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+        }
+    }
+}
+
+TEST_F(DocumentControllerTest, WithoutASaverAModifiedPlanningClosesWithoutAQuestion)
+{
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    document().setModified(true);
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    EXPECT_FALSE(document().isOpened());
+    TestSupport::LogCapture4cplus log;
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }, false), std::vector<bool>{});
+    EXPECT_TRUE(log.contains("DocumentController: cannot close document, it is not opened."));
+}
+
+TEST_F(DocumentControllerTest, ClosingCleansTheCurrentOrderUpAndSigningOutAsksFirst)
+{
+    startSaving();
+    useAccount();
+    serveOrder(order_id, QStringLiteral("Approved"));
+    ASSERT_EQ(run([&] { return controller().openDocumentFromCloud(order_id); }), std::vector<bool>{true});
+    ASSERT_TRUE(QFile::exists(ordersFile(QStringLiteral("42.dat"))));
+    document().setModified(true);
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Don't save")));
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    shell.window().getAccountWidget()->getLogoutAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(recorder.ids(), QStringList{"WM-1"});
+    EXPECT_EQ(steps(log), (QStringList{"close", "sign out", "set user"}));
+    EXPECT_TRUE(log.contains("OrdersManager: removing order 42 in status Approved"));
+    EXPECT_FALSE(QFile::exists(ordersFile(QStringLiteral("42.dat"))));
+    EXPECT_TRUE(shell.orders().getUserId().isEmpty());
+    EXPECT_FALSE(shell.authorization().getAccessToken().isValid());
+}
+
+TEST_F(DocumentControllerTest, AnInvalidPlanningClosesOnceWithoutAQuestionAfterTheRunningSequence)
+{
+    startSaving();
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    document().setModified(true);
+    ProbeController probe;
+    ASSERT_TRUE(probe.start(true));
+    QSignalSpy finished(&probe, &DocumentController::operationFinished);
+    TestSupport::LogCapture4cplus log;
+    probe.closeInvalidDocument();
+    probe.closeInvalidDocument();
+    EXPECT_EQ(log.find("DocumentController: schedule the document closing after current operation sequence.").size(),
+              2u);
+    EXPECT_TRUE(document().isOpened());
+
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::AcceptRole));
+    probe.finalizeSequence(true);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return finished.size() == 2 && !probe.isOperating(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.ids(), QStringList{"OM-6"}) << "no save question";
+    EXPECT_FALSE(document().isOpened());
+    EXPECT_EQ(log.find("DocumentController: closing invalid document requested.").size(), 3u);
+    EXPECT_EQ(log.find("DocumentController: closing document finished.").size(), 1u) << "closed once";
+    EXPECT_EQ(finished.size(), 2);
+}
+
+TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
+{
+    startSaving();
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    // The folder in the file's place fails the saver.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    QSignalSpy locked(&document(), &Model::Document::locked);
+    QSignalSpy unlocked(&document(), &Model::Document::unlocked);
+    std::vector<bool> editableWhileSaving;
+    std::vector<bool> lockedOnGuiThread;
+    QObject::connect(
+        &document(), &Model::Document::locked, &document(),
+        [&] {
+            editableWhileSaving.push_back(document().tryEdit());
+            lockedOnGuiThread.push_back(QThread::currentThread() == qApp->thread());
+        },
+        Qt::DirectConnection);
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Save")));
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), QStringList{"WM-1"}) << "a close sequence shows no save failure";
+    EXPECT_EQ(locked.size(), 1);
+    EXPECT_EQ(unlocked.size(), 1);
+    EXPECT_EQ(editableWhileSaving, std::vector<bool>{false});
+    EXPECT_EQ(lockedOnGuiThread, std::vector<bool>{true}) << "locked before the background work starts";
+    EXPECT_FALSE(document().isLocked());
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_TRUE(document().isModified());
+    document().setModified(false);
+}
+
+TEST_F(DocumentControllerTest, ASaveFailingInAnOpenSequenceOffersTryAgainForTheOpen)
+{
+    startSaving();
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
+    QStringList answers = {"Save", "Try again", "Don't save"};
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    EXPECT_EQ(run([&] { return controller().openDocumentFromFile(other); }), std::vector<bool>{true});
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
+    EXPECT_EQ(log.find("DocumentController: opening document from file requested, path: " + other.toStdString()).size(),
+              2u)
+        << "the open operation was issued again";
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_EQ(QFileInfo(document().getPath()).fileName(), QStringLiteral("case.02.vantorel"));
+}
+
+TEST_F(DocumentControllerTest, TheFirstCloseOfAnOpenAnsweredCancelKeepsTheOldPlanning)
+{
+    startSaving();
+    useAccount();
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    document().setModified(true);
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+    EXPECT_EQ(run([&] { return controller().openDocumentFromCloud(order_id); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), QStringList{"WM-1"});
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_TRUE(document().isModified());
+    document().setModified(false);
+}
+
+} // namespace

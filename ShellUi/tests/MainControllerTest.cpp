@@ -1,0 +1,494 @@
+#include "ShellHarness.h"
+
+#include "ShellUi/DocumentController.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/Settings.h"
+
+#include "Accounts/AccountWidget.h"
+#include "Accounts/AuthorizationController.h"
+#include "Accounts/AuthorizationWidget.h"
+#include "Ordering/Order.h"
+#include "Ordering/OrdersManager.h"
+#include "UsageAnalytics/UsageAnalyticsRecorder.h"
+
+#include "Core/FlavourLoader.h"
+#include "Core/ObjectsPool.h"
+#include "Core/PathProvider.h"
+#include "Core/SingleInstanceController.h"
+#include "Core/TaskManager.h"
+#include "Model/Document.h"
+#include "Network/Credentials.h"
+
+#include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+#include "testsupport/MessageDialogRecorder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TestSupport::ServiceDefaults;
+using ShellUiTest::ShellHarness;
+using TestSupport::ModalDialogDriver;
+
+Core::ObjectsPool& pool()
+{
+    return Core::ObjectsPool::getInstance();
+}
+
+// Waits until the harness saw the given number of flavour starts; the last one, or empty.
+QStringList waitForLoad(int count)
+{
+    TestSupport::runEventLoopUntil([count] { return ShellHarness::flavourLoads().size() >= count; }, 60000);
+    const QList<QStringList> loads = ShellHarness::flavourLoads();
+    return loads.size() >= count ? loads.at(count - 1) : QStringList();
+}
+
+// Hands an argument list to the master process over its channel, as a second instance does.
+bool sendToMaster(const QStringList& arguments)
+{
+    QString name = QCoreApplication::applicationName();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    QLocalSocket socket;
+    socket.connectToServer(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name +
+                           QStringLiteral(".socket"));
+    if (!TestSupport::runEventLoopUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }))
+        return false;
+    QByteArray payload;
+    for (const QString& argument : arguments)
+        payload += argument.toUtf8() + '\0';
+    QByteArray message = QByteArrayLiteral("VSI1");
+    message.resize(8);
+    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data() + 4);
+    socket.write(message + payload);
+    return TestSupport::runEventLoopUntil([&] { return socket.bytesAvailable() > 0; });
+}
+
+class MainControllerTest : public testing::Test
+{
+protected:
+    ShellUi::MainController& controller() { return shell.mainController(); }
+    ShellUi::MainWindow& window() { return shell.window(); }
+
+    ShellHarness shell;
+};
+
+// Start-up: what the fresh flavour shows for each source of a request. "DOC" stands for a copy of the sample.
+struct StartUpCase
+{
+    const char* name;
+    QString osUrl;
+    bool osFile;
+    QStringList arguments;
+    QStringList reload; // the next flavour start, when the request reloads
+    const char* logLine;
+};
+
+void PrintTo(const StartUpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StartUp : public testing::TestWithParam<StartUpCase>
+{
+protected:
+    ShellHarness shell;
+};
+
+TEST_P(StartUp, TheHighestSourceDecides)
+{
+    const StartUpCase& c = GetParam();
+    const QString document = shell.copySample(QStringLiteral("case.01.vantorel"));
+    auto withDocument = [&document](QStringList list) {
+        list.replaceInStrings(QRegularExpression(QStringLiteral("^DOC$")), document);
+        return list;
+    };
+    if (!c.osUrl.isEmpty()) {
+        QFileOpenEvent open{QUrl(c.osUrl)};
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
+    }
+    if (c.osFile) {
+        QFileOpenEvent open{document};
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
+    }
+    TestSupport::LogCapture4cplus log;
+    UsageAnalyticsRecorder recorder;
+    ASSERT_TRUE(shell.load(withDocument(c.arguments)));
+    if (!c.reload.isEmpty()) {
+        EXPECT_EQ(waitForLoad(2), withDocument(c.reload));
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ShellHarness::flavourLoads().size(), 1) << "no reload";
+    }
+    if (c.logLine) {
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([&] { return !log.find(c.logLine).empty(); }));
+    }
+    if (c.arguments.contains(QStringLiteral("-d"))) {
+        bool recorded = false;
+        for (const UsageAnalyticsCall& call : recorder.calls())
+            recorded |= call.arguments.value(0) == QLatin1String("Open a planning from local storage");
+        EXPECT_TRUE(recorded);
+    }
+    if (c.reload.isEmpty() && !c.logLine) {
+        EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage());
+        EXPECT_EQ(shell.window().getStartPageMode(), ShellUi::MainWindow::CommonAndSignIn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, StartUp,
+    testing::Values(StartUpCase{"OperatingSystemLinkBeatsEveryOption",
+                                "myvantorel://host/77?isdemo",
+                                false,
+                                {"-f", "Editor", "--order", "42", "--link", "myvantorel://host/88"},
+                                {"SampleEditor", "-o", "77", "-f", "SampleEditor"},
+                                nullptr},
+                    StartUpCase{"OperatingSystemFileBeatsTheOptions",
+                                QString(),
+                                true,
+                                {"-f", "Editor", "--order", "42"},
+                                {"ArchiveBrowser", "-f", "ArchiveBrowser", "-d", "DOC"},
+                                nullptr},
+                    StartUpCase{"LinkOptionBeatsTheOrderOptionWhoseTokenStays",
+                                QString(),
+                                false,
+                                {"-f", "Editor", "--order", "42", "--link", "myvantorel://host/88?isreadonly"},
+                                {"Viewer", "-f", "Editor", "--order", "42", "-o", "88", "-f", "Viewer"},
+                                nullptr},
+                    StartUpCase{"OrderOptionBeatsTheDocumentOption",
+                                QString(),
+                                false,
+                                {"-f", "Editor", "--document", "DOC", "--order", "42"},
+                                {},
+                                "DocumentController: opening document from server requested, order: 42"},
+                    StartUpCase{"DocumentOption",
+                                QString(),
+                                false,
+                                {"-f", "Editor", "-d", "DOC"},
+                                {},
+                                "DocumentController: opening document from file requested, path: "},
+                    StartUpCase{"NothingShowsTheStartPage", QString(), false, {"-f", "Editor"}, {}, nullptr}),
+    [](const testing::TestParamInfo<StartUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainControllerTest, ALinkThatArrivesWhileLoadingIsTakenWhenLoadingCompletes)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    TestSupport::LogCapture4cplus log;
+    shell.loader().loadFlavour({"-f", "Viewer", "--order", "42"});
+    ASSERT_TRUE(shell.loader().isLoading());
+    QFileOpenEvent open{QUrl(QStringLiteral("myvantorel://host/99"))};
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
+    EXPECT_EQ(waitForLoad(2), (QStringList{"Viewer", "-f", "Viewer", "--order", "42"}));
+    EXPECT_EQ(waitForLoad(3), (QStringList{"Editor", "-o", "99"})) << "the link, not the order option";
+    EXPECT_TRUE(log.find("DocumentController: opening document from server requested, order: 42").empty());
+}
+
+TEST_F(MainControllerTest, SecondInstanceMessagesRaiseTheWindowAndOnlyTheLastCounts)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    auto* singleInstance = pool().find<Core::SingleInstanceController>(true);
+    struct Case
+    {
+        const char* what;
+        QList<QStringList> messages; // none: the signal without a message
+        bool raised;
+        const char* logLine;
+        QStringList reload;
+    };
+    const Case cases[] = {
+        {"no message", {}, false, "MainController: no messages to process by single instance message handler!", {}},
+        {"an empty list",
+         {QStringList{}},
+         false,
+         "MainController: no messages to process by single instance message handler!",
+         {}},
+        {"one blank",
+         {QStringList{" "}},
+         true,
+         "MainController: no useful arguments from other instance, so just raise the main window.",
+         {}},
+        {"three messages",
+         {{"--order", "1"}, {"--order", "2"}, {"-f", "Viewer", "--order", "3"}},
+         true,
+         nullptr,
+         {"Viewer", "-f", "Viewer", "--order", "3"}},
+    };
+    int loads = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window().setWindowState(Qt::WindowMinimized);
+        TestSupport::LogCapture4cplus log;
+        if (c.messages.isEmpty()) {
+            emit singleInstance->messageReceived();
+        } else {
+            QSignalSpy received(singleInstance, &Core::SingleInstanceController::messageReceived);
+            // The master takes all queued messages at the first signal: hold the signal until all arrived.
+            singleInstance->blockSignals(true);
+            for (const QStringList& message : c.messages)
+                ASSERT_TRUE(sendToMaster(message));
+            singleInstance->blockSignals(false);
+            emit singleInstance->messageReceived();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!(window().windowState() & Qt::WindowMinimized), c.raised);
+        if (c.logLine) {
+            EXPECT_TRUE(log.contains(c.logLine));
+        }
+        if (!c.reload.isEmpty()) {
+            EXPECT_EQ(waitForLoad(++loads), c.reload);
+        } else {
+            EXPECT_EQ(ShellHarness::flavourLoads().size(), loads);
+        }
+    }
+}
+
+TEST_F(MainControllerTest, DragAcceptsProjectFilesAndADropReloadsTheArchiveBrowser)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    for (const auto& [name, accepted] : {std::pair<const char*, bool>{"X.VANTOREL", true},
+                                         {"case.vantorel", true},
+                                         {"x.zip", false},
+                                         {"vantorel", false}}) {
+        bool accept = !accepted;
+        emit window().fileDragged(QString::fromLatin1(name), accept);
+        EXPECT_EQ(accept, accepted) << name;
+    }
+    const QString file = shell.copySample(QStringLiteral("dropped.vantorel"));
+    TestSupport::LogCapture4cplus log;
+    emit window().fileDropped(file);
+    EXPECT_TRUE(log.contains("MainController: opening dropped archived planning file."));
+    EXPECT_EQ(waitForLoad(2), (QStringList{"ArchiveBrowser", "-f", "ArchiveBrowser", "-d", file}));
+}
+
+TEST_F(MainControllerTest, TheOpenArchiveDialogStoresTheFolderAndReloadsAndCancelStoresNothing)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    const QString file = shell.copySample(QStringLiteral("case.01.vantorel"));
+    const QString documents = Core::PathProvider::getDocumentsDirectoryPath();
+    QString shownFolder;
+    {
+        ModalDialogDriver cancel(ModalDialogDriver::on<QFileDialog>([&](QFileDialog& dialog) {
+            shownFolder = dialog.directory().absolutePath();
+            dialog.reject();
+        }));
+        window().getOpenArchiveButton()->click();
+        EXPECT_EQ(cancel.shownCount(), 1);
+    }
+    EXPECT_EQ(shownFolder, QDir(documents).absolutePath()) << "no stored folder: the documents folder";
+    EXPECT_EQ(ShellUi::Settings::getFilesPath(QStringLiteral("none")), QStringLiteral("none")) << "nothing stored";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShellHarness::flavourLoads().size(), 1);
+
+    ModalDialogDriver choose(ModalDialogDriver::on<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Archived Planning"));
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("VANTOREL files (*.vantorel)")});
+        dialog.selectFile(file);
+        QMetaObject::invokeMethod(&dialog, "accept");
+    }));
+    window().getOpenArchiveButton()->click();
+    EXPECT_EQ(ShellUi::Settings::getFilesPath(QString()), QFileInfo(file).absolutePath());
+    EXPECT_EQ(waitForLoad(2), (QStringList{"ArchiveBrowser", "-f", "ArchiveBrowser", "-d", file}));
+}
+
+TEST_F(MainControllerTest, TheStartFolderFallsBackToTheDocumentsThenTheApplicationFolder)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    ShellUi::Settings::setFilesPath(shell.path(QStringLiteral("gone")));
+    QString shownFolder;
+    auto look = [&] {
+        ModalDialogDriver driver(ModalDialogDriver::on<QFileDialog>([&](QFileDialog& dialog) {
+            shownFolder = dialog.directory().absolutePath();
+            dialog.reject();
+        }));
+        window().getOpenArchiveButton()->click();
+    };
+    look();
+    EXPECT_EQ(shownFolder, QDir(Core::PathProvider::getDocumentsDirectoryPath()).absolutePath());
+    Core::PathProvider::setDocumentsDirectoryPath(shell.path(QStringLiteral("no-documents")));
+    look();
+    EXPECT_EQ(shownFolder, QDir(QStringLiteral(SHELLUI_TEST_FLAVOURS_DIR)).absolutePath());
+}
+
+TEST_F(MainControllerTest, TheRecentOrderReloadsTheEditorForTheSignedInUser)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    shell.service.setOrder(QStringLiteral("42"), order);
+    shell.service.setBlob(order.planningId, ShellHarness::sampleBytes());
+    shell.authorization().setCredentials(
+        Network::Credentials(QString::fromLatin1(Username), QString::fromLatin1(Password)), true);
+    QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell.documentController().openDocumentFromCloud(QStringLiteral("42")));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    ASSERT_TRUE(finished.at(0).at(0).toBool());
+
+    window().switchToPage(window().getStartPage());
+    EXPECT_EQ(window().getStartPageMode(), ShellUi::MainWindow::CommonAndRecent);
+    UsageAnalyticsRecorder recorder;
+    TestSupport::LogCapture4cplus log;
+    window().getOpenRecentButton()->click();
+    EXPECT_TRUE(log.contains("MainController: opening recent order."));
+    bool recorded = false;
+    for (const UsageAnalyticsCall& call : recorder.calls())
+        recorded |= call.arguments.value(0) == QLatin1String("Open a planning from local storage");
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(waitForLoad(2), (QStringList{"Editor", "-f", "Editor", "-u", QString::fromLatin1(Username), "-o", "42"}));
+}
+
+TEST_F(MainControllerTest, StartPageModeFollowsTheSignInAndTheRecentOrder)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    EXPECT_EQ(window().getStartPageMode(), ShellUi::MainWindow::CommonAndSignIn) << "no valid token";
+    EXPECT_TRUE(shell.signIn(QString::fromLatin1(Username), QString::fromLatin1(Password)));
+    EXPECT_EQ(shell.orders().getUserId(), QString::fromLatin1(Subject)) << "the token's subject";
+    EXPECT_EQ(window().getStartPageMode(), ShellUi::MainWindow::Common) << "signed in, no recent order";
+
+    // The sign-in form requested while another page shows: the start page in its sign-in mode, account actions off.
+    window().switchToPage(window().getProgressPage());
+    EXPECT_FALSE(window().getAccountWidget()->getLogoutAction()->isEnabled()) << "progress page";
+    window().switchToPage(window().getUpdatePage());
+    EXPECT_FALSE(window().getAccountWidget()->getLogoutAction()->isEnabled()) << "update page";
+    window().switchToPage(window().getDocumentPage());
+    EXPECT_TRUE(window().getAccountWidget()->getLogoutAction()->isEnabled()) << "document page";
+    EXPECT_TRUE(window().getLeftToolbar()->isVisibleTo(&window()));
+    shell.authorization().unauthorize();
+    shell.authorization().setCredentials(Network::Credentials(), true);
+    bool answered = false;
+    shell.authorization().authorize([&](const Network::OAuth2AccessToken&) { answered = true; },
+                                    [&](Accounts::AuthorizationController::ErrorCode) { answered = true; });
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return shell.authorization().isUiRequested(); }));
+    EXPECT_EQ(window().getCurrentPage(), window().getStartPage());
+    EXPECT_EQ(window().getStartPageMode(), ShellUi::MainWindow::SignIn);
+    EXPECT_FALSE(window().getAccountWidget()->getLogoutAction()->isEnabled()) << "sign-in mode";
+    EXPECT_FALSE(window().getLeftToolbar()->isVisibleTo(&window()));
+
+    // A rejected sign-in without a document returns to the previous page.
+    shell.authorization().cancelAuthorization();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return answered; }));
+    EXPECT_EQ(window().getCurrentPage(), window().getDocumentPage());
+
+    // An accepted sign-in while the start page shows another mode changes nothing.
+    window().switchToPage(window().getStartPage());
+    const int mode = window().getStartPageMode();
+    ASSERT_NE(mode, ShellUi::MainWindow::SignIn);
+    controller().onAuthorizationAccepted();
+    EXPECT_EQ(window().getCurrentPage(), window().getStartPage());
+    EXPECT_EQ(window().getStartPageMode(), mode);
+}
+
+TEST_F(MainControllerTest, DocumentEventsRunTheTaskManagerTheUsageTaskAndOneUiController)
+{
+    ASSERT_TRUE(shell.load({"-f", "ArchiveBrowser"}));
+    auto* taskManager = pool().find<Core::TaskManager>(true);
+    EXPECT_FALSE(taskManager->isStarted());
+    EXPECT_EQ(controller().getDocumentUiController(), nullptr) << "none without a document";
+    UsageAnalyticsRecorder recorder;
+    QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell.documentController().openDocumentFromFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(taskManager->isStarted());
+    ShellUi::DocumentUiController* uiController = controller().getDocumentUiController();
+    ASSERT_NE(uiController, nullptr);
+    EXPECT_EQ(controller().getDocumentUiController(), uiController) << "one while the document is open";
+    EXPECT_EQ(controller().property("document_ui_controller").value<QObject*>(), uiController);
+    EXPECT_EQ(controller().property("document_controller").value<QObject*>(), &shell.documentController());
+    QPointer<QObject> watched = uiController;
+    EXPECT_EQ(window().getCurrentPage(), window().getDocumentPage());
+
+    finished.clear();
+    ASSERT_TRUE(shell.documentController().closeDocument());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_FALSE(taskManager->isStarted());
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(window().getCurrentPage(), window().getStartPage());
+    QStringList tasks;
+    for (const UsageAnalyticsCall& call : recorder.calls()) {
+        if (call.function == QLatin1String("logStartTask") || call.function == QLatin1String("logEndTask"))
+            tasks << call.function + QLatin1Char(' ') + call.arguments.value(0);
+    }
+    EXPECT_EQ(tasks, (QStringList{"logStartTask View archive", "logEndTask View archive"}));
+}
+
+TEST_F(MainControllerTest, TheApprovalTaskOfTheEditorOutlivesTheClose)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    UsageAnalyticsRecorder recorder;
+    QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell.documentController().openDocumentFromFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    finished.clear();
+    ASSERT_TRUE(shell.documentController().closeDocument());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    QStringList tasks;
+    for (const UsageAnalyticsCall& call : recorder.calls()) {
+        if (call.function == QLatin1String("logStartTask") || call.function == QLatin1String("logEndTask"))
+            tasks << call.function + QLatin1Char(' ') + call.arguments.value(0);
+    }
+    EXPECT_EQ(tasks, QStringList{"logStartTask Approve planning"});
+}
+
+TEST_F(MainControllerTest, EndToEndADocumentFromTheCommandLine)
+{
+    const QString file = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(shell.load({"-f", "Editor", "--document", file}));
+    ASSERT_TRUE(
+        TestSupport::runEventLoopUntil([&] { return window().getCurrentPage() == window().getDocumentPage(); }, 60000));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("case.01 - VANTOREL Editor"));
+}
+
+TEST_F(MainControllerTest, EndToEndAnOrderFromTheCommandLineWithTheSignInFormAnswered)
+{
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    shell.service.setOrder(QStringLiteral("42"), order);
+    shell.service.setBlob(order.planningId, ShellHarness::sampleBytes());
+    ASSERT_TRUE(shell.load({"-f", "Editor", "--order", "42"}));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return shell.authorization().isUiRequested(); }, 30000));
+    EXPECT_EQ(window().getCurrentPage(), window().getStartPage());
+    EXPECT_EQ(window().getStartPageMode(), ShellUi::MainWindow::SignIn);
+    Accounts::AuthorizationWidget* form = window().getAuthorizationWidget();
+    auto* username = form->property("username_edit").value<QWidget*>();
+    auto* password = form->property("password_edit").value<QWidget*>();
+    ASSERT_TRUE(username && password);
+    qobject_cast<QLineEdit*>(username)->setText(QString::fromLatin1(Username));
+    qobject_cast<QLineEdit*>(password)->setText(QString::fromLatin1(Password));
+    auto* login = qobject_cast<QAbstractButton*>(form->property("login_button").value<QWidget*>());
+    ASSERT_NE(login, nullptr);
+    login->click();
+    ASSERT_TRUE(
+        TestSupport::runEventLoopUntil([&] { return window().getCurrentPage() == window().getDocumentPage(); }, 60000));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Order 42 - Approval required - VANTOREL Editor"));
+}
+
+TEST(MainControllerDeathTest, OutsideTheMasterProcessItAborts)
+{
+    EXPECT_DEATH(
+        {
+            ShellHarness shell;
+            Core::SingleInstanceController::stop();
+            shell.load({"-f", "Editor"});
+        },
+        "MainController: the process is not a single instance master!");
+}
+
+} // namespace

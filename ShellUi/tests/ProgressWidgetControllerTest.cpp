@@ -1,0 +1,200 @@
+#include "ShellUi/ProgressWidgetController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/ProgressWidget.h"
+
+#include "Core/Progress.h"
+
+#include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using ShellUi::ProgressWidgetController;
+
+// The queued status reports of the progress reach the controller.
+void deliverQueuedReports()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+class ProgressPage : public testing::Test
+{
+protected:
+    ShellUi::ProgressWidget& widget() { return *window.getProgressWidget(); }
+    QProgressBar& bar() { return *widget().getProgressBar(); }
+    QPushButton& cancel() { return *widget().getCancelButton(); }
+
+    ShellUi::MainWindow window;
+};
+
+TEST_F(ProgressPage, TakesThePageOverWithTitleBarSizedToItsWidthAndCancelForCancelableWork)
+{
+    widget().getProgressDetailsLabel()->setText(QStringLiteral("left over"));
+    bar().resize(240, bar().height());
+    auto progress = std::make_shared<Core::Progress>(true);
+    ProgressWidgetController controller(&widget(), progress, QStringLiteral("Opening the planning..."));
+    EXPECT_EQ(widget().getProgressLabel()->text(), QStringLiteral("Opening the planning..."));
+    EXPECT_TRUE(widget().getProgressDetailsLabel()->text().isEmpty());
+    EXPECT_EQ(bar().minimum(), 0);
+    EXPECT_EQ(bar().maximum(), 240);
+    EXPECT_TRUE(cancel().isEnabled());
+    EXPECT_EQ(controller.getProgress(), progress);
+
+    progress->setTotal(1000);
+    progress->setValue(250);
+    EXPECT_EQ(progress->getStatus(), 60) << "the listener range is the bar's width";
+    deliverQueuedReports();
+    EXPECT_EQ(bar().value(), 60);
+
+    progress->setDescription(QStringLiteral("Retrieving information about the planning..."));
+    EXPECT_EQ(widget().getProgressDetailsLabel()->text(),
+              QStringLiteral("Retrieving information about the planning..."));
+    controller.setProgressLabel(QStringLiteral("Saving the planning..."));
+    EXPECT_EQ(widget().getProgressLabel()->text(), QStringLiteral("Saving the planning..."));
+}
+
+TEST_F(ProgressPage, NegativeStatusShowsBusyAndTheNextOneSizesTheBarAgain)
+{
+    bar().resize(200, bar().height());
+    auto progress = std::make_shared<Core::Progress>(false);
+    ProgressWidgetController controller(&widget(), progress, QString());
+    progress->setValue(-1);
+    deliverQueuedReports();
+    EXPECT_EQ(bar().minimum(), 0);
+    EXPECT_EQ(bar().maximum(), 0) << "busy indicator";
+
+    bar().resize(320, bar().height());
+    progress->setTotal(100);
+    progress->setValue(50);
+    deliverQueuedReports();
+    EXPECT_EQ(bar().maximum(), 320) << "the width at that moment";
+    progress->setValue(75);
+    EXPECT_EQ(progress->getStatus(), 240) << "listener range follows";
+    deliverQueuedReports();
+    EXPECT_EQ(bar().value(), 240);
+}
+
+TEST_F(ProgressPage, CancelFollowsCancelabilityAndTheCanceledFlag)
+{
+    {
+        auto progress = std::make_shared<Core::Progress>(false);
+        ProgressWidgetController controller(&widget(), progress, QString());
+        EXPECT_FALSE(cancel().isEnabled());
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Space})
+            QTest::keyRelease(&widget(), key);
+        EXPECT_FALSE(progress->isCanceled()) << "keys do nothing while Cancel is disabled";
+
+        emit progress->canceledFlagChanged(false);
+        EXPECT_TRUE(cancel().isEnabled()) << "enabled again even for a progress that is not cancelable";
+        progress->setCanceled(true);
+        EXPECT_FALSE(cancel().isEnabled());
+        progress->setCanceled(false);
+        EXPECT_TRUE(cancel().isEnabled());
+    }
+    {
+        auto progress = std::make_shared<Core::Progress>(true);
+        progress->setCanceled(true);
+        ProgressWidgetController controller(&widget(), progress, QString());
+        EXPECT_FALSE(cancel().isEnabled()) << "cancelled before the controller was built";
+    }
+}
+
+TEST_F(ProgressPage, EscapeReturnEnterAndSpaceClickAnEnabledCancel)
+{
+    struct Case
+    {
+        Qt::Key key;
+        bool cancels;
+    };
+    const Case cases[] = {{Qt::Key_Escape, true}, {Qt::Key_Return, true}, {Qt::Key_Enter, true},
+                          {Qt::Key_Space, true},  {Qt::Key_A, false},     {Qt::Key_Tab, false}};
+    for (const Case& c : cases) {
+        TestSupport::LogCapture4cplus log;
+        auto progress = std::make_shared<Core::Progress>(true);
+        ProgressWidgetController controller(&widget(), progress, QString());
+        QTest::keyRelease(&widget(), c.key);
+        EXPECT_EQ(progress->isCanceled(), c.cancels) << c.key;
+        EXPECT_EQ(log.contains("ProgressWidgetController: cancelling..."), c.cancels) << c.key;
+        EXPECT_EQ(cancel().isEnabled(), !c.cancels) << c.key;
+    }
+}
+
+TEST_F(ProgressPage, DestroyingTheControllerLeavesAnEmptyPage)
+{
+    auto progress = std::make_shared<Core::Progress>(true);
+    {
+        ProgressWidgetController controller(&widget(), progress, QStringLiteral("Title"));
+        progress->setDescription(QStringLiteral("Details"));
+        progress->setValue(30);
+        deliverQueuedReports();
+        EXPECT_EQ(bar().value(), bar().maximum() * 30 / 100);
+    }
+    EXPECT_TRUE(widget().getProgressLabel()->text().isEmpty());
+    EXPECT_TRUE(widget().getProgressDetailsLabel()->text().isEmpty());
+    EXPECT_EQ(bar().value(), bar().minimum() - 1) << "reset: no value shown";
+    EXPECT_FALSE(cancel().isEnabled());
+    EXPECT_EQ(progress.use_count(), 1) << "the controller released its share";
+}
+
+TEST_F(ProgressPage, PictureShowsTitleDetailsAndAHalfFilledBar)
+{
+    window.showNormal();
+    window.resize(1200, 760);
+    window.switchToPage(window.getProgressPage());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar().isVisible() && bar().width() > 100; }));
+    auto progress = std::make_shared<Core::Progress>(true);
+    ProgressWidgetController controller(&widget(), progress, QStringLiteral("Opening the planning..."));
+    progress->setDescription(QStringLiteral("Retrieving information about the planning..."));
+    progress->setTotal(2);
+    progress->setValue(1);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar().value() == bar().maximum() / 2; }));
+
+    const QImage picture = window.grab().toImage();
+    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/progress_page_half.png")));
+
+    // Blue chunks fill the left half of the bar, none the right half.
+    const QRect barRect(bar().mapTo(&window, QPoint(0, 0)), bar().size());
+    const qreal ratio = picture.devicePixelRatio();
+    auto chunkPixels = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) {
+            const QColor colour =
+                picture.pixelColor(static_cast<int>(x * ratio), static_cast<int>(barRect.center().y() * ratio));
+            if (colour.blue() > colour.red() + 60)
+                ++count;
+        }
+        return count;
+    };
+    // Chunks are drawn whole, so the last one may reach a little past the middle.
+    const int doneEnd = barRect.left() + barRect.width() * 45 / 100;
+    const int todoStart = barRect.left() + barRect.width() * 60 / 100;
+    EXPECT_GT(chunkPixels(barRect.left() + 2, doneEnd), barRect.width() / 8) << "the done half";
+    EXPECT_EQ(chunkPixels(todoStart, barRect.right() - 2), 0) << "the half still to do";
+    EXPECT_TRUE(cancel().isEnabled());
+}
+
+TEST(ProgressPageDeathTest, NullWidgetOrProgressAborts)
+{
+    ShellUi::MainWindow window;
+    EXPECT_DEATH(ProgressWidgetController(nullptr, std::make_shared<Core::Progress>(true), QString()),
+                 "ProgressWidgetController: progress widget cannot be null.");
+    EXPECT_DEATH(ProgressWidgetController(window.getProgressWidget(), nullptr, QString()),
+                 "ProgressWidgetController: progress cannot be null.");
+}
+
+} // namespace
