@@ -262,7 +262,7 @@ const QString saving_planning_progress_label = QObject::tr("Saving the planning.
 const QString ux_feature_close_document = QStringLiteral("Close");
 const QString ux_tag_changed = QStringLiteral("Changed");
 
-const char* const class_name = "DocumentController";
+const char* const document_controller_class_name = "DocumentController";
 
 // The first button of the role in a template copy, or null.
 UiCommons::MessageDialogButtonTemplate* findButton(UiCommons::MessageDialogTemplate& dialogTemplate,
@@ -282,9 +282,9 @@ template <class Function> bool guarded(Function&& function)
         function();
         return true;
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(class_name, "exception thrown: " << exception.what());
+        LOGGER_ERROR(document_controller_class_name, "exception thrown: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(class_name, "exception thrown: unknown exception");
+        LOGGER_ERROR(document_controller_class_name, "exception thrown: unknown exception");
     }
     return false;
 }
@@ -300,7 +300,7 @@ DocumentController::DocumentController()
       orders_manager(Core::ObjectsPool::getInstance().find<Ordering::OrdersManager>(true)),
       update_controller(Core::ObjectsPool::getInstance().find<Updater::UpdateController>(true)), loader(&Loading::load)
 {
-    LOGGER_INFO(class_name, "creating.");
+    LOGGER_INFO(document_controller_class_name, "creating.");
     connect(main_window->getAccountWidget()->getLogoutAction(), &QAction::triggered, this,
             &DocumentController::unauthorize);
     connect(main_window, &MainWindow::pageChanged, this, &DocumentController::updateActions);
@@ -311,9 +311,9 @@ DocumentController::DocumentController()
 
 DocumentController::~DocumentController()
 {
-    LOGGER_INFO(class_name, "destroying.");
+    LOGGER_INFO(document_controller_class_name, "destroying.");
     if (invokator) {
-        LOGGER_INFO(class_name, "waiting for current operation complete...");
+        LOGGER_INFO(document_controller_class_name, "waiting for current operation complete...");
         QEventLoop loop;
         connect(this, &DocumentController::operationFinished, &loop, &QEventLoop::quit);
         cancelCurrentOperation();
@@ -383,9 +383,9 @@ bool DocumentController::initializeSequence(FinishedMember finished, CancelMembe
 void DocumentController::finalizeSequence(bool result)
 {
     if (!invokator)
-        LOGGER_FATAL_ABORT(class_name, "cannot finalize sequence, invokator is null.");
+        LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, invokator is null.");
     if (!progress)
-        LOGGER_FATAL_ABORT(class_name, "cannot finalize sequence, progress is null.");
+        LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, progress is null.");
     resetSequence();
     emit operationFinished(result);
 }
@@ -405,8 +405,8 @@ void DocumentController::resetSequence()
 bool DocumentController::cancelSequence()
 {
     if (!progress)
-        LOGGER_FATAL_ABORT(class_name, "cannot cancel sequence, progress is null.");
-    LOGGER_INFO(class_name, "canceling progress.");
+        LOGGER_FATAL_ABORT(document_controller_class_name, "cannot cancel sequence, progress is null.");
+    LOGGER_INFO(document_controller_class_name, "canceling progress.");
     progress->setCanceled(true);
     authorization_controller->cancelAuthorization();
     update_controller->cancelInteraction();
@@ -415,13 +415,13 @@ bool DocumentController::cancelSequence()
 
 bool DocumentController::cancelCurrentOperation()
 {
-    LOGGER_INFO(class_name, "canceling current operation.");
+    LOGGER_INFO(document_controller_class_name, "canceling current operation.");
     if (!invokator) {
-        LOGGER_WARN(class_name, "no current operation to cancel.");
+        LOGGER_WARN(document_controller_class_name, "no current operation to cancel.");
         return false;
     }
     if (!cancel_function) {
-        LOGGER_WARN(class_name, "current operation is not cancellable.");
+        LOGGER_WARN(document_controller_class_name, "current operation is not cancellable.");
         return false;
     }
     return cancel_function();
@@ -429,9 +429,9 @@ bool DocumentController::cancelCurrentOperation()
 
 bool DocumentController::restartCurrentOperation()
 {
-    LOGGER_INFO(class_name, "restarting current operation.");
+    LOGGER_INFO(document_controller_class_name, "restarting current operation.");
     if (!restart_function) {
-        LOGGER_WARN(class_name, "current operation is not restartable.");
+        LOGGER_WARN(document_controller_class_name, "current operation is not restartable.");
         return false;
     }
     std::function<bool()> restart = restart_function;
@@ -452,7 +452,8 @@ void DocumentController::runInBackground(const WorkerFunction& worker, const Err
                                          const Core::FinishedFunction& finished)
 {
     if (!progress_controller)
-        LOGGER_FATAL_ABORT(class_name, "progress controller must be created before running background task.");
+        LOGGER_FATAL_ABORT(document_controller_class_name,
+                           "progress controller must be created before running background task.");
     std::shared_ptr<Core::Progress> sharedProgress = progress;
     auto* thread = new Utilities::ThreadFunction(
         [this, worker, errorProvider, finished, sharedProgress] {
@@ -460,25 +461,26 @@ void DocumentController::runInBackground(const WorkerFunction& worker, const Err
             try {
                 result = worker(sharedProgress);
             } catch (const std::exception& exception) {
-                LOGGER_ERROR(class_name, "exception thrown: " << exception.what());
+                LOGGER_ERROR(document_controller_class_name, "exception thrown: " << exception.what());
                 result = false;
             } catch (...) {
-                LOGGER_ERROR(class_name, "exception thrown: unknown exception");
+                LOGGER_ERROR(document_controller_class_name, "exception thrown: unknown exception");
                 result = false;
             }
             if (!result) {
                 if (sharedProgress->isCanceled()) {
-                    LOGGER_INFO(class_name, "background operation canceled.");
+                    LOGGER_INFO(document_controller_class_name, "background operation canceled.");
                 } else {
                     const int code = sharedProgress->getErrorCode();
                     guarded([&] { errorProvider(code); });
-                    LOGGER_WARN(class_name, "background operation error: " << code);
+                    LOGGER_WARN(document_controller_class_name, "background operation error: " << code);
                 }
             }
             Core::Invokator::invokeInGuiThread(
                 [finished, result] {
                     if (!guarded([&] { finished(result); }))
-                        LOGGER_ERROR(class_name, "the completion of a background operation failed.");
+                        LOGGER_ERROR(document_controller_class_name,
+                                     "the completion of a background operation failed.");
                 },
                 this);
         },
@@ -527,15 +529,16 @@ void DocumentController::onDocumentClosing()
 
 bool DocumentController::openDocumentFromCloud(QString order_id)
 {
-    LOGGER_INFO(class_name, "opening document from server requested, order: " << order_id);
+    LOGGER_INFO(document_controller_class_name, "opening document from server requested, order: " << order_id);
     if (!initializeSequence(&DocumentController::onOpenSequenceFinished, &DocumentController::cancelSequence,
                             opening_planning_progress_label)) {
-        LOGGER_WARN(class_name, "cannot open document from server, another operation is in progress.");
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot open document from server, another operation is in progress.");
         return false;
     }
     restart_function = [this, order_id] { return openDocumentFromCloud(order_id); };
     if (document->isOpened()) {
-        LOGGER_INFO(class_name, "current document will be closed before opening from server.");
+        LOGGER_INFO(document_controller_class_name, "current document will be closed before opening from server.");
         scheduleCloseDocument();
     }
     scheduleAuthorization();
@@ -548,18 +551,19 @@ bool DocumentController::openDocumentFromCloud(QString order_id)
 
 bool DocumentController::openDocumentFromFile(QString file_path)
 {
-    LOGGER_INFO(class_name, "opening document from file requested, path: " << file_path);
+    LOGGER_INFO(document_controller_class_name, "opening document from file requested, path: " << file_path);
     if (!initializeSequence(&DocumentController::onOpenSequenceFinished, &DocumentController::cancelSequence,
                             opening_planning_progress_label)) {
-        LOGGER_WARN(class_name, "cannot open document from file, another operation is in progress.");
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot open document from file, another operation is in progress.");
         return false;
     }
     restart_function = [this, file_path] { return openDocumentFromFile(file_path); };
     if (document->isOpened()) {
-        LOGGER_INFO(class_name, "current document will be closed before opening from file.");
+        LOGGER_INFO(document_controller_class_name, "current document will be closed before opening from file.");
         scheduleCloseDocument();
     }
-    LOGGER_INFO(class_name, "current user will be logged out before opening from file.");
+    LOGGER_INFO(document_controller_class_name, "current user will be logged out before opening from file.");
     scheduleUnauthorization();
     scheduleOpenDocumentFromFile(file_path, QString());
     invokator->start();
@@ -580,7 +584,7 @@ void DocumentController::scheduleOpenDocumentFromFile(const QString& path, const
 
 void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
 {
-    LOGGER_INFO(class_name, "authorizing on server.");
+    LOGGER_INFO(document_controller_class_name, "authorizing on server.");
     if (progress->isCanceled()) {
         finished(false);
         return;
@@ -590,7 +594,7 @@ void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
 
     auto onToken = [this, finished](const Network::OAuth2AccessToken& token) {
         const bool handled = guarded([&] {
-            LOGGER_INFO(class_name, "authorized on server, user: " << token.getSubject());
+            LOGGER_INFO(document_controller_class_name, "authorized on server, user: " << token.getSubject());
             if (token.getSubject() != update_controller->getUserId()) {
                 update_controller->setUser(token.getSubject(), token.getValue());
                 invokator->pushFront([this](const Core::FinishedFunction& next) { checkForUpdatesImpl(next); });
@@ -602,9 +606,9 @@ void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
             });
             const QString documentUser = orders_manager->getUserId();
             if (document->isOpened() && documentUser != token.getSubject()) {
-                LOGGER_INFO(class_name, "current document belongs to user: '"
-                                            << documentUser << "', new logged in user: '" << token.getSubject()
-                                            << "', closing document.");
+                LOGGER_INFO(document_controller_class_name, "current document belongs to user: '"
+                                                                << documentUser << "', new logged in user: '"
+                                                                << token.getSubject() << "', closing document.");
                 invokator->pushFront(
                     [this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, false); });
             }
@@ -613,9 +617,10 @@ void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
     };
     auto onError = [this, finished](Accounts::AuthorizationController::ErrorCode code) {
         const bool handled = guarded([&] {
-            LOGGER_INFO(class_name, "authorization on server failed, error code: "
-                                        << static_cast<int>(code) << " ("
-                                        << Accounts::AuthorizationController::getErrorStringValue(code) << ").");
+            LOGGER_INFO(document_controller_class_name,
+                        "authorization on server failed, error code: "
+                            << static_cast<int>(code) << " ("
+                            << Accounts::AuthorizationController::getErrorStringValue(code) << ").");
             if (code != Accounts::AuthorizationController::canceled_by_user) {
                 error_handler = [this] { return restartAuthorizationOnError(); };
             } else if (!document->isOpened()) {
@@ -630,7 +635,7 @@ void DocumentController::authorizeImpl(const Core::FinishedFunction& finished)
 
 void DocumentController::checkForUpdatesImpl(const Core::FinishedFunction& finished)
 {
-    LOGGER_INFO(class_name, "checking for updates.");
+    LOGGER_INFO(document_controller_class_name, "checking for updates.");
     if (progress->isCanceled()) {
         finished(false);
         return;
@@ -643,9 +648,9 @@ void DocumentController::checkForUpdatesImpl(const Core::FinishedFunction& finis
 
 void DocumentController::synchronizeOrdersImpl(const Core::FinishedFunction& finished)
 {
-    LOGGER_INFO(class_name, "synchronizing orders with server.");
+    LOGGER_INFO(document_controller_class_name, "synchronizing orders with server.");
     if (document->isOpened()) {
-        LOGGER_INFO(class_name, "synchronization skipped because document is already opened.");
+        LOGGER_INFO(document_controller_class_name, "synchronization skipped because document is already opened.");
         finished(true);
         return;
     }
@@ -657,8 +662,8 @@ void DocumentController::synchronizeOrdersImpl(const Core::FinishedFunction& fin
 void DocumentController::openDocumentFromCloudImpl(const QString& orderId, const Core::FinishedFunction& finished)
 {
     if (document->isOpened())
-        LOGGER_FATAL_ABORT(class_name, "document must be closed before opening from server.");
-    LOGGER_INFO(class_name, "opening document from server, order " << orderId);
+        LOGGER_FATAL_ABORT(document_controller_class_name, "document must be closed before opening from server.");
+    LOGGER_INFO(document_controller_class_name, "opening document from server, order " << orderId);
     progress->setValue(-1);
     progress_controller->setProgressLabel(opening_planning_progress_label);
     main_window->switchToPage(main_window->getProgressPage());
@@ -666,13 +671,13 @@ void DocumentController::openDocumentFromCloudImpl(const QString& orderId, const
         orderId, progress,
         [this, finished](const Ordering::Order& order) {
             const bool handled = guarded([&] {
-                LOGGER_INFO(class_name, "retrieving order from server finished successfully.");
+                LOGGER_INFO(document_controller_class_name, "retrieving order from server finished successfully.");
                 scheduleOpenDocumentFromFile(order.getProjectFilePath(), order.getId());
             });
             finished(handled);
         },
         [this, finished](Ordering::OrdersManager::ErrorCode code) {
-            LOGGER_INFO(class_name,
+            LOGGER_INFO(document_controller_class_name,
                         "retrieving order from server finished with error, code: " << static_cast<int>(code));
             if (code != Ordering::OrdersManager::canceled_by_user)
                 error_handler = [this, code] { return restartDownloadDocumentOnError(code); };
@@ -684,8 +689,8 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
                                                   const Core::FinishedFunction& finished)
 {
     if (document->isOpened())
-        LOGGER_FATAL_ABORT(class_name, "document must be closed before opening from file.");
-    LOGGER_INFO(class_name, "opening document from file, path: " << path);
+        LOGGER_FATAL_ABORT(document_controller_class_name, "document must be closed before opening from file.");
+    LOGGER_INFO(document_controller_class_name, "opening document from file, path: " << path);
     progress->setValue(-1);
     progress_controller->setProgressLabel(opening_planning_progress_label);
     main_window->switchToPage(main_window->getProgressPage());
@@ -697,7 +702,8 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
         },
         [this](int code) { error_handler = [this, code] { return restartOpenDocumentOnError(code); }; },
         [this, orderId, finished](bool result) {
-            LOGGER_INFO(class_name, "opening document from file " << (result ? "succeeded." : "failed."));
+            LOGGER_INFO(document_controller_class_name,
+                        "opening document from file " << (result ? "succeeded." : "failed."));
             if (result && !orderId.isEmpty())
                 orders_manager->setOrderId(orderId);
             finished(result);
@@ -743,14 +749,14 @@ bool DocumentController::restartOpenDocumentOnError(int code)
 
 bool DocumentController::closeDocument()
 {
-    LOGGER_INFO(class_name, "closing document requested.");
+    LOGGER_INFO(document_controller_class_name, "closing document requested.");
     if (!document->isOpened()) {
-        LOGGER_WARN(class_name, "cannot close document, it is not opened.");
+        LOGGER_WARN(document_controller_class_name, "cannot close document, it is not opened.");
         return false;
     }
     if (!initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
                             QString())) {
-        LOGGER_WARN(class_name, "cannot close document, another operation is in progress.");
+        LOGGER_WARN(document_controller_class_name, "cannot close document, another operation is in progress.");
         return false;
     }
     scheduleCloseDocument();
@@ -760,10 +766,10 @@ bool DocumentController::closeDocument()
 
 void DocumentController::closeInvalidDocument()
 {
-    LOGGER_INFO(class_name, "closing invalid document requested.");
+    LOGGER_INFO(document_controller_class_name, "closing invalid document requested.");
     disconnect(this, &DocumentController::operationFinished, this, &DocumentController::closeInvalidDocument);
     if (!document->isOpened()) {
-        LOGGER_WARN(class_name, "cannot close document, it is not opened.");
+        LOGGER_WARN(document_controller_class_name, "cannot close document, it is not opened.");
         return;
     }
     if (initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
@@ -775,7 +781,7 @@ void DocumentController::closeInvalidDocument()
         invokator->start();
         return;
     }
-    LOGGER_INFO(class_name, "schedule the document closing after current operation sequence.");
+    LOGGER_INFO(document_controller_class_name, "schedule the document closing after current operation sequence.");
     // Unique: several deferred requests close once.
     connect(this, &DocumentController::operationFinished, this, &DocumentController::closeInvalidDocument,
             Qt::UniqueConnection);
@@ -783,14 +789,14 @@ void DocumentController::closeInvalidDocument()
 
 void DocumentController::unauthorize()
 {
-    LOGGER_INFO(class_name, "logout requested.");
+    LOGGER_INFO(document_controller_class_name, "logout requested.");
     if (!initializeSequence(&DocumentController::onCloseSequenceFinished, &DocumentController::cancelSequence,
                             QString())) {
-        LOGGER_WARN(class_name, "cannot logout, another operation is in progress.");
+        LOGGER_WARN(document_controller_class_name, "cannot logout, another operation is in progress.");
         return;
     }
     if (document->isOpened()) {
-        LOGGER_INFO(class_name, "current document will be closed before logout.");
+        LOGGER_INFO(document_controller_class_name, "current document will be closed before logout.");
         scheduleCloseDocument();
     }
     scheduleUnauthorization();
@@ -805,7 +811,7 @@ void DocumentController::scheduleCloseDocument()
 void DocumentController::scheduleUnauthorization()
 {
     invokator->pushBack([this](const Core::FinishedFunction& finished) {
-        LOGGER_INFO(class_name, "logging out.");
+        LOGGER_INFO(document_controller_class_name, "logging out.");
         const bool done = guarded([&] {
             authorization_controller->unauthorize();
             orders_manager->setUser(QString(), QString());
@@ -816,11 +822,11 @@ void DocumentController::scheduleUnauthorization()
 
 void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finished, bool force, bool cancellable)
 {
-    LOGGER_INFO(class_name, "closing document.");
+    LOGGER_INFO(document_controller_class_name, "closing document.");
     progress->setValue(-1);
     if (isSavingSupported() && document->isModified()) {
         if (!force && !approveCloseDocument(cancellable)) {
-            LOGGER_INFO(class_name, "closing document canceled.");
+            LOGGER_INFO(document_controller_class_name, "closing document canceled.");
             finished(false);
             return;
         }
@@ -833,7 +839,7 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
             };
         }
         if (document->isModified()) {
-            LOGGER_INFO(class_name, "current document will be saved before closing.");
+            LOGGER_INFO(document_controller_class_name, "current document will be saved before closing.");
             invokator->pushFront([this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, true); });
             const QString path = document->getPath();
             invokator->pushFront(
@@ -849,7 +855,7 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
             orders_manager->cleanupOrder(order->getId());
     });
     if (closed)
-        LOGGER_INFO(class_name, "closing document finished.");
+        LOGGER_INFO(document_controller_class_name, "closing document finished.");
     finished(closed);
 }
 
@@ -888,10 +894,10 @@ bool DocumentController::approveCloseDocument(bool cancellable)
 void DocumentController::saveDocumentToFileImpl(const QString& path, const Core::FinishedFunction& finished)
 {
     if (!document->isOpened())
-        LOGGER_FATAL_ABORT(class_name, "document must be opened before saving to file.");
+        LOGGER_FATAL_ABORT(document_controller_class_name, "document must be opened before saving to file.");
     if (!isSavingSupported())
-        LOGGER_FATAL_ABORT(class_name, "saving is not supported but called!");
-    LOGGER_INFO(class_name, "saving document to file, path: " << path);
+        LOGGER_FATAL_ABORT(document_controller_class_name, "saving is not supported but called!");
+    LOGGER_INFO(document_controller_class_name, "saving document to file, path: " << path);
     // Locked for the whole step, so that nothing edits the document while the saver reads it on its thread.
     document->setSaving();
     progress->setValue(-1);
@@ -909,7 +915,8 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
             // The saver unlocks the document itself once it got that far; otherwise the step does.
             if (document->isLocked())
                 document->setSaved(false);
-            LOGGER_INFO(class_name, "saving document to file " << (result ? "succeeded." : "failed."));
+            LOGGER_INFO(document_controller_class_name,
+                        "saving document to file " << (result ? "succeeded." : "failed."));
             if (result && order) {
                 order->setProjectFileModified(true);
                 updateActions();

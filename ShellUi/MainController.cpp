@@ -70,7 +70,7 @@ using ShellUi::Internal::link_option_descriptor;
 using ShellUi::Internal::optionToken;
 using ShellUi::Internal::order_id_option_descriptor;
 
-const char* const class_name = "MainController";
+const char* const main_controller_class_name = "MainController";
 
 const QString ux_feature_open_from_myvantorel = QStringLiteral("Open a planning from myVANTOREL");
 const QString ux_feature_open_locally = QStringLiteral("Open a planning from local storage");
@@ -124,7 +124,7 @@ bool isAllowedServiceValue(const QString& key, const QString& value)
         if (key == environment_url_key && configuration->isAllowedEnvironment(value))
             return true;
     }
-    LOGGER_WARN(class_name, "link item '" << key << "' dropped: its value is not allowed.");
+    LOGGER_WARN(main_controller_class_name, "link item '" << key << "' dropped: its value is not allowed.");
     return false;
 }
 
@@ -229,7 +229,7 @@ MainController::MainController(QObject* parent)
 
     auto* singleInstance = pool().find<Core::SingleInstanceController>(true);
     if (!singleInstance->isMasterProcess())
-        LOGGER_FATAL_ABORT(class_name, "the process is not a single instance master!");
+        LOGGER_FATAL_ABORT(main_controller_class_name, "the process is not a single instance master!");
 
     connect(singleInstance, &Core::SingleInstanceController::messageReceived, this,
             &MainController::onSingleInstanceMessage);
@@ -257,7 +257,7 @@ MainController::MainController(QObject* parent)
     document_controller = std::make_unique<DocumentController>();
     connect(document_controller.get(), &DocumentController::operationFinished, this,
             &MainController::onDocumentOperationFinished);
-    LOGGER_DEBUG(class_name, "created.");
+    LOGGER_DEBUG(main_controller_class_name, "created.");
 }
 
 MainController::~MainController()
@@ -270,7 +270,7 @@ MainController::~MainController()
         updater->resetUi();
     document_ui_controller.reset();
     document_controller.reset();
-    LOGGER_DEBUG(class_name, "destroyed.");
+    LOGGER_DEBUG(main_controller_class_name, "destroyed.");
 }
 
 DocumentController* MainController::getDocumentController() const
@@ -312,7 +312,8 @@ void MainController::onFlavourLoadingCompleted()
 {
     updateMainToolbarUi(main_window->getCurrentPage());
     if (isExiting()) {
-        LOGGER_INFO(class_name, "the flavour is loaded but exiting initialized so ignore incoming options.");
+        LOGGER_INFO(main_controller_class_name,
+                    "the flavour is loaded but exiting initialized so ignore incoming options.");
         return;
     }
     auto* openEvents = pool().find<Core::OpenEventHandler>(true);
@@ -385,7 +386,7 @@ void MainController::onSingleInstanceMessage()
 {
     const QList<QStringList> messages = pool().find<Core::SingleInstanceController>(true)->takeMessages();
     if (messages.isEmpty() || messages.last().isEmpty()) {
-        LOGGER_WARN(class_name, "no messages to process by single instance message handler!");
+        LOGGER_WARN(main_controller_class_name, "no messages to process by single instance message handler!");
         return;
     }
     main_window->setWindowState(main_window->windowState() & ~Qt::WindowMinimized);
@@ -393,7 +394,8 @@ void MainController::onSingleInstanceMessage()
     main_window->activateWindow();
     const QStringList& last = messages.last();
     if (last.size() == 1 && (last.first().isEmpty() || last.first() == QLatin1String(" "))) {
-        LOGGER_INFO(class_name, "no useful arguments from other instance, so just raise the main window.");
+        LOGGER_INFO(main_controller_class_name,
+                    "no useful arguments from other instance, so just raise the main window.");
         return;
     }
     processIncomingArguments(last);
@@ -406,13 +408,13 @@ void MainController::onFileDragged(const QString& fileName, bool& accepted)
 
 void MainController::onFileDropped(const QString& fileName)
 {
-    LOGGER_INFO(class_name, "opening dropped archived planning file.");
+    LOGGER_INFO(main_controller_class_name, "opening dropped archived planning file.");
     scheduleOpenArchive(fileName);
 }
 
 void MainController::onOpenArchive()
 {
-    LOGGER_INFO(class_name, "opening archived planning (show open file dialog).");
+    LOGGER_INFO(main_controller_class_name, "opening archived planning (show open file dialog).");
     const QString documents = Core::PathProvider::getDocumentsDirectoryPath();
     QString folder = Settings::getFilesPath(documents);
     if (!QDir(folder).exists())
@@ -430,20 +432,20 @@ void MainController::onOpenArchive()
         return;
     const QFileInfo chosen(dialog.selectedFiles().first());
     Settings::setFilesPath(chosen.absolutePath());
-    LOGGER_INFO(class_name, "opening archived planning file: " << chosen.absoluteFilePath());
+    LOGGER_INFO(main_controller_class_name, "opening archived planning file: " << chosen.absoluteFilePath());
     scheduleOpenArchive(chosen.absoluteFilePath());
 }
 
 void MainController::onOpenRecentOrder()
 {
-    LOGGER_INFO(class_name, "opening recent order.");
+    LOGGER_INFO(main_controller_class_name, "opening recent order.");
     scheduleOpenRecentOrder();
 }
 
 void MainController::scheduleOpenUrl(const QString& url)
 {
     if (isExiting()) {
-        LOGGER_INFO(class_name, "deferred open URl discarded because exiting / reloading.");
+        LOGGER_INFO(main_controller_class_name, "deferred open URl discarded because exiting / reloading.");
         return;
     }
     raiseMainWindow();
@@ -453,7 +455,7 @@ void MainController::scheduleOpenUrl(const QString& url)
 void MainController::scheduleOpenArchive(const QString& filePath)
 {
     if (isExiting()) {
-        LOGGER_INFO(class_name, "deferred open archive discarded because exiting / reloading.");
+        LOGGER_INFO(main_controller_class_name, "deferred open archive discarded because exiting / reloading.");
         return;
     }
     raiseMainWindow();
@@ -464,15 +466,15 @@ void MainController::scheduleOpenArchive(const QString& filePath)
 void MainController::scheduleOpenRecentOrder()
 {
     if (isExiting()) {
-        LOGGER_INFO(class_name, "deferred open recent order discarded because exiting / reloading.");
+        LOGGER_INFO(main_controller_class_name, "deferred open recent order discarded because exiting / reloading.");
         return;
     }
     const QString user = authorization_controller->getCredentials().getUsername();
     if (user.isEmpty())
-        LOGGER_FATAL_ABORT(class_name, "invalid (undefined) user to open recent order!");
+        LOGGER_FATAL_ABORT(main_controller_class_name, "invalid (undefined) user to open recent order!");
     const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
     if (!order)
-        LOGGER_FATAL_ABORT(class_name, "invalid (undefined) recent order to open!");
+        LOGGER_FATAL_ABORT(main_controller_class_name, "invalid (undefined) recent order to open!");
     UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_locally);
     raiseMainWindow();
     reloadFlavour({optionToken(Core::flavour_option_descriptor), QStringLiteral("Editor"),
@@ -492,7 +494,7 @@ void MainController::closeDocumentImmediately()
 {
     if (!document->isOpened())
         return;
-    LOGGER_INFO(class_name, "close the document immediately.");
+    LOGGER_INFO(main_controller_class_name, "close the document immediately.");
     document->setClosing();
     document->setClosed();
 }
