@@ -1,0 +1,107 @@
+#include "ImplantCatalog/Internal/ImplantMeshes.h"
+
+#include "Logger/Log.h"
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/MeshNormals.h"
+#include "WqmLoader/WqmLoader.h"
+
+#include <QFile>
+
+#include <exception>
+#include <fstream>
+
+namespace ImplantCatalog {
+namespace Internal {
+
+namespace {
+
+const char* const ClassName = "ChangeImplantController";
+
+MeshReader& meshReader()
+{
+    static MeshReader reader;
+    return reader;
+}
+
+} // namespace
+
+void setMeshReader(MeshReader reader)
+{
+    meshReader() = std::move(reader);
+}
+
+QString wqmLoadErrorName(vantorel::WqmLoadError error)
+{
+    switch (error) {
+    case vantorel::WqmLoadError::Success:
+        return QStringLiteral("O.K.");
+    case vantorel::WqmLoadError::BadFormat:
+        return QStringLiteral("Bad format");
+    case vantorel::WqmLoadError::BadPassword:
+        return QStringLiteral("Bad password");
+    }
+    return QString();
+}
+
+NormalLayerList calculateRenderNormals(const MeshList& meshes)
+{
+    NormalLayerList layers;
+    layers.reserve(meshes.size());
+    for (const auto& mesh : meshes)
+        layers.emplace_back(vek::CalculateHeuristicSharpEdges(*mesh, render_normals_crease_angle));
+    return layers;
+}
+
+std::shared_ptr<vek::FaceVertexMesh> shiftAlongAxis(const vek::FaceVertexMesh& mesh, double shift)
+{
+    auto placed = std::make_shared<vek::FaceVertexMesh>();
+    const std::size_t pointCount = mesh.GetNumPoints();
+    placed->Reserve(pointCount);
+    const std::vector<vek::Point<float, 3>>& points = mesh.GetPoints();
+    for (std::size_t index = 0; index < pointCount; ++index) {
+        const vek::Point<float, 3>& point = points[index];
+        placed->AddPoint(vek::Point<float, 3>(point[0], point[1], static_cast<float>(point[2] + shift)));
+    }
+    const std::size_t triangleCount = mesh.GetNumTriangles();
+    for (std::size_t index = 0; index < triangleCount; ++index) {
+        const vek::FaceVertexMesh::Triangle& triangle = mesh.GetTriangle(index);
+        placed->AddTriangle(triangle.GetVertexIndex(0), triangle.GetVertexIndex(1), triangle.GetVertexIndex(2));
+    }
+    return placed;
+}
+
+ImplantMeshFile readImplantMeshFile(const QString& path, const std::string& password)
+{
+    ImplantMeshFile file;
+    try {
+        LOGGER_DEBUG(ClassName, "parsing mesh file \"" << path << "\"...");
+        // A file that cannot be opened leaves the stream failed, which the reader reports as a bad format.
+        std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
+        std::vector<vek::FaceVertexMesh> meshes;
+        const MeshReader& reader = meshReader();
+        file.result = reader ? reader(meshes, stream, password) : vantorel::WqmLoader::Load(meshes, stream, password);
+        file.meshCount = meshes.size();
+        if (file.result != vantorel::WqmLoadError::Success || meshes.size() != 1) {
+            LOGGER_WARN(ClassName, "mesh loading failed: code WqmLoadError("
+                                       << wqmLoadErrorName(file.result) << "), number of meshes " << meshes.size());
+            file.outcome = ImplantMeshFile::Outcome::Refused;
+            return file;
+        }
+        LOGGER_DEBUG(ClassName, "mesh loading succeed with " << meshes.size() << " meshes");
+        for (vek::FaceVertexMesh& mesh : meshes)
+            file.meshes.push_back(std::make_shared<vek::FaceVertexMesh>(std::move(mesh)));
+        LOGGER_DEBUG(ClassName, "calculating rendering normals...");
+        file.renderNormals = calculateRenderNormals(file.meshes);
+        LOGGER_DEBUG(ClassName, "rendering normals calculated");
+        file.outcome = ImplantMeshFile::Outcome::Loaded;
+    } catch (const std::exception& exception) {
+        LOGGER_ERROR(ClassName, "mesh loading failed - exception thrown: " << exception.what());
+        file = ImplantMeshFile();
+        file.outcome = ImplantMeshFile::Outcome::Failed;
+        file.errorMessage = exception.what();
+    }
+    return file;
+}
+
+} // namespace Internal
+} // namespace ImplantCatalog
