@@ -35,6 +35,8 @@
 #include "testsupport/wqm/WqmShapeEncoder.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -661,6 +663,68 @@ TEST_F(ChangeFlow, ImplantGoneBeforeItsMeshArrivesChangesNothing)
     EXPECT_TRUE(document().getIndex().findAll<Model::Dom::Implant>().empty());
     EXPECT_EQ(undoManager().count(), 0);
     EXPECT_TRUE(dialog()->isVisible()) << "left on its progress page until the user cancels";
+}
+
+TEST_F(ChangeFlow, PreviewsAreAskedOnceForGroupsWithoutAPictureAndFailuresAreOnlyLogged)
+{
+    QImage picture(20, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    service.setFile("/p/1.png", png, "image/png"); // group "A"; group "B" has none
+
+    Messages messages;
+    TestSupport::LogCapture4cplus log;
+    openTiles();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+        return log.contains("ChangeImplantController: preview loaded for group: A") &&
+               log.contains("ChangeImplantController: preview loading failed with error: ");
+    }));
+    const auto groups = dialog()->getManufacturer()->getProductLine()->getImplantsGroups();
+    EXPECT_FALSE(groups[0]->getImage().isNull());
+    EXPECT_TRUE(groups[1]->getImage().isNull());
+    const QList<QWidget*> tiles = dialog()->property("tiles").value<QList<QWidget*>>();
+    EXPECT_TRUE(tiles[0]->findChild<QWidget*>("nopreview_label")->isHidden());
+    EXPECT_FALSE(tiles[1]->findChild<QWidget*>("nopreview_label")->isHidden());
+    EXPECT_TRUE(messages.shown.empty()) << "a failed preview shows no message";
+
+    // The tiles built again: only the group without a picture is asked for.
+    log.clear();
+    emit dialog()->productLineLoaded();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return log.contains("ChangeImplantController: preview loading failed with error: "); }));
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([this] { return library->isLoadingFinished(); }));
+    EXPECT_FALSE(log.contains("preview loaded for group: A"));
+    EXPECT_EQ(log.find("ImplantsLibraryController: loading implant preview image for implant: ").size(), 1u);
+}
+
+TEST_F(ChangeFlow, QueuedHandOversCarryTheirTypes)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    Messages messages;
+    TestSupport::LogCapture4cplus log;
+    // Results of a request that was never made (request 7) cross the event loop and are dropped there.
+    emit controller->meshLoaded({std::make_shared<vek::FaceVertexMesh>()}, {}, 7);
+    emit controller->errorOccurred(nullptr, true, 7);
+    emit controller->previewLoaded(std::weak_ptr<ImplantCatalog::ImplantsGroup>(), QString());
+    ASSERT_TRUE(controller->changeImplant(planned));
+    emit controller->productLineLoaded(std::make_shared<ImplantCatalog::Manufacturer>(
+                                           QStringLiteral("m"), QStringLiteral("M"), vantorel::Version(1, 0, 0, 0)),
+                                       7);
+    const bool delivered = TestSupport::runEventLoopUntil([&] {
+        return log.contains("ChangeImplantController: mesh of an earlier change request dropped.") &&
+               log.contains("ChangeImplantController: manufacturer of an earlier change request dropped.") &&
+               log.contains("ChangeImplantController: preview loaded for non-existing group");
+    });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(warnings.filter("Cannot queue arguments").isEmpty()) << warnings.join('\n').toStdString();
+    dialog()->reject();
 }
 
 TEST_F(ChangeFlow, NullImplantIsRefused)
