@@ -36,6 +36,11 @@
 #include <exception>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace ImplantCatalog {
 
 namespace {
@@ -114,6 +119,26 @@ QString toText(const vantorel::Uuid& id)
 QString catalogueId(const ImplantData& implant)
 {
     return toText(implant.getImplantLibraryModel().Id);
+}
+
+// Qt is not built with the thread sanitizer, so it cannot see that the queued call orders the use of a read mesh
+// file after the read: the result's address marks the hand-over. Nothing without the sanitizer.
+void handOver(void* address)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(address);
+#else
+    (void)address;
+#endif
+}
+
+void takeOver(void* address)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(address);
+#else
+    (void)address;
+#endif
 }
 
 // Queued hand-overs carry these types by the names the signals declare.
@@ -375,7 +400,7 @@ void ChangeImplantController::onError(const void* dialog_template, bool close_di
 }
 
 void ChangeImplantController::changeImplantInDocument(const Meshes& meshes, const NormalLayers& meshes_render_normals,
-                                                      quint64 request) const
+                                                      quint64 request)
 {
     if (!isCurrent(request, "mesh"))
         return;
@@ -388,8 +413,7 @@ void ChangeImplantController::changeImplantInDocument(const Meshes& meshes, cons
         replaceImplant(implant, meshes, meshes_render_normals);
     } catch (const std::exception& exception) {
         LOGGER_ERROR(ClassName, "implant changing failed - exception thrown: " << exception.what());
-        emit const_cast<ChangeImplantController*>(this)->errorOccurred(&invalid_mesh_error_dialog_template, true,
-                                                                       request);
+        emit errorOccurred(&invalid_mesh_error_dialog_template, true, request);
         return;
     }
     m_dialog->accept();
@@ -415,23 +439,25 @@ ImplantsLibraryController* ChangeImplantController::getImplantsLibrary()
     return m_implantsLibrary.data();
 }
 
-void ChangeImplantController::loadMesh(const QString& path, quint64 request) const
+void ChangeImplantController::loadMesh(const QString& path, quint64 request)
 {
     // Read here, on the controller's thread; the worker gets a copy and never logs it.
     const std::string password = Settings::getMeshPassword().toStdString();
-    QPointer<ChangeImplantController> self(const_cast<ChangeImplantController*>(this));
+    QPointer<ChangeImplantController> self(this);
     QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([path, password, self, request] {
-        Internal::ImplantMeshFile file = Internal::readImplantMeshFile(path, password);
+        auto file = std::make_shared<Internal::ImplantMeshFile>(Internal::readImplantMeshFile(path, password));
+        handOver(file.get());
         // Queued to the application object, which outlives the controller; the pointer is tested there, on the
         // controller's thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, request, file = std::move(file)] {
+            [self, request, file] {
+                takeOver(file.get());
                 if (!self)
                     return;
-                switch (file.outcome) {
+                switch (file->outcome) {
                 case Internal::ImplantMeshFile::Outcome::Loaded:
-                    emit self->meshLoaded(file.meshes, file.renderNormals, request);
+                    emit self->meshLoaded(file->meshes, file->renderNormals, request);
                     break;
                 case Internal::ImplantMeshFile::Outcome::Refused:
                     emit self->errorOccurred(&invalid_mesh_error_dialog_template, false, request);

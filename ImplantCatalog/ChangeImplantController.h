@@ -82,13 +82,13 @@ private slots:
     void onError(const void* dialog_template, bool close_dialog, quint64 request) const;
     void changeImplantInDocument(const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
                                  const std::vector<std::shared_ptr<vek::ILayer3Vector3f>>& meshes_render_normals,
-                                 quint64 request) const;
+                                 quint64 request);
 
 private:
     void prepareChangeImplantDialog();
     ImplantsLibraryController* getImplantsLibrary();
     // Starts reading the downloaded mesh file on the global thread pool.
-    void loadMesh(const QString& path, quint64 request) const;
+    void loadMesh(const QString& path, quint64 request);
     // The implant being changed while it is still in the document; null otherwise.
     std::shared_ptr<Model::Dom::Implant> getImplantInDocument() const;
     bool isCurrent(quint64 request, const char* what) const;
