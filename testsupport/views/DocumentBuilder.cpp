@@ -3,23 +3,30 @@
 #include "Model/Document.h"
 #include "Model/Dom/Abutment.h"
 #include "Model/Dom/Bone.h"
+#include "Model/Dom/DistanceMeasurement2D.h"
 #include "Model/Dom/FixationScrew.h"
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/Nerve.h"
 #include "Model/Dom/PanoramicCurve.h"
+#include "Model/Dom/Planning.h"
 #include "Model/Dom/RestorativeSpace.h"
+#include "Model/Dom/Scan.h"
 #include "Model/Dom/SoftTissue.h"
 #include "ProjectSchema/Abutment.h"
 #include "ProjectSchema/Bone.h"
+#include "ProjectSchema/DistanceMeasurement2d.h"
 #include "ProjectSchema/Fixation.h"
 #include "ProjectSchema/Implant.h"
 #include "ProjectSchema/Nerve.h"
 #include "ProjectSchema/PanoramicCurve.h"
+#include "ProjectSchema/Planning.h"
 #include "ProjectSchema/RestorativeSpace.h"
+#include "ProjectSchema/Scan.h"
 #include "ProjectSchema/SoftTissue.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TestMeshes.h"
+#include "testsupport/views/TestVolumes.h"
 
 #include <cmath>
 
@@ -62,9 +69,9 @@ std::shared_ptr<vek::FaceVertexMesh> sheetMesh(int columns, int rows, double spa
 DocumentBuilder::DocumentBuilder() = default;
 
 template <class Dom, class Schema>
-std::shared_ptr<Dom> DocumentBuilder::make(const QString& name,
-                                           const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
-                                           const vek::Matrix<double>& transform)
+std::shared_ptr<Dom>
+DocumentBuilder::make(const QString& name, const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
+                      const vek::Matrix<double>& transform, const std::function<void(Schema&)>& prepare)
 {
     auto data = std::make_shared<Schema>();
     data->Id = TestSupport::idNumber(m_nextId++);
@@ -73,6 +80,8 @@ std::shared_ptr<Dom> DocumentBuilder::make(const QString& name,
         vantorel::Color(static_cast<unsigned char>(m_color.red()), static_cast<unsigned char>(m_color.green()),
                         static_cast<unsigned char>(m_color.blue()));
     data->Transform = transform;
+    if (prepare)
+        prepare(*data);
     auto object = std::make_shared<Dom>(data);
     object->setMeshes(meshes, false, {}, false);
     return object;
@@ -111,11 +120,17 @@ std::shared_ptr<Model::Dom::Bone> DocumentBuilder::bone(const QString& name,
     return make<Model::Dom::Bone, vantorel::Bone>(name, meshes, transform);
 }
 
-ImplantFamily DocumentBuilder::implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint)
+ImplantFamily DocumentBuilder::implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint,
+                                             bool specified)
 {
     const vek::Matrix<double> placement = screwPlacement(platformPoint);
     ImplantFamily family;
-    family.implant = make<Model::Dom::Implant, vantorel::Implant>(name, {cylinderMesh(2.0, 10.0)}, placement);
+    const vantorel::Uuid product = TestSupport::idNumber(1000 + m_nextId);
+    family.implant = make<Model::Dom::Implant, vantorel::Implant>(name, {cylinderMesh(2.0, 10.0)}, placement,
+                                                                  [&](vantorel::Implant& data) {
+                                                                      if (specified)
+                                                                          data.ImplantLibraryModel.Id = product;
+                                                                  });
     // Coronal is local -z: the abutment and the restorative space lie on the other side of the platform.
     family.abutment = make<Model::Dom::Abutment, vantorel::Abutment>(
         name + " abutment", {cylinderMesh(1.5, 4.0)}, placement * vek::Matrix<double>::Translate(0, 0, -4.0));
@@ -130,8 +145,9 @@ FixationFamily DocumentBuilder::fixationFamily(const QString& name, const vek::P
 {
     const vek::Matrix<double> placement = screwPlacement(platformPoint);
     FixationFamily family;
-    family.fixationScrew =
-        make<Model::Dom::FixationScrew, vantorel::Fixation>(name, {cylinderMesh(0.75, 8.0)}, placement);
+    family.fixationScrew = make<Model::Dom::FixationScrew, vantorel::Fixation>(
+        name, {cylinderMesh(0.75, 8.0)}, placement,
+        [](vantorel::Fixation& data) { data.ScrewParametricModel.OcclusalDiameter = 1.5; });
     family.restorativeSpace = make<Model::Dom::RestorativeSpace, vantorel::RestorativeSpace>(
         name + " restorative space", {cubeMesh(3.0)}, placement * vek::Matrix<double>::Translate(0, 0, -1.5));
     family.restorativeSpace->setScrew(family.fixationScrew);
@@ -147,6 +163,75 @@ DocumentBuilder::panoramicCurve(const QString& name, const std::vector<vek::Poin
     data->ControlPoints = points;
     data->Points = points;
     return std::make_shared<Model::Dom::PanoramicCurve>(data);
+}
+
+std::shared_ptr<Model::Dom::Scan> DocumentBuilder::scan(double firstTablePosition)
+{
+    using Block = TestSupport::GradientSphereBlock;
+    auto data = std::make_shared<vantorel::Scan>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->PixelSize = vek::Size<double, 2>(Block::VoxelSize, Block::VoxelSize);
+    data->ImageSize = vek::Size<int, 2>(static_cast<int>(Block::Columns), static_cast<int>(Block::Rows));
+    std::vector<double> positions;
+    for (unsigned long slice = 0; slice < Block::Slices; ++slice) {
+        positions.push_back(firstTablePosition + slice * Block::VoxelSize);
+        vantorel::SliceImage image;
+        image.TablePosition = positions.back();
+        data->SliceImages.push_back(image);
+    }
+    auto scan = std::make_shared<Model::Dom::Scan>(data);
+    if (!scan->setActiveImages(Block::slices(), positions))
+        return nullptr;
+    return scan;
+}
+
+std::shared_ptr<Model::Dom::Planning> DocumentBuilder::planning(vantorel::JawType jawType)
+{
+    auto data = std::make_shared<vantorel::Planning>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->JawType = jawType;
+    return std::make_shared<Model::Dom::Planning>(data);
+}
+
+std::shared_ptr<Model::Dom::DistanceMeasurement2D>
+DocumentBuilder::measurement2D(const QString& name, vantorel::SliceSetType kind, const vek::Point<double, 3>& first,
+                               const vek::Point<double, 3>& second, double slicePosition, int precision)
+{
+    auto data = std::make_shared<vantorel::DistanceMeasurement2d>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->Displayable.Name = name.toStdString();
+    data->SliceSetType = kind;
+    data->Precision = precision;
+    data->Points[0].Position = first;
+    data->Points[0].SlicePosition = slicePosition;
+    data->Points[1].Position = second;
+    data->Points[1].SlicePosition = slicePosition;
+    return std::make_shared<Model::Dom::DistanceMeasurement2D>(data);
+}
+
+DocumentBuilder::SliceViewDocument
+DocumentBuilder::sliceViewDocument(Model::Document& document, vantorel::JawType jawType, double firstTablePosition)
+{
+    SliceViewDocument built;
+    built.scan = scan(firstTablePosition);
+    built.planning = planning(jawType);
+    document.setPlanning(built.planning);
+    document.getIndex().add(built.scan);
+    built.curve =
+        panoramicCurve(QStringLiteral("Curve"), {vek::Point<double, 3>(2, 12, 6), vek::Point<double, 3>(22, 12, 6)});
+    setColor(QColor(255, 200, 0));
+    built.upper = implantFamily(QStringLiteral("Upper implant"), vek::Point<double, 3>(8, 12, 10), true);
+    setColor(QColor(0, 160, 255));
+    built.lower = implantFamily(QStringLiteral("Lower implant"), vek::Point<double, 3>(16, 18, 6), false);
+    built.crossSectionalMeasurement =
+        measurement2D(QStringLiteral("Cross-sectional measurement"), vantorel::SliceSetType::CrossSectional,
+                      vek::Point<double, 3>(6, 8, 4), vek::Point<double, 3>(6, 16, 4), 4.0);
+    built.axialMeasurement = measurement2D(QStringLiteral("Axial measurement"), vantorel::SliceSetType::Axial,
+                                           vek::Point<double, 3>(4, 4, 8), vek::Point<double, 3>(20, 4, 8), 8.0);
+    add(document,
+        {built.curve, built.upper.implant, built.upper.abutment, built.upper.restorativeSpace, built.lower.implant,
+         built.lower.abutment, built.lower.restorativeSpace, built.crossSectionalMeasurement, built.axialMeasurement});
+    return built;
 }
 
 bool DocumentBuilder::add(Model::Document& document, const std::vector<std::shared_ptr<Model::Dom::Object>>& objects)

@@ -3,9 +3,13 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Point.h"
 
+#include "ProjectSchema/JawType.h"
+#include "ProjectSchema/SliceSetType.h"
+
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,12 +22,15 @@ class Document;
 namespace Dom {
 class Abutment;
 class Bone;
+class DistanceMeasurement2D;
 class FixationScrew;
 class Implant;
 class Nerve;
 class Object;
 class PanoramicCurve;
+class Planning;
 class RestorativeSpace;
+class Scan;
 class SoftTissue;
 class Surface;
 } // namespace Dom
@@ -77,12 +84,25 @@ public:
     // An implant of radius 2 and length 10 whose platform point is the given point and whose axis runs down
     // (-z) from it, its abutment (radius 1.5, 4 high) above the platform and its restorative space (a cube of
     // side 6 on top of the abutment), linked both ways.
-    ImplantFamily implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint);
-    // A fixation screw of radius 0.75 and length 8 pointing down from the platform point, with a restorative
-    // space.
+    // A specified implant names a library product.
+    ImplantFamily implantFamily(const QString& name, const vek::Point<double, 3>& platformPoint,
+                                bool specified = false);
+    // A fixation screw of radius 0.75 (occlusal diameter 1.5) and length 8 pointing down from the platform point,
+    // with a restorative space.
     FixationFamily fixationFamily(const QString& name, const vek::Point<double, 3>& platformPoint);
     std::shared_ptr<Model::Dom::PanoramicCurve> panoramicCurve(const QString& name,
                                                                const std::vector<vek::Point<double, 3>>& points);
+
+    // The scan of the generated block (TestSupport::GradientSphereBlock), handed over as its slice bitmaps at the
+    // table positions firstTablePosition, + 0.5, ...: its volume holds the block's values, its physical origin lies
+    // at z = firstTablePosition - 0.25.
+    std::shared_ptr<Model::Dom::Scan> scan(double firstTablePosition);
+    std::shared_ptr<Model::Dom::Planning> planning(vantorel::JawType jawType);
+    // A measurement between the two points made on a slice at slicePosition of a view of the kind.
+    std::shared_ptr<Model::Dom::DistanceMeasurement2D> measurement2D(const QString& name, vantorel::SliceSetType kind,
+                                                                     const vek::Point<double, 3>& first,
+                                                                     const vek::Point<double, 3>& second,
+                                                                     double slicePosition, int precision = 2);
 
     // Later objects get this colour (red until set).
     void setColor(const QColor& color) { m_color = color; }
@@ -90,10 +110,26 @@ public:
     // Adds to the document's index; false when an object was refused.
     static bool add(Model::Document& document, const std::vector<std::shared_ptr<Model::Dom::Object>>& objects);
 
+    // A whole slice-view document: the scan at firstTablePosition, a planning of the jaw type, a visible panoramic
+    // curve from (2, 12, 6) to (22, 12, 6), two implants with platform points (8, 12, 10) and (16, 18, 6) (one
+    // specified, one not), one cross-sectional and one axial 2D measurement.
+    struct SliceViewDocument
+    {
+        std::shared_ptr<Model::Dom::Scan> scan;
+        std::shared_ptr<Model::Dom::Planning> planning;
+        std::shared_ptr<Model::Dom::PanoramicCurve> curve;
+        ImplantFamily upper;
+        ImplantFamily lower;
+        std::shared_ptr<Model::Dom::DistanceMeasurement2D> crossSectionalMeasurement;
+        std::shared_ptr<Model::Dom::DistanceMeasurement2D> axialMeasurement;
+    };
+    SliceViewDocument sliceViewDocument(Model::Document& document, vantorel::JawType jawType,
+                                        double firstTablePosition = 0.0);
+
 private:
     template <class Dom, class Schema>
     std::shared_ptr<Dom> make(const QString& name, const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
-                              const vek::Matrix<double>& transform);
+                              const vek::Matrix<double>& transform, const std::function<void(Schema&)>& prepare = {});
 
     unsigned m_nextId = 1;
     QColor m_color = Qt::red;

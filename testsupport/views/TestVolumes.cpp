@@ -20,7 +20,7 @@ double GradientSphereBlock::valueAtVoxelCentre(const vek::Point<double, 3>& cent
     return 2.0 * static_cast<unsigned long>(centre[0] / VoxelSize);
 }
 
-std::shared_ptr<vek::IRegularImageBlock> GradientSphereBlock::create()
+std::vector<std::shared_ptr<vek::IBitmapSource>> GradientSphereBlock::slices()
 {
     std::vector<std::shared_ptr<vek::IBitmapSource>> slices;
     for (unsigned long s = 0; s < Slices; ++s) {
@@ -36,10 +36,15 @@ std::shared_ptr<vek::IRegularImageBlock> GradientSphereBlock::create()
             std::make_shared<vek::CachedBitmapSource>(vek::CachedBitmapSource::Create<vek::PixelFormat::UInt8>(
                 std::move(values), vek::SizePixels(Columns, Rows))));
     }
+    return slices;
+}
+
+std::shared_ptr<vek::IRegularImageBlock> GradientSphereBlock::create()
+{
     const vek::VolumeOrientation plain(vek::OrientedAxis3D(vek::Axis3D::X, false),
                                        vek::OrientedAxis3D(vek::Axis3D::Y, false),
                                        vek::OrientedAxis3D(vek::Axis3D::Z, false));
-    return vek::CreateImageBlock(vek::BitmapSourcesDenseVolumeSource(slices),
+    return vek::CreateImageBlock(vek::BitmapSourcesDenseVolumeSource(slices()),
                                  vek::Size<double, 3>(VoxelSize, VoxelSize, VoxelSize), plain);
 }
 

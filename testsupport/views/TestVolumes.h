@@ -6,6 +6,11 @@
 #include "vek/math3d/Size.h"
 
 #include <memory>
+#include <vector>
+
+namespace vek {
+class IBitmapSource;
+}
 
 namespace TestSupport {
 
@@ -25,6 +30,8 @@ struct GradientSphereBlock
 
     // The stored value of the voxel whose centre is the given point, by the rule above.
     static double valueAtVoxelCentre(const vek::Point<double, 3>& centre);
+    // The block's slices as 8-bit bitmaps, bottom first.
+    static std::vector<std::shared_ptr<vek::IBitmapSource>> slices();
     static std::shared_ptr<vek::IRegularImageBlock> create();
 };
 

@@ -1,0 +1,172 @@
+#include "ShellUi/SidePanel/SidePanelImplantWidget.h"
+#include "ShellUi/SidePanel/SidePanelItemWidget.h"
+#include "ShellUi/SidePanel/SidePanelMeasurementWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using ShellUi::SidePanelImplantWidget;
+using ShellUi::SidePanelItemWidget;
+using ShellUi::SidePanelMeasurementWidget;
+
+TEST(SidePanelItemWidget, StatesSignalOnlyOnAChange)
+{
+    SidePanelItemWidget row(nullptr);
+    EXPECT_TRUE(row.isHidden()) << "created hidden; the group shows it";
+    QSignalSpy selection(&row, &SidePanelItemWidget::selectionChanged);
+    QSignalSpy highlighting(&row, &SidePanelItemWidget::highlightingChanged);
+
+    row.setSelected(false);
+    row.setHighlighted(false);
+    EXPECT_EQ(selection.count() + highlighting.count(), 0) << "the present values";
+
+    row.setSelected(true);
+    row.setSelected(true);
+    row.setHighlighted(true);
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_TRUE(selection.first().first().toBool());
+    ASSERT_EQ(highlighting.count(), 1);
+    EXPECT_TRUE(row.property("is_selected").toBool());
+    EXPECT_TRUE(row.property("is_highlighted").toBool());
+
+    row.setProperty("is_selected", false);
+    EXPECT_EQ(selection.count(), 2);
+    EXPECT_FALSE(row.isSelected());
+}
+
+TEST(SidePanelItemWidget, MouseEventsBecomeSignalsWithoutChangingTheStates)
+{
+    SidePanelItemWidget row(nullptr);
+    QSignalSpy entered(&row, &SidePanelItemWidget::mouseEnter);
+    QSignalSpy left(&row, &SidePanelItemWidget::mouseLeave);
+    QSignalSpy pressed(&row, &SidePanelItemWidget::mousePressed);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&row, &enter);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&row, &press);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_FALSE(row.isSelected());
+    EXPECT_FALSE(row.isHighlighted());
+}
+
+const QString html_start = QStringLiteral("<html><head/><body><p>");
+const QString html_end = QStringLiteral("</p></body></html>");
+
+TEST(SidePanelImplantWidget, DescriptionComposesProductDataDimensionsAndTheGivenDescription)
+{
+    struct Case
+    {
+        const char* what;
+        const char* productLine;
+        const char* description;
+        QString expected;
+    };
+    const QString abutment = QStringLiteral("<b>Abutment</b><br/>Abut Maker<br/>AB-2");
+    const QString dimensions = QString::fromUtf8("<font size=\"2\" color=\"#343434\">P-1 Ø 4.1 mm     L: 10 mm</font>");
+    const Case cases[] = {
+        {"product line and abutment", "Line A", "<b>Abutment</b><br/>Abut Maker<br/>AB-2",
+         html_start + QStringLiteral("Maker<br/>Line A<br/>") + dimensions + QStringLiteral("<br>") + abutment +
+             html_end},
+        {"no product line", "", "<b>Abutment</b><br/>Abut Maker<br/>AB-2",
+         html_start + QStringLiteral("Maker<br/>") + dimensions + QStringLiteral("<br>") + abutment + html_end},
+        {"no description", "Line A", "", html_start + QStringLiteral("Maker<br/>Line A<br/>") + dimensions + html_end},
+        {"neither", "", "", html_start + QStringLiteral("Maker<br/>") + dimensions + html_end},
+        {"a placeholder inside a datum stays text", "50%1 off", "",
+         html_start + QStringLiteral("Maker<br/>50%1 off<br/>") + dimensions + html_end},
+    };
+    for (const Case& c : cases) {
+        SidePanelImplantWidget row(QStringLiteral("Implant 1"), QStringLiteral("Maker"),
+                                   QString::fromUtf8(c.productLine), QStringLiteral("P-1"), QStringLiteral("4.1"),
+                                   QStringLiteral("10"), QString::fromUtf8(c.description), {}, nullptr);
+        EXPECT_EQ(row.getDescription(), c.expected) << c.what;
+        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("description"))->text(), c.expected) << c.what;
+        EXPECT_EQ(row.property("description").toString(), c.expected) << c.what;
+    }
+}
+
+TEST(SidePanelImplantWidget, KeepsItsTextsAndShowsTheName)
+{
+    SidePanelImplantWidget row(QStringLiteral("Implant 36"), QStringLiteral("Maker"), QStringLiteral("Line A"),
+                               QStringLiteral("P-1"), QStringLiteral("3.5"), QStringLiteral("11.5"), QString(), {},
+                               nullptr);
+    EXPECT_EQ(row.getName(), QStringLiteral("Implant 36"));
+    EXPECT_EQ(row.getDiameter(), QStringLiteral("3.5"));
+    EXPECT_EQ(row.getLength(), QStringLiteral("11.5"));
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("Implant 36"));
+    EXPECT_EQ(row.objectName(), QStringLiteral("SidePanelImplantWidget"));
+    EXPECT_EQ(row.getChangeButton()->text(), QStringLiteral("Change implant"));
+    EXPECT_TRUE(row.getVisibilityButton()->isChecked());
+    EXPECT_EQ(row.property("visibility_button").value<QWidget*>(), row.getVisibilityButton());
+    EXPECT_EQ(row.property("change_button").value<QWidget*>(), row.getChangeButton());
+
+    SidePanelImplantWidget otherLine(QStringLiteral("Implant 36"), QStringLiteral("Maker"), QStringLiteral("Line B"),
+                                     QStringLiteral("P-1"), QStringLiteral("3.5"), QStringLiteral("11.5"), QString(),
+                                     {}, nullptr);
+    EXPECT_NE(row.getDescription(), otherLine.getDescription()) << "rows differing in the product line differ";
+}
+
+TEST(SidePanelImplantWidget, ObjectIsNullOnceGone)
+{
+    auto object = std::make_shared<QObject>();
+    SidePanelImplantWidget implantRow(QStringLiteral("I"), {}, {}, {}, {}, {}, {}, object, nullptr);
+    SidePanelMeasurementWidget measurementRow(2.5, QStringLiteral("M"), object, nullptr);
+    EXPECT_EQ(implantRow.getObject(), object.get());
+    EXPECT_EQ(measurementRow.property("object").value<QObject*>(), object.get());
+    EXPECT_EQ(object.use_count(), 1) << "the rows do not keep it";
+    object.reset();
+    EXPECT_EQ(implantRow.getObject(), nullptr);
+    EXPECT_EQ(measurementRow.getObject(), nullptr);
+}
+
+TEST(SidePanelImplantWidget, DescriptionLabelIsExactlyAsHighAsItsWrappedText)
+{
+    SidePanelImplantWidget row(QStringLiteral("Implant 1"), QStringLiteral("A manufacturer with a long name"),
+                               QStringLiteral("A product line with a long name as well"), QStringLiteral("P-1"),
+                               QStringLiteral("4.1"), QStringLiteral("10"),
+                               QStringLiteral("<b>Abutment</b><br/>Maker<br/>Line<br/>AB-2"), {}, nullptr);
+    auto* label = row.findChild<QLabel*>(QStringLiteral("description"));
+    for (int width : {400, 180}) {
+        row.resize(width, 200);
+        row.show();
+        QApplication::processEvents();
+        EXPECT_EQ(label->height(), label->heightForWidth(label->width())) << "width " << width;
+        EXPECT_EQ(label->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+    }
+    const int narrowHeight = label->height();
+    row.resize(400, 200);
+    QApplication::processEvents();
+    EXPECT_LT(label->height(), narrowHeight) << "fewer wrapped lines when wider";
+}
+
+TEST(SidePanelMeasurementWidget, ShowsTheNameAndKeepsTheLengthForOrdering)
+{
+    SidePanelMeasurementWidget row(12.345, QStringLiteral("Measurement 3"), {}, nullptr);
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("length_label"))->text(), QStringLiteral("Measurement 3"));
+    EXPECT_DOUBLE_EQ(row.getLength(), 12.345);
+    EXPECT_EQ(row.getName(), QStringLiteral("Measurement 3"));
+    EXPECT_EQ(row.height(), 34);
+    EXPECT_EQ(row.minimumHeight(), 34);
+    EXPECT_FALSE(row.getRemoveButton()->isCheckable());
+    EXPECT_TRUE(row.getVisibilityButton()->isChecked());
+    EXPECT_EQ(row.getRemoveButton()->toolTip(), QStringLiteral("Remove the measurement"));
+    EXPECT_EQ(row.getVisibilityButton()->toolTip(), QStringLiteral("Show or hide the measurement"));
+    EXPECT_EQ(row.property("remove_button").value<QWidget*>(), row.getRemoveButton());
+}
+
+} // namespace
