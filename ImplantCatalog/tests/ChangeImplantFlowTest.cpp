@@ -399,6 +399,26 @@ TEST_F(ChangeFlow, ChoosingAnotherImplantReplacesThePlannedOneInOneUndoStep)
     EXPECT_EQ(features, QStringList{"Change implant"});
 }
 
+TEST_F(ChangeFlow, ImplantWithoutRestorativeSpaceGetsOneOfDefaultLooks)
+{
+    Messages messages;
+    const auto space = planned->getRestorativeSpace();
+    space->setScrew(nullptr);
+    document().getIndex().remove(space);
+    ASSERT_EQ(planned->getRestorativeSpace(), nullptr);
+    openTiles();
+    choose(3);
+    accept();
+    const auto changed = implantInDocument();
+    ASSERT_NE(changed, planned);
+    ASSERT_NE(changed->getRestorativeSpace(), nullptr);
+    const vantorel::Displayable& looks = changed->getRestorativeSpace()->getData().Displayable;
+    EXPECT_TRUE(looks.Visibility);
+    EXPECT_EQ(looks.Color, vantorel::Color(128, 128, 128));
+    EXPECT_EQ(looks.Opacity, 1.0);
+    EXPECT_EQ(looks.Name, "");
+}
+
 TEST_F(ChangeFlow, RefusedAndFailedMeshFilesShowTheirMessages)
 {
     struct Case
