@@ -486,6 +486,17 @@ TEST_F(ChangeImplantDialogTest, ScreenshotShowsTilesWithPreviewsAndTheChosenImpl
         }
     }
     EXPECT_GT(dark, 4);
+    // An unchecked button's indicator is drawn too: its ring stands out from the white page.
+    QRadioButton* unchecked = radio(itemsOf(tiles[1])[0]);
+    ASSERT_FALSE(unchecked->isChecked());
+    int ring = 0;
+    for (int y = 0; y < unchecked->height(); ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (QColor(shot.pixel(unchecked->mapTo(&dialog, QPoint(x, y)))).value() < 220)
+                ++ring;
+        }
+    }
+    EXPECT_GT(ring, 8) << "the indicator of an unchecked implant is visible";
 }
 
 } // namespace
