@@ -491,7 +491,7 @@ TEST_F(ChangeImplantDialogTest, ScreenshotShowsTilesWithPreviewsAndTheChosenImpl
     ASSERT_FALSE(unchecked->isChecked());
     int ring = 0;
     for (int y = 0; y < unchecked->height(); ++y) {
-        for (int x = 0; x < 16; ++x) {
+        for (int x = 0; x < 12; ++x) { // left of the label's text
             if (QColor(shot.pixel(unchecked->mapTo(&dialog, QPoint(x, y)))).value() < 220)
                 ++ring;
         }
