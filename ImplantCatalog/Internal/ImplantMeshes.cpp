@@ -54,19 +54,18 @@ NormalLayerList calculateRenderNormals(const MeshList& meshes)
 
 std::shared_ptr<vek::FaceVertexMesh> shiftAlongAxis(const vek::FaceVertexMesh& mesh, double shift)
 {
+    // Both lists are built in reserved storage and handed over whole, instead of growing the mesh triangle by
+    // triangle.
+    std::vector<vek::Point<float, 3>> points;
+    points.reserve(mesh.GetNumPoints());
+    for (const vek::Point<float, 3>& point : mesh.GetPoints())
+        points.emplace_back(point[0], point[1], static_cast<float>(point[2] + shift));
+    std::vector<vek::FaceVertexMesh::Triangle> triangles;
+    triangles.reserve(mesh.GetNumTriangles());
+    for (std::size_t index = 0; index < mesh.GetNumTriangles(); ++index)
+        triangles.push_back(mesh.GetTriangle(index));
     auto placed = std::make_shared<vek::FaceVertexMesh>();
-    const std::size_t pointCount = mesh.GetNumPoints();
-    placed->Reserve(pointCount);
-    const std::vector<vek::Point<float, 3>>& points = mesh.GetPoints();
-    for (std::size_t index = 0; index < pointCount; ++index) {
-        const vek::Point<float, 3>& point = points[index];
-        placed->AddPoint(vek::Point<float, 3>(point[0], point[1], static_cast<float>(point[2] + shift)));
-    }
-    const std::size_t triangleCount = mesh.GetNumTriangles();
-    for (std::size_t index = 0; index < triangleCount; ++index) {
-        const vek::FaceVertexMesh::Triangle& triangle = mesh.GetTriangle(index);
-        placed->AddTriangle(triangle.GetVertexIndex(0), triangle.GetVertexIndex(1), triangle.GetVertexIndex(2));
-    }
+    placed->Append(std::move(points), std::move(triangles));
     return placed;
 }
 
