@@ -388,7 +388,7 @@ void SidePanelController::addImplant(std::shared_ptr<Model::Item> item)
         for (const QString& text :
              {abutment->getManufacturer(), abutment->getProductLine(), abutment->getProductNumber()}) {
             if (!text.isEmpty())
-                description += QStringLiteral("<br/>") + text;
+                description += QStringLiteral("<br/>") + text.toHtmlEscaped();
         }
         if (!description.isEmpty())
             description.prepend(tr("<b>Abutment</b>"));

@@ -18,14 +18,18 @@ SidePanelImplantWidget::SidePanelImplantWidget(const QString& name, const QStrin
 {
     LOGGER_DEBUG("SidePanelImplantWidget", "creating.");
     m_form->setupUi(this);
+    // Names and product data come from the planning file: shown as they are, never read as markup.
+    m_form->name->setTextFormat(Qt::PlainText);
     m_form->name->setText(m_form->name->text().arg(name));
 
     const QString firstLine =
-        productLine.isEmpty() ? manufacturer : QStringLiteral("%1<br/>%2").arg(manufacturer, productLine);
+        productLine.isEmpty()
+            ? manufacturer.toHtmlEscaped()
+            : QStringLiteral("%1<br/>%2").arg(manufacturer.toHtmlEscaped(), productLine.toHtmlEscaped());
     // One pass over the template: a "%1" inside a product datum stays text instead of taking a later fill.
-    m_description =
-        m_form->description->text().arg(firstLine, productNumber, diameter, length,
-                                        description.isEmpty() ? QString() : QStringLiteral("<br>") + description);
+    m_description = m_form->description->text().arg(
+        firstLine, productNumber.toHtmlEscaped(), diameter.toHtmlEscaped(), length.toHtmlEscaped(),
+        description.isEmpty() ? QString() : QStringLiteral("<br>") + description);
     m_form->description->setText(m_description);
 }
 

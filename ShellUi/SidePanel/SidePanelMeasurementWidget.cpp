@@ -14,6 +14,7 @@ SidePanelMeasurementWidget::SidePanelMeasurementWidget(double length, const QStr
     LOGGER_DEBUG("SidePanelMeasurementWidget", "creating.");
     m_form->setupUi(this);
     // The name, which the user recognises in the views, rather than the form's number.
+    m_form->length_label->setTextFormat(Qt::PlainText);
     m_form->length_label->setText(name);
     setFixedHeight(maximumHeight());
 }

@@ -1,4 +1,5 @@
 #include "ShellUi/SidePanel/SidePanelController.h"
+#include "ShellUi/MainWindow.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelImplantWidget.h"
 #include "ShellUi/SidePanel/SidePanelMeasurementWidget.h"
@@ -263,6 +264,23 @@ TEST_F(SidePanelControllerTest, SetsUpTheTwoGroupsAndListsNothingElse)
     EXPECT_EQ(names(implants()), QStringList{QStringLiteral("Implant 1")}) << "the nerve is not listed";
 }
 
+TEST_F(SidePanelControllerTest, FillsTheMainWindowsPanel)
+{
+    auto a = implant("Implant 46", 12.0);
+    fixationScrew("Fixation screw", 3.0);
+    ShellUi::MainWindow window;
+    ShellUi::SidePanelWidget* windowPanel = window.getSidePanel();
+    {
+        SidePanelController windowController(windowPanel, nullptr);
+        EXPECT_EQ(names(*windowPanel->getImplantsGroup()), (QStringList{"Implant 46", "Fixation screw"}));
+        EXPECT_EQ(windowPanel->getImplantsGroup()->getTitle(), QStringLiteral("Implants"));
+        EXPECT_TRUE(windowPanel->getMeasurementsGroup()->isHidden()) << "no filter yet";
+        selection().select(a);
+        EXPECT_TRUE(rowOf(*windowPanel->getImplantsGroup(), a.get())->isSelected());
+    }
+    EXPECT_TRUE(windowPanel->getImplantsGroup()->getItems().isEmpty());
+}
+
 TEST_F(SidePanelControllerTest, WithoutAFilterNoMeasurementIsListed)
 {
     makeController();
@@ -377,6 +395,9 @@ TEST_F(SidePanelControllerTest, ARenameReplacesTheRowAtItsNewPlaceAndAnUnchanged
     rename(b, "Y");
     rename(b, "X");
     EXPECT_EQ(names(implants()), (QStringList{"A", "C", "X"})) << "one row per object after several renames";
+    TestSupport::LogCapture4cplus log;
+    emit b->nameChanged(QStringLiteral("X"));
+    EXPECT_EQ(log.find("adding item widget for the implant.").size(), 1u) << "one fresh row per notification";
 }
 
 TEST_F(SidePanelControllerTest, AMovedImplantMovesItsRowOnlyWhenItPassesANeighbour)
@@ -511,6 +532,7 @@ TEST_F(SidePanelControllerTest, GroupVisibilityIsOneUndoStepOverTheObjectsThatCh
     emit groupButton->clicked(false);
     ASSERT_EQ(undoManager().count(), commands + 1);
     EXPECT_EQ(undoManager().text(commands), QStringLiteral("hide objects"));
+    EXPECT_EQ(undoManager().command(commands)->childCount(), 3) << "only the three visible ones";
     for (const auto& screw : screws)
         EXPECT_FALSE(screw->isVisible());
 
@@ -588,6 +610,10 @@ TEST_F(SidePanelControllerTest, AnAbutmentAddsItsParagraphWhenItHasProductData)
          true,
          {"Abut Maker", "Abut Line", "AB-2"},
          QStringLiteral("<br><b>Abutment</b><br/>Abut Maker<br/>Abut Line<br/>AB-2")},
+        {"markup in the product data is text",
+         true,
+         {"A&B", "<i>Line</i>", "AB-2"},
+         QStringLiteral("<br><b>Abutment</b><br/>A&amp;B<br/>&lt;i&gt;Line&lt;/i&gt;<br/>AB-2")},
     };
     makeController();
     for (const Case& c : cases) {
@@ -814,6 +840,28 @@ TEST_F(SidePanelControllerTest, TheSamplePlanningAsAPersonSeesIt)
         const QRect title = inImage(group->getTitleButton());
         EXPECT_GT(countNear(image, title, QColor(0x39, 0x39, 0x39), 60), 20) << group->getTitle().toStdString();
     }
+
+    // A highlighted group writes its title in red; a hovered row turns half white.
+    measurements().setHighlighted(true);
+    auto* secondRow = qobject_cast<SidePanelImplantWidget*>(implants().getItems().at(1));
+    auto* hoveredItem = qobject_cast<Model::Item*>(secondRow->getObject());
+    hovering().select(std::static_pointer_cast<Model::Dom::Object>(hoveredItem->shared_from_this()));
+    ASSERT_TRUE(secondRow->isHighlighted());
+    settle();
+    const QImage marked = panel.grab().toImage();
+    EXPECT_TRUE(marked.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleMarked.png")));
+    EXPECT_GT(countNear(marked, inImage(measurements().getTitleButton()), Qt::red, 60), 20);
+    EXPECT_EQ(countNear(marked, inImage(implants().getTitleButton()), Qt::red, 60), 0);
+    const QRect hovered = inImage(secondRow);
+    const QColor halfWhite(0xf1, 0xf1, 0xf1); // #e4e4e4 under white at alpha 127
+    EXPECT_GT(countNear(marked, hovered, halfWhite, 2), hovered.width() * hovered.height() / 2);
+
+    // Collapsed, the panel is the bar alone.
+    panel.setCollapsed(true);
+    settle();
+    const QImage collapsed = panel.grab().toImage();
+    EXPECT_TRUE(collapsed.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleCollapsed.png")));
+    EXPECT_EQ(collapsed.width(), qRound(10 * scale));
 }
 
 TEST(SidePanelControllerDeathTest, ANullPanelIsFatal)

@@ -100,6 +100,26 @@ TEST(SidePanelImplantWidget, DescriptionComposesProductDataDimensionsAndTheGiven
     }
 }
 
+// Product data and names from a planning file are text: markup in them is shown, not obeyed.
+TEST(SidePanelImplantWidget, MarkupInNamesAndProductDataIsShownAsText)
+{
+    SidePanelImplantWidget row(QStringLiteral("<i>Implant</i> 1"), QStringLiteral("A&B <b>Maker</b>"),
+                               QStringLiteral("<img src=\"x.png\">"), QStringLiteral("P<1>"), QStringLiteral("4.1"),
+                               QStringLiteral("10"), QString(), {}, nullptr);
+    const QString dimensions =
+        QString::fromUtf8("<font size=\"2\" color=\"#343434\">P&lt;1&gt; Ø 4.1 mm     L: 10 mm</font>");
+    EXPECT_EQ(row.getDescription(), html_start +
+                                        QStringLiteral("A&amp;B &lt;b&gt;Maker&lt;/b&gt;<br/>&lt;img "
+                                                       "src=&quot;x.png&quot;&gt;<br/>") +
+                                        dimensions + html_end);
+    auto* name = row.findChild<QLabel*>(QStringLiteral("name"));
+    EXPECT_EQ(name->text(), QStringLiteral("<i>Implant</i> 1"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+
+    SidePanelMeasurementWidget measurement(1.0, QStringLiteral("<b>Nerve</b>"), {}, nullptr);
+    EXPECT_EQ(measurement.findChild<QLabel*>(QStringLiteral("length_label"))->textFormat(), Qt::PlainText);
+}
+
 TEST(SidePanelImplantWidget, KeepsItsTextsAndShowsTheName)
 {
     SidePanelImplantWidget row(QStringLiteral("Implant 36"), QStringLiteral("Maker"), QStringLiteral("Line A"),

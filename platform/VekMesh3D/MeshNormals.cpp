@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vek {
@@ -28,13 +29,51 @@ Vector3f UnitOrZero(const Vector3f& i_vector)
     return unit;
 }
 
-
 // The angle between two edges leaving a corner; 0 when either has no length.
 float CornerAngle(const Vector3f& i_first, const Vector3f& i_second)
 {
     if (!(GetLength(i_first) > 0.0f) || !(GetLength(i_second) > 0.0f))
         return 0.0f;
     return std::atan2(GetLength(Cross(i_first, i_second)), Dot(i_first, i_second));
+}
+
+// Bounding the normals pays for itself only around points with many distinct normals.
+constexpr std::size_t kGroupsWorthBounding = 64;
+
+enum class Road
+{
+    EachGroup, // every group looks at every neighbour
+    OneSum     // all normals within the crease angle of each other
+};
+
+// One sum serves every group when all normals around a point lie within the crease angle of each other. Taken
+// only where it counts what each group would: a crease under 90 degrees (so triangles without area never count)
+// and unit normals whose dot products are exact enough to bound.
+Road ChooseRoad(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
+                float i_minimal_cosine)
+{
+    if (!(i_minimal_cosine > 0.0f))
+        return Road::EachGroup;
+    double low[3] = {2.0, 2.0, 2.0};
+    double high[3] = {-2.0, -2.0, -2.0};
+    for (std::uint32_t triangle : i_triangles) {
+        const Vector<float, 3>& normal = i_unit[triangle];
+        const double squared = double(Dot(normal, normal));
+        if (!(squared > 1.0 - 1e-5 && squared < 1.0 + 1e-5))
+            return Road::EachGroup;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], double(normal[axis]));
+            high[axis] = std::max(high[axis], double(normal[axis]));
+        }
+    }
+    // Two unit vectors at most d apart have a dot product of at least 1 - d^2 / 2; the margin covers vectors
+    // that are unit only to float precision and the rounding of the dot product itself.
+    double diagonal = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        diagonal += (high[axis] - low[axis]) * (high[axis] - low[axis]);
+    if (1.0 - diagonal / 2.0 - 1e-4 >= double(i_minimal_cosine))
+        return Road::OneSum;
+    return Road::EachGroup;
 }
 
 // The crease-keeping corner normals, neighbours weighted by area or by their angle at the point.
@@ -79,6 +118,7 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
         return bits;
     };
     std::vector<std::uint32_t> byNormal;
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t point = 0; point < trianglesOfPoint.size(); ++point) {
         const std::vector<std::uint32_t>& around = trianglesOfPoint[point];
         byNormal.clear();
@@ -88,26 +128,48 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
         }
         std::stable_sort(byNormal.begin(), byNormal.end(),
                          [&](std::uint32_t i_a, std::uint32_t i_b) { return bitsOf(i_a) < bitsOf(i_b); });
+        groups.clear();
         for (std::size_t first = 0; first < byNormal.size();) {
             const std::array<std::uint32_t, 3> key = bitsOf(byNormal[first]);
             std::size_t end = first + 1;
             while (end < byNormal.size() && bitsOf(byNormal[end]) == key)
                 ++end;
-            // Summed in the order of the triangles around the point, as for each triangle on its own.
-            Vector3f sum(0.0f, 0.0f, 0.0f);
-            for (std::uint32_t neighbour : around) {
-                if (Dot(unit[byNormal[first]], unit[neighbour]) >= minimalCosine)
-                    sum += weightAt(neighbour, point);
-            }
-            const Vector3f normal = UnitOrZero(sum);
-            for (std::size_t member = first; member < end; ++member) {
+            groups.emplace_back(first, end);
+            first = end;
+        }
+        const auto assign = [&](const std::pair<std::size_t, std::size_t>& i_group, const Vector3f& i_sum) {
+            const Vector3f normal = UnitOrZero(i_sum);
+            for (std::size_t member = i_group.first; member < i_group.second; ++member) {
                 const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(byNormal[member]);
                 for (std::size_t corner = 0; corner < 3; ++corner) {
                     if (triangle.GetVertexIndex(corner) == point)
                         corners[byNormal[member]][corner] = normal;
                 }
             }
-            first = end;
+        };
+        // Every sum runs in the order of the triangles around the point, whichever road it takes, so results
+        // stay the same bit for bit. The tip of a fan of distinct normals would cost the square of its valence
+        // if each group looked at every neighbour.
+        const Road road =
+            groups.size() < kGroupsWorthBounding ? Road::EachGroup : ChooseRoad(unit, byNormal, minimalCosine);
+        if (road == Road::EachGroup) {
+            for (const auto& group : groups) {
+                Vector3f sum(0.0f, 0.0f, 0.0f);
+                for (std::uint32_t neighbour : around) {
+                    if (Dot(unit[byNormal[group.first]], unit[neighbour]) >= minimalCosine)
+                        sum += weightAt(neighbour, point);
+                }
+                assign(group, sum);
+            }
+        } else {
+            // Every pair is within the crease angle and no triangle without area counts: one sum serves all.
+            Vector3f sum(0.0f, 0.0f, 0.0f);
+            for (std::uint32_t neighbour : around) {
+                if (GetLength(weighted[neighbour]) > 0.0f)
+                    sum += weightAt(neighbour, point);
+            }
+            for (const auto& group : groups)
+                assign(group, sum);
         }
     }
 

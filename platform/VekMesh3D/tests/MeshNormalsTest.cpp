@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -81,6 +82,7 @@ TEST(MeshNormals, TrianglesWithoutAreaAndEmptyMeshes)
 }
 
 // The plain form, one triangle at a time over the triangles of each of its points: the grouped calculation
+
 // must give the same bits.
 std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::FaceVertexMesh& i_mesh, float i_angle)
 {
@@ -120,6 +122,22 @@ std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::
     return result;
 }
 
+// How many corner coordinates of the grouped calculation differ from the plain form's.
+std::size_t CornersDifferingFromPlain(const vek::FaceVertexMesh& i_mesh, float i_angle)
+{
+    const auto layer = vek::CalculateHeuristicSharpEdges(i_mesh, i_angle);
+    const auto expected = PlainCornerNormals(i_mesh, i_angle);
+    EXPECT_EQ(layer->GetSize(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t t = 0; t < std::min(layer->GetSize(), expected.size()); ++t) {
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
+        }
+    }
+    return differing;
+}
+
 TEST(MeshNormals, SharedNormalsGiveTheSameBitsAsTrianglesOneByOne)
 {
     // A bumpy grid (creases of every angle), every fourth triangle repeated, both orientations, and a
@@ -146,17 +164,55 @@ TEST(MeshNormals, SharedNormalsGiveTheSameBitsAsTrianglesOneByOne)
     mesh.AddTriangle(5, 5, 6);
     for (const float angle : {kThirtyDegrees, 0.0f, 1.2f, 3.2f}) {
         SCOPED_TRACE(angle);
-        const auto layer = vek::CalculateHeuristicSharpEdges(mesh, angle);
-        const auto expected = PlainCornerNormals(mesh, angle);
-        ASSERT_EQ(layer->GetSize(), expected.size());
-        std::size_t differing = 0;
-        for (std::size_t t = 0; t < expected.size(); ++t) {
-            for (std::size_t corner = 0; corner < 3; ++corner) {
-                for (std::size_t axis = 0; axis < 3; ++axis)
-                    differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
-            }
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(CornersDifferingFromPlain(mesh, angle), 0u);
+    }
+}
+
+// The tip of a fan: a cone of the given height over a unit circle of 300 rim points, turned about x, with a
+// triangle without area at the tip. Its triangles' normals all differ.
+vek::FaceVertexMesh Fan(float i_height, float i_tilt)
+{
+    const auto turned = [&](float i_x, float i_y, float i_z) {
+        return vek::Point<float, 3>(i_x, std::cos(i_tilt) * i_y - std::sin(i_tilt) * i_z,
+                                    std::sin(i_tilt) * i_y + std::cos(i_tilt) * i_z);
+    };
+    vek::FaceVertexMesh mesh;
+    const std::uint32_t tip = mesh.AddPoint(turned(0.0f, 0.0f, i_height));
+    const std::uint32_t count = 300;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float angle = 2.0f * float(M_PI) * float(i) / float(count);
+        mesh.AddPoint(turned(std::cos(angle), std::sin(angle), 0.0f));
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        mesh.AddTriangle(tip, 1 + i, 1 + (i + 1) % count);
+    mesh.AddTriangle(tip, tip, 1);
+    return mesh;
+}
+
+// Around a point of many distinct normals one sum may serve all corners, but only where every pair lies within
+// the crease angle: each fan is checked against the plain form, bit for bit.
+TEST(MeshNormals, FanTipsGiveTheSameBitsAsTrianglesOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        float height;
+        float tilt;
+        float angle;
+    };
+    const Case cases[] = {
+        {"shallow cone, all within the crease", 0.1f, 0.0f, kThirtyDegrees},
+        {"shallow cone, turned", 0.1f, 0.7f, kThirtyDegrees},
+        {"cone whose opposite sides are just over the crease", 0.27f, 0.0f, kThirtyDegrees},
+        {"steep cone", 1.0f, 0.3f, kThirtyDegrees},
+        {"flat fan, turned", 0.0f, 0.3f, kThirtyDegrees},
+        {"shallow cone, no crease", 0.1f, 0.0f, 0.0f},
+        {"shallow cone, crease over 90 degrees", 0.1f, 0.0f, 1.7f},
+        {"steep cone, crease over 180 degrees", 1.0f, 0.0f, 3.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CornersDifferingFromPlain(Fan(c.height, c.tilt), c.angle), 0u);
     }
 }
 
@@ -183,8 +239,9 @@ TEST(MeshNormals, NormalsOfClosedMeshesAreUnitAndOutward)
             checkAt(point, average->GetValueAt(point));
             checkAt(point, angleWeighted->GetValueAt(point));
         }
-        for (const auto& corners : {vek::CalculateFlatNormals(*mesh), vek::CalculateHeuristicSharpEdges(*mesh, kThirtyDegrees),
-                                    vek::CalculateHeuristicAWSharpEdges(*mesh, kThirtyDegrees)}) {
+        for (const auto& corners :
+             {vek::CalculateFlatNormals(*mesh), vek::CalculateHeuristicSharpEdges(*mesh, kThirtyDegrees),
+              vek::CalculateHeuristicAWSharpEdges(*mesh, kThirtyDegrees)}) {
             ASSERT_EQ(mesh->GetNumTriangles(), corners->GetSize());
             for (std::size_t triangle = 0; triangle < mesh->GetNumTriangles(); ++triangle)
                 for (std::size_t corner = 0; corner < 3; ++corner)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -179,6 +180,27 @@ TEST_F(GraphicalScenePickerGLTest, ClipPlanesOfACulledNodeDoNotReachTheNextNode)
     clipped->SetUserClipPlanes(UserClipPlanes::Create(everything));
     auto const twoLevels = Root({clipped, visible});
     EXPECT_EQ(visible, Pick(*twoLevels)->GetObject(8, 8, 0));
+}
+
+// A plane through the middle of a node cuts it where the plane lies in the world, whatever the view: the picked
+// columns start at the plane's own column (the 16 columns show eye x in [-0.5, 0.5], 1/16 each).
+TEST_F(GraphicalScenePickerGLTest, AClipPlaneThroughANodeCutsItWhereThePlaneLiesInTheWorld)
+{
+    // Keeps world x >= 0.25.
+    Plane<float> const half(1.0f, 0.0f, 0.0f, -0.25f);
+    auto const node = Pickable(Quad(-2.0f, -2.0f, 2.0f, 2.0f, 0.0f));
+    node->SetUserClipPlanes(UserClipPlanes::Create(half));
+    auto const root = Root({node});
+    for (float const shift : {0.0f, -0.125f, 0.3f}) {
+        SCOPED_TRACE(shift);
+        auto const map = Pick(*root, Matrix<float>::Translate(shift, 0.0f, 0.0f));
+        for (unsigned long column = 0; column < 16; ++column) {
+            float const worldX = -0.5f + (float(column) + 0.5f) / 16.0f - shift;
+            if (std::abs(worldX - 0.25f) < 1.0f / 32.0f)
+                continue;
+            EXPECT_EQ(worldX > 0.25f ? node : nullptr, map->GetObject(column, 8, 0)) << "column " << column;
+        }
+    }
 }
 
 TEST_F(GraphicalScenePickerGLTest, PointOnObjectUnprojectsToTheDrawnWorldPoint)

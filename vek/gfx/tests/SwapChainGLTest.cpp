@@ -60,19 +60,18 @@ TEST(SwapChainSizes, AllocationRoundsPastTheNextMultipleOf64)
 TEST_F(SwapChainGLTest, ArgumentErrorsThrow)
 {
     EXPECT_EQ("i_length must be >= 2", MessageOf<std::out_of_range>([&] { Chain(1, SizePixels(64, 64)); }));
-    EXPECT_EQ("i_working_size cannot be empty",
-              MessageOf<std::out_of_range>([&] { Chain(2, SizePixels(0, 480)); }));
+    EXPECT_EQ("i_working_size cannot be empty", MessageOf<std::out_of_range>([&] { Chain(2, SizePixels(0, 480)); }));
     EXPECT_EQ("ip_device cannot be nullptr", MessageOf<std::invalid_argument>([&] {
                   SwapChain::Create(nullptr, 2, SizePixels(64, 64), KnownPixelFormat::RGBA8, KnownPixelFormat::None,
                                     KnownPixelFormat::None);
               }));
     EXPECT_EQ("i_color_format cannot be None", MessageOf<std::invalid_argument>([&] {
-                  SwapChain::Create(mp_device, 2, SizePixels(64, 64), KnownPixelFormat::None,
-                                    KnownPixelFormat::None, KnownPixelFormat::None);
+                  SwapChain::Create(mp_device, 2, SizePixels(64, 64), KnownPixelFormat::None, KnownPixelFormat::None,
+                                    KnownPixelFormat::None);
               }));
     EXPECT_EQ("i_color_format must be color-renderable", MessageOf<std::logic_error>([&] {
-                  SwapChain::Create(mp_device, 2, SizePixels(64, 64), KnownPixelFormat::Depth16,
-                                    KnownPixelFormat::None, KnownPixelFormat::None);
+                  SwapChain::Create(mp_device, 2, SizePixels(64, 64), KnownPixelFormat::Depth16, KnownPixelFormat::None,
+                                    KnownPixelFormat::None);
               }));
     EXPECT_EQ("i_depth_format must be depth-renderable",
               MessageOf<std::logic_error>([&] { Chain(2, SizePixels(64, 64), KnownPixelFormat::RGBA8); }));
@@ -122,8 +121,7 @@ TEST_F(SwapChainGLTest, HeldTexturesKeepTheirNodesFromDrawing)
     auto const node0 = chain->GetDrawingTarget();
     chain->Present();
     EXPECT_EQ(nullptr, chain->GetDrawingTarget());
-    EXPECT_EQ("Cannot present if nothing was being drawn.",
-              MessageOf<std::domain_error>([&] { chain->Present(); }));
+    EXPECT_EQ("Cannot present if nothing was being drawn.", MessageOf<std::domain_error>([&] { chain->Present(); }));
     EXPECT_TRUE(chain->IsNodeLocked(0));
 
     ASSERT_TRUE(chain->MoveToNextDrawingTarget());
@@ -140,6 +138,37 @@ TEST_F(SwapChainGLTest, HeldTexturesKeepTheirNodesFromDrawing)
     EXPECT_FALSE(chain->IsNodeLocked(0));
     ASSERT_TRUE(chain->MoveToNextDrawingTarget());
     EXPECT_EQ(node0, chain->GetDrawingTarget());
+    keeper->held.clear();
+}
+
+// Frames go out in order: a producer stalled on a locked node waits for that node, even when another node is
+// free first.
+TEST_F(SwapChainGLTest, AStalledProducerRetriesTheLockedNodeAndSkipsNone)
+{
+    auto const chain = Chain(3, SizePixels(64, 64));
+    auto const keeper = std::make_shared<Keeper>();
+    chain->NewResultAvailable().Register(keeper);
+    std::vector<std::shared_ptr<FrameBuffer>> targets;
+    for (int node = 0; node < 3; ++node) {
+        ASSERT_TRUE(chain->MoveToNextDrawingTarget());
+        targets.push_back(chain->GetDrawingTarget());
+        chain->Present();
+    }
+    ASSERT_EQ(3u, keeper->held.size());
+
+    EXPECT_FALSE(chain->MoveToNextDrawingTarget());
+    keeper->held[2].reset();
+    EXPECT_FALSE(chain->MoveToNextDrawingTarget());
+    keeper->held[1].reset();
+    EXPECT_FALSE(chain->MoveToNextDrawingTarget());
+    EXPECT_TRUE(chain->IsNodeLocked(0));
+
+    keeper->held[0].reset();
+    ASSERT_TRUE(chain->MoveToNextDrawingTarget());
+    EXPECT_EQ(targets[0], chain->GetDrawingTarget());
+    chain->Present();
+    ASSERT_TRUE(chain->MoveToNextDrawingTarget());
+    EXPECT_EQ(targets[1], chain->GetDrawingTarget());
     keeper->held.clear();
 }
 

@@ -1,6 +1,6 @@
+#include "vek/isosurfacing/OctreeCreation.h"
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/OELDataHelpers.h"
-#include "vek/isosurfacing/OctreeCreation.h"
 
 #include "ErrorMessage.h"
 #include "TestFields.h"
@@ -10,6 +10,7 @@
 #include "vek/math3d/CubeEdgeIterable.h"
 #include "vek/math3d/CubeFaceIterable.h"
 #include "vek/math3d/CubeVertexIterable.h"
+#include "vek/math3d/GetNormalized.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,6 @@ namespace {
 using P = Point<double, 3>;
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::size_t>;
 const double tolerance = 1e-7;
-
 
 ImplicitSurface Sphere(double i_radius, const Vector<double, 3>& i_centre)
 {
@@ -170,9 +170,9 @@ TEST(QEFOctreeCreation, WalkProcessesTheSheetThroughTheSeedCellOnly)
         std::size_t depth;
         std::set<Cell> processed;
     };
-    const ImplicitSurface twoSheets(std::make_shared<GradientField>(
-        [](const P& p) { return (p[0] - 0.2) * (0.8 - p[0]); },
-        [](const P& p) { return Vector<double, 3>(1.0 - 2.0 * p[0], 0, 0); }));
+    const ImplicitSurface twoSheets(
+        std::make_shared<GradientField>([](const P& p) { return (p[0] - 0.2) * (0.8 - p[0]); },
+                                        [](const P& p) { return Vector<double, 3>(1.0 - 2.0 * p[0], 0, 0); }));
     const Case cases[] = {
         {"uncrossed seed cell", PlaneAcross(0.9), {0.1, 0.1, 0.1}, 2, {Cell(0, 0, 0, 2)}},
         {"depth 0", Sphere(0.3, {0.5, 0.5, 0.5}), {0.2, 0.5, 0.5}, 0, {Cell(0, 0, 0, 0)}},
@@ -195,6 +195,33 @@ TEST(QEFOctreeCreation, ProcessedCellsAreExactlyThoseReachableAcrossCrossedEleme
         Reachable(*sphere.GetFunction(), Cell(seedCell.GetX(), seedCell.GetY(), seedCell.GetZ(), 4));
     EXPECT_GT(expected.size(), 100u);
     EXPECT_EQ(expected, Processed(layer));
+}
+
+// Neighbouring cells of a walk share their corners, edges and faces, which are computed once: the walk costs
+// far fewer field evaluations than computing each of its cells on its own.
+TEST(QEFOctreeCreation, AWalkComputesEachSharedElementOnce)
+{
+    const P centre(0.47, 0.52, 0.5);
+    const double radius = 0.31;
+    const auto field = std::make_shared<GradientField>([&](const P& p) { return GetLength(p - centre) - radius; },
+                                                       [&](const P& p) { return GetNormalized(p - centre); });
+    const ImplicitSurface sphere(field);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, P(0.16, 0.52, 0.5), 4, tolerance);
+    const int walk = field->evaluations;
+
+    const std::set<Cell> cells = Processed(layer);
+    ASSERT_GT(cells.size(), 100u);
+    field->evaluations = 0;
+    for (const Cell& cell : cells) {
+        const double width = 1.0 / double(1u << std::get<3>(cell));
+        const P middle((std::get<0>(cell) + 0.5) * width, (std::get<1>(cell) + 0.5) * width,
+                       (std::get<2>(cell) + 0.5) * width);
+        QEFData(sphere, octree::IndexStack(middle, std::get<3>(cell)), tolerance, ClampToElement);
+    }
+    const int alone = field->evaluations;
+    // This sphere's walk: 6,651 evaluations; its 18,992 one by one.
+    EXPECT_EQ(6651, walk);
+    EXPECT_EQ(18992, alone);
 }
 
 TEST(QEFOctreeCreation, BadArgumentsAreRefusedBeforeAnythingIsBuilt)
@@ -234,8 +261,8 @@ TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
         ImplicitSurface expectedSurface(sphere);
         if (!withRegion) {
             // The sphere's bounding box is the region of the other overload.
-            expectedSurface.Transform(CalculateTransformToUnitCube(
-                Rect<double, 3>(P(-1.0, -3.0, -1.5), Vector<double, 3>(4, 4, 4))));
+            expectedSurface.Transform(
+                CalculateTransformToUnitCube(Rect<double, 3>(P(-1.0, -3.0, -1.5), Vector<double, 3>(4, 4, 4))));
         } else {
             expectedSurface = inUnitCube;
         }
@@ -243,9 +270,9 @@ TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
         for (std::uint32_t child = 0; child < 8; ++child) {
             SCOPED_TRACE(child);
             EXPECT_TRUE(root.GetChildren()[child].IsLeaf());
-            ExpectSameRecords(QEFData(expectedSurface, octree::IndexStack(CubeElementIds::Vertex(child)), 1e-6,
-                                      ClampToElement),
-                              root.GetChildren()[child].GetData());
+            ExpectSameRecords(
+                QEFData(expectedSurface, octree::IndexStack(CubeElementIds::Vertex(child)), 1e-6, ClampToElement),
+                root.GetChildren()[child].GetData());
         }
     }
     EXPECT_EQ("[QEFData] Edge calculation tolerance must be strictly larger than zero.",

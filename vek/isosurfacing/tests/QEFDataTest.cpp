@@ -8,6 +8,8 @@
 #include "TestFields.h"
 
 #include "vek/math3d/CubeEdgeIterable.h"
+#include "vek/math3d/CubeFaceIterable.h"
+#include "vek/math3d/GetNormalized.h"
 #include "vek/octree/Tree.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,44 @@ TEST(QEFData, PlaneGivesCrossingsOnTheEdgesAndVerticesOnTheFaces)
     }
     ExpectNear({0.3, 0.5, 0.5}, data.cube.point, tolerance);
     EXPECT_EQ(1u, data.cube.rank);
+}
+
+// On a curved surface the gradient leaves the face plane: a face's Newton steps must still keep the vertex in
+// its plane, whatever the clamp, in every cell of a sphere at depth 3.
+TEST(QEFData, FaceVerticesStayInTheirFacePlaneOnASphere)
+{
+    const P centre(0.47, 0.52, 0.5);
+    const double radius = 0.31;
+    const ImplicitSurface sphere(
+        std::make_shared<GradientField>([&](const P& p) { return GetLength(p - centre) - radius; },
+                                        [&](const P& p) { return GetNormalized(p - centre); }));
+    const std::size_t level = 3;
+    const double width = 1.0 / double(1u << level);
+    std::size_t crossedFaces = 0;
+    for (std::uint32_t x = 0; x < (1u << level); ++x)
+        for (std::uint32_t y = 0; y < (1u << level); ++y)
+            for (std::uint32_t z = 0; z < (1u << level); ++z) {
+                const octree::IndexStack cell(P((x + 0.5) * width, (y + 0.5) * width, (z + 0.5) * width), level);
+                const P low(x * width, y * width, z * width);
+                for (const QEFClampBehavior clamp : {ClampToElement, DoNotClamp}) {
+                    const QEFData data(sphere, cell, tolerance, clamp);
+                    std::size_t position = 0;
+                    for (const CubeElementIds::Face face : CubeFaceIterable<CubeElementIds::Cube>()) {
+                        const QEFFaceData& record = data.faces[position++];
+                        // The face's fixed axis and its side, from the element code.
+                        const unsigned axis = (face >> 3) == 6 ? 0 : (face >> 3) == 5 ? 1 : 2;
+                        const double plane = low[axis] + (((face >> axis) & 1u) ? width : 0.0);
+                        bool crossed = false;
+                        for (const CubeElementIds::Edge edge : CubeEdgeIterable<CubeElementIds::Face>(face))
+                            crossed = crossed ||
+                                      data.edges[CubeEdgeIterable<CubeElementIds::Cube>().IndexOf(edge)].IsCrossed();
+                        crossedFaces += crossed ? 1 : 0;
+                        EXPECT_EQ(plane, record.point[axis])
+                            << "cell " << x << ' ' << y << ' ' << z << " face " << int(face) << " clamp " << clamp;
+                    }
+                }
+            }
+    EXPECT_GT(crossedFaces, 100u);
 }
 
 TEST(QEFData, WithoutUsableCrossingsEveryElementTakesItsCornerOfLeastValue)

@@ -113,6 +113,28 @@ TEST(NurbsCurve, ClosedCurveMeetsItself)
     ExpectNear(points.front(), points.back(), 1e-9);
 }
 
+// A closed curve's knot vector runs past 1 on both sides: the segments stay inside the range, so the polyline
+// ends once, at the curve's end, instead of repeating the end point for every knot beyond it.
+TEST(NurbsCurve, SegmentsStayInTheRangeAndThePolylineEndsOnce)
+{
+    for (const CurveClosed closed : {CurveClosed::Closed, CurveClosed::Open}) {
+        for (const int count : {10, 16, 30}) {
+            SCOPED_TRACE(testing::Message() << count << (closed == CurveClosed::Closed ? " closed" : " open"));
+            const NurbsCurve curve(4, Ring(count), closed);
+            std::vector<double> parameters;
+            curve._CalculateSegments(parameters);
+            ASSERT_FALSE(parameters.empty());
+            EXPECT_EQ(0.0, parameters.front());
+            EXPECT_EQ(1.0, parameters.back());
+            for (std::size_t i = 1; i < parameters.size(); ++i)
+                EXPECT_LT(parameters[i - 1], parameters[i]) << i;
+            const std::vector<Point> points = curve.CalculateApproximatingPolyline(0.05).GetPointSequence();
+            for (std::size_t i = 1; i < points.size(); ++i)
+                EXPECT_GT(vek::GetLength(points[i] - points[i - 1]), 0.0) << i << " of " << points.size();
+        }
+    }
+}
+
 TEST(NurbsCurve, KnotAccess)
 {
     const NurbsCurve curve(4, Ring(10), CurveClosed::Open);
@@ -158,9 +180,14 @@ TEST(NurbsCurve, FailedFitsAreLoggedAndThrown)
     const Case cases[] = {
         {"all points equal", 4, std::vector<Point>(5, Point(1, 1, 1)),
          "ERROR: spd_create_curve failed: Parametrisation Error"},
-        {"two equal consecutive points", 4, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 0, 0), Point(2, 1, 0)},
+        {"two equal consecutive points",
+         4,
+         {Point(0, 0, 0), Point(1, 0, 0), Point(1, 0, 0), Point(2, 1, 0)},
          "ERROR: spd_create_curve failed: Least Square Fit Error"},
-        {"single point", 2, {Point(1, 2, 3)}, "ERROR: spd_create_curve failed: order 2 is above the number of points 1"},
+        {"single point",
+         2,
+         {Point(1, 2, 3)},
+         "ERROR: spd_create_curve failed: order 2 is above the number of points 1"},
         {"no points", 4, {}, "ERROR: spd_create_curve failed: no points given"},
         {"order too high", 21, Ring(30), "ERROR: spd_create_curve failed: order 21 is outside 2 ... 20"},
         {"order too low", 1, Ring(30), "ERROR: spd_create_curve failed: order 1 is outside 2 ... 20"},
