@@ -4,11 +4,13 @@
 #include "Core/ObjectsPool.h"
 #include "ImplantCatalog/ChangeImplantController.h"
 #include "ImplantCatalog/ImplantsLibraryController.h"
+#include "ImplantCatalog/Internal/ChangeEntry.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Model/Dom/Implant.h"
 #include "Network/Configuration.h"
 #include "ShellUi/NotificationWidget.h"
+#include "ShellUi/SidePanel/SidePanelController.h"
 
 #include <QNetworkAccessManager>
 
@@ -31,6 +33,17 @@ Core::ObjectsPool& pool()
     return Core::ObjectsPool::getInstance();
 }
 
+void changeImplant(std::shared_ptr<Model::Dom::Implant> implant)
+{
+    if (!implant) {
+        LOGGER_WARN(ClassName, "try to edit null object!");
+        return;
+    }
+    if (!pool().find<Model::Document>(true)->tryEdit())
+        return;
+    pool().find<ImplantCatalog::ChangeImplantController>(true)->changeImplant(std::move(implant));
+}
+
 void onLoadingStarted()
 {
     auto notification = loading_notification.lock();
@@ -51,6 +64,19 @@ void onLoadingFinished(bool has_errors)
 }
 
 } // namespace
+
+namespace ImplantCatalog {
+namespace Internal {
+
+void offerImplantChange(ShellUi::SidePanelController& sidePanel)
+{
+    sidePanel.setChangeImplantEnabled(true);
+    QObject::connect(&sidePanel, &ShellUi::SidePanelController::changeImplant, &sidePanel, &changeImplant,
+                     Qt::DirectConnection);
+}
+
+} // namespace Internal
+} // namespace ImplantCatalog
 
 ImplantCatalogModule::ImplantCatalogModule()
 {

@@ -3,7 +3,9 @@
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
 #include "ImplantCatalog/ChangeImplantController.h"
+#include "ImplantCatalog/ChangeImplantDialog.h"
 #include "ImplantCatalog/ImplantsLibraryController.h"
+#include "ImplantCatalog/Internal/ChangeEntry.h"
 #include "ImplantCatalog/tests/ProductLineDocuments.h"
 #include "Model/Document.h"
 #include "Model/Dom/Implant.h"
@@ -13,13 +15,19 @@
 #include "ProjectSchema/Implant.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/NotificationWidget.h"
+#include "ShellUi/SidePanel/SidePanelController.h"
+#include "ShellUi/SidePanel/SidePanelImplantWidget.h"
+#include "ShellUi/SidePanel/SidePanelWidget.h"
 #include "UiCommons/MessageDialogTemplate.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ModalDialogDriver.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -82,13 +90,17 @@ protected:
     static Model::Document& document() { return *pool().find<Model::Document>(true); }
     static ImplantsLibraryController* library() { return pool().find<ImplantsLibraryController>(false); }
 
-    static void addImplant(const QString& manufacturerId, const std::string& productLine)
+    static std::shared_ptr<Model::Dom::Implant> addImplant(const QString& manufacturerId,
+                                                           const std::string& productLine)
     {
         auto data = std::make_shared<vantorel::Implant>();
         data->Id = vantorel::Uuid::Generate();
+        data->Displayable.Name = "Implant";
         data->ImplantLibraryModel.ManufacturerId = vantorel::Uuid(manufacturerId.toStdString());
         data->ImplantLibraryModel.ProductLine = productLine;
-        document().getIndex().add(std::make_shared<Model::Dom::Implant>(data));
+        auto implant = std::make_shared<Model::Dom::Implant>(data);
+        document().getIndex().add(implant);
+        return implant;
     }
 
     // The product lines the library controller was asked for, in order.
@@ -248,6 +260,52 @@ TEST_F(ImplantCatalogModuleTest, ChangedConfigurationHandsTheNewAddressToTheLibr
     library()->startCaching(ImplantCatalogTest::ManufacturerId, "Alpha");
     EXPECT_TRUE(TestSupport::runEventLoopUntil([&] { return !other.getRequests("implants").empty(); }));
     EXPECT_TRUE(service.getRequests("implants").empty());
+}
+
+TEST_F(ImplantCatalogModuleTest, SidePanelChangeButtonOpensTheChangeDialogWhileTheDocumentAcceptsEdits)
+{
+    start();
+    TestSupport::ModalDialogDriver leaveTheChangeDialog([](QWidget& widget) {
+        if (!qobject_cast<ImplantCatalog::ChangeImplantDialog*>(&widget))
+            TestSupport::ModalDialogDriver::reject(widget);
+    });
+    document().setOpening();
+    document().setOpened(true);
+    addImplant(QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha");
+    ShellUi::SidePanelWidget panel;
+    ShellUi::SidePanelController sidePanel(&panel);
+    ImplantCatalog::Internal::offerImplantChange(sidePanel);
+    EXPECT_TRUE(sidePanel.isChangeImplantEnabled());
+    const auto rows = panel.findChildren<ShellUi::SidePanelImplantWidget*>();
+    ASSERT_EQ(rows.size(), 1);
+    auto* changeButton = qobject_cast<QAbstractButton*>(rows[0]->property("change_button").value<QWidget*>());
+    ASSERT_NE(changeButton, nullptr);
+    EXPECT_FALSE(changeButton->isHidden());
+    auto* controller = pool().find<ChangeImplantController>(true);
+
+    // A document that refuses edits: no dialog, and nothing from the module in the log.
+    document().setSaving();
+    {
+        TestSupport::LogCapture4cplus log;
+        changeButton->click();
+        EXPECT_EQ(controller->property("dialog").value<QWidget*>(), nullptr);
+        EXPECT_TRUE(log.find("ImplantCatalogModule: ").empty());
+        EXPECT_FALSE(log.contains("ChangeImplantController: starting change implant."));
+    }
+    document().setSaved(true);
+
+    TestSupport::LogCapture4cplus log;
+    changeButton->click();
+    auto* dialog = controller->property("dialog").value<QWidget*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(log.find("ChangeImplantController: starting change implant.").size(), 1u) << "one connection";
+
+    emit sidePanel.changeImplant(nullptr);
+    EXPECT_TRUE(log.contains("ImplantCatalogModule: try to edit null object!"));
+    qobject_cast<QDialog*>(dialog)->reject();
+    document().setClosing();
+    document().setClosed();
 }
 
 } // namespace
