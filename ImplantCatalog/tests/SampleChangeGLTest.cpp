@@ -12,6 +12,7 @@
 #include "ImplantCatalog/ImplantData.h"
 #include "ImplantCatalog/ImplantsGroup.h"
 #include "ImplantCatalog/ImplantsLibraryController.h"
+#include "ImplantCatalog/Internal/ChangeEntry.h"
 #include "ImplantCatalog/Manufacturer.h"
 #include "ImplantCatalog/ProductLine.h"
 #include "ImplantCatalog/tests/ProductLineDocuments.h"
@@ -20,6 +21,9 @@
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/VantorelGuide.h"
 #include "Model/ModelModule.h"
+#include "ShellUi/SidePanel/SidePanelController.h"
+#include "ShellUi/SidePanel/SidePanelImplantWidget.h"
+#include "ShellUi/SidePanel/SidePanelWidget.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/ModalDialogDriver.h"
 #include "testsupport/TempDir.h"
@@ -28,6 +32,7 @@
 #include "testsupport/wqm/WqmFileWriter.h"
 #include "testsupport/wqm/WqmShapeEncoder.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -68,9 +73,9 @@ int collisionsOf(const Clearance::CollisionsIndex& index, const std::shared_ptr<
     return count;
 }
 
-// The small generated sample with its guide, the undo stack and the collisions detector: one of its implants is
-// exchanged, through the dialog on the display, for a much wider implant of its product line served by the
-// loopback implant library.
+// The small generated sample with its guide, the undo stack, the collisions detector and the side panel: one of its
+// implants is exchanged, from its row's change button and through the dialog on the display, for a much wider
+// implant of its product line served by the loopback implant library.
 TEST(SampleChange, AnotherImplantReplacesThePlannedOneAndItsGuideInOneUndoStep)
 {
     TestSupport::TempDir folder("implant-change-sample");
@@ -87,7 +92,8 @@ TEST(SampleChange, AnotherImplantReplacesThePlannedOneAndItsGuideInOneUndoStep)
     auto* library =
         new ImplantCatalog::ImplantsLibraryController(TestSupport::createTestAccessManager(), service.url());
     ASSERT_TRUE(pool().add(library, QStringLiteral("ImplantCatalog::ImplantsLibraryController"), true));
-    auto controller = std::make_unique<ImplantCatalog::ChangeImplantController>(nullptr);
+    auto* controller = pool().create<ImplantCatalog::ChangeImplantController>(static_cast<QWidget*>(nullptr), true);
+    ASSERT_NE(controller, nullptr);
 
     ASSERT_TRUE(
         Loading::load(QString::fromStdString(copy.string()), document(), std::make_shared<Core::Progress>(true)));
@@ -138,7 +144,20 @@ TEST(SampleChange, AnotherImplantReplacesThePlannedOneAndItsGuideInOneUndoStep)
         if (!qobject_cast<ChangeImplantDialog*>(&widget))
             TestSupport::ModalDialogDriver::reject(widget);
     });
-    ASSERT_TRUE(controller->changeImplant(planned));
+    // The side panel of the loaded planning, on the display, offers the change on the implant's row.
+    ShellUi::SidePanelWidget panel;
+    panel.resize(320, 700);
+    panel.show();
+    ShellUi::SidePanelController sidePanel(&panel);
+    ImplantCatalog::Internal::offerImplantChange(sidePanel);
+    QAbstractButton* changeButton = nullptr;
+    for (auto* row : panel.findChildren<ShellUi::SidePanelImplantWidget*>()) {
+        if (row->property("object").value<QObject*>() == planned.get())
+            changeButton = qobject_cast<QAbstractButton*>(row->property("change_button").value<QWidget*>());
+    }
+    ASSERT_NE(changeButton, nullptr);
+    ASSERT_FALSE(changeButton->isHidden());
+    changeButton->click();
     auto* dialog = qobject_cast<ChangeImplantDialog*>(controller->property("dialog").value<QWidget*>());
     auto* stack = dialog->findChild<QStackedWidget*>("stacked_widget");
     ASSERT_TRUE(TestSupport::runEventLoopUntil(
@@ -176,7 +195,7 @@ TEST(SampleChange, AnotherImplantReplacesThePlannedOneAndItsGuideInOneUndoStep)
     EXPECT_EQ(collisionsOf(*collisions, planned), plannedCollisions);
 
     detector.reset();
-    controller.reset();
+    pool().erase(controller);
     document().setClosing();
     document().setClosed();
     pool().erase(library);
