@@ -747,6 +747,24 @@ TEST_F(ChangeFlow, QueuedHandOversCarryTheirTypes)
     dialog()->reject();
 }
 
+TEST_F(ChangeFlow, SecondChangeWhileTheDialogIsOpenStartsOverInTheSameDialog)
+{
+    Messages messages;
+    openTiles();
+    QWidget* first = dialog();
+    choose(1);
+    const auto other = addPlannedImplant(ManufacturerId, LineName, implantId(3));
+    ASSERT_TRUE(controller->changeImplant(other));
+    EXPECT_EQ(dialog(), first);
+    EXPECT_EQ(dialog()->getImplant(), nullptr) << "cleared at once";
+    EXPECT_FALSE(onTiles()) << "on its progress page";
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return onTiles(); }));
+    EXPECT_EQ(dialog()->getImplant()->getImplantLibraryModel().Id.GetValue(), implantId(3).toStdString());
+    accept();
+    EXPECT_FALSE(document().getIndex().contains(std::shared_ptr<Model::Item>(other)));
+    EXPECT_TRUE(document().getIndex().contains(std::shared_ptr<Model::Item>(planned)));
+}
+
 TEST_F(ChangeFlow, NullImplantIsRefused)
 {
     TestSupport::LogCapture4cplus log;
