@@ -451,6 +451,21 @@ TEST_F(ChangeImplantDialogTest, ScreenshotShowsTilesWithPreviewsAndTheChosenImpl
     dialog.showProgress(QStringLiteral("Loading implants..."));
     dialog.show();
     QApplication::processEvents();
+    {
+        // The progress page: the text above a thin busy bar in the bar's blues.
+        const QImage loading = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(loading.save(testOutputPath(QStringLiteral("ChangeImplantDialogLoading.png"))));
+        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressbar"));
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->height(), 2);
+        int blue = 0;
+        for (int x = 0; x < bar->width(); ++x) {
+            const QColor pixel(loading.pixel(bar->mapTo(&dialog, QPoint(x, 0))));
+            blue += pixel == QColor(0xb9, 0xc9, 0xd8) || pixel == QColor(0x00, 0x45, 0x7c);
+        }
+        EXPECT_GT(blue, bar->width() / 2);
+        EXPECT_FALSE(changeButton(dialog)->isEnabled());
+    }
     dialog.setManufacturer(manufacturer, 1, 2);
     dialog.showImplants();
     QApplication::processEvents();
