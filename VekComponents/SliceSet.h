@@ -69,6 +69,9 @@ public:
     // An empty function installs the default filter again. Pictures already made stay.
     void setImageFilter(const ImageFilter& filter);
 
+    // The engine set the slices come from, for measuring its generator alone.
+    const vek::SliceSet& getEngineSliceSet() const { return *m_set; }
+
     // The filter installed at construction: the slice's values rounded to 8 bits as each pixel is read.
     static std::unique_ptr<Picture> defaultImageFilter(const SliceImage& image);
 

@@ -252,6 +252,7 @@ QImage& View2dController::getDrawableSliceImage()
 void View2dController::invalidateDrawableSliceImage()
 {
     m_drawableSliceImage = QImage();
+    m_drawnSliceImage = QImage();
     m_drawBufferValid = false;
 }
 
@@ -427,10 +428,14 @@ void View2dController::drawSlice(QPainter& painter)
     if (top + targetHeight - 1 < height - 1)
         painter.fillRect(QRect(QPoint(0, top + targetHeight - 1), QPoint(width - 1, height - 1)), black);
 
+    if (m_drawnSliceImage.isNull() || m_drawnSliceImageKey != image.cacheKey()) {
+        m_drawnSliceImage = image.convertToFormat(QImage::Format_RGB32);
+        m_drawnSliceImageKey = image.cacheKey();
+    }
     painter.save();
     if (m_interpolation)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRectF(left, top, targetWidth, targetHeight), image, source);
+    painter.drawImage(QRectF(left, top, targetWidth, targetHeight), m_drawnSliceImage, source);
     painter.restore();
 }
 

@@ -115,6 +115,10 @@ private:
     const vantorel::SliceSetType m_kind;
     int m_currentSlice = -1;
     QImage m_drawableSliceImage;
+    // The drawable image in RGB32, made again when that image or its colour table changes (its cache key): the
+    // raster engine scales an indexed image several times slower than this conversion and the scaled draw together.
+    QImage m_drawnSliceImage;
+    qint64 m_drawnSliceImageKey = 0;
     QPixmap m_drawBuffer;
     bool m_drawBufferValid = false;
     bool m_interpolation;

@@ -1,7 +1,10 @@
 #include "ViewPanes/View2d/DistanceMeasurement2DPresenter.h"
 
 #include "Model/Dom/DistanceMeasurement2D.h"
+#include "Model/Dom/DistanceMeasurement3D.h"
+#include "ProjectSchema/DistanceMeasurement3d.h"
 #include "ViewPanes/Overlay/SingleFrameTransformProvider.h"
+#include "ViewPanes/View3d/DistanceMeasurement3DPresenter.h"
 #include "testsupport/views/DocumentBuilder.h"
 #include "vek/math3d/Frame.h"
 
@@ -154,6 +157,24 @@ TEST_F(MeasurementFixture, PanningMovesTheShapesAndMovingAPointRebuildsThem)
     far.position = Point(1300, 100, 0);
     made->setPoint(1, far);
     EXPECT_GT(presenter.getShapes()[Presenter::LabelText].boundingRect().width(), text.boundingRect().width());
+}
+
+// The 3D presenter draws the same shapes over the end points of a 3D measurement.
+TEST_F(MeasurementFixture, AThreeDimensionalMeasurementIsDrawnOverItsEndPoints)
+{
+    auto data = std::make_shared<vantorel::DistanceMeasurement3d>();
+    data->Points[0].Position = Point(40, 60, 5);
+    data->Points[1].Position = Point(240, 60, -5);
+    data->Precision = 1;
+    const auto made = std::make_shared<Model::Dom::DistanceMeasurement3D>(data);
+    ViewPanes::View3d::DistanceMeasurement3DPresenter presenter(made);
+    const std::vector<QPainterPath>& shapes = presenter.getShapes();
+    ASSERT_EQ(7u, shapes.size());
+    EXPECT_TRUE(shapes[Presenter::FirstDot].contains(QPointF(40, 60)));
+    EXPECT_TRUE(shapes[Presenter::SecondDot].contains(QPointF(240, 60)));
+    EXPECT_NEAR(140.0, shapes[Presenter::LabelBox].boundingRect().center().x(), 1e-9);
+    EXPECT_NEAR(labelWidthOf(QStringLiteral("200.2")), shapes[Presenter::LabelText].boundingRect().width(), 1e-6);
+    EXPECT_DOUBLE_EQ(0.0, presenter.getZOrder());
 }
 
 } // namespace

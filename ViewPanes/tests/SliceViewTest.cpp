@@ -27,6 +27,8 @@
 #include "testsupport/views/SettingsFile.h"
 #include "testsupport/views/TestVolumes.h"
 
+#include "vek/bitmap/IBitmap.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -76,12 +79,12 @@ protected:
     }
 
     // An axial set over a block of count slices of 1 along z (positions 0, 1, ...).
-    static std::unique_ptr<VekComponents::SliceSet> unitSlices(int count)
+    static std::unique_ptr<VekComponents::SliceSet> unitSlices(int count, bool reversed = false)
     {
         return VekComponents::SliceSetFactory::createAxial(
             TestSupport::createBoundsBlock(vek::Rect<double, 3>(Point(0, 0, 0), vek::Vector<double, 3>(4, 4, count)),
                                            vek::Size<double, 3>(1.0, 1.0, 1.0), 100.0),
-            Point(0, 0, 0), 0.0, false);
+            Point(0, 0, 0), 0.0, reversed);
     }
 
     TestSupport::PublishedTaskManager tasks;
@@ -129,6 +132,67 @@ TEST_F(SliceViewFixture, TheAxialPaneShowsTheSliceThroughTheLowestImplantOfAMand
     };
     EXPECT_TRUE(hasRed(QRect(58, 4, 30, 30)));
     EXPECT_TRUE(hasRed(QRect(312, 4, 30, 30)));
+}
+
+// Without interpolation each slice pixel is a block of one grey: the grey table applied to the block's value, 2
+// per column of the generated gradient, up to the block's very edge.
+TEST_F(SliceViewFixture, WithoutInterpolationTheExportShowsTheVoxelValues)
+{
+    TestSupport::SettingsFile settings;
+    settings.set(QStringLiteral("ViewPanes"), QStringLiteral("2dInterpolation"), false);
+    const auto document = open(vantorel::JawType::Mandible);
+    std::unique_ptr<AxialViewController> axial = AxialViewController::create();
+    axial->setViewWidget(&widget);
+    axial->setCurrentSlice(2);
+    const QString path =
+        QDir(QStringLiteral(VIEWPANES_TEST_OUTPUT_DIR)).filePath(QStringLiteral("ViewPanes-axial-nearest.png"));
+    ASSERT_TRUE(axial->exportToImage(path));
+    const QImage image(path);
+    // 48 slice pixels over 300 pane pixels from x = 50: 6.25 pane pixels per column, rows alike.
+    for (const int column : {1, 4, 20, 47}) {
+        const int value = 2 * column;
+        // The pane pixels whose centres fall on the column.
+        const int first = static_cast<int>(std::ceil(50 + 6.25 * column - 0.5));
+        const int last = static_cast<int>(std::ceil(50 + 6.25 * (column + 1) - 0.5)) - 1;
+        for (const int x : {first, last})
+            EXPECT_EQ(qRgb(value, value, value), image.pixel(x, 40)) << "column " << column << " at x " << x;
+    }
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(49, 40));
+    EXPECT_EQ(qRgb(0, 0, 0), image.pixel(351, 40));
+}
+
+// A picture that claims 16-bit pixels while the pane draws 8-bit ones.
+class WidePicture : public vek::IBitmap<vek::PixelFormat::UInt8>
+{
+public:
+    vek::PixelFormat GetPixelFormat() const override { return vek::PixelFormat::UInt16; }
+    vek::SizePixels GetSize() const override { return vek::SizePixels(8, 8); }
+
+protected:
+    unsigned char GetPixel_(unsigned long, unsigned long) const override { return 0; }
+    void WritePixels_(std::ostream&, unsigned long) const override {}
+};
+
+using SliceViewDeathTest = SliceViewFixture;
+
+TEST_F(SliceViewDeathTest, APictureThatDoesNotFitTheIndexedImageIsFatal)
+{
+    AxialViewController controller;
+    controller.setSliceSet(unitSlices(4));
+    controller.getSliceSet()->setImageFilter(
+        [](const VekComponents::SliceSet::SliceImage&) { return std::make_unique<WidePicture>(); });
+    EXPECT_DEATH(controller.getDrawableSliceImage(),
+                 "View2dControllerQImage in Indexed8 format must have sufficient row stride for filtered bitmap with "
+                 "UInt8 pixel format!");
+}
+
+TEST_F(SliceViewFixture, TheOverlayManagerSaysItWasCreated)
+{
+    TestSupport::LogCapture4cplus log;
+    AxialViewController controller;
+    const auto lines = log.find("Overlay2dPresenterManager: created.");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(20000, lines.front().level);
 }
 
 TEST_F(SliceViewFixture, TheCrossSectionalPaneCutsAcrossTheCurve)
@@ -294,6 +358,11 @@ TEST_F(SliceViewFixture, AxialNearestSliceFollowsTheStackingDirection)
     // The normal points up: the lower of the two, whatever the height between them.
     EXPECT_EQ(0, two.findNearestSlice(Point(1, 1, 0.6)));
     EXPECT_EQ(0, two.findNearestSlice(Point(1, 1, 1.4)));
+    // A reversed set's normal points down: the upper of the two.
+    AxialViewController reversed;
+    reversed.setSliceSet(unitSlices(2, true));
+    EXPECT_EQ(1, reversed.findNearestSlice(Point(1, 1, 0.6)));
+    EXPECT_EQ(1, reversed.findNearestSlice(Point(1, 1, 1.4)));
 }
 
 TEST_F(SliceViewFixture, CrossSectionsFindAnImplantByItsPositionOnTheCurve)
@@ -369,6 +438,15 @@ TEST_F(SliceViewFixture, OverlaysFollowTheirKindAndTheSlice)
     EXPECT_FALSE(axial->getOverlayManager()->findPresenter(document.crossSectionalMeasurement));
     EXPECT_TRUE(axial->getOverlayManager()->findPresenter(document.axialMeasurement));
     EXPECT_FALSE(axial->getOverlayManager()->findPresenter(bone));
+    // The panoramic view shows no 2D measurement, not even one made in it.
+    View2dController panoramic(vantorel::SliceSetType::PanoramicXray);
+    panoramic.setSliceSet(unitSlices(2));
+    const auto madeThere = builder.measurement2D(QStringLiteral("Panoramic"), vantorel::SliceSetType::PanoramicXray,
+                                                 Point(1, 1, 1), Point(3, 1, 1), 0.0);
+    environment.document.getIndex().add(madeThere);
+    EXPECT_FALSE(panoramic.getOverlayManager()->findPresenter(madeThere));
+    EXPECT_FALSE(panoramic.getOverlayManager()->findPresenter(document.crossSectionalMeasurement));
+    EXPECT_TRUE(panoramic.getOverlayManager()->findPresenter(document.upper.implant));
 
     // Specified implants are solid, the others hatched.
     const auto* upper =

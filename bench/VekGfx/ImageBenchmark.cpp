@@ -1,7 +1,7 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/DeviceContext.h"
 #include "vek/gfx/FrameBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/PngImageCodec.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/ScopedContextUser.h"

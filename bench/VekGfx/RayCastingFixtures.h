@@ -2,7 +2,7 @@
 
 #include "vek/gfx/Device.h"
 #include "vek/gfx/IVolumeSource.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/Texture2D.h"
 
 #include <VekUtility/SizeVoxels.h>

@@ -1,6 +1,6 @@
 #include "vek/gfx/FileImageSource.h"
 
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/PngImageCodec.h"
 #include "vek/logging/DefaultLog.h"
 

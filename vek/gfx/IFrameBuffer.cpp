@@ -6,7 +6,7 @@
 #include "vek/gfx/IUserFrameBuffer.h"
 #include "vek/gfx/Internal/GLErrors.h"
 #include "vek/gfx/Internal/GLFrameBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/gl/ContextState.h"
 #include "vek/gfx/gl/ScopedState.h"

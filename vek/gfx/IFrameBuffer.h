@@ -42,7 +42,7 @@ public:
     VEKGFX_EXPORT void BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask);
     // Resolves a multisampled colour buffer of the same allocation size into this single-sampled one.
     VEKGFX_EXPORT void ResolveFrom(std::shared_ptr<IFrameBuffer const> const& ip_from);
-    // The working area, top row first; empty when OpenGL reported an error.
+    // The working area, top row first (vek/gfx/MemoryImageSource.h); empty when OpenGL reported an error.
     VEKGFX_EXPORT std::shared_ptr<MemoryImageSource<unsigned char[]>> GetColorBufferCopy() const;
     VEKGFX_EXPORT std::shared_ptr<MemoryImageSource<unsigned char[]>> GetDepthBufferCopy() const;
 };

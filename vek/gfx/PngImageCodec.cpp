@@ -1,6 +1,6 @@
 #include "vek/gfx/PngImageCodec.h"
 
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 
 #include <png.h>
 

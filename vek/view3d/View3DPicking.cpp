@@ -2,7 +2,7 @@
 
 #include "vek/gfx/Device.h"
 #include "vek/gfx/IFrameBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/OrthogonalCamera.h"
 #include "vek/gfx/PngImageCodec.h"
 #include "vek/gfx/RenderContext.h"

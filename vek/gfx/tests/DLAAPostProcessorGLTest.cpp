@@ -2,7 +2,7 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GaussianBlurHelper.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"

@@ -1,6 +1,6 @@
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/PlasterMaterialDescription.h"

@@ -1,6 +1,6 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/EdgeFindingProgram.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/Texture2D.h"
 
 #include "OffscreenRenderTest.h"

@@ -2,7 +2,7 @@
 #include "vek/gfx/GaussianBlurHelper.h"
 #include "vek/gfx/GaussianBlurProgram.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/Texture2D.h"
 

@@ -3,7 +3,7 @@
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/ImageFilter.h"
 #include "vek/gfx/ImageFilterPostProcessor.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"

@@ -1,5 +1,5 @@
 #include "vek/gfx/FileImageSource.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 
 #include "MessageOf.h"
 #include "testsupport/DefaultLogCapture.h"

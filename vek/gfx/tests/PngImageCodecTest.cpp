@@ -1,5 +1,5 @@
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/PngImageCodec.h"
+#include "vek/gfx/MemoryImageSource.h"
 
 #include "MessageOf.h"
 #include "testsupport/TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/Texture3D.h"
 #include "vek/math3d/Matrix.h"

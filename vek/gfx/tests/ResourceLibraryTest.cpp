@@ -1,11 +1,11 @@
+#include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/ConstantDrawingProgram.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
-#include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/SimpleResourceCache.h"
 #include "vek/gfx/Texture2D.h"
 

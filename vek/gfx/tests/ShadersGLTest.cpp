@@ -1,5 +1,4 @@
 #include "vek/gfx/Device.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/Internal/ScopedTextureBinding.h"
 #include "vek/gfx/Internal/shaders/AlphaMaskModifier.h"
 #include "vek/gfx/Internal/shaders/ConstantFragmentShader.h"
@@ -21,6 +20,7 @@
 #include "vek/gfx/Internal/shaders/StandardVertexShaderNormalTransform.h"
 #include "vek/gfx/Internal/shaders/TextureSamplingFragmentShader.h"
 #include "vek/gfx/Internal/shaders/TextureWeightedBiasModifier.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/SingleDrawingProgram.h"
 #include "vek/gfx/Texture2D.h"
 

@@ -1,5 +1,5 @@
 #include "vek/gfx/Device.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/PngImageCodec.h"
 #include "vek/gfx/gl/ContextState.h"
 #include "vek/gfx/treequencer/SimpleRenderVisitor.h"

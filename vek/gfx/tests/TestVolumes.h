@@ -2,7 +2,7 @@
 
 #include "vek/gfx/DVRMode.h"
 #include "vek/gfx/IVolumeSource.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/scenegraph/Volume.h"
 
 #include "BoxTriangleSource.h"

@@ -1,6 +1,6 @@
 #include "vek/gfx/Device.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LockedTexture.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/Texture2D.h"

@@ -1,6 +1,6 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/Texture2D.h"

@@ -1,7 +1,7 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/GeometryBuffer.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/TexturedMaterialDescription.h"

@@ -1,7 +1,7 @@
 #include "vek/gfx/DirectionalLightsource.h"
 #include "vek/gfx/ITexture.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/ToothMaterialDescription.h"

@@ -3,7 +3,7 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/IdDrawingProgram.h"
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/RenderContext.h"

@@ -1,4 +1,4 @@
-#include "vek/gfx/Internal/MemoryImageSource.h"
+#include "vek/gfx/MemoryImageSource.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -30,11 +30,8 @@ void CheckImageDestination(void const* ip_pixels, std::size_t i_row_stride, std:
 MemoryImageSource<unsigned char[]>::MemoryImageSource(SizePixels i_size, bool i_bottom_up, KnownPixelFormat i_format,
                                                       std::unique_ptr<unsigned char[]> ip_pixels,
                                                       std::size_t i_data_size, std::size_t i_row_stride)
-    : m_size(i_size)
-    , m_bottomUp(i_bottom_up)
-    , m_format(i_format)
-    , mp_pixels(std::move(ip_pixels))
-    , m_rowStride(i_row_stride)
+    : m_size(i_size), m_bottomUp(i_bottom_up), m_format(i_format), mp_pixels(std::move(ip_pixels)),
+      m_rowStride(i_row_stride)
 {
     if (m_size.IsEmpty())
         return;
