@@ -17,7 +17,7 @@ namespace Accounts {
 
 namespace {
 
-const char* const ClassName = "AuthenticationController";
+const char* const AuthenticationControllerClassName = "AuthenticationController";
 
 // What a handler throws stops here: it runs inside a signal of the network access manager.
 template <class Function> void guarded(const Function& function)
@@ -25,9 +25,9 @@ template <class Function> void guarded(const Function& function)
     try {
         function();
     } catch (const std::exception& error) {
-        LOGGER_ERROR(ClassName, "a challenge could not be answered: " << error.what());
+        LOGGER_ERROR(AuthenticationControllerClassName, "a challenge could not be answered: " << error.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "a challenge could not be answered.");
+        LOGGER_ERROR(AuthenticationControllerClassName, "a challenge could not be answered.");
     }
 }
 
@@ -41,7 +41,7 @@ QString hostOf(const QNetworkReply* reply)
 AuthenticationController::AuthenticationController(QNetworkAccessManager* manager) : m_manager(manager)
 {
     if (!m_manager)
-        LOGGER_FATAL_ABORT(ClassName, "Network manager cannot be null!");
+        LOGGER_FATAL_ABORT(AuthenticationControllerClassName, "Network manager cannot be null!");
     connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             &AuthenticationController::onProxyAuthenticationRequired);
     connect(m_manager, &QNetworkAccessManager::authenticationRequired, this,
@@ -67,7 +67,7 @@ void AuthenticationController::onProxyAuthenticationRequired(const QNetworkProxy
 {
     guarded([&] {
         const QString host = proxy.hostName();
-        LOGGER_INFO(ClassName, "proxy authentication requested by host '" << host << "'.");
+        LOGGER_INFO(AuthenticationControllerClassName, "proxy authentication requested by host '" << host << "'.");
         answer(m_proxy, host, proxy.port(), authenticator);
     });
 }
@@ -76,7 +76,7 @@ void AuthenticationController::onAuthenticationRequired(QNetworkReply* reply, QA
 {
     guarded([&] {
         const QString host = hostOf(reply);
-        LOGGER_INFO(ClassName, "authentication requested by host '" << host << "'.");
+        LOGGER_INFO(AuthenticationControllerClassName, "authentication requested by host '" << host << "'.");
         const QUrl url = reply->url();
         answer(m_server, host, url.port(url.scheme() == QLatin1String("https") ? 443 : 80), authenticator);
     });
@@ -84,8 +84,10 @@ void AuthenticationController::onAuthenticationRequired(QNetworkReply* reply, QA
 
 void AuthenticationController::onEncryptedConnection(QNetworkReply* reply)
 {
-    guarded(
-        [&] { LOGGER_INFO(ClassName, "encrypted connection established with the host '" << hostOf(reply) << "'."); });
+    guarded([&] {
+        LOGGER_INFO(AuthenticationControllerClassName,
+                    "encrypted connection established with the host '" << hostOf(reply) << "'.");
+    });
 }
 
 void AuthenticationController::answer(Kind& kind, const QString& host, int port, QAuthenticator* authenticator)

@@ -22,7 +22,7 @@ namespace Accounts {
 
 namespace {
 
-const char* const ClassName = "AuthorizationController";
+const char* const AuthorizationControllerClassName = "AuthorizationController";
 
 QString emptyFieldsErrorMessage()
 {
@@ -45,17 +45,16 @@ QString errorMessage(AuthorizationController::ErrorCode code)
 }
 
 // Runs a function of a caller or of the shell; what it throws stops at this boundary.
-template <class Function, class... Arguments>
-void callGuarded(const Function& function, Arguments&&... arguments)
+template <class Function, class... Arguments> void callGuarded(const Function& function, Arguments&&... arguments)
 {
     if (!function)
         return;
     try {
         function(std::forward<Arguments>(arguments)...);
     } catch (const std::exception& error) {
-        LOGGER_ERROR(ClassName, "a callback failed: " << error.what());
+        LOGGER_ERROR(AuthorizationControllerClassName, "a callback failed: " << error.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "a callback failed.");
+        LOGGER_ERROR(AuthorizationControllerClassName, "a callback failed.");
     }
 }
 
@@ -63,17 +62,15 @@ void callGuarded(const Function& function, Arguments&&... arguments)
 
 AuthorizationController::AuthorizationController(QNetworkAccessManager* manager,
                                                  const Network::Configuration& configuration)
-    : m_validationTimer(std::make_unique<QTimer>())
-    , m_tokenValidationTimeout(Settings::getTokenValidationTimeout())
-    , m_authorizationRetriesCount(Settings::getAuthorizationRetriesCount())
-    , m_scope(configuration.getAuthorizationScope())
+    : m_validationTimer(std::make_unique<QTimer>()), m_tokenValidationTimeout(Settings::getTokenValidationTimeout()),
+      m_authorizationRetriesCount(Settings::getAuthorizationRetriesCount()),
+      m_scope(configuration.getAuthorizationScope())
 {
-    LOGGER_INFO(ClassName, "starting.");
+    LOGGER_INFO(AuthorizationControllerClassName, "starting.");
     m_oauth2Client = std::make_unique<Network::OAuth2Client>(manager, configuration.getIdentityServer(QString()));
     m_oauth2Client->setBasicAuthorization(configuration.getAuthorizationClientId(),
                                           configuration.getAuthorizationClientSecret(), true);
-    m_contactsClient =
-        std::make_unique<Internal::ContactsClient>(manager, configuration.getCustomersServer(QString()));
+    m_contactsClient = std::make_unique<Internal::ContactsClient>(manager, configuration.getCustomersServer(QString()));
     const Network::Configuration* source = &configuration;
     connect(source, &Network::Configuration::changed, this, [this, source] {
         m_oauth2Client->setIdentityServerUrl(source->getIdentityServer(QString()));
@@ -86,7 +83,7 @@ AuthorizationController::AuthorizationController(QNetworkAccessManager* manager,
 
 AuthorizationController::~AuthorizationController()
 {
-    LOGGER_INFO(ClassName, "stopping.");
+    LOGGER_INFO(AuthorizationControllerClassName, "stopping.");
 }
 
 void AuthorizationController::authorize(const TokenCallback& onToken, const ErrorCallback& onError)
@@ -128,7 +125,7 @@ void AuthorizationController::authorizeImpl(vek::optional<ErrorCode> error)
     }
     showAuthorizationProgress();
     updateConnectionState();
-    LOGGER_INFO(ClassName, "requesting an access token.");
+    LOGGER_INFO(AuthorizationControllerClassName, "requesting an access token.");
     m_oauth2Client->requestAccessToken(
         m_credentials, m_scope, [this](Network::OAuth2AccessToken token) { onTokenReceived(token); },
         [this](bool replied, const QString& errorId) { onTokenFailed(replied, errorId); });
@@ -136,7 +133,7 @@ void AuthorizationController::authorizeImpl(vek::optional<ErrorCode> error)
 
 void AuthorizationController::onTokenReceived(const Network::OAuth2AccessToken& token)
 {
-    LOGGER_INFO(ClassName, "signed in.");
+    LOGGER_INFO(AuthorizationControllerClassName, "signed in.");
     if (!isDemoUsername(m_credentials.getUsername()))
         Settings::setLastUsername(m_credentials.getUsername());
     if (m_authorizationWidget)
@@ -155,7 +152,7 @@ void AuthorizationController::onTokenFailed(bool replied, const QString& errorId
 {
     m_accessToken = Network::OAuth2AccessToken();
     const ErrorCode code = getErrorCode(replied, errorId);
-    LOGGER_WARN(ClassName, "sign-in failed: " << getErrorStringValue(code));
+    LOGGER_WARN(AuthorizationControllerClassName, "sign-in failed: " << getErrorStringValue(code));
     if (code == invalid_credentials)
         m_credentials.setPassword(QString());
     processError(code, false);
@@ -332,7 +329,7 @@ void AuthorizationController::unauthorizeImpl()
 
 void AuthorizationController::unauthorize()
 {
-    LOGGER_INFO(ClassName, "signing out.");
+    LOGGER_INFO(AuthorizationControllerClassName, "signing out.");
     unauthorizeImpl();
     processError(canceled_by_user, true);
 }

@@ -3,7 +3,7 @@
 #include "Logger/Log.h"
 
 namespace {
-const char* const kClassName = "LoadingModule";
+const char* const kLoadingModuleClassName = "LoadingModule";
 }
 
 LoadingModule::LoadingModule() = default;
@@ -12,20 +12,20 @@ LoadingModule::~LoadingModule() = default;
 
 void LoadingModule::onStart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(kClassName, "starting.");
-    LOGGER_INFO(kClassName, "started.");
+    LOGGER_INFO(kLoadingModuleClassName, "starting.");
+    LOGGER_INFO(kLoadingModuleClassName, "started.");
     finished(true);
 }
 
 void LoadingModule::onRestart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(kClassName, "restarting.");
-    LOGGER_INFO(kClassName, "restarted.");
+    LOGGER_INFO(kLoadingModuleClassName, "restarting.");
+    LOGGER_INFO(kLoadingModuleClassName, "restarted.");
     finished(true);
 }
 
 void LoadingModule::onStop()
 {
-    LOGGER_INFO(kClassName, "stopping.");
-    LOGGER_INFO(kClassName, "stopped.");
+    LOGGER_INFO(kLoadingModuleClassName, "stopping.");
+    LOGGER_INFO(kLoadingModuleClassName, "stopped.");
 }

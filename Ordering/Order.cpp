@@ -17,7 +17,7 @@ namespace Ordering {
 
 namespace {
 
-constexpr const char* kClassName = "Order";
+constexpr const char* kOrderClassName = "Order";
 
 const QString file_name_format = QStringLiteral("%1.%2");
 const QString approval_required_order_status = QStringLiteral("ApprovalRequired");
@@ -30,7 +30,7 @@ bool removeFileIfExists(const QString& path)
         return true;
     if (QFile::remove(path))
         return true;
-    LOGGER_WARN(kClassName, "cannot remove file " << path);
+    LOGGER_WARN(kOrderClassName, "cannot remove file " << path);
     return false;
 }
 
@@ -191,7 +191,7 @@ bool Order::commitProjectFile(const QString& projectFileId)
 {
     QString error;
     if (!replaceByCopy(m_projectFilePath, m_originalProjectFilePath, error)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrderClassName,
                     "cannot commit project file " << m_projectFilePath << " of order " << m_id << ": " << error);
         return false;
     }
@@ -204,7 +204,7 @@ bool Order::commitProjectFile(const QString& projectFileId)
 bool Order::revertProjectFile()
 {
     if (!removeFileIfExists(m_projectFilePath) || !QFile::copy(m_originalProjectFilePath, m_projectFilePath)) {
-        LOGGER_WARN(kClassName, "cannot revert project file " << m_projectFilePath);
+        LOGGER_WARN(kOrderClassName, "cannot revert project file " << m_projectFilePath);
         return false;
     }
     m_projectFileModified = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "OrderingModule";
+constexpr const char* kOrderingModuleClassName = "OrderingModule";
 
 const QString orders_directory_name = QStringLiteral("Orders");
 
@@ -23,7 +23,7 @@ OrderingModule::~OrderingModule() = default;
 
 void OrderingModule::onStart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(kClassName, "starting.");
+    LOGGER_INFO(kOrderingModuleClassName, "starting.");
     Core::ObjectsPool& pool = Core::ObjectsPool::getInstance();
     const QString cacheDirectoryPath = Core::PathProvider::getDataDirectoryPath(orders_directory_name);
     auto* configuration = pool.find<Network::Configuration>(true);
@@ -35,20 +35,20 @@ void OrderingModule::onStart(Core::FinishedFunction finished)
         auto* current = Core::ObjectsPool::getInstance().find<Network::Configuration>(true);
         ordersManager->setMyVantorelServerUrl(current->getMyVantorelServer(QString()));
     });
-    LOGGER_INFO(kClassName, "started.");
+    LOGGER_INFO(kOrderingModuleClassName, "started.");
     finished(true);
 }
 
 void OrderingModule::onRestart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(kClassName, "restarting.");
-    LOGGER_INFO(kClassName, "restarted.");
+    LOGGER_INFO(kOrderingModuleClassName, "restarting.");
+    LOGGER_INFO(kOrderingModuleClassName, "restarted.");
     finished(true);
 }
 
 void OrderingModule::onStop()
 {
-    LOGGER_INFO(kClassName, "stopping.");
+    LOGGER_INFO(kOrderingModuleClassName, "stopping.");
     Core::ObjectsPool::getInstance().erase(Core::ObjectsPool::getInstance().find<Ordering::OrdersManager>(false));
-    LOGGER_INFO(kClassName, "stopped.");
+    LOGGER_INFO(kOrderingModuleClassName, "stopped.");
 }

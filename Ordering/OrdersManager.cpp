@@ -21,7 +21,7 @@ namespace Ordering {
 
 namespace {
 
-constexpr const char* kClassName = "OrdersManager";
+constexpr const char* kOrdersManagerClassName = "OrdersManager";
 
 const QString commit_file_type = QStringLiteral("PlanningChangeFile");
 const QString commit_file_name_format = QStringLiteral("%1.%2");
@@ -38,7 +38,7 @@ OrdersManager::ErrorCode convertErrorCode(int code)
     case Internal::MyVantorelClient::file_error:
         return OrdersManager::file_error;
     }
-    LOGGER_FATAL_ABORT(kClassName, "unexpected MyVantorelClient's error code.");
+    LOGGER_FATAL_ABORT(kOrdersManagerClassName, "unexpected MyVantorelClient's error code.");
 }
 
 // A caller's callback that throws must not keep the other callers of the order from being answered.
@@ -47,9 +47,9 @@ template <class Callback, class Argument> void callGuarded(const Callback& callb
     try {
         callback(argument);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(kClassName, "callback threw: " << exception.what());
+        LOGGER_ERROR(kOrdersManagerClassName, "callback threw: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(kClassName, "callback threw an unknown exception.");
+        LOGGER_ERROR(kOrdersManagerClassName, "callback threw an unknown exception.");
     }
 }
 
@@ -65,12 +65,12 @@ OrdersManager::OrdersManager(const QString& cacheDirectoryPath, QNetworkAccessMa
     : m_cacheDirectoryPath(cacheDirectoryPath),
       m_client(std::make_unique<Internal::MyVantorelClient>(networkAccessManager, serverUrl))
 {
-    LOGGER_INFO(kClassName, "creating.");
+    LOGGER_INFO(kOrdersManagerClassName, "creating.");
 }
 
 OrdersManager::~OrdersManager()
 {
-    LOGGER_INFO(kClassName, "destroying.");
+    LOGGER_INFO(kOrdersManagerClassName, "destroying.");
 }
 
 void OrdersManager::setMyVantorelServerUrl(const QUrl& url)
@@ -83,7 +83,7 @@ void OrdersManager::setPrivateMode(bool enabled)
     if (m_privateMode == enabled)
         return;
     m_privateMode = enabled;
-    LOGGER_INFO(kClassName, "private mode is " << (enabled ? "enabled." : "disabled."));
+    LOGGER_INFO(kOrdersManagerClassName, "private mode is " << (enabled ? "enabled." : "disabled."));
 }
 
 bool OrdersManager::isPrivateMode() const
@@ -96,10 +96,11 @@ void OrdersManager::setUser(const QString& userId, const QString& accessToken)
     m_client->setAccessToken(accessToken);
     if (userId == m_userId)
         return;
-    LOGGER_INFO(kClassName, "current user has been changed from '" << m_userId << "' to '" << userId << "'.");
+    LOGGER_INFO(kOrdersManagerClassName,
+                "current user has been changed from '" << m_userId << "' to '" << userId << "'.");
 
     if (!m_userId.isEmpty()) {
-        LOGGER_INFO(kClassName, "canceling previous user's requests.");
+        LOGGER_INFO(kOrdersManagerClassName, "canceling previous user's requests.");
         // Taken out first: a callback may start a new operation, which then gets an entry of its own.
         for (RequestsMap* requests : {&m_retrieveRequests, &m_approveRequests}) {
             RequestsMap dropped;
@@ -118,7 +119,7 @@ void OrdersManager::setUser(const QString& userId, const QString& accessToken)
         if (Utilities::FileNames::isSafeComponent(m_userId))
             cache = std::make_unique<Internal::OrdersCache>(m_cacheDirectoryPath, m_userId);
         else
-            LOGGER_WARN(kClassName, "user id " << m_userId << " is no file name, no orders cache for it.");
+            LOGGER_WARN(kOrdersManagerClassName, "user id " << m_userId << " is no file name, no orders cache for it.");
     }
     m_ordersCache = std::move(cache);
     m_currentOrderId = m_ordersCache ? m_ordersCache->getRecentOrderId() : QString();
@@ -131,7 +132,7 @@ const QString& OrdersManager::getUserId() const
 
 void OrdersManager::setOrderId(const QString& orderId)
 {
-    LOGGER_INFO(kClassName, "setting current order to " << orderId);
+    LOGGER_INFO(kOrdersManagerClassName, "setting current order to " << orderId);
     m_currentOrderId = orderId;
     if (!m_privateMode && m_ordersCache)
         m_ordersCache->setRecentOrderId(orderId);
@@ -150,11 +151,11 @@ QObject* OrdersManager::getOrderProperty() const
 bool OrdersManager::canServe(const QString& orderId, const char* operation) const
 {
     if (!m_ordersCache) {
-        LOGGER_WARN(kClassName, "cannot " << operation << " order " << orderId << " without a user.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot " << operation << " order " << orderId << " without a user.");
         return false;
     }
     if (!Internal::OrdersCache::isUsableOrderId(orderId)) {
-        LOGGER_WARN(kClassName, "cannot " << operation << " order " << orderId << ", its id names no order file.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot " << operation << " order " << orderId << ", its id names no order file.");
         return false;
     }
     return true;
@@ -186,7 +187,8 @@ unsigned long long OrdersManager::startRequest(RequestsMap& requests, const QStr
         return 0;
     }
     if (!registerRequest(requests, orderId, onOrder, onError)) {
-        LOGGER_INFO(kClassName, "order " << orderId << " is already under way (" << operation << "), waiting for it.");
+        LOGGER_INFO(kOrdersManagerClassName,
+                    "order " << orderId << " is already under way (" << operation << "), waiting for it.");
         return 0;
     }
     return requests[orderId].generation;
@@ -197,7 +199,7 @@ OrdersManager::RequestData* OrdersManager::findRequest(RequestsMap& requests, co
 {
     const auto found = requests.find(orderId);
     if (found == requests.end() || found->second.generation != generation) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersManagerClassName,
                     "dropping late answer (" << step << ") for order " << orderId << ", its request is gone.");
         return nullptr;
     }
@@ -241,8 +243,8 @@ void OrdersManager::retrieveOrder(const QString& orderId, std::shared_ptr<Core::
                                   const OrderCallback& onOrder, const ErrorCallback& onError)
 {
     if (!onOrder)
-        LOGGER_FATAL_ABORT(kClassName, "retrieve callback cannot be empty!");
-    LOGGER_INFO(kClassName, "retrieving order " << orderId);
+        LOGGER_FATAL_ABORT(kOrdersManagerClassName, "retrieve callback cannot be empty!");
+    LOGGER_INFO(kOrdersManagerClassName, "retrieving order " << orderId);
     const unsigned long long generation = startRequest(m_retrieveRequests, orderId, onOrder, onError, "retrieve");
     if (generation == 0)
         return;
@@ -260,8 +262,8 @@ void OrdersManager::getOrderStatus(const QString& orderId, std::shared_ptr<Core:
                                    RequestsMap& requests, unsigned long long generation, TextCallback onStatus)
 {
     if (!onStatus)
-        LOGGER_FATAL_ABORT(kClassName, "order status callback cannot be empty!");
-    LOGGER_INFO(kClassName, "requesting status for order " << orderId);
+        LOGGER_FATAL_ABORT(kOrdersManagerClassName, "order status callback cannot be empty!");
+    LOGGER_INFO(kOrdersManagerClassName, "requesting status for order " << orderId);
     requestText(orderId, progress, requests, generation, onStatus, "status",
                 [this, orderId](const TextCallback& onText, const ClientErrorCallback& onError) {
                     m_client->downloadOrderStatus(orderId, onText, onError);
@@ -272,8 +274,8 @@ void OrdersManager::getPlanningId(const QString& orderId, std::shared_ptr<Core::
                                   RequestsMap& requests, unsigned long long generation, TextCallback onPlanningId)
 {
     if (!onPlanningId)
-        LOGGER_FATAL_ABORT(kClassName, "planning ID callback cannot be empty!");
-    LOGGER_INFO(kClassName, "requesting planning ID for order " << orderId);
+        LOGGER_FATAL_ABORT(kOrdersManagerClassName, "planning ID callback cannot be empty!");
+    LOGGER_INFO(kOrdersManagerClassName, "requesting planning ID for order " << orderId);
     requestText(orderId, progress, requests, generation, onPlanningId, "planning ID",
                 [this, orderId](const TextCallback& onText, const ClientErrorCallback& onError) {
                     m_client->downloadPlanningId(orderId, onText, onError);
@@ -308,7 +310,7 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
 {
     if (!findRequest(m_retrieveRequests, orderId, generation, "synchronization"))
         return;
-    LOGGER_INFO(kClassName, "synchronizing project for order " << orderId << ", blob: " << blobId);
+    LOGGER_INFO(kOrdersManagerClassName, "synchronizing project for order " << orderId << ", blob: " << blobId);
     if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
         return;
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
@@ -317,13 +319,13 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
         return;
     }
     if (order->getProjectFileId() == blobId && order->isValid()) {
-        LOGGER_INFO(kClassName, "project for order " << orderId << " is same as on server.");
+        LOGGER_INFO(kOrdersManagerClassName, "project for order " << orderId << " is same as on server.");
         order->setOrderStatus(orderStatus);
         order->setTemporary(m_privateMode);
         endWithSuccess(m_retrieveRequests, orderId, generation, *order);
         return;
     }
-    LOGGER_INFO(kClassName, "project for order " << orderId << " is changed on server, removing local data.");
+    LOGGER_INFO(kOrdersManagerClassName, "project for order " << orderId << " is changed on server, removing local data.");
     // Local edits are not the server's to replace: they stay beside the new download.
     if (!m_ordersCache->keepEditedWorkingCopyAside(*order)) {
         endWithError(m_retrieveRequests, orderId, generation, file_error);
@@ -338,7 +340,7 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
 {
     if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
         return;
-    LOGGER_INFO(kClassName, "downloading project for order " << orderId << ", blob: " << blobId);
+    LOGGER_INFO(kOrdersManagerClassName, "downloading project for order " << orderId << ", blob: " << blobId);
     progress->setDescription(tr("Downloading the planning..."));
     if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
         return;
@@ -361,7 +363,7 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
             order->setOrderStatus(orderStatus);
             order->setTemporary(m_privateMode);
             if (!order->isValid())
-                LOGGER_FATAL_ABORT(kClassName, "order info is not valid!");
+                LOGGER_FATAL_ABORT(kOrdersManagerClassName, "order info is not valid!");
             endWithSuccess(m_retrieveRequests, orderId, generation, *order);
         },
         [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
@@ -378,15 +380,15 @@ void OrdersManager::approveAndUploadOrder(const QString& orderId, const OrderInf
                                           const ErrorCallback& onError)
 {
     if (!onOrder)
-        LOGGER_FATAL_ABORT(kClassName, "approve and upload callback cannot be empty!");
-    LOGGER_INFO(kClassName, "approving and uploading order " << orderId);
+        LOGGER_FATAL_ABORT(kOrdersManagerClassName, "approve and upload callback cannot be empty!");
+    LOGGER_INFO(kOrdersManagerClassName, "approving and uploading order " << orderId);
     const unsigned long long generation =
         startRequest(m_approveRequests, orderId, onOrder, onError, "approve and upload");
     if (generation == 0)
         return;
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
-        LOGGER_WARN(kClassName, "cannot approve and upload order which is not in the cache.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot approve and upload order which is not in the cache.");
         endWithError(m_approveRequests, orderId, generation, file_error);
         return;
     }
@@ -403,7 +405,7 @@ void OrdersManager::checkOrderStatus(const QString& orderId, const QString& orde
 {
     if (!findRequest(m_approveRequests, orderId, generation, "status check"))
         return;
-    LOGGER_INFO(kClassName, "checking status for order " << orderId);
+    LOGGER_INFO(kOrdersManagerClassName, "checking status for order " << orderId);
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
         endWithError(m_approveRequests, orderId, generation, file_error);
@@ -525,16 +527,16 @@ void OrdersManager::changeOrderStatus(std::shared_ptr<Order> order, std::shared_
 
 bool OrdersManager::revertOrder(const QString& orderId)
 {
-    LOGGER_INFO(kClassName, "reseting order " << orderId);
+    LOGGER_INFO(kOrdersManagerClassName, "reseting order " << orderId);
     if (!canServe(orderId, "reset"))
         return false;
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
-        LOGGER_WARN(kClassName, "cannot reset order which is not cached locally.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot reset order which is not cached locally.");
         return false;
     }
     if (!order->revertProjectFile()) {
-        LOGGER_WARN(kClassName, "cannot revert project file for order " << orderId);
+        LOGGER_WARN(kOrdersManagerClassName, "cannot revert project file for order " << orderId);
         return false;
     }
     order->setOrderInfo(OrderInfo());
@@ -544,24 +546,24 @@ bool OrdersManager::revertOrder(const QString& orderId)
 
 bool OrdersManager::cleanupOrder(const QString& orderId)
 {
-    LOGGER_INFO(kClassName, "cleaning up order " << orderId);
+    LOGGER_INFO(kOrdersManagerClassName, "cleaning up order " << orderId);
     if (!canServe(orderId, "clean up"))
         return false;
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
-        LOGGER_WARN(kClassName, "cannot cleanup order which is not cached locally.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot cleanup order which is not cached locally.");
         return false;
     }
     if (!order->isValid()) {
-        LOGGER_WARN(kClassName, "removing invalid order " << orderId);
+        LOGGER_WARN(kOrdersManagerClassName, "removing invalid order " << orderId);
         return m_ordersCache->remove(orderId);
     }
     if (order->isTemporary()) {
-        LOGGER_INFO(kClassName, "removing temporary order " << orderId);
+        LOGGER_INFO(kOrdersManagerClassName, "removing temporary order " << orderId);
         return m_ordersCache->remove(orderId);
     }
     if (!Order::isApprovalRequired(order->getOrderStatus())) {
-        LOGGER_INFO(kClassName, "removing order " << orderId << " in status " << order->getOrderStatus());
+        LOGGER_INFO(kOrdersManagerClassName, "removing order " << orderId << " in status " << order->getOrderStatus());
         return m_ordersCache->remove(orderId);
     }
     return false;
@@ -570,15 +572,15 @@ bool OrdersManager::cleanupOrder(const QString& orderId)
 void OrdersManager::cleanupOrders(std::shared_ptr<Core::IProgress> progress, const Core::FinishedFunction& finished)
 {
     if (!finished)
-        LOGGER_FATAL_ABORT(kClassName, "cleanup callback cannot be empty!");
-    LOGGER_INFO(kClassName, "cleaning up orders.");
+        LOGGER_FATAL_ABORT(kOrdersManagerClassName, "cleanup callback cannot be empty!");
+    LOGGER_INFO(kOrdersManagerClassName, "cleaning up orders.");
     if (m_cleanupSequence) {
-        LOGGER_WARN(kClassName, "cannot cleanup orders, another cleanup is in progress.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot cleanup orders, another cleanup is in progress.");
         finished(false);
         return;
     }
     if (!m_ordersCache) {
-        LOGGER_WARN(kClassName, "cannot cleanup orders without a user.");
+        LOGGER_WARN(kOrdersManagerClassName, "cannot cleanup orders without a user.");
         finished(false);
         return;
     }
@@ -594,7 +596,8 @@ void OrdersManager::cleanupOrders(std::shared_ptr<Core::IProgress> progress, con
         !synchronizationTime.isValid() ||
         synchronizationTime.secsTo(QDateTime::currentDateTimeUtc()) >= Settings::getSynchronizationTimeout();
     if (synchronize)
-        LOGGER_INFO(kClassName, "synchronization with the server will be performed for all cached orders.");
+        LOGGER_INFO(kOrdersManagerClassName,
+                    "synchronization with the server will be performed for all cached orders.");
 
     // The manager as parent disposes of a sequence whose deferred deletion never ran.
     m_cleanupSequence = std::make_unique<Core::SequentialInvokator>(
@@ -611,7 +614,8 @@ void OrdersManager::cleanupOrders(std::shared_ptr<Core::IProgress> progress, con
             getOrderStatus(orderId, progress, m_cleanupRequests, m_cleanupRequests[orderId].generation,
                            [this, orderId, done, user](const QString& status) {
                                if (!Order::isApprovalRequired(status) && user == m_userGeneration) {
-                                   LOGGER_INFO(kClassName, "removing order " << orderId << " in status " << status);
+                                   LOGGER_INFO(kOrdersManagerClassName,
+                                               "removing order " << orderId << " in status " << status);
                                    m_ordersCache->remove(orderId);
                                }
                                done(true);
@@ -628,7 +632,7 @@ void OrdersManager::finishCleanup(bool synchronize, bool result, const Core::Fin
     // Called from inside the sequence: it goes only once this call has returned to the event loop.
     m_cleanupSequence.release()->deleteLater();
     m_cleanupRequests.clear();
-    LOGGER_INFO(kClassName, "cleanup finished");
+    LOGGER_INFO(kOrdersManagerClassName, "cleanup finished");
     // A copy: finished may start the next cleanup, whose completion holds its own.
     const Core::FinishedFunction onFinished = finished;
     onFinished(result);

@@ -87,7 +87,7 @@ bool IsFeatureSupported(Serializer const&, int)
 
 namespace {
 
-template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void CompatibilityInformationVisit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Version", io_record.Version));
     Process(io_archive, MakeNamedValue("MinimalReaderVersion", io_record.MinimalReaderVersion));
@@ -99,12 +99,12 @@ template <class Archive, class Record> void Visit(Archive& io_archive, Record& i
 
 void Process(Serializer& io_archive, CompatibilityInformation const& i_value)
 {
-    Visit(io_archive, i_value);
+    CompatibilityInformationVisit(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, CompatibilityInformation& o_value)
 {
-    Visit(io_archive, o_value);
+    CompatibilityInformationVisit(io_archive, o_value);
 }
 
 } // namespace io

@@ -10,7 +10,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void DisplayableVisit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Name", io_record.Name));
     Process(io_archive, MakeNamedValue("Visibility", io_record.Visibility));
@@ -22,12 +22,12 @@ template <class Archive, class Record> void Visit(Archive& io_archive, Record& i
 
 void Process(Serializer& io_archive, Displayable const& i_value)
 {
-    Visit(io_archive, i_value);
+    DisplayableVisit(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, Displayable& o_value)
 {
-    Visit(io_archive, o_value);
+    DisplayableVisit(io_archive, o_value);
 }
 
 } // namespace io

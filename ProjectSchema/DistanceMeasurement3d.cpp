@@ -15,7 +15,8 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void VisitMeasurement(Archive& io_archive, Record& io_record)
+template <class Archive, class Record>
+void DistanceMeasurement3dVisitMeasurement(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Id", io_record.Id));
     Process(io_archive, MakeNamedValue("Displayable", io_record.Displayable));
@@ -23,7 +24,7 @@ template <class Archive, class Record> void VisitMeasurement(Archive& io_archive
     Process(io_archive, MakeNamedValue("Precision", io_record.Precision));
 }
 
-template <class Archive, class Record> void VisitPoint(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void DistanceMeasurement3dVisitPoint(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Id", io_record.Id));
     Process(io_archive, MakeNamedValue("Position", io_record.Position));
@@ -34,22 +35,22 @@ template <class Archive, class Record> void VisitPoint(Archive& io_archive, Reco
 
 void Process(Serializer& io_archive, const DistanceMeasurement3d& i_value)
 {
-    VisitMeasurement(io_archive, i_value);
+    DistanceMeasurement3dVisitMeasurement(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, DistanceMeasurement3d& o_value)
 {
-    VisitMeasurement(io_archive, o_value);
+    DistanceMeasurement3dVisitMeasurement(io_archive, o_value);
 }
 
 void Process(Serializer& io_archive, const DistanceMeasurement3d::PointOnObject& i_value)
 {
-    VisitPoint(io_archive, i_value);
+    DistanceMeasurement3dVisitPoint(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, DistanceMeasurement3d::PointOnObject& o_value)
 {
-    VisitPoint(io_archive, o_value);
+    DistanceMeasurement3dVisitPoint(io_archive, o_value);
 }
 
 } // namespace io

@@ -30,7 +30,7 @@ template <class Archive, class Record> void VisitImplant(Archive& io_archive, Re
 }
 
 // A present abutment id that is invalid would silently read back as no abutment.
-void CheckIds(const Internal::IdCheck& i_check, const Implant& i_implant)
+void ImplantCheckIds(const Internal::IdCheck& i_check, const Implant& i_implant)
 {
     i_check.Require("Id", i_implant.Id);
     i_check.RequireMesh("Mesh", i_implant.Mesh);
@@ -47,7 +47,7 @@ void CheckIds(const Internal::IdCheck& i_check, const Implant& i_implant)
 
 void Process(Serializer& io_archive, const Implant& i_value)
 {
-    CheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
+    ImplantCheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
     VisitImplant(io_archive, i_value);
 }
 

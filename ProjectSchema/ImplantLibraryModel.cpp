@@ -8,7 +8,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void VisitLibraryModel(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void ImplantLibraryModelVisitLibraryModel(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Id", io_record.Id));
     Process(io_archive, MakeNamedValue("ManufacturerId", io_record.ManufacturerId));
@@ -25,12 +25,12 @@ template <class Archive, class Record> void VisitLibraryModel(Archive& io_archiv
 
 void Process(Serializer& io_archive, const ImplantLibraryModel& i_value)
 {
-    VisitLibraryModel(io_archive, i_value);
+    ImplantLibraryModelVisitLibraryModel(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, ImplantLibraryModel& o_value)
 {
-    VisitLibraryModel(io_archive, o_value);
+    ImplantLibraryModelVisitLibraryModel(io_archive, o_value);
 }
 
 } // namespace io

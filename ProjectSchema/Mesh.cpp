@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void MeshVisit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("VerticesCount", io_record.VerticesCount));
     Process(io_archive, MakeNamedValue("VerticesId", io_record.VerticesId));
@@ -20,12 +20,12 @@ template <class Archive, class Record> void Visit(Archive& io_archive, Record& i
 
 void Process(Serializer& io_archive, Mesh const& i_value)
 {
-    Visit(io_archive, i_value);
+    MeshVisit(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, Mesh& o_value)
 {
-    Visit(io_archive, o_value);
+    MeshVisit(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-NamedEnum<MeshSourceType> const& Names()
+NamedEnum<MeshSourceType> const& MeshSourceTypeNames()
 {
     static NamedEnum<MeshSourceType> const names = [] {
         NamedEnum<MeshSourceType> table;
@@ -25,12 +25,12 @@ NamedEnum<MeshSourceType> const& Names()
 
 void Process(Serializer& io_archive, MeshSourceType const& i_value)
 {
-    Names().Write(io_archive, i_value);
+    MeshSourceTypeNames().Write(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, MeshSourceType& o_value)
 {
-    Names().Read(io_archive, o_value);
+    MeshSourceTypeNames().Read(io_archive, o_value);
 }
 
 } // namespace io

@@ -19,7 +19,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void ObjectReferenceVisit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("Id", io_record.Id));
     Process(io_archive, MakeNamedValue("Type", io_record.Type));
@@ -29,12 +29,12 @@ template <class Archive, class Record> void Visit(Archive& io_archive, Record& i
 
 void Process(Serializer& io_archive, ObjectReference const& i_value)
 {
-    Visit(io_archive, i_value);
+    ObjectReferenceVisit(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, ObjectReference& o_value)
 {
-    Visit(io_archive, o_value);
+    ObjectReferenceVisit(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-NamedEnum<ProductType> const& Names()
+NamedEnum<ProductType> const& ProductTypeNames()
 {
     static NamedEnum<ProductType> const names = [] {
         NamedEnum<ProductType> table;
@@ -29,12 +29,12 @@ NamedEnum<ProductType> const& Names()
 
 void Process(Serializer& io_archive, ProductType const& i_value)
 {
-    Names().Write(io_archive, i_value);
+    ProductTypeNames().Write(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, ProductType& o_value)
 {
-    Names().Read(io_archive, o_value);
+    ProductTypeNames().Read(io_archive, o_value);
 }
 
 } // namespace io

@@ -16,7 +16,7 @@ template <class Archive, class Record> void VisitModel(Archive& io_archive, Reco
     Process(io_archive, MakeNamedContainer("Parts", "Part", io_record.Parts));
 }
 
-template <class Archive, class Record> void VisitPart(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void ScrewParametricModelVisitPart(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("ApicalDiameter", io_record.ApicalDiameter));
     Process(io_archive, MakeNamedValue("OcclusalDiameter", io_record.OcclusalDiameter));
@@ -37,12 +37,12 @@ void Process(Deserializer& io_archive, ScrewParametricModel& o_value)
 
 void Process(Serializer& io_archive, const ScrewParametricModel::Part& i_value)
 {
-    VisitPart(io_archive, i_value);
+    ScrewParametricModelVisitPart(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, ScrewParametricModel::Part& o_value)
 {
-    VisitPart(io_archive, o_value);
+    ScrewParametricModelVisitPart(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-NamedEnum<Sex> const& Names()
+NamedEnum<Sex> const& SexNames()
 {
     static NamedEnum<Sex> const names = [] {
         NamedEnum<Sex> table;
@@ -23,12 +23,12 @@ NamedEnum<Sex> const& Names()
 
 void Process(Serializer& io_archive, Sex const& i_value)
 {
-    Names().Write(io_archive, i_value);
+    SexNames().Write(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, Sex& o_value)
 {
-    Names().Read(io_archive, o_value);
+    SexNames().Read(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-template <class Archive, class Record> void Visit(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void SignerVisit(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("ProductType", io_record.ProductType));
     Process(io_archive, MakeNamedValue("ApplicationName", io_record.ApplicationName));
@@ -19,12 +19,12 @@ template <class Archive, class Record> void Visit(Archive& io_archive, Record& i
 
 void Process(Serializer& io_archive, Signer const& i_value)
 {
-    Visit(io_archive, i_value);
+    SignerVisit(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, Signer& o_value)
 {
-    Visit(io_archive, o_value);
+    SignerVisit(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-NamedEnum<SliceSetType> const& Names()
+NamedEnum<SliceSetType> const& SliceSetTypeNames()
 {
     static NamedEnum<SliceSetType> const names = [] {
         NamedEnum<SliceSetType> table;
@@ -32,12 +32,12 @@ NamedEnum<SliceSetType> const& Names()
 
 void Process(Serializer& io_archive, SliceSetType const& i_value)
 {
-    Names().Write(io_archive, i_value);
+    SliceSetTypeNames().Write(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, SliceSetType& o_value)
 {
-    Names().Read(io_archive, o_value);
+    SliceSetTypeNames().Read(io_archive, o_value);
 }
 
 } // namespace io

@@ -7,7 +7,7 @@ namespace io {
 
 namespace {
 
-NamedEnum<SupportType> const& Names()
+NamedEnum<SupportType> const& SupportTypeNames()
 {
     static NamedEnum<SupportType> const names = [] {
         NamedEnum<SupportType> table;
@@ -23,12 +23,12 @@ NamedEnum<SupportType> const& Names()
 
 void Process(Serializer& io_archive, SupportType const& i_value)
 {
-    Names().Write(io_archive, i_value);
+    SupportTypeNames().Write(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, SupportType& o_value)
 {
-    Names().Read(io_archive, o_value);
+    SupportTypeNames().Read(io_archive, o_value);
 }
 
 } // namespace io

@@ -111,7 +111,7 @@ template <class Archive, class Record> void VisitRegularSolution(Archive& io_arc
 }
 
 // Present solutions are checked too: an invalid id inside one would silently drop the whole solution.
-void CheckIds(const Internal::IdCheck& i_check, const Tube& i_tube)
+void TubeCheckIds(const Internal::IdCheck& i_check, const Tube& i_tube)
 {
     i_check.Require("Id", i_tube.Id);
     i_check.RequireMesh("Mesh", i_tube.Mesh);
@@ -136,7 +136,7 @@ void CheckIds(const Internal::IdCheck& i_check, const Tube& i_tube)
 
 void Process(Serializer& io_archive, const Tube& i_value)
 {
-    CheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
+    TubeCheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
     VisitTube(io_archive, i_value);
 }
 

@@ -100,14 +100,14 @@ template <class Archive, class Record> void VisitOverlaps(Archive& io_archive, R
     Process(io_archive, MakeNamedValue("RightOverlap", io_record.RightOverlap));
 }
 
-template <class Archive, class Record> void VisitOrderInformation(Archive& io_archive, Record& io_record)
+template <class Archive, class Record> void VantorelGuideVisitOrderInformation(Archive& io_archive, Record& io_record)
 {
     Process(io_archive, MakeNamedValue("ViewableSupportingObject", io_record.ViewableSupportingObject));
     Process(io_archive, MakeNamedValue("ToothExtractionCount", io_record.ToothExtractionCount));
     Process(io_archive, MakeNamedValue("Signer", io_record.Signer));
 }
 
-void CheckIds(const Internal::IdCheck& i_check, const VantorelGuide& i_guide)
+void VantorelGuideCheckIds(const Internal::IdCheck& i_check, const VantorelGuide& i_guide)
 {
     i_check.Require("Id", i_guide.Id);
     i_check.RequireMesh("Mesh", i_guide.Mesh);
@@ -124,7 +124,7 @@ void CheckIds(const Internal::IdCheck& i_check, const VantorelGuide& i_guide)
 
 void Process(Serializer& io_archive, const VantorelGuide& i_value)
 {
-    CheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
+    VantorelGuideCheckIds(Internal::IdCheck(io_archive.GetPath()), i_value);
     VisitGuide(io_archive, i_value);
 }
 
@@ -155,12 +155,12 @@ void Process(Deserializer& io_archive, VantorelGuide::CustomOverlapParameters& o
 
 void Process(Serializer& io_archive, const class VantorelGuide::OrderInformation& i_value)
 {
-    VisitOrderInformation(io_archive, i_value);
+    VantorelGuideVisitOrderInformation(io_archive, i_value);
 }
 
 void Process(Deserializer& io_archive, class VantorelGuide::OrderInformation& o_value)
 {
-    VisitOrderInformation(io_archive, o_value);
+    VantorelGuideVisitOrderInformation(io_archive, o_value);
 }
 
 } // namespace io

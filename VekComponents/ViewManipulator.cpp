@@ -14,7 +14,7 @@ namespace VekComponents {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double manipulatorPi = 3.141592653589793;
 constexpr double degreesToRadians = 0.017453292519943295;
 constexpr double panMargin = 0.2;
 
@@ -158,10 +158,10 @@ void ViewManipulator::rotateByMouse(QPoint const& current, QPoint const& previou
 {
     const vek::Matrix<double> inverseView = vek::Matrix<double>(m_view.GetCamera()->GetViewTransform()).GetInverse();
     const vek::Vector<double, 3> axis = vek::GetNormalized(inverseView * vek::Vector<double, 3>(1, 0, 0));
-    const auto vertical =
-        vek::Matrix<double>::Rotate(axis, (current.y() - previous.y()) / double(m_view.GetHeight()) * 2 * pi);
+    const auto vertical = vek::Matrix<double>::Rotate(axis, (current.y() - previous.y()) / double(m_view.GetHeight()) *
+                                                                2 * manipulatorPi);
     const auto horizontal = vek::Matrix<double>::Rotate(
-        vek::Vector<double, 3>(0, 0, 1), (current.x() - previous.x()) / double(m_view.GetWidth()) * 2 * pi);
+        vek::Vector<double, 3>(0, 0, 1), (current.x() - previous.x()) / double(m_view.GetWidth()) * 2 * manipulatorPi);
     m_camera.addTransform(vertical * horizontal);
 }
 

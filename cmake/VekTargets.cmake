@@ -2,6 +2,17 @@
 include(GenerateExportHeader)
 
 set(VEK_EXPORTS_DIR "${CMAKE_BINARY_DIR}/exports")
+set(VEK_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
+
+# A cold build on a small machine is mostly the same headers parsed again in every unit: targets compile their
+# units in batches, and test and benchmark programs parse their framework headers once. Both are switches, so
+# that the tree is kept building without them. A unit must neither rely on nor disturb the names of the units of
+# its batch: unique names in anonymous namespaces, no file-level using that changes another unit's call, no macro
+# left defined (README). A helper that several units need belongs in a header of the target.
+option(VEK_UNITY_BUILD "Compile the units of each target in batches (unity build)" ON)
+set(VEK_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a library's unity build")
+set(VEK_UNITY_TESTS_BATCH_SIZE 16 CACHE STRING "Units per batch of a test or benchmark program's unity build")
+option(VEK_PRECOMPILED_HEADERS "Precompile the common headers of test programs and of the heavy libraries" ON)
 
 function(vek_target_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -20,12 +31,35 @@ elseif(NOT VEK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown VEK_SANITIZER '${VEK_SANITIZER}' (asan, tsan or empty)")
 endif()
 
-# vek_add_library(<Name> [STATIC|PLUGIN] [INCLUDE_ROOT dir] SOURCES ... [PUBLIC ...] [PRIVATE ...])
-# Builds lib<Name> and generates <Name>Export.h with the macro <NAME>_EXPORT.
+# vek_compile_faster(<target> <batch size> [NO_UNITY] [PRECOMPILE header ...]): the unity build and the
+# precompiled headers of one target, as the switches above allow. Making a precompiled header costs more than
+# parsing its headers once, so a target precompiles only when it compiles at least three units or batches.
+function(vek_compile_faster target batch)
+    cmake_parse_arguments(ARG "NO_UNITY" "" "PRECOMPILE" ${ARGN})
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    list(LENGTH sources units)
+    if(VEK_UNITY_BUILD AND NOT ARG_NO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+        # A batch includes its units, so GCC takes a test fixture in a unit's anonymous namespace for one in a
+        # header shared between units; within one batch there is nothing to warn about.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+        math(EXPR units "(${units} + ${batch} - 1) / ${batch}")
+    endif()
+    if(VEK_PRECOMPILED_HEADERS AND ARG_PRECOMPILE AND units GREATER_EQUAL 3)
+        target_precompile_headers(${target} PRIVATE ${ARG_PRECOMPILE})
+    endif()
+endfunction()
+
+# vek_add_library(<Name> [STATIC|PLUGIN] [INCLUDE_ROOT dir] SOURCES ... [PUBLIC ...] [PRIVATE ...]
+#                 [NO_UNITY] [PRECOMPILE header ...])
+# Builds lib<Name> and generates <Name>Export.h with the macro <NAME>_EXPORT. NO_UNITY compiles its units one
+# by one; PRECOMPILE names the headers most of its units include (<...> or absolute paths). A Qt library
+# (AUTOMOC) precompiles the standard and Qt headers it uses.
 # Headers are included from the include root: the source root for the system's libraries
 # (<vek/math3d/Matrix.h>, <Loading/Registry.h>), platform/ for the stand-ins (<Core/ObjectsPool.h>).
 function(vek_add_library name)
-    cmake_parse_arguments(ARG "STATIC;PLUGIN;AUTOMOC;AUTOUIC" "INCLUDE_ROOT" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    cmake_parse_arguments(ARG "STATIC;PLUGIN;AUTOMOC;AUTOUIC;NO_UNITY" "INCLUDE_ROOT" "SOURCES;PUBLIC;PRIVATE;PRECOMPILE" ${ARGN})
     if(ARG_STATIC)
         add_library(${name} STATIC ${ARG_SOURCES})
     elseif(ARG_PLUGIN)
@@ -54,6 +88,14 @@ function(vek_add_library name)
         set_target_properties(${name} PROPERTIES AUTOUIC ON)
     endif()
     vek_target_flags(${name})
+    set(faster)
+    if(ARG_NO_UNITY)
+        list(APPEND faster NO_UNITY)
+    endif()
+    if(ARG_AUTOMOC)
+        list(PREPEND ARG_PRECOMPILE "${VEK_PCH_DIR}/VekStdPch.h" "${VEK_PCH_DIR}/VekQtPch.h")
+    endif()
+    vek_compile_faster(${name} ${VEK_UNITY_BATCH_SIZE} ${faster} PRECOMPILE ${ARG_PRECOMPILE})
 endfunction()
 
 # vek_add_header_library(<Name> [INCLUDE_ROOT dir] [PUBLIC ...]): headers only, no export macro.
@@ -67,10 +109,12 @@ function(vek_add_header_library name)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
 endfunction()
 
-# vek_add_tests(<Library> SOURCES ... [LINKS ...] [AUTOMOC] [NO_MAIN] [PROPERTIES ...])
-# Builds <Library>_tests and registers every case with ctest as <Library>.<Suite>.<Case>.
+# vek_add_tests(<Library> SOURCES ... [LINKS ...] [AUTOMOC] [NO_MAIN] [NO_UNITY] [PRECOMPILE ...] [PROPERTIES ...])
+# Builds <Library>_tests and registers every case with ctest as <Library>.<Suite>.<Case>. NO_UNITY compiles the
+# test units one by one, for a program whose units cannot share a batch; PRECOMPILE adds headers to the
+# precompiled test framework, standard library and Qt.
 function(vek_add_tests library)
-    cmake_parse_arguments(ARG "AUTOMOC;NO_MAIN" "TIMEOUT" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "AUTOMOC;NO_MAIN;NO_UNITY" "TIMEOUT" "SOURCES;LINKS;PROPERTIES;PRECOMPILE" ${ARGN})
     set(target ${library}_tests)
     add_executable(${target} ${ARG_SOURCES})
     set(main GTest::gmock_main)
@@ -86,6 +130,12 @@ function(vek_add_tests library)
     if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
         target_compile_options(${target} PRIVATE -O1 -g1)
     endif()
+    set(faster)
+    if(ARG_NO_UNITY)
+        list(APPEND faster NO_UNITY)
+    endif()
+    vek_compile_faster(${target} ${VEK_UNITY_TESTS_BATCH_SIZE} ${faster}
+        PRECOMPILE "${VEK_PCH_DIR}/VekTestsPch.h" ${ARG_PRECOMPILE})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -97,9 +147,9 @@ function(vek_add_tests library)
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${ARG_PROPERTIES})
 endfunction()
 
-# vek_add_benchmark(<name> SOURCES ... [LINKS ...]): builds bin/bench_<name> over Google Benchmark.
+# vek_add_benchmark(<name> SOURCES ... [LINKS ...] [NO_UNITY]): builds bin/bench_<name> over Google Benchmark.
 function(vek_add_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "" "SOURCES;LINKS" ${ARGN})
     if(NOT VEK_BENCHMARKS)
         return()
     endif()
@@ -107,4 +157,9 @@ function(vek_add_benchmark name)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
     vek_target_flags(${target})
+    set(faster)
+    if(ARG_NO_UNITY)
+        list(APPEND faster NO_UNITY)
+    endif()
+    vek_compile_faster(${target} ${VEK_UNITY_TESTS_BATCH_SIZE} ${faster} PRECOMPILE "${VEK_PCH_DIR}/VekBenchPch.h")
 endfunction()

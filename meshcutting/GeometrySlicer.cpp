@@ -44,7 +44,7 @@ struct GeometrySlicer::GeometryMetaData
 
 namespace {
 
-constexpr float kSmallestNormal = std::numeric_limits<float>::min();
+constexpr float kGeometrySlicerSmallestNormal = std::numeric_limits<float>::min();
 
 // The two vertex indices of an edge, the smaller in the high half: the same key from either triangle.
 std::uint64_t EdgeKey(std::uint32_t i_a, std::uint32_t i_b)
@@ -243,7 +243,7 @@ vek::Frame<float> GeometrySlicer::MakePlaneFrame(const Vector3& i_normal, float 
     right[k] = -i_normal[j];
     right[j] = i_normal[k];
     const Point3 origin(i_distance * i_normal[0], i_distance * i_normal[1], i_distance * i_normal[2]);
-    if (GetSquaredLength(right) < kSmallestNormal) {
+    if (GetSquaredLength(right) < kGeometrySlicerSmallestNormal) {
         throw std::invalid_argument("i_right can't have zero length.");
     }
     return vek::Frame<float>(origin, right, Cross(i_normal, right), 1.0f, 1.0f);
@@ -488,7 +488,7 @@ bool GeometrySlicer::CutTriangleStrip(const Triangle& i_start, const BaseCutting
         points = {p2, p0};
         exit = i_start.edges[0];
     }
-    if (GetSquaredLength(points[1] - points[0]) < kSmallestNormal) {
+    if (GetSquaredLength(points[1] - points[0]) < kGeometrySlicerSmallestNormal) {
         io_visited[i_start.index] = 0;
         return false;
     }

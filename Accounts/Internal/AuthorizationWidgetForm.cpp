@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const style_sheet = R"(
+const char* const authorizationWidgetFormStyle_sheet = R"(
 * { font-family: "Open Sans"; font-size: 13px; }
 QFrame#content_frame { background: transparent; }
 QLabel#username_label, QLabel#password_label { color: #3f3f3f; font-family: "Open Sans Semibold"; font-weight: bold; }
@@ -33,7 +33,7 @@ QPushButton#cancel_button:hover { background: #c9c9c9; }
 QPushButton#cancel_button:pressed { background: #c9c9c9; border: 2px inset #868686; }
 )";
 
-QPushButton* createButton(QWidget* parent, const char* name)
+QPushButton* authorizationWidgetFormCreateButton(QWidget* parent, const char* name)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -60,7 +60,7 @@ void Ui_AuthorizationWidget::setupUi(QWidget* authorizationWidget)
     authorizationWidget->setMinimumSize(370, 400);
     authorizationWidget->setMaximumSize(370, 400);
     authorizationWidget->setContextMenuPolicy(Qt::NoContextMenu);
-    authorizationWidget->setStyleSheet(QString::fromLatin1(style_sheet));
+    authorizationWidget->setStyleSheet(QString::fromLatin1(authorizationWidgetFormStyle_sheet));
 
     grid_layout = new QGridLayout(authorizationWidget);
     grid_layout->setObjectName(QStringLiteral("grid_layout"));
@@ -107,10 +107,10 @@ void Ui_AuthorizationWidget::setupUi(QWidget* authorizationWidget)
     vertical_layout_3->addWidget(forgot_password_button);
     vertical_layout->addLayout(vertical_layout_3);
 
-    login_button = createButton(content_frame, "login_button");
+    login_button = authorizationWidgetFormCreateButton(content_frame, "login_button");
     login_button->setDefault(true);
     vertical_layout->addWidget(login_button);
-    cancel_button = createButton(content_frame, "cancel_button");
+    cancel_button = authorizationWidgetFormCreateButton(content_frame, "cancel_button");
     vertical_layout->addWidget(cancel_button);
 
     progress_widget = new QWidget(content_frame);

@@ -13,7 +13,7 @@ namespace Internal {
 
 namespace {
 
-const char* const ClassName = "ContactsClient";
+const char* const ContactsClientClassName = "ContactsClient";
 
 // The text of a reply body up to its first zero byte.
 QString replyText(const QByteArray& body)
@@ -25,12 +25,10 @@ QString replyText(const QByteArray& body)
 } // namespace
 
 ContactsClient::ContactsClient(QNetworkAccessManager* manager, const QUrl& serverUrl)
-    : m_manager(manager)
-    , m_requestFactory(serverUrl)
-    , m_requestHandlers(new Network::RequestHandlersSet(this))
+    : m_manager(manager), m_requestFactory(serverUrl), m_requestHandlers(new Network::RequestHandlersSet(this))
 {
     if (!m_manager)
-        LOGGER_FATAL_ABORT(ClassName, "network manager cannot be null!");
+        LOGGER_FATAL_ABORT(ContactsClientClassName, "network manager cannot be null!");
 }
 
 ContactsClient::~ContactsClient() = default;
@@ -49,10 +47,10 @@ void ContactsClient::downloadMinimalContact(const QString& userId, const Account
                                             const ErrorCallback& onError)
 {
     if (!onAccount)
-        LOGGER_FATAL_ABORT(ClassName, "callback cannot be empty!");
+        LOGGER_FATAL_ABORT(ContactsClientClassName, "callback cannot be empty!");
     if (!onError)
-        LOGGER_FATAL_ABORT(ClassName, "error callback cannot be empty!");
-    LOGGER_INFO(ClassName, "downloading minimal contact information, user ID: " << userId);
+        LOGGER_FATAL_ABORT(ContactsClientClassName, "error callback cannot be empty!");
+    LOGGER_INFO(ContactsClientClassName, "downloading minimal contact information, user ID: " << userId);
 
     auto* handler = m_requestHandlers->add(new Network::TextRequestHandler(m_manager, nullptr));
     Network::RequestHandlersSet* handlers = m_requestHandlers;
@@ -60,7 +58,7 @@ void ContactsClient::downloadMinimalContact(const QString& userId, const Account
             [handler, handlers, userId, onAccount, onError] {
                 handlers->removeLater(handler, false);
                 try {
-                    LOGGER_INFO(ClassName, "minimal contact information received, user ID: " << userId);
+                    LOGGER_INFO(ContactsClientClassName, "minimal contact information received, user ID: " << userId);
                     const vek::optional<AccountInfo> account =
                         parseMinimalContactInformation(handler->getReplyContent());
                     if (account && account->userId == userId)
@@ -68,23 +66,24 @@ void ContactsClient::downloadMinimalContact(const QString& userId, const Account
                     else
                         onError(true);
                 } catch (const std::exception& error) {
-                    LOGGER_ERROR(ClassName, "a contact callback failed: " << error.what());
+                    LOGGER_ERROR(ContactsClientClassName, "a contact callback failed: " << error.what());
                 } catch (...) {
-                    LOGGER_ERROR(ClassName, "a contact callback failed.");
+                    LOGGER_ERROR(ContactsClientClassName, "a contact callback failed.");
                 }
             });
     connect(handler, &Network::RequestHandler::failed, m_requestHandlers,
             [handler, handlers, onError](const QString& errorString, QNetworkReply::NetworkError code) {
                 handlers->removeLater(handler, false);
                 try {
-                    LOGGER_WARN(ClassName, "failed to get minimal contact information, error: "
-                                               << errorString << ", reply: " << replyText(handler->getReplyContent()));
+                    LOGGER_WARN(ContactsClientClassName, "failed to get minimal contact information, error: "
+                                                             << errorString
+                                                             << ", reply: " << replyText(handler->getReplyContent()));
                     // Above 200 the service answered (content, protocol and server errors).
                     onError(code > 200);
                 } catch (const std::exception& error) {
-                    LOGGER_ERROR(ClassName, "a contact callback failed: " << error.what());
+                    LOGGER_ERROR(ContactsClientClassName, "a contact callback failed: " << error.what());
                 } catch (...) {
-                    LOGGER_ERROR(ClassName, "a contact callback failed.");
+                    LOGGER_ERROR(ContactsClientClassName, "a contact callback failed.");
                 }
             });
     handler->start(m_requestFactory.createMinimalContactRequest(userId));

@@ -9,14 +9,14 @@ namespace Accounts {
 namespace Internal {
 
 namespace {
-const char* const ClassName = "ContactsParser";
+const char* const ContactsParserClassName = "ContactsParser";
 } // namespace
 
 vek::optional<AccountInfo> parseMinimalContactInformation(const QByteArray& reply)
 {
     const QJsonObject object = QJsonDocument::fromJson(reply).object();
     if (object.isEmpty()) {
-        LOGGER_WARN(ClassName, "cannot parse minimal contact, probably it is not in JSON format.");
+        LOGGER_WARN(ContactsParserClassName, "cannot parse minimal contact, probably it is not in JSON format.");
         return vek::nullopt;
     }
     AccountInfo account;
@@ -31,7 +31,7 @@ vek::optional<AccountInfo> parseMinimalContactInformation(const QByteArray& repl
     for (const auto& field : fields) {
         const auto found = object.constFind(QLatin1String(field.key));
         if (found == object.constEnd()) {
-            LOGGER_WARN(ClassName, field.missing);
+            LOGGER_WARN(ContactsParserClassName, field.missing);
             return vek::nullopt;
         }
         *field.field = found->toString();

@@ -1,5 +1,5 @@
-#include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
+#include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationWidget.h"
 #include "Accounts/Settings.h"
 
@@ -30,7 +30,7 @@ using namespace TestSupport::ServiceDefaults;
 
 const QString TokenPath = QStringLiteral("/oauth2/token");
 const QString UserinfoPath = QStringLiteral("/oauth2/userinfo");
-const char* const IncorrectMessage = "The username or password is incorrect. Please try again.";
+const char* const AuthorizationControllerIncorrectMessage = "The username or password is incorrect. Please try again.";
 
 // The answers the callers of authorize got, in the order they came.
 struct Answers
@@ -200,17 +200,17 @@ TEST_F(AuthorizationControllerTest, WrongPasswordsEndTheSignInAfterTheRetriesCou
         authorize(1);
         const int attempts = test.failuresBeforeAnswer > 0 ? test.failuresBeforeAnswer : 4;
         for (int attempt = 1; attempt < attempts; ++attempt) {
-            ASSERT_TRUE(waitForFormMessage(QString::fromLatin1(IncorrectMessage))) << attempt;
+            ASSERT_TRUE(waitForFormMessage(QString::fromLatin1(AuthorizationControllerIncorrectMessage))) << attempt;
             EXPECT_EQ(answers.count(), 0u);
             EXPECT_TRUE(controller->getCredentials().getPassword().isEmpty());
             submit(QString::fromUtf8(Username), QStringLiteral("wrong-password-%1").arg(attempt));
         }
         if (test.failuresBeforeAnswer > 0) {
             ASSERT_TRUE(waitForAnswers(1));
-            EXPECT_EQ(answers.errors, (std::vector<AuthorizationController::ErrorCode>{
-                                          AuthorizationController::invalid_credentials}));
+            EXPECT_EQ(answers.errors,
+                      (std::vector<AuthorizationController::ErrorCode>{AuthorizationController::invalid_credentials}));
         } else {
-            ASSERT_TRUE(waitForFormMessage(QString::fromLatin1(IncorrectMessage)));
+            ASSERT_TRUE(waitForFormMessage(QString::fromLatin1(AuthorizationControllerIncorrectMessage)));
             EXPECT_EQ(answers.count(), 0u);
             qobject_cast<QPushButton*>(form->property("cancel_button").value<QWidget*>())->click();
             ASSERT_EQ(answers.count(), 1u);
@@ -315,7 +315,8 @@ TEST_F(AuthorizationControllerTest, ButtonShowsTheContactNameAndFollowsTheUser)
     // A user name that differs only in letter case is the same user.
     submit(QString::fromUtf8(Username).toUpper(), QString::fromUtf8(Password));
     EXPECT_EQ(controller->getAccount().firstName, QStringLiteral("Ann"));
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return controller->getCredentials().getPassword().isEmpty(); }));
+    ASSERT_TRUE(
+        TestSupport::runEventLoopUntil([this] { return controller->getCredentials().getPassword().isEmpty(); }));
     submit(QStringLiteral("another@example.org"), QStringLiteral("wrong-password-5"));
     EXPECT_TRUE(controller->getAccount().firstName.isEmpty());
     EXPECT_TRUE(controller->getAccount().userId.isEmpty());
@@ -365,11 +366,16 @@ TEST_F(AuthorizationControllerTest, ErrorCodesHaveTheirNames)
     {
         int code;
         const char* name;
-    } cases[] = {{0, "uninitialized_ui"}, {2, "network_error"}, {4, "invalid_credentials"}, {5, "invalid_token"},
-                 {6, ""},                 {-1, ""}};
+    } cases[] = {{0, "uninitialized_ui"},
+                 {2, "network_error"},
+                 {4, "invalid_credentials"},
+                 {5, "invalid_token"},
+                 {6, ""},
+                 {-1, ""}};
     for (const auto& test : cases)
-        EXPECT_EQ(AuthorizationController::getErrorStringValue(static_cast<AuthorizationController::ErrorCode>(test.code)),
-                  QString::fromLatin1(test.name))
+        EXPECT_EQ(
+            AuthorizationController::getErrorStringValue(static_cast<AuthorizationController::ErrorCode>(test.code)),
+            QString::fromLatin1(test.name))
             << test.code;
 }
 

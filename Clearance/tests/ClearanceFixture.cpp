@@ -1,5 +1,6 @@
 #include "Clearance/tests/ClearanceFixture.h"
 
+#include "Clearance/SafetyZonesProvider.h"
 #include "Core/ObjectsPool.h"
 #include "Model/Dom/Planning.h"
 #include "ProjectSchema/Fixation.h"
@@ -18,6 +19,13 @@ Part part(double apical, double occlusal, double length)
     result.OcclusalDiameter = occlusal;
     result.Length = length;
     return result;
+}
+
+const Parts kCylinder = {part(4, 4, 10)};
+
+Clearance::SafetyZonesProvider* providerOf(const Model::Item& item)
+{
+    return item.getAttachedObject<Clearance::SafetyZonesProvider>("Clearance::SafetyZonesProvider");
 }
 
 vantorel::Uuid idOf(int number)

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace Clearance {
+class SafetyZonesProvider;
+}
+
 namespace ClearanceTest {
 
 using Part = vantorel::ScrewParametricModel::Part;
@@ -23,6 +27,12 @@ using Parts = std::vector<Part>;
 
 // A part as (apical diameter, occlusal diameter, length).
 Part part(double apical, double occlusal, double length);
+
+// One part of 4 mm over 10 mm.
+extern const Parts kCylinder;
+
+// The safety zones the factory attached to the item, or null.
+Clearance::SafetyZonesProvider* providerOf(const Model::Item& item);
 
 // The id whose text ends in the number, so that ids order as their numbers.
 vantorel::Uuid idOf(int number);

@@ -23,16 +23,9 @@ using Clearance::CollisionsDetector;
 using Clearance::CollisionsIndex;
 using Clearance::SafetyZonesProvider;
 
-const Parts kCylinder = {part(4, 4, 10)};
-
 vek::Matrix<double> at(double x, double y = 0.0, double z = 0.0)
 {
     return vek::Matrix<double>::Translate(x, y, z);
-}
-
-SafetyZonesProvider* providerOf(const Model::Item& item)
-{
-    return item.getAttachedObject<SafetyZonesProvider>("Clearance::SafetyZonesProvider");
 }
 
 std::shared_ptr<Model::Dom::Surface> firstObjectOf(const Collision& collision)

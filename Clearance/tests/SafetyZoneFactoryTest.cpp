@@ -22,11 +22,6 @@ using P2 = vek::Point<float, 2>;
 using P3 = vek::Point<double, 3>;
 using V3 = vek::Vector<double, 3>;
 
-SafetyZonesProvider* providerOf(const Model::Item& item)
-{
-    return item.getAttachedObject<SafetyZonesProvider>("Clearance::SafetyZonesProvider");
-}
-
 TEST(ScrewOutline, PartsGiveTheEnvelopeOfTheInsertedScrew)
 {
     struct Case

@@ -17,13 +17,6 @@ using Clearance::SafetyZone;
 using Clearance::SafetyZonesProvider;
 using V3 = vek::Vector<double, 3>;
 
-const Parts kCylinder = {part(4, 4, 10)};
-
-SafetyZonesProvider* providerOf(const Model::Item& item)
-{
-    return item.getAttachedObject<SafetyZonesProvider>("Clearance::SafetyZonesProvider");
-}
-
 template <class Against> std::shared_ptr<SafetyZone> zoneOf(const Model::Item& item)
 {
     return providerOf(item)->getSafetyZone(Against::staticMetaObject.className());

@@ -16,7 +16,7 @@ namespace Internal {
 
 namespace {
 
-const char* const ClassName = "ImplantsLibraryClient";
+const char* const kImplantsLibraryClientClassName = "ImplantsLibraryClient";
 
 // A server challenge (204) or any of Qt's proxy errors (101 to 199) will fail every other request as well.
 bool stopsEveryDownload(QNetworkReply::NetworkError code)
@@ -32,9 +32,9 @@ ImplantsLibraryClient::ImplantsLibraryClient(QNetworkAccessManager* manager, con
       m_requestHandlers(std::make_unique<Network::RequestHandlersSet>())
 {
     if (!m_manager)
-        LOGGER_FATAL_ABORT(ClassName, "network manager cannot be null!");
+        LOGGER_FATAL_ABORT(kImplantsLibraryClientClassName, "network manager cannot be null!");
     if (!QDir(m_cacheDirectory).exists() && !QDir().mkpath(m_cacheDirectory))
-        LOGGER_WARN(ClassName, "cannot create directory for cached files: " << m_cacheDirectory);
+        LOGGER_WARN(kImplantsLibraryClientClassName, "cannot create directory for cached files: " << m_cacheDirectory);
 }
 
 ImplantsLibraryClient::~ImplantsLibraryClient() = default;
@@ -47,20 +47,21 @@ void ImplantsLibraryClient::setServerUrl(const QUrl& serverUrl)
 void ImplantsLibraryClient::downloadManufacturerProductLine(const QString& filePath, const QString& manufacturerId,
                                                             const QString& productLineName, const Callback& callback)
 {
-    LOGGER_DEBUG(ClassName, "starting downloading implants manufacturer: " << manufacturerId);
+    LOGGER_DEBUG(kImplantsLibraryClientClassName, "starting downloading implants manufacturer: " << manufacturerId);
     downloadFile(m_urlFactory->createManufacturerProductLineUrl(manufacturerId, productLineName),
                  Network::json_content_type, callback, filePath);
 }
 
 void ImplantsLibraryClient::downloadImplantPreview(const QUrl& url, const QString& filePath, const Callback& callback)
 {
-    LOGGER_DEBUG(ClassName, "starting downloading implant preview image from: " << url.toString());
+    LOGGER_DEBUG(kImplantsLibraryClientClassName,
+                 "starting downloading implant preview image from: " << url.toString());
     downloadFile(url, QString(), callback, filePath);
 }
 
 void ImplantsLibraryClient::downloadImplantMesh(const QUrl& url, const QString& filePath, const Callback& callback)
 {
-    LOGGER_DEBUG(ClassName, "starting downloading implant mesh from: " << url.toString());
+    LOGGER_DEBUG(kImplantsLibraryClientClassName, "starting downloading implant mesh from: " << url.toString());
     downloadFile(url, QString(), callback, filePath);
 }
 
@@ -73,14 +74,14 @@ void ImplantsLibraryClient::downloadFile(const QUrl& url, const QString& content
 
     connect(handler, &Network::RequestHandler::completed, m_requestHandlers.get(), [this, handler, callback] {
         const QString fileName = handler->getReplyFile().fileName();
-        LOGGER_DEBUG(ClassName, "file received: " << fileName);
+        LOGGER_DEBUG(kImplantsLibraryClientClassName, "file received: " << fileName);
         if (callback)
             callback(fileName, true);
         m_requestHandlers->removeLater(handler, false);
     });
     connect(handler, &Network::RequestHandler::failed, m_requestHandlers.get(),
             [this, handler, callback](const QString& errorString, QNetworkReply::NetworkError code) {
-                LOGGER_WARN(ClassName, "failed to get file reply, error: " << errorString);
+                LOGGER_WARN(kImplantsLibraryClientClassName, "failed to get file reply, error: " << errorString);
                 if (callback)
                     callback(errorString, false);
                 m_requestHandlers->removeLater(handler, false);
@@ -96,7 +97,7 @@ void ImplantsLibraryClient::downloadFile(const QUrl& url, const QString& content
 
 void ImplantsLibraryClient::stopDownloading()
 {
-    LOGGER_INFO(ClassName, "stopping all downloads.");
+    LOGGER_INFO(kImplantsLibraryClientClassName, "stopping all downloads.");
     m_requestHandlers->removeLaterAll(true);
 }
 

@@ -26,7 +26,7 @@ namespace Internal {
 
 namespace {
 
-const char* const ClassName = "ManufacturerLoader";
+const char* const kManufacturerLoaderClassName = "ManufacturerLoader";
 
 QString quoted(const QString& key)
 {
@@ -91,21 +91,22 @@ ManufacturerLoader::~ManufacturerLoader() = default;
 
 bool ManufacturerLoader::load()
 {
-    LOGGER_INFO(ClassName, "loading manufacturer: " << m_manufacturerId << ", product line: " << m_productLineName);
+    LOGGER_INFO(kManufacturerLoaderClassName,
+                "loading manufacturer: " << m_manufacturerId << ", product line: " << m_productLineName);
     m_manufacturer.reset();
     if (m_filePath.isEmpty() || m_manufacturerId.isEmpty() || m_productLineName.isEmpty())
         return false;
     try {
         QFile file(m_filePath);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            LOGGER_WARN(ClassName, "cannot open manufacturer file: " << m_filePath);
+            LOGGER_WARN(kManufacturerLoaderClassName, "cannot open manufacturer file: " << m_filePath);
             return false;
         }
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
         file.close();
         if (parseError.error != QJsonParseError::NoError) {
-            LOGGER_WARN(ClassName, "failed to parse JSON file, error: " << parseError.errorString());
+            LOGGER_WARN(kManufacturerLoaderClassName, "failed to parse JSON file, error: " << parseError.errorString());
             return false;
         }
 
@@ -113,19 +114,19 @@ bool ManufacturerLoader::load()
         QJsonValue manufacturerValue;
         if (!getObjectValue(root, QStringLiteral("Manufacturer"), manufacturerValue, Required) ||
             !manufacturerValue.isObject()) {
-            LOGGER_WARN(ClassName, "cannot find Manufacturer object!");
+            LOGGER_WARN(kManufacturerLoaderClassName, "cannot find Manufacturer object!");
             return false;
         }
         const QJsonObject manufacturerObject = manufacturerValue.toObject();
 
         QString name;
         if (!getObjectValue(manufacturerObject, QStringLiteral("Name"), name, Required)) {
-            LOGGER_WARN(ClassName, "cannot find Name object!");
+            LOGGER_WARN(kManufacturerLoaderClassName, "cannot find Name object!");
             return false;
         }
         QJsonValue versionValue;
         if (!getObjectValue(manufacturerObject, QStringLiteral("Version"), versionValue, Required)) {
-            LOGGER_WARN(ClassName, "cannot find Version object!");
+            LOGGER_WARN(kManufacturerLoaderClassName, "cannot find Version object!");
             return false;
         }
         const QJsonObject versionObject = versionValue.toObject();
@@ -134,25 +135,26 @@ bool ManufacturerLoader::load()
                                      QStringLiteral("Build")};
         for (int index = 0; index < 4; ++index) {
             if (!getObjectValue(versionObject, partKeys[index], parts[index])) {
-                LOGGER_WARN(ClassName, "cannot find Version part object!");
+                LOGGER_WARN(kManufacturerLoaderClassName, "cannot find Version part object!");
                 return false;
             }
         }
         const vantorel::Version version(truncated(parts[0]), truncated(parts[1]), truncated(parts[2]),
                                         truncated(parts[3]));
-        LOGGER_DEBUG(ClassName, "manufacturer name: " << name);
+        LOGGER_DEBUG(kManufacturerLoaderClassName, "manufacturer name: " << name);
         auto manufacturer = std::make_shared<Manufacturer>(m_manufacturerId, name, version);
 
         if (!loadProductLine(*manufacturer, manufacturerObject)) {
-            LOGGER_WARN(ClassName, "failed to load product line!");
+            LOGGER_WARN(kManufacturerLoaderClassName, "failed to load product line!");
             return false;
         }
-        LOGGER_INFO(ClassName, "loaded manufacturer: " << name << ", version: " << version.ToString());
+        LOGGER_INFO(kManufacturerLoaderClassName,
+                    "loaded manufacturer: " << name << ", version: " << version.ToString());
         m_manufacturer = std::move(manufacturer);
         ensureManufacturerInValidThread();
         return true;
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "exception thrown: " << exception.what());
+        LOGGER_ERROR(kManufacturerLoaderClassName, "exception thrown: " << exception.what());
         m_manufacturer.reset();
         return false;
     }
@@ -169,10 +171,10 @@ bool ManufacturerLoader::loadProductLine(Manufacturer& manufacturer, const QJson
 
     QString name;
     if (!getObjectValue(productLineObject, QStringLiteral("Name"), name, Required)) {
-        LOGGER_WARN(ClassName, "cannot find product line: " << m_productLineName);
+        LOGGER_WARN(kManufacturerLoaderClassName, "cannot find product line: " << m_productLineName);
         return false;
     }
-    LOGGER_DEBUG(ClassName, "product line name: " << name);
+    LOGGER_DEBUG(kManufacturerLoaderClassName, "product line name: " << name);
     auto productLine = std::make_shared<ProductLine>(name);
     manufacturer.setProductLine(productLine);
 
@@ -286,7 +288,7 @@ bool ManufacturerLoader::getObjectValue(const QJsonObject& object, const QString
     const auto found = object.constFind(key);
     if (found == object.constEnd()) {
         if (severity == Required)
-            LOGGER_WARN(ClassName, "cannot find " << quoted(key));
+            LOGGER_WARN(kManufacturerLoaderClassName, "cannot find " << quoted(key));
         return false;
     }
     value = found.value();
@@ -303,7 +305,7 @@ bool ManufacturerLoader::getObjectValue(const QJsonObject& object, const QString
     if (!value.isEmpty())
         return true;
     if (severity == Required)
-        LOGGER_WARN(ClassName, quoted(key) << " object is empty");
+        LOGGER_WARN(kManufacturerLoaderClassName, quoted(key) << " object is empty");
     return false;
 }
 
@@ -314,7 +316,8 @@ bool ManufacturerLoader::getObjectValue(const QJsonObject& object, const QString
     if (!getObjectValue(object, key, found, severity))
         return false;
     if (!found.isDouble()) {
-        LOGGER_WARN(ClassName, ": " << quoted(key) << " tag contains invalid double value:" << found.toString());
+        LOGGER_WARN(kManufacturerLoaderClassName,
+                    ": " << quoted(key) << " tag contains invalid double value:" << found.toString());
         return false;
     }
     value = found.toDouble();
@@ -329,7 +332,8 @@ bool ManufacturerLoader::getObjectValue(const QJsonObject& object, const QString
         return false;
     if (!found.isBool()) {
         if (severity == Required)
-            LOGGER_WARN(ClassName, ": " << quoted(key) << " tag contains invalid bool value:" << found.toString());
+            LOGGER_WARN(kManufacturerLoaderClassName,
+                        ": " << quoted(key) << " tag contains invalid bool value:" << found.toString());
         return false;
     }
     value = found.toBool();
@@ -344,7 +348,8 @@ bool ManufacturerLoader::getObjectValue(const QJsonObject& object, const QString
         return false;
     const QColor color = parseColor(found.toString());
     if (!color.isValid()) {
-        LOGGER_WARN(ClassName, ": " << quoted(key) << " tag contains invalid color value: " << found.toString());
+        LOGGER_WARN(kManufacturerLoaderClassName,
+                    ": " << quoted(key) << " tag contains invalid color value: " << found.toString());
         return false;
     }
     value = color;

@@ -28,7 +28,7 @@ using TestSupport::ServiceFault;
 using namespace ImplantCatalogTest;
 
 // What one download reported.
-struct Outcome
+struct ClientOutcome
 {
     int calls = 0;
     bool success = false;
@@ -68,14 +68,15 @@ protected:
     QString target(const QString& name) const { return cacheDirectory() + QLatin1Char('/') + name; }
 
     // Waits until every outcome has reported, then runs the event loop once more so that a second report shows.
-    static bool allReported(const std::vector<const Outcome*>& outcomes)
+    static bool allReported(const std::vector<const ClientOutcome*>& outcomes)
     {
         const bool done = TestSupport::runEventLoopUntil([&outcomes] {
-            return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome* one) { return one->calls > 0; });
+            return std::all_of(outcomes.begin(), outcomes.end(),
+                               [](const ClientOutcome* one) { return one->calls > 0; });
         });
         QCoreApplication::processEvents();
         return done &&
-               std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome* one) { return one->calls == 1; });
+               std::all_of(outcomes.begin(), outcomes.end(), [](const ClientOutcome* one) { return one->calls == 1; });
     }
 
     TestSupport::TempDir folder{"vek-implant-client"};
@@ -108,7 +109,7 @@ TEST_F(ImplantsLibraryClientTest, ProductLineRequestTargetsKeepTheBaseAddress)
         SCOPED_TRACE(row.base.toStdString());
         service.clearRecord();
         client->setServerUrl(QUrl(row.base));
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadManufacturerProductLine(target("a.json.tmp"), ManufacturerId, "Alpha", outcome.callback());
         ASSERT_TRUE(allReported({&outcome}));
         ASSERT_EQ(1u, service.getRequests().size());
@@ -121,7 +122,7 @@ TEST_F(ImplantsLibraryClientTest, ProductLineNameArrivesUnchanged)
     const QString name = QStringLiteral("A&B =+\u00e9");
     const QByteArray document = bytes(ImplantCatalogTest::document(name, QJsonArray()));
     service.setProductLine(ManufacturerId, name, document);
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadManufacturerProductLine(target("b.json.tmp"), ManufacturerId, name, outcome.callback());
     ASSERT_TRUE(allReported({&outcome}));
     EXPECT_TRUE(outcome.success) << outcome.text.toStdString();
@@ -134,7 +135,7 @@ TEST_F(ImplantsLibraryClientTest, ProductLineNameArrivesUnchanged)
 
 TEST_F(ImplantsLibraryClientTest, ClientSetsNoHeaderOfItsOwn)
 {
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadImplantMesh(service.fileUrl("/m/2.wqm"), target("2.wqm.tmp"), outcome.callback());
     ASSERT_TRUE(allReported({&outcome}));
     std::unique_ptr<QNetworkReply> plain(manager->get(QNetworkRequest(service.fileUrl("/m/2.wqm"))));
@@ -167,7 +168,7 @@ TEST_F(ImplantsLibraryClientTest, OnlyTheProductLineMustBeJson)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(row.contentType) + (row.product ? " product line" : " preview"));
-        Outcome outcome;
+        ClientOutcome outcome;
         if (row.product) {
             service.injectFault("implants", ServiceFault::withContentType(row.contentType));
             client->downloadManufacturerProductLine(target("c.json.tmp"), ManufacturerId, "Alpha", outcome.callback());
@@ -192,7 +193,7 @@ TEST_F(ImplantsLibraryClientTest, ServiceRefusalTextReachesTheCallbackAfterTheCa
         {ManufacturerId, "Omega", "ProductLineDoesNotExist"},
     };
     for (const auto& row : cases) {
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadManufacturerProductLine(target("d.json.tmp"), row.manufacturer, row.productLine,
                                                 outcome.callback());
         EXPECT_EQ(0, outcome.calls);
@@ -250,14 +251,14 @@ TEST_F(ImplantsLibraryClientTest, OnlyChallengesAndProxyFailuresStopEveryDownloa
         manager.reset(TestSupport::createTestAccessManager());
         client = std::make_unique<ImplantsLibraryClient>(manager.get(), cacheDirectory(), service.url());
         service.injectFault("files", ServiceFault::delay(1500), 2);
-        Outcome slowMesh;
-        Outcome slowOther;
+        ClientOutcome slowMesh;
+        ClientOutcome slowOther;
         client->downloadImplantMesh(service.fileUrl("/m/1.wqm"), target("s1.tmp"), slowMesh.callback());
         client->downloadImplantMesh(service.fileUrl("/m/2.wqm"), target("s2.tmp"), slowOther.callback());
         ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return service.getMaxInFlight("files") >= 2; }));
 
         row.prepare();
-        Outcome failing;
+        ClientOutcome failing;
         client->downloadImplantPreview(row.url, target("f.tmp"), failing.callback());
         ASSERT_TRUE(allReported({&failing, &slowMesh, &slowOther}));
         EXPECT_FALSE(failing.success);
@@ -279,14 +280,14 @@ TEST_F(ImplantsLibraryClientTest, RedirectsAreFollowedButNeverTakenAsTheFile)
     service.setRedirect(QStringLiteral("/loop.wqm"), service.fileUrl(QStringLiteral("/loop.wqm")).toString(), 307);
     service.setRedirect(QStringLiteral("/choices.wqm"), service.fileUrl(QStringLiteral("/m/2.wqm")).toString(), 300);
 
-    Outcome moved;
+    ClientOutcome moved;
     client->downloadImplantMesh(service.fileUrl("/moved.wqm"), target("moved.tmp"), moved.callback());
-    Outcome nowhere;
+    ClientOutcome nowhere;
     client->downloadImplantMesh(service.fileUrl("/nowhere.wqm"), target("nowhere.tmp"), nowhere.callback());
-    Outcome loop;
+    ClientOutcome loop;
     client->downloadImplantMesh(service.fileUrl("/loop.wqm"), target("loop.tmp"), loop.callback());
     // A redirect status that Qt never follows.
-    Outcome choices;
+    ClientOutcome choices;
     client->downloadImplantMesh(service.fileUrl("/choices.wqm"), target("choices.tmp"), choices.callback());
     ASSERT_TRUE(allReported({&moved, &nowhere, &loop, &choices}));
 
@@ -305,11 +306,11 @@ TEST_F(ImplantsLibraryClientTest, NewServerAddressServesOnlyLaterRequests)
     LoopbackService other;
     other.setProductLine(ManufacturerId, QStringLiteral("Alpha"), bytes(document("Other", QJsonArray())));
     service.injectFault("implants", ServiceFault::delay(300));
-    Outcome first;
+    ClientOutcome first;
     client->downloadManufacturerProductLine(target("1.json.tmp"), ManufacturerId, "Alpha", first.callback());
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return service.getCount("/Api/Implants") == 1; }));
     client->setServerUrl(other.url());
-    Outcome second;
+    ClientOutcome second;
     client->downloadManufacturerProductLine(target("2.json.tmp"), ManufacturerId, "Alpha", second.callback());
     ASSERT_TRUE(allReported({&first, &second}));
 
@@ -324,7 +325,7 @@ TEST_F(ImplantsLibraryClientTest, NewServerAddressServesOnlyLaterRequests)
 TEST_F(ImplantsLibraryClientTest, DestroyedClientCallsNothing)
 {
     service.injectFault("files", ServiceFault::delay(100));
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadImplantMesh(service.fileUrl("/m/2.wqm"), target("g.tmp"), outcome.callback());
     client.reset();
     TestSupport::runEventLoopUntil([] { return false; }, 300);

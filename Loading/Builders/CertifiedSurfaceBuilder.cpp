@@ -17,7 +17,7 @@ namespace internal {
 
 namespace {
 
-const char* const kClassName = "CertifiedSurfaceBuilder";
+const char* const kCertifiedSurfaceBuilderClassName = "CertifiedSurfaceBuilder";
 
 bool isCertifiableType(const std::string& typeName)
 {
@@ -35,24 +35,25 @@ bool mayIgnoreTechnicalObject(const Context& context, const vantorel::Uuid& cert
                               const vantorel::Certificate& certificate)
 {
     const vantorel::Uuid& technicalId = certificate.TechnicalObject.Id;
-    LOGGER_INFO(kClassName, "Found certified object: " << certifiedId.GetValue()
-                                                       << ". Technical object: " << technicalId.GetValue());
-    LOGGER_INFO(kClassName, "certificate of " << certifiedId.GetValue() << " signed by product type "
-                                              << static_cast<int>(certificate.Signer.ProductType) << ", application '"
-                                              << certificate.Signer.ApplicationName << "', system '"
-                                              << certificate.Signer.SystemId
-                                              << "', automatic: " << (certificate.Automatic ? "yes" : "no"));
+    LOGGER_INFO(kCertifiedSurfaceBuilderClassName,
+                "Found certified object: " << certifiedId.GetValue()
+                                           << ". Technical object: " << technicalId.GetValue());
+    LOGGER_INFO(kCertifiedSurfaceBuilderClassName,
+                "certificate of " << certifiedId.GetValue() << " signed by product type "
+                                  << static_cast<int>(certificate.Signer.ProductType) << ", application '"
+                                  << certificate.Signer.ApplicationName << "', system '" << certificate.Signer.SystemId
+                                  << "', automatic: " << (certificate.Automatic ? "yes" : "no"));
     // Nothing verifies a certificate: it must not be able to hide a nerve, an implant or itself.
     if (!technicalId.IsValid() || technicalId == certifiedId) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kCertifiedSurfaceBuilderClassName,
                     "certified object " << certifiedId.GetValue() << " cannot stand for itself; nothing is left out.");
         return false;
     }
     const auto planned = context.plannedObjectTypes.find(technicalId.GetValue());
     if (planned == context.plannedObjectTypes.end() || !isCertifiableType(planned->second)) {
-        LOGGER_WARN(kClassName, "technical object " << technicalId.GetValue() << " of certified object "
-                                                    << certifiedId.GetValue()
-                                                    << " is no certifiable surface of the planning; it is loaded.");
+        LOGGER_WARN(kCertifiedSurfaceBuilderClassName,
+                    "technical object " << technicalId.GetValue() << " of certified object " << certifiedId.GetValue()
+                                        << " is no certifiable surface of the planning; it is loaded.");
         return false;
     }
     return true;

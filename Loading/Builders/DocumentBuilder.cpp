@@ -67,7 +67,7 @@ namespace Builders {
 
 namespace {
 
-const char* const kClassName = "DocumentBuilder";
+const char* const kDocumentBuilderClassName = "DocumentBuilder";
 
 // Classes whose surface meshes are checked for bad edges, by the class name of their meta-object.
 bool isBadEdgeClass(const char* className)
@@ -94,7 +94,7 @@ DocumentBuilder::DocumentBuilder(Model::Document& document, const QString& path,
     : Builder(std::move(context)), m_document(document), m_path(path)
 {
     if (m_path.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "target path is empty");
+        LOGGER_FATAL_ABORT(kDocumentBuilderClassName, "target path is empty");
     m_builderTable = {
         {"Abutment", &DocumentBuilder::createBuilder<Model::Dom::Abutment, SurfaceBuilder<Model::Dom::Abutment>>},
         {"Bone", &DocumentBuilder::createBuilder<Model::Dom::Bone, CertifiedSurfaceBuilder<Model::Dom::Bone>>},
@@ -162,9 +162,10 @@ bool DocumentBuilder::loadCompatibilityInformation()
     vantorel::CompatibilityInformation information;
     if (!loadDataObject(vantorel::CompatibilityInformation::GetInternalName(), getContext(), information))
         return false;
-    LOGGER_INFO(kClassName, "compatibility information loaded, data model version: "
-                                << information.Version << ", minimal reader: " << information.MinimalReaderVersion
-                                << ", minimal compatible version: " << information.MinimalCompatibleVersion);
+    LOGGER_INFO(kDocumentBuilderClassName,
+                "compatibility information loaded, data model version: "
+                    << information.Version << ", minimal reader: " << information.MinimalReaderVersion
+                    << ", minimal compatible version: " << information.MinimalCompatibleVersion);
     getContext()->schemaVersion = information.Version;
     return true;
 }
@@ -180,7 +181,7 @@ bool DocumentBuilder::initialize()
     if (!loadDataObject(vantorel::Case::GetInternalName(), getContext(), m_document.getCaseData()))
         return false;
     if (isCanceled()) {
-        LOGGER_WARN(kClassName, "initialization canceled.");
+        LOGGER_WARN(kDocumentBuilderClassName, "initialization canceled.");
         return false;
     }
 
@@ -189,7 +190,7 @@ bool DocumentBuilder::initialize()
     const std::string planningId = m_document.getCaseData().PlanningId.GetValue();
     const auto planningBuilder = ObjectBuilder<Model::Dom::Planning>::create(planningId, getContext());
     if (!planningBuilder || !planningBuilder->build()) {
-        LOGGER_WARN(kClassName, "failed to build planning " << planningId);
+        LOGGER_WARN(kDocumentBuilderClassName, "failed to build planning " << planningId);
         return false;
     }
     m_document.setPlanning(planningBuilder->getDomObject());
@@ -201,13 +202,15 @@ bool DocumentBuilder::initialize()
         const std::string& id = reference.Id.GetValue();
         const auto row = m_builderTable.find(reference.Type);
         if (row == m_builderTable.end()) {
-            LOGGER_WARN(kClassName, "ignoring unknown object reference, ID: " << id << ", type: " << reference.Type);
+            LOGGER_WARN(kDocumentBuilderClassName,
+                        "ignoring unknown object reference, ID: " << id << ", type: " << reference.Type);
         } else if (!(this->*(row->second))(id)) {
-            LOGGER_WARN(kClassName, "cannot create builder for object, ID: " << id << ", type: " << reference.Type);
+            LOGGER_WARN(kDocumentBuilderClassName,
+                        "cannot create builder for object, ID: " << id << ", type: " << reference.Type);
             return false;
         }
         if (isCanceled()) {
-            LOGGER_WARN(kClassName, "initialization canceled.");
+            LOGGER_WARN(kDocumentBuilderClassName, "initialization canceled.");
             return false;
         }
     }
@@ -220,7 +223,7 @@ bool DocumentBuilder::build()
     for (const std::shared_ptr<Builder>& child : getBuilders()) {
         for (const std::shared_ptr<Model::Item>& object : child->getObjects()) {
             if (!index.add(object)) {
-                LOGGER_WARN(kClassName, "failed to add resulting object to document's index.");
+                LOGGER_WARN(kDocumentBuilderClassName, "failed to add resulting object to document's index.");
                 return false;
             }
         }

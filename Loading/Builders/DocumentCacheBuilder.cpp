@@ -16,7 +16,7 @@ namespace Loading {
 namespace Builders {
 
 namespace {
-const char* const kClassName = "DocumentCacheBuilder";
+const char* const kDocumentCacheBuilderClassName = "DocumentCacheBuilder";
 }
 
 std::shared_ptr<DocumentCacheBuilder> DocumentCacheBuilder::create(Model::DocumentCache& cache,
@@ -39,11 +39,11 @@ bool DocumentCacheBuilder::build()
         stored = getContext()->fragmentStore->GetProperty(
             Model::DocumentCache::getPropertyName().toUtf8().toStdString(), std::string());
     } catch (const std::runtime_error& error) {
-        LOGGER_WARN(kClassName, "cannot load document cache - " << error.what());
+        LOGGER_WARN(kDocumentCacheBuilderClassName, "cannot load document cache - " << error.what());
         return false;
     }
     if (stored.empty()) {
-        LOGGER_INFO(kClassName, "cannot load document cache");
+        LOGGER_INFO(kDocumentCacheBuilderClassName, "cannot load document cache");
         return true;
     }
     const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(stored)).object();
@@ -51,7 +51,7 @@ bool DocumentCacheBuilder::build()
     // A head without parent has no cache of its own: a cache is written with the revision it follows.
     const auto& parentId = getContext()->projectLog->GetHead().GetParentId();
     if (!parentId || storedRevisionId != QString::fromStdString(parentId->ToString())) {
-        LOGGER_INFO(kClassName, "cannot load document cache");
+        LOGGER_INFO(kDocumentCacheBuilderClassName, "cannot load document cache");
         return true;
     }
     const QJsonObject values = document.value(Model::DocumentCache::getCacheKey()).toObject();

@@ -8,7 +8,7 @@ namespace Loading {
 namespace Builders {
 
 namespace {
-const char* const kClassName = "FixationBuilder";
+const char* const kFixationBuilderClassName = "FixationBuilder";
 }
 
 std::shared_ptr<FixationBuilder> FixationBuilder::create(const vek::xstring& id, std::shared_ptr<Context> context)
@@ -24,7 +24,7 @@ bool FixationBuilder::initialize()
         return false;
     const vantorel::Uuid& restorativeSpaceId = getDataObject()->RestorativeSpaceId;
     if (!restorativeSpaceId.IsValid()) {
-        LOGGER_WARN(kClassName, "restiorative space ID is not valid.");
+        LOGGER_WARN(kFixationBuilderClassName, "restiorative space ID is not valid.");
         return false;
     }
     getContext()->registry->requestDependency<SurfaceBuilder<Model::Dom::RestorativeSpace>>(
@@ -45,8 +45,8 @@ bool FixationBuilder::build()
         return false;
     // The id named no restorative space: a screw attached to nothing would be lost on saving.
     if (!m_restorativeSpace) {
-        LOGGER_WARN(kClassName, "restorative space " << getDataObject()->RestorativeSpaceId.GetValue()
-                                                     << " is not a restorative space.");
+        LOGGER_WARN(kFixationBuilderClassName, "restorative space " << getDataObject()->RestorativeSpaceId.GetValue()
+                                                                    << " is not a restorative space.");
         return false;
     }
     m_restorativeSpace->setScrew(getDomObject());

@@ -9,7 +9,7 @@ namespace Loading {
 namespace Builders {
 
 namespace {
-const char* const kClassName = "ImplantBuilder";
+const char* const kImplantBuilderClassName = "ImplantBuilder";
 }
 
 std::shared_ptr<ImplantBuilder> ImplantBuilder::create(const std::string& id, std::shared_ptr<Context> context)
@@ -25,7 +25,7 @@ bool ImplantBuilder::initialize()
         return false;
     const vantorel::Implant& data = *getDataObject();
     if (!data.RestorativeSpaceId.IsValid()) {
-        LOGGER_WARN(kClassName, "restiorative space ID is not valid.");
+        LOGGER_WARN(kImplantBuilderClassName, "restiorative space ID is not valid.");
         return false;
     }
     getContext()->registry->requestDependency<SurfaceBuilder<Model::Dom::RestorativeSpace>>(
@@ -38,7 +38,7 @@ bool ImplantBuilder::initialize()
     if (!data.AbutmentId)
         return true;
     if (!data.AbutmentId->IsValid()) {
-        LOGGER_WARN(kClassName, "abutment ID is not valid.");
+        LOGGER_WARN(kImplantBuilderClassName, "abutment ID is not valid.");
         return false;
     }
     getContext()->registry->requestDependency<SurfaceBuilder<Model::Dom::Abutment>>(
@@ -60,12 +60,12 @@ bool ImplantBuilder::build()
     // An id that named another kind of object leaves nothing to link: linking nothing would lose the link.
     const vantorel::Implant& data = *getDataObject();
     if (!m_restorativeSpace) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kImplantBuilderClassName,
                     "restorative space " << data.RestorativeSpaceId.GetValue() << " is not a restorative space.");
         return false;
     }
     if (data.AbutmentId && !m_abutment) {
-        LOGGER_WARN(kClassName, "abutment " << data.AbutmentId->GetValue() << " is not an abutment.");
+        LOGGER_WARN(kImplantBuilderClassName, "abutment " << data.AbutmentId->GetValue() << " is not an abutment.");
         return false;
     }
     if (m_abutment)

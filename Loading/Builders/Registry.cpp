@@ -11,7 +11,7 @@ namespace Builders {
 
 namespace {
 
-const char* const kClassName = "BuildersRegistry";
+const char* const kRegistryClassName = "BuildersRegistry";
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -50,7 +50,7 @@ void Registry::requestDependency(std::shared_ptr<Builder> builder, const vek::xs
                                  Builder::MissingCallback missingCallback)
 {
     if (id.empty())
-        LOGGER_FATAL_ABORT(kClassName, "requested dependency ID cannot be empty!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "requested dependency ID cannot be empty!");
     Lock dependencies(m_dependenciesMutex);
     getDependencies(builder).insert(std::make_shared<Dependency>(id, std::move(callback), std::move(missingCallback)));
 }
@@ -96,7 +96,7 @@ std::shared_ptr<Builder> Registry::getDependencyBuilder(const Dependency& depend
 void Registry::resolveId(const vek::xstring& id, std::shared_ptr<Builder> builder)
 {
     if (id.empty())
-        LOGGER_FATAL_ABORT(kClassName, "resolved ID cannot be empty!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "resolved ID cannot be empty!");
     Lock ids(m_idsMutex);
     m_resolvedIds[id] = builder;
     m_builderIds[std::move(builder)] = id;
@@ -105,7 +105,7 @@ void Registry::resolveId(const vek::xstring& id, std::shared_ptr<Builder> builde
 void Registry::ignoreId(const vek::xstring& id)
 {
     if (id.empty())
-        LOGGER_FATAL_ABORT(kClassName, "ignored ID cannot be empty!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "ignored ID cannot be empty!");
     Lock ids(m_idsMutex);
     m_ignoredIds.insert(id);
 }
@@ -152,14 +152,15 @@ bool Registry::validatePendingBuilders()
                 if (target && !isIgnoredLocked(target))
                     continue;
                 if (!dependency->missingCallback) {
-                    LOGGER_WARN(kClassName, "validation failed: ignored/missing dependency without valid missing "
-                                            "callback.");
+                    LOGGER_WARN(kRegistryClassName,
+                                "validation failed: ignored/missing dependency without valid missing "
+                                "callback.");
                     return false;
                 }
                 current->second.erase(dependency);
                 changed = true;
                 if (!dependency->missingCallback(target)) {
-                    LOGGER_WARN(kClassName, "validation failed: ignored/missing callback returned false.");
+                    LOGGER_WARN(kRegistryClassName, "validation failed: ignored/missing callback returned false.");
                     return false;
                 }
             }
@@ -171,7 +172,7 @@ bool Registry::validatePendingBuilders()
 void Registry::iteratePendingBuilders(const Builder::Callback& callback)
 {
     if (!callback)
-        LOGGER_FATAL_ABORT(kClassName, "builder callback cannot be empty!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "builder callback cannot be empty!");
     Lock pending(m_pendingMutex);
     const std::vector<std::shared_ptr<Builder>> builders(m_pendingBuilders.begin(), m_pendingBuilders.end());
     for (const std::shared_ptr<Builder>& builder : builders)
@@ -181,7 +182,7 @@ void Registry::iteratePendingBuilders(const Builder::Callback& callback)
 void Registry::processPendingBuilders(const Builder::Callback& callback)
 {
     if (!callback)
-        LOGGER_FATAL_ABORT(kClassName, "builder callback cannot be empty!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "builder callback cannot be empty!");
     std::vector<std::pair<int, std::shared_ptr<Builder>>> ready;
     {
         Lock pending(m_pendingMutex);
@@ -193,7 +194,7 @@ void Registry::processPendingBuilders(const Builder::Callback& callback)
                 continue;
             }
             if (isIgnoredLocked(*it))
-                LOGGER_FATAL_ABORT(kClassName, "registry should not have ignored builders.");
+                LOGGER_FATAL_ABORT(kRegistryClassName, "registry should not have ignored builders.");
             ready.emplace_back((*it)->calculateWorkSize(), *it);
             it = m_pendingBuilders.erase(it);
         }
@@ -222,7 +223,7 @@ bool Registry::isReadyLocked(const std::shared_ptr<Builder>& builder)
 void Registry::resolve(std::shared_ptr<Builder> builder, const Builder::Callback& callback)
 {
     if (!isReady(builder))
-        LOGGER_FATAL_ABORT(kClassName, "resolved builder should be ready and have no crucial dependencies!");
+        LOGGER_FATAL_ABORT(kRegistryClassName, "resolved builder should be ready and have no crucial dependencies!");
     std::string providedId;
     {
         Lock ids(m_idsMutex);

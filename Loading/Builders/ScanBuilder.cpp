@@ -28,7 +28,7 @@ namespace Builders {
 
 namespace {
 
-const char* const kClassName = "ScanBuilder";
+const char* const kScanBuilderClassName = "ScanBuilder";
 // Loaded slices may differ this much from the spacing of the first two.
 constexpr double kSpacingTolerance = 0.0002;
 // Bytes before the JPEG stream of a slice fragment; not interpreted.
@@ -245,13 +245,13 @@ bool ScanBuilder::build()
     std::size_t loaded = 0;
     for (std::size_t index = 0; index < sliceCount; ++index) {
         if (!m_activeImageIndices.empty() && m_activeImageIndices.count(index) == 0) {
-            LOGGER_DEBUG(kClassName, "skipping image " << index);
+            LOGGER_DEBUG(kScanBuilderClassName, "skipping image " << index);
             continue;
         }
         const vantorel::SliceImage& slice = data.SliceImages[index];
         const std::size_t load = loaded++;
         if (const SliceLoad& read = loader.waitUntil(load, &SliceLoad::read); read.readFailed) {
-            LOGGER_WARN(kClassName, "failed to read compressed image: " << read.error);
+            LOGGER_WARN(kScanBuilderClassName, "failed to read compressed image: " << read.error);
             return false;
         }
         advanceProgress(std::uint64_t(readWeight));
@@ -259,7 +259,7 @@ bool ScanBuilder::build()
             return false;
         SliceLoad& decoded = loader.waitUntil(load, &SliceLoad::decoded);
         if (decoded.decodeFailed) {
-            LOGGER_WARN(kClassName, "failed to decompress image: " << decoded.error);
+            LOGGER_WARN(kScanBuilderClassName, "failed to decompress image: " << decoded.error);
             return false;
         }
         bitmaps.push_back(std::move(decoded.bitmap));
@@ -273,7 +273,7 @@ bool ScanBuilder::build()
         } else if (positions.size() > 1) {
             const double spacing = std::abs(position - positions.back());
             if (std::abs(referenceSpacing - spacing) > kSpacingTolerance) {
-                LOGGER_WARN(kClassName, "variable slice distance detected.");
+                LOGGER_WARN(kScanBuilderClassName, "variable slice distance detected.");
                 getContext()->progress->setErrorCode(ErrorCodes::VariableSliceDistance);
                 return false;
             }

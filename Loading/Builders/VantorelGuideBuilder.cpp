@@ -10,7 +10,7 @@ namespace Loading {
 namespace Builders {
 
 namespace {
-const char* const kClassName = "VantorelGuideBuilder";
+const char* const kVantorelGuideBuilderClassName = "VantorelGuideBuilder";
 }
 
 std::shared_ptr<VantorelGuideBuilder> VantorelGuideBuilder::create(const std::string& id,
@@ -29,7 +29,7 @@ bool VantorelGuideBuilder::initialize()
     m_tubes.reserve(internal::cappedReservation(tubeIds.size()));
     for (const vantorel::Uuid& tubeId : tubeIds) {
         if (!tubeId.IsValid()) {
-            LOGGER_WARN(kClassName, "tube ID is not valid.");
+            LOGGER_WARN(kVantorelGuideBuilderClassName, "tube ID is not valid.");
             return false;
         }
         getContext()->registry->requestDependency<SurfaceBuilder<Model::Dom::Tube>>(
@@ -52,7 +52,7 @@ bool VantorelGuideBuilder::build()
     if (isCanceled())
         return false;
     if (!m_notTubes.empty()) {
-        LOGGER_WARN(kClassName, "tube " << m_notTubes.front() << " is not a tube.");
+        LOGGER_WARN(kVantorelGuideBuilderClassName, "tube " << m_notTubes.front() << " is not a tube.");
         return false;
     }
     for (const std::shared_ptr<Model::Dom::Tube>& tube : m_tubes)

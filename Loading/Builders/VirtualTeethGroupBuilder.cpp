@@ -12,7 +12,7 @@ namespace Loading {
 namespace Builders {
 
 namespace {
-const char* const kClassName = "VirtualTeethGroupBuilder";
+const char* const kVirtualTeethGroupBuilderClassName = "VirtualTeethGroupBuilder";
 }
 
 std::shared_ptr<VirtualTeethGroupBuilder> VirtualTeethGroupBuilder::create(const std::string& id,
@@ -31,7 +31,7 @@ bool VirtualTeethGroupBuilder::initialize()
     m_teeth.reserve(internal::cappedReservation(teethIds.size()));
     for (const vantorel::Uuid& toothId : teethIds) {
         if (!toothId.IsValid()) {
-            LOGGER_WARN(kClassName, "virtual tooth ID is not valid.");
+            LOGGER_WARN(kVirtualTeethGroupBuilderClassName, "virtual tooth ID is not valid.");
             return false;
         }
         getContext()->registry->requestDependency<SurfaceBuilder<Model::Dom::VirtualTooth>>(
@@ -53,7 +53,8 @@ bool VirtualTeethGroupBuilder::build()
     if (isCanceled())
         return false;
     if (!m_notTeeth.empty()) {
-        LOGGER_WARN(kClassName, "virtual tooth " << m_notTeeth.front() << " is not a virtual tooth.");
+        LOGGER_WARN(kVirtualTeethGroupBuilderClassName,
+                    "virtual tooth " << m_notTeeth.front() << " is not a virtual tooth.");
         return false;
     }
     for (const std::shared_ptr<Model::Dom::VirtualTooth>& tooth : m_teeth)

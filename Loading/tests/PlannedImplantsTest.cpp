@@ -1,6 +1,6 @@
-#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "Loading/Builders/ScanBuilder.h"
 #include "Loading/ErrorCodes.h"
@@ -64,14 +64,14 @@ protected:
     TestSupport::LogCapture4cplus log;
 };
 
-enum ObjectNumber : unsigned
+enum PlannedImplantsObjectNumber : unsigned
 {
     ScanNumber = 1,
     ImplantSpaceNumber,
     FixationSpaceNumber,
-    AbutmentNumber,
+    ImplantAbutmentNumber,
     ImplantNumber,
-    FixationNumber,
+    FixationScrewNumber,
     ImplantTubeNumber,
     FixationTubeNumber,
     GuideNumber,
@@ -85,12 +85,12 @@ TEST_F(PlannedImplants, LoadWithEveryLinkBetweenThem)
     planning.planning.ScanId = idNumber(ScanNumber);
     for (unsigned number : {ImplantSpaceNumber, FixationSpaceNumber})
         planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(number), closed, "Space"));
-    planning.add(TestSupport::makeAbutment(idNumber(AbutmentNumber), closed));
-    const vantorel::Uuid abutmentId = idNumber(AbutmentNumber);
+    planning.add(TestSupport::makeAbutment(idNumber(ImplantAbutmentNumber), closed));
+    const vantorel::Uuid abutmentId = idNumber(ImplantAbutmentNumber);
     planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), &abutmentId));
-    planning.add(TestSupport::makeFixation(idNumber(FixationNumber), closed, idNumber(FixationSpaceNumber)));
+    planning.add(TestSupport::makeFixation(idNumber(FixationScrewNumber), closed, idNumber(FixationSpaceNumber)));
     planning.add(TestSupport::makeTube(idNumber(ImplantTubeNumber), closed, idNumber(ImplantNumber)));
-    planning.add(TestSupport::makeTube(idNumber(FixationTubeNumber), closed, idNumber(FixationNumber)));
+    planning.add(TestSupport::makeTube(idNumber(FixationTubeNumber), closed, idNumber(FixationScrewNumber)));
     planning.add(TestSupport::makeGuide(idNumber(GuideNumber), closed,
                                         {idNumber(ImplantTubeNumber), idNumber(FixationTubeNumber)}));
     std::vector<vantorel::Uuid> teeth;
@@ -107,10 +107,10 @@ TEST_F(PlannedImplants, LoadWithEveryLinkBetweenThem)
     EXPECT_EQ(progress->reportedUnits(), progress->getTotal());
 
     const auto implant = find<Model::Dom::Implant>(ImplantNumber);
-    const auto fixation = find<Model::Dom::FixationScrew>(FixationNumber);
+    const auto fixation = find<Model::Dom::FixationScrew>(FixationScrewNumber);
     const auto guide = find<Model::Dom::VantorelGuide>(GuideNumber);
     ASSERT_TRUE(implant && fixation && guide);
-    EXPECT_EQ(find<Model::Dom::Abutment>(AbutmentNumber)->getImplant(), implant);
+    EXPECT_EQ(find<Model::Dom::Abutment>(ImplantAbutmentNumber)->getImplant(), implant);
     EXPECT_EQ(find<Model::Dom::RestorativeSpace>(ImplantSpaceNumber)->getScrew(), implant);
     EXPECT_EQ(find<Model::Dom::RestorativeSpace>(FixationSpaceNumber)->getScrew(), fixation);
     EXPECT_EQ(find<Model::Dom::Tube>(ImplantTubeNumber)->getScrew(), implant);
@@ -121,7 +121,7 @@ TEST_F(PlannedImplants, LoadWithEveryLinkBetweenThem)
     ASSERT_TRUE(group);
     for (unsigned tooth = 0; tooth < 4; ++tooth)
         EXPECT_EQ(find<Model::Dom::VirtualTooth>(FirstToothNumber + tooth)->getGroup(), group);
-    for (unsigned number : {ImplantNumber, FixationNumber, ImplantTubeNumber, GuideNumber})
+    for (unsigned number : {ImplantNumber, FixationScrewNumber, ImplantTubeNumber, GuideNumber})
         EXPECT_EQ(find<Model::Dom::Surface>(number)->getMeshes().size(), 1u);
 
     const auto block = find<Model::Dom::Scan>(ScanNumber)->getImageBlock();
@@ -158,7 +158,7 @@ TEST_F(PlannedImplants, ImplantWithoutAbutmentWaitsOnlyForItsRestorativeSpace)
 {
     planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(ImplantSpaceNumber), closed, "Space"));
     planning.add(TestSupport::makeImplant(idNumber(ImplantNumber), closed, idNumber(ImplantSpaceNumber), nullptr));
-    planning.add(TestSupport::makeAbutment(idNumber(AbutmentNumber), closed));
+    planning.add(TestSupport::makeAbutment(idNumber(ImplantAbutmentNumber), closed));
     planning.add(TestSupport::makeGuide(idNumber(GuideNumber), closed, {}));
     planning.add(TestSupport::makeTeethGroup(idNumber(GroupNumber), {}));
     planning.finish();
@@ -166,7 +166,7 @@ TEST_F(PlannedImplants, ImplantWithoutAbutmentWaitsOnlyForItsRestorativeSpace)
     ASSERT_TRUE(load());
     EXPECT_EQ(find<Model::Dom::RestorativeSpace>(ImplantSpaceNumber)->getScrew(),
               find<Model::Dom::Implant>(ImplantNumber));
-    EXPECT_EQ(find<Model::Dom::Abutment>(AbutmentNumber)->getImplant(), nullptr);
+    EXPECT_EQ(find<Model::Dom::Abutment>(ImplantAbutmentNumber)->getImplant(), nullptr);
     EXPECT_TRUE(find<Model::Dom::VantorelGuide>(GuideNumber));
     EXPECT_TRUE(find<Model::Dom::VirtualTeethGroup>(GroupNumber));
     EXPECT_EQ(warningCount(), 0);

@@ -1,6 +1,6 @@
-#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "Loading/Builders/BoneGraftBuilder.h"
 #include "Loading/Builders/CertifiedSurfaceBuilder.h"
@@ -176,7 +176,7 @@ TEST_F(SurfaceBuilding, OnlyACheckedSurfaceIsMarkedForItsBadEdges)
 }
 
 // A damaged mesh fails the build with one warning, reports only the lumps it finished and sets no mesh.
-struct DamageCase
+struct SurfaceBuilderDamageCase
 {
     const char* name;
     // Writes the vertex and triangle fragments of the record for a tetrahedron.
@@ -185,12 +185,12 @@ struct DamageCase
     qint64 reportedUnits;
 };
 
-void PrintTo(const DamageCase& scenario, std::ostream* out)
+void PrintTo(const SurfaceBuilderDamageCase& scenario, std::ostream* out)
 {
     *out << scenario.name;
 }
 
-class DamagedMesh : public SurfaceBuilding, public testing::WithParamInterface<DamageCase>
+class DamagedMesh : public SurfaceBuilding, public testing::WithParamInterface<SurfaceBuilderDamageCase>
 {
 };
 
@@ -226,52 +226,56 @@ void writeBoth(TestSupport::ProjectFileWriter& writer, const vantorel::Mesh& rec
 
 INSTANTIATE_TEST_SUITE_P(
     SurfaceBuilder, DamagedMesh,
-    testing::Values(
-        DamageCase{"VertexFragmentOneByteShort",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       const std::string vertices = vertexBytes(TestSupport::tetrahedron());
-                       writeBoth(writer, record, vertices.substr(0, vertices.size() - 1),
-                                 triangleBytes(TestSupport::tetrahedron()));
-                   },
-                   "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
-        DamageCase{"VertexCountMinusOne",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       record.VerticesCount = kMaximal;
-                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
-                                 triangleBytes(TestSupport::tetrahedron()));
-                   },
-                   "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
-        DamageCase{"VertexFragmentNotCompressed",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       writer.addFragment(record.VerticesId.GetValue(), vertexBytes(TestSupport::tetrahedron()),
-                                          "application/vertices", false);
-                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(TestSupport::tetrahedron()),
-                                          "application/triangles", true);
-                   },
-                   "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
-        DamageCase{"TriangleFragmentShort",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       const std::string triangles = triangleBytes(TestSupport::tetrahedron());
-                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
-                                 triangles.substr(0, triangles.size() - 12));
-                   },
-                   "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
-        DamageCase{"TriangleIndexPastTheVertices",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       vek::FaceVertexMesh fivePoints = TestSupport::tetrahedron();
-                       fivePoints.AddPoint({2.0f, 2.0f, 2.0f});
-                       fivePoints.AddTriangle(1, 2, 4);
-                       record.TrianglesCount = 5;
-                       writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()), triangleBytes(fivePoints));
-                   },
-                   "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
-        DamageCase{"MissingVertexFragment",
-                   [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
-                       writer.addFragment(record.TrianglesId.GetValue(), triangleBytes(TestSupport::tetrahedron()),
-                                          "application/triangles", true);
-                   },
-                   "SurfaceBuilder: failed to read mesh: No fragment id by that name", 0}),
-    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    testing::Values(SurfaceBuilderDamageCase{"VertexFragmentOneByteShort",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 const std::string vertices = vertexBytes(TestSupport::tetrahedron());
+                                                 writeBoth(writer, record, vertices.substr(0, vertices.size() - 1),
+                                                           triangleBytes(TestSupport::tetrahedron()));
+                                             },
+                                             "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
+                    SurfaceBuilderDamageCase{"VertexCountMinusOne",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 record.VerticesCount = kMaximal;
+                                                 writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
+                                                           triangleBytes(TestSupport::tetrahedron()));
+                                             },
+                                             "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
+                    SurfaceBuilderDamageCase{"VertexFragmentNotCompressed",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 writer.addFragment(record.VerticesId.GetValue(),
+                                                                    vertexBytes(TestSupport::tetrahedron()),
+                                                                    "application/vertices", false);
+                                                 writer.addFragment(record.TrianglesId.GetValue(),
+                                                                    triangleBytes(TestSupport::tetrahedron()),
+                                                                    "application/triangles", true);
+                                             },
+                                             "SurfaceBuilder: failed to read mesh vertices from stream.", 0},
+                    SurfaceBuilderDamageCase{"TriangleFragmentShort",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 const std::string triangles =
+                                                     triangleBytes(TestSupport::tetrahedron());
+                                                 writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
+                                                           triangles.substr(0, triangles.size() - 12));
+                                             },
+                                             "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
+                    SurfaceBuilderDamageCase{"TriangleIndexPastTheVertices",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 vek::FaceVertexMesh fivePoints = TestSupport::tetrahedron();
+                                                 fivePoints.AddPoint({2.0f, 2.0f, 2.0f});
+                                                 fivePoints.AddTriangle(1, 2, 4);
+                                                 record.TrianglesCount = 5;
+                                                 writeBoth(writer, record, vertexBytes(TestSupport::tetrahedron()),
+                                                           triangleBytes(fivePoints));
+                                             },
+                                             "SurfaceBuilder: failed to read mesh triangles from stream.", 4},
+                    SurfaceBuilderDamageCase{"MissingVertexFragment",
+                                             [](TestSupport::ProjectFileWriter& writer, vantorel::Mesh& record) {
+                                                 writer.addFragment(record.TrianglesId.GetValue(),
+                                                                    triangleBytes(TestSupport::tetrahedron()),
+                                                                    "application/triangles", true);
+                                             },
+                                             "SurfaceBuilder: failed to read mesh: No fragment id by that name", 0}),
+    [](const testing::TestParamInfo<SurfaceBuilderDamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceBuilding, CancellationAtEachCheckPointLeavesTheSurfaceWithoutMeshes)
 {

@@ -21,7 +21,7 @@ namespace Internal {
 
 namespace {
 
-constexpr const char* kClassName = "OrdersCache";
+constexpr const char* kOrdersCacheClassName = "OrdersCache";
 
 const QString meta_file_name = QStringLiteral("Orders.dat");
 const QString temporary_file_name_format = QStringLiteral("%1.tmp");
@@ -78,9 +78,9 @@ OrdersCache::OrdersCache(const QString& cacheDirectoryPath, const QString& subdi
       m_metaFilePath(m_directory.absoluteFilePath(meta_file_name))
 {
     if (cacheDirectoryPath.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "cache directory path cannot be empty.");
+        LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache directory path cannot be empty.");
     if (subdirectoryName.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "cache subdirectory name cannot be empty.");
+        LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache subdirectory name cannot be empty.");
     ensureCacheDirectoryExists();
     removeLeftovers();
     load();
@@ -100,7 +100,7 @@ void OrdersCache::ensureCacheDirectoryExists() const
     if (m_directory.exists())
         return;
     if (!QDir().mkpath(m_directory.absolutePath()))
-        LOGGER_WARN(kClassName, "cannot create cache directory.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory.");
 }
 
 void OrdersCache::load()
@@ -112,7 +112,7 @@ void OrdersCache::load()
 
     QFile file(m_metaFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersCacheClassName,
                     "cannot open meta file for loading: " << m_metaFilePath << ", error: " << file.errorString());
         if (file.exists())
             keepMetaFileAside();
@@ -120,14 +120,14 @@ void OrdersCache::load()
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        LOGGER_WARN(kClassName, "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
         file.close();
         keepMetaFileAside();
         return;
     }
     file.close();
     if (!deserialize(data, m_directory, m_recentOrderId, m_orders)) {
-        LOGGER_WARN(kClassName, "cannot deserialize meta file: " << m_metaFilePath);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot deserialize meta file: " << m_metaFilePath);
         keepMetaFileAside();
         return;
     }
@@ -141,13 +141,13 @@ void OrdersCache::save()
     // What was not written must be tried again by the next save or the destructor.
     m_modified = true;
     if (m_metaFileKept) {
-        LOGGER_WARN(kClassName, "meta file is not saved, the unreadable one is kept: " << m_metaFilePath);
+        LOGGER_WARN(kOrdersCacheClassName, "meta file is not saved, the unreadable one is kept: " << m_metaFilePath);
         return;
     }
     QSaveFile file(m_metaFilePath);
     // Unbuffered, so that a failed write reports itself at once, with the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersCacheClassName,
                     "cannot open meta file for saving: " << m_metaFilePath << ", error: " << file.errorString());
         return;
     }
@@ -167,11 +167,11 @@ void OrdersCache::save()
         error = systemError();
     if (!error.isEmpty()) {
         file.cancelWriting();
-        LOGGER_WARN(kClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << error);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << error);
         return;
     }
     if (!commitMetaFile(file)) {
-        LOGGER_WARN(kClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
         return;
     }
     m_modified = false;
@@ -224,7 +224,7 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
     if (m_temporaryProjects.count(orderId) != 0)
         return empty_file_path;
     if (!isUsableOrderId(orderId)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersCacheClassName,
                     "cannot create temporary project for order " << orderId << ", its id names no order file.");
         return empty_file_path;
     }
@@ -235,19 +235,19 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
         // Another instance downloading the same order holds its file.
         const vek::FileLock stale = vek::FileLock::TryLock(encodedPath);
         if (!stale.IsHeld() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
-            LOGGER_WARN(kClassName, "cannot create temporary project for order "
+            LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project for order "
                                         << orderId << ", another instance is downloading it.");
             return empty_file_path;
         }
         if (::unlink(encodedPath.c_str()) != 0) {
-            LOGGER_WARN(kClassName,
+            LOGGER_WARN(kOrdersCacheClassName,
                         "cannot remove old temporary project file for order " << orderId << ": " << systemError());
             return empty_file_path;
         }
     }
     vek::FileLock lock = vek::FileLock::CreateExclusive(encodedPath, 0666);
     if (!lock.IsHeld()) {
-        LOGGER_WARN(kClassName, "cannot create temporary project file for order "
+        LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project file for order "
                                     << orderId << ": " << QString::fromLocal8Bit(std::strerror(lock.GetError())));
         return empty_file_path;
     }
@@ -258,11 +258,12 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
 {
     const auto found = m_temporaryProjects.find(orderId);
     if (found == m_temporaryProjects.end()) {
-        LOGGER_WARN(kClassName, "cannot remove temporary project for order " << orderId << ", it is missing.");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot remove temporary project for order " << orderId << ", it is missing.");
         return false;
     }
     if (QFileInfo::exists(found->second.path) && !QFile::remove(found->second.path)) {
-        LOGGER_WARN(kClassName, "cannot remove temporary project files for order " << orderId);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove temporary project files for order " << orderId);
         return false;
     }
     m_temporaryProjects.erase(found);
@@ -273,36 +274,38 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
 {
     const auto temporary = m_temporaryProjects.find(orderId);
     if (temporary == m_temporaryProjects.end()) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", temporary project is missing.");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot commit project for order " << orderId << ", temporary project is missing.");
         return nullptr;
     }
     if (m_orders.count(orderId) != 0) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", it is already cached.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", it is already cached.");
         return nullptr;
     }
 
     auto order = std::make_shared<Order>(orderId, m_directory);
     if (!keepEditedWorkingCopyAside(*order)) {
-        LOGGER_WARN(kClassName,
+        LOGGER_WARN(kOrdersCacheClassName,
                     "cannot commit project for order " << orderId << ", its edited working copy cannot be kept.");
         return nullptr;
     }
     if (!order->removeProjectFiles()) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", failed removing of old files");
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot commit project for order " << orderId << ", failed removing of old files");
         return nullptr;
     }
     const QString& temporaryPath = temporary->second.path;
     if (::rename(QFile::encodeName(temporaryPath).constData(),
                  QFile::encodeName(order->getOriginalProjectFilePath()).constData()) != 0) {
-        LOGGER_WARN(kClassName, "cannot commit project for order "
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order "
                                     << orderId << ", failed renaming from " << temporaryPath << " to "
                                     << order->getOriginalProjectFilePath() << ": " << systemError());
         return nullptr;
     }
     if (!QFile::copy(order->getOriginalProjectFilePath(), order->getProjectFilePath())) {
-        LOGGER_WARN(kClassName, "cannot commit project for order " << orderId << ", failed copying from "
-                                                                   << order->getOriginalProjectFilePath() << " to "
-                                                                   << order->getProjectFilePath());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order " << orderId << ", failed copying from "
+                                                                              << order->getOriginalProjectFilePath()
+                                                                              << " to " << order->getProjectFilePath());
         order->removeProjectFiles();
         return nullptr;
     }
@@ -320,7 +323,7 @@ bool OrdersCache::remove(const QString& orderId)
 {
     const auto found = m_orders.find(orderId);
     if (found == m_orders.end()) {
-        LOGGER_WARN(kClassName, "cannot remove order " << orderId << ", it is not cached.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove order " << orderId << ", it is not cached.");
         return false;
     }
     const std::shared_ptr<Order> order = found->second;
@@ -331,7 +334,7 @@ bool OrdersCache::remove(const QString& orderId)
         m_recentOrderId.clear();
     save();
     if (!order->removeProjectFiles()) {
-        LOGGER_WARN(kClassName, "cannot remove files for order " << orderId);
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove files for order " << orderId);
         m_orders.emplace(orderId, order);
         connectOrder(*order);
         m_recentOrderId = recentOrderId;
@@ -350,11 +353,11 @@ bool OrdersCache::keepEditedWorkingCopyAside(const Order& order)
         return true;
     const QString aside = freshAsideName(workingCopy + edited_suffix);
     if (::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(aside).constData()) != 0) {
-        LOGGER_WARN(kClassName, "cannot keep the edited working copy of order " << order.getId() << " as " << aside
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the edited working copy of order " << order.getId() << " as " << aside
                                                                                 << ": " << systemError());
         return false;
     }
-    LOGGER_WARN(kClassName, "the working copy of order " << order.getId() << " holds edits, it is kept as " << aside);
+    LOGGER_WARN(kOrdersCacheClassName, "the working copy of order " << order.getId() << " holds edits, it is kept as " << aside);
     return true;
 }
 
@@ -371,7 +374,7 @@ void OrdersCache::cleanup()
 bool OrdersCache::removeFile(const QString& fileName)
 {
     if (!Utilities::FileNames::isSafeComponent(fileName)) {
-        LOGGER_WARN(kClassName, "cannot remove file " << fileName << ", it is no file name.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot remove file " << fileName << ", it is no file name.");
         return false;
     }
     const QString path = m_directory.absoluteFilePath(fileName);
@@ -405,7 +408,7 @@ void OrdersCache::removeLeftovers()
             continue;
         const QString path = m_directory.absoluteFilePath(name);
         if (Utilities::removeLeftoverFile(path))
-            LOGGER_INFO(kClassName, "removed the leftover of an interrupted run: " << path);
+            LOGGER_INFO(kOrdersCacheClassName, "removed the leftover of an interrupted run: " << path);
     }
 }
 
@@ -414,11 +417,11 @@ void OrdersCache::keepMetaFileAside()
     const QString aside = freshAsideName(m_metaFilePath + unreadable_suffix);
     if (::rename(QFile::encodeName(m_metaFilePath).constData(), QFile::encodeName(aside).constData()) != 0) {
         m_metaFileKept = true;
-        LOGGER_WARN(kClassName, "cannot keep the unreadable meta file aside as " << aside << ": " << systemError()
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the unreadable meta file aside as " << aside << ": " << systemError()
                                                                                  << ", it will not be overwritten.");
         return;
     }
-    LOGGER_WARN(kClassName, "the unreadable meta file is kept as " << aside << ", a new one will be written.");
+    LOGGER_WARN(kOrdersCacheClassName, "the unreadable meta file is kept as " << aside << ", a new one will be written.");
 }
 
 } // namespace Internal

@@ -21,7 +21,7 @@ namespace Internal {
 
 namespace {
 
-constexpr const char* kClassName = "OrdersCacheSerialization";
+constexpr const char* kOrdersCacheSerializationClassName = "OrdersCacheSerialization";
 
 const QString ordering_category = QStringLiteral("Ordering");
 const QString cache_key_key = QStringLiteral("CacheKey");
@@ -77,7 +77,8 @@ Utilities::Encryption::Key getMetaFileKey()
         Core::Settings::getInstance().getValue(ordering_category, cache_key_key, default_cache_key).toString();
     if (form.match(value).hasMatch())
         return keyFromHex(value);
-    LOGGER_WARN(kClassName, "the meta file key setting is not 64 hexadecimal digits, the default key is used.");
+    LOGGER_WARN(kOrdersCacheSerializationClassName,
+                "the meta file key setting is not 64 hexadecimal digits, the default key is used.");
     return keyFromHex(default_cache_key);
 }
 
@@ -106,12 +107,12 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
 {
     const QJsonDocument document = QJsonDocument::fromJson(Utilities::Encryption::decrypt(data, getMetaFileKey()));
     if (document.isNull()) {
-        LOGGER_WARN(kClassName, "cannot deserialize orders from raw data, format is invalid.");
+        LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize orders from raw data, format is invalid.");
         return false;
     }
     const QJsonObject root = document.object();
     if (root.isEmpty()) {
-        LOGGER_WARN(kClassName, "cannot read root object from document, format is invalid.");
+        LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot read root object from document, format is invalid.");
         return false;
     }
 
@@ -121,14 +122,14 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
     for (int index = 0; index < elements.size(); ++index) {
         const QJsonObject object = elements[index].toObject();
         if (object.isEmpty()) {
-            LOGGER_WARN(kClassName,
+            LOGGER_WARN(kOrdersCacheSerializationClassName,
                         "cannot read order info object " << index << " from array, format is invalid; it is skipped.");
             continue;
         }
         // The id names the order's files: only a plain file name may; the stored path is never followed.
         const QString id = object.value(id_key).toString();
         if (!OrdersCache::isUsableOrderId(id)) {
-            LOGGER_WARN(kClassName, "cannot deserialize order info of order " << printable(id)
+            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info of order " << printable(id)
                                                                               << ": its id names no order file; "
                                                                                  "it is skipped.");
             continue;
@@ -141,7 +142,7 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
         order->setTemporary(object.value(is_temporary_key).toBool());
         const QString fault = invalidity(*order);
         if (!fault.isEmpty()) {
-            LOGGER_WARN(kClassName,
+            LOGGER_WARN(kOrdersCacheSerializationClassName,
                         "cannot deserialize order info of order " << id << ": " << fault << "; it is skipped.");
             continue;
         }

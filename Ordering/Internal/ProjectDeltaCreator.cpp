@@ -23,13 +23,12 @@ namespace Internal {
 
 namespace {
 
-constexpr const char* kClassName = "ProjectDeltaCreator";
+constexpr const char* kProjectDeltaCreatorClassName = "ProjectDeltaCreator";
 
 vek::ProjectLog openProjectLog(const QString& path)
 {
-    LOGGER_INFO(kClassName, "opening project log, path: '" << path << "'...");
-    const QString temporaryDirectory =
-        QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
+    LOGGER_INFO(kProjectDeltaCreatorClassName, "opening project log, path: '" << path << "'...");
+    const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
     // Opens without creating anything; nothing here writes through it.
     auto store = std::make_shared<vek::SQLite3FragmentStore>(
         path.toUtf8().toStdString(), temporaryDirectory.toUtf8().toStdString(),
@@ -45,7 +44,8 @@ int exportToFile(const vek::ProjectRevisionExporter& exporter, std::ofstream& fi
     int result = vek::ProjectRevisionExporter::StreamFailed;
     bool closed = false;
     {
-        vek::EncryptedOutputStreamWrapper encrypted(file, vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()));
+        vek::EncryptedOutputStreamWrapper encrypted(file,
+                                                    vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()));
         {
             vek::ZlibStreamWrapper::OutputStream compressed = vek::ZlibStreamWrapper::Compress(encrypted);
             result = exporter.Export(compressed);
@@ -72,7 +72,7 @@ bool createProjectDelta(const QString& projectFilePath, const QString& originalP
         const vek::ProjectRevisionId baseId = original.GetHead().GetId();
         const vek::ProjectRevision base = revisions->GetRevisionById(baseId);
         if (base == working.GetHead()) {
-            LOGGER_WARN(kClassName, "no revisions to create project delta from.");
+            LOGGER_WARN(kProjectDeltaCreatorClassName, "no revisions to create project delta from.");
             return false;
         }
 
@@ -80,7 +80,7 @@ bool createProjectDelta(const QString& projectFilePath, const QString& originalP
         while (first.GetParentId() && *first.GetParentId() != baseId)
             first = revisions->GetRevisionById(*first.GetParentId());
         if (!first.GetParentId()) {
-            LOGGER_WARN(kClassName, "cannot find base revision in the project file.");
+            LOGGER_WARN(kProjectDeltaCreatorClassName, "cannot find base revision in the project file.");
             return false;
         }
 
@@ -92,25 +92,29 @@ bool createProjectDelta(const QString& projectFilePath, const QString& originalP
         std::ofstream file(projectDeltaFilePath.toUtf8().toStdString(),
                            std::ios::out | std::ios::binary | std::ios::trunc);
         if (!file.is_open()) {
-            LOGGER_WARN(kClassName, "cannot open project delta file for writing: " << projectDeltaFilePath);
+            LOGGER_WARN(kProjectDeltaCreatorClassName,
+                        "cannot open project delta file for writing: " << projectDeltaFilePath);
             return false;
         }
 
         const int result = exportToFile(exporter, file);
         if (result == vek::ProjectRevisionExporter::StreamFailed) {
-            LOGGER_WARN(kClassName, "cannot export project delta to file, error: " << "output error");
+            LOGGER_WARN(kProjectDeltaCreatorClassName, "cannot export project delta to file, error: "
+                                                           << "output error");
             return false;
         }
         if (result != vek::ProjectRevisionExporter::Success) {
-            LOGGER_WARN(kClassName, "cannot export project delta to file, error: " << "missing fragment");
+            LOGGER_WARN(kProjectDeltaCreatorClassName, "cannot export project delta to file, error: "
+                                                           << "missing fragment");
             return false;
         }
-        LOGGER_INFO(kClassName, "delta from revision " << first.GetId().GetHash().ToString() << " to revision "
-                                                       << working.GetHead().GetId().GetHash().ToString()
-                                                       << " saved to " << projectDeltaFilePath);
+        LOGGER_INFO(kProjectDeltaCreatorClassName, "delta from revision "
+                                                       << first.GetId().GetHash().ToString() << " to revision "
+                                                       << working.GetHead().GetId().GetHash().ToString() << " saved to "
+                                                       << projectDeltaFilePath);
         return true;
     } catch (const std::exception& error) {
-        LOGGER_WARN(kClassName, "cannot create project delta, error: " << error.what());
+        LOGGER_WARN(kProjectDeltaCreatorClassName, "cannot create project delta, error: " << error.what());
         return false;
     }
 }

@@ -29,7 +29,7 @@ using TestSupport::LoopbackService;
 using TestSupport::ServiceFault;
 
 // What one operation reported.
-struct Outcome
+struct ClientOutcome
 {
     int successes = 0;
     int errors = 0;
@@ -88,7 +88,7 @@ protected:
     }
 
     // Waits for the outcome, then runs the event loop once more so that a second callback would show.
-    static bool finished(const Outcome& outcome)
+    static bool finished(const ClientOutcome& outcome)
     {
         const bool done = TestSupport::runEventLoopUntil([&outcome] { return outcome.count() > 0; });
         QCoreApplication::processEvents();
@@ -127,7 +127,7 @@ TEST_F(MyVantorelClientTest, TextRepliesLoseOnlyTheirOuterQuotes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         service.injectFault("approval", ServiceFault::reply(200, c.body, "application/json"));
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadOrderStatus("A1", outcome.callback(), outcome.errorCallback());
         ASSERT_TRUE(finished(outcome));
         EXPECT_EQ(c.text, outcome.text);
@@ -136,22 +136,22 @@ TEST_F(MyVantorelClientTest, TextRepliesLoseOnlyTheirOuterQuotes)
 
 TEST_F(MyVantorelClientTest, PlainTextOperationsReachTheService)
 {
-    Outcome status;
+    ClientOutcome status;
     client->downloadOrderStatus("A1", status.callback(), status.errorCallback());
     ASSERT_TRUE(finished(status));
     EXPECT_EQ("ApprovalRequired", status.text);
 
-    Outcome planning;
+    ClientOutcome planning;
     client->downloadPlanningId("A1", planning.callback(), planning.errorCallback());
     ASSERT_TRUE(finished(planning));
     EXPECT_EQ("P1", planning.text);
 
-    Outcome blobId;
+    ClientOutcome blobId;
     client->createNewBlobId(blobId.callback(), blobId.errorCallback());
     ASSERT_TRUE(finished(blobId));
     EXPECT_TRUE(blobId.text.startsWith("new-blob-"));
 
-    Outcome commit;
+    ClientOutcome commit;
     client->commitBlob("A1", "B7", "A1.vantorel", "Project", commit.callback(), commit.errorCallback());
     ASSERT_TRUE(finished(commit));
     EXPECT_EQ("Committed", commit.text);
@@ -179,7 +179,7 @@ TEST_F(MyVantorelClientTest, DeltaCommitReplies)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         service.injectFault("approval", ServiceFault::reply(200, c.body, "application/json"));
-        Outcome outcome;
+        ClientOutcome outcome;
         TestSupport::LogCapture4cplus log;
         client->commitDelta("A1", "B1", "D2", "A1.vantorel", "Project", key, outcome.callback(),
                             outcome.errorCallback());
@@ -198,12 +198,12 @@ TEST_F(MyVantorelClientTest, DeltaCommitReplies)
 
 TEST_F(MyVantorelClientTest, ApprovalCallsBackWithTheLocation)
 {
-    Outcome approved;
+    ClientOutcome approved;
     client->approvePlanning("A1", Ordering::OrderInfo{{"I1", "I2"}}, approved.callback(), approved.errorCallback());
     ASSERT_TRUE(finished(approved));
     EXPECT_EQ("http://h/finish/A1", approved.text);
 
-    Outcome denied;
+    ClientOutcome denied;
     client->denyPlanning("A2", Ordering::OrderInfo{}, denied.callback(), denied.errorCallback());
     ASSERT_TRUE(finished(denied));
     EXPECT_EQ(1, denied.successes);
@@ -244,7 +244,7 @@ TEST_F(MyVantorelClientTest, FailuresMapToErrorCodes)
             service.injectFault("approval", c.fault, c.count);
         client->setServerUrl(c.refusedPort ? QUrl("http://127.0.0.1:1") : service.url());
         client->setAccessToken(c.wrongToken ? "unknown" : "t1");
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadPlanningId("A1", outcome.callback(), outcome.errorCallback());
         ASSERT_TRUE(finished(outcome));
         EXPECT_EQ(1, outcome.errors);
@@ -298,7 +298,7 @@ TEST_F(MyVantorelClientTest, TextRequestCodesUpTo200AreNetworkErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         failing.code = static_cast<QNetworkReply::NetworkError>(c.code);
-        Outcome outcome;
+        ClientOutcome outcome;
         failing.downloadOrderStatus("A1", outcome.callback(), outcome.errorCallback());
         ASSERT_TRUE(finished(outcome));
         EXPECT_EQ(1, outcome.errors);
@@ -312,7 +312,7 @@ TEST_F(MyVantorelClientTest, BlobTransferFailures)
     {
         auto progress = std::make_shared<Core::Progress>(true);
         progress->setCanceled(true);
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadBlob("A1", "B1", writeFile("cancelled.tmp", {}), outcome.blobCallback(),
                              outcome.errorCallback(), progress);
         ASSERT_TRUE(finished(outcome));
@@ -321,7 +321,7 @@ TEST_F(MyVantorelClientTest, BlobTransferFailures)
     {
         const QString directoryInPlace = QString::fromStdString(folder.file("directory.tmp").string());
         ASSERT_TRUE(QDir().mkpath(directoryInPlace));
-        Outcome outcome;
+        ClientOutcome outcome;
         client->downloadBlob("A1", "B1", directoryInPlace, outcome.blobCallback(), outcome.errorCallback(),
                              std::make_shared<Core::Progress>(false));
         ASSERT_TRUE(finished(outcome));
@@ -330,7 +330,7 @@ TEST_F(MyVantorelClientTest, BlobTransferFailures)
     {
         auto progress = std::make_shared<Core::Progress>(true);
         progress->setCanceled(true);
-        Outcome outcome;
+        ClientOutcome outcome;
         client->uploadBlob("A1", "U1", writeFile("cancelled.dat", "abc"), outcome.blobCallback(),
                            outcome.errorCallback(), progress);
         ASSERT_TRUE(finished(outcome));
@@ -343,7 +343,7 @@ TEST_F(MyVantorelClientTest, DownloadWritesTheBlobIntoTheFile)
     const QByteArray blob = generatedBytes(300000);
     service.setBlob("B1", blob);
     const QString path = writeFile("A1.tmp", {});
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadBlob("A1", "B1", path, outcome.blobCallback(), outcome.errorCallback(),
                          std::make_shared<Core::Progress>(false));
     ASSERT_TRUE(finished(outcome));
@@ -359,7 +359,7 @@ TEST_F(MyVantorelClientTest, ADownloadIntoAFullDiskIsAFileErrorWithTheSystemsRea
 {
     service.setBlob("B1", generatedBytes(3000000));
     const QString path = writeFile("A1.tmp", {});
-    Outcome outcome;
+    ClientOutcome outcome;
     TestSupport::LogCapture4cplus log;
     {
         TestSupport::FileSizeLimit full(200000);
@@ -381,7 +381,7 @@ TEST_F(MyVantorelClientTest, ABlobRedirectedToAnotherOriginIsFetchedWithoutTheTo
     service.setBlob("B1", "never served");
     service.injectFault("approval", ServiceFault::redirect(302, storage.fileUrl("/storage/B1").toEncoded()));
     const QString path = writeFile("A1.tmp", {});
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadBlob("A1", "B1", path, outcome.blobCallback(), outcome.errorCallback(),
                          std::make_shared<Core::Progress>(false));
     ASSERT_TRUE(finished(outcome));
@@ -411,7 +411,7 @@ TEST_F(MyVantorelClientTest, UploadsAreRefusedBeforeTheCallReturns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::LogCapture4cplus log;
-        Outcome outcome;
+        ClientOutcome outcome;
         client->uploadBlob("A1", "U1", c.path, outcome.blobCallback(), outcome.errorCallback(),
                            std::make_shared<Core::Progress>(false));
         EXPECT_EQ(1, outcome.errors);
@@ -424,7 +424,7 @@ TEST_F(MyVantorelClientTest, UploadsAreRefusedBeforeTheCallReturns)
 TEST_F(MyVantorelClientTest, UploadGoesUpInOrderedChunksAndArrivesIntact)
 {
     const QByteArray bytes = generatedBytes(5000000);
-    Outcome outcome;
+    ClientOutcome outcome;
     client->uploadBlob("A1", "U1", writeFile("A1.dat.delta", bytes), outcome.blobCallback(), outcome.errorCallback(),
                        std::make_shared<Core::Progress>(false));
     ASSERT_TRUE(finished(outcome));
@@ -461,7 +461,7 @@ TEST_F(MyVantorelClientTest, AThrowingCallbackDoesNotLeaveTheSignalHandler)
     QCoreApplication::processEvents();
     EXPECT_TRUE(log.contains("MyVantorelClient: callback of download order status threw: callback failed"));
 
-    Outcome next;
+    ClientOutcome next;
     client->downloadOrderStatus("A1", next.callback(), next.errorCallback());
     ASSERT_TRUE(finished(next));
     EXPECT_EQ("ApprovalRequired", next.text);
@@ -470,7 +470,7 @@ TEST_F(MyVantorelClientTest, AThrowingCallbackDoesNotLeaveTheSignalHandler)
 TEST_F(MyVantorelClientTest, DestroyingTheClientEndsRequestsWithoutCallbacks)
 {
     service.injectFault("approval", ServiceFault::delay(300));
-    Outcome outcome;
+    ClientOutcome outcome;
     client->downloadOrderStatus("A1", outcome.callback(), outcome.errorCallback());
     client.reset();
     TestSupport::runEventLoopUntil([] { return false; }, 600);
@@ -479,7 +479,7 @@ TEST_F(MyVantorelClientTest, DestroyingTheClientEndsRequestsWithoutCallbacks)
 
 TEST_F(MyVantorelClientTest, EmptyCallbacksAndANullManagerAreFatal)
 {
-    Outcome outcome;
+    ClientOutcome outcome;
     EXPECT_DEATH(MyVantorelClient(nullptr, QUrl("http://127.0.0.1:1")), "network manager cannot be null!");
     EXPECT_DEATH(client->downloadOrderStatus("A1", {}, outcome.errorCallback()),
                  "callback cannot be empty for request: download order status");

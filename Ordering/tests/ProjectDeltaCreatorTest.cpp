@@ -22,8 +22,8 @@
 
 namespace {
 
-using OrderingTest::readFile;
 using Ordering::Internal::createProjectDelta;
+using OrderingTest::readFile;
 
 std::string idText(const vek::ProjectRevision& revision)
 {
@@ -31,7 +31,7 @@ std::string idText(const vek::ProjectRevision& revision)
 }
 
 // An order's three files: the download (one revision) as working copy and original, and the delta path.
-struct OrderFiles
+struct ProjectDeltaCreatorOrderFiles
 {
     TestSupport::TempDir dir{"vek-ordering-delta"};
     QString working = QString::fromStdString(dir.file("A1.dat").string());
@@ -39,7 +39,7 @@ struct OrderFiles
     QString delta = QString::fromStdString(dir.file("A1.dat.delta").string());
     vek::ProjectRevision download = OrderingTest::writeProject(working, "downloaded");
 
-    OrderFiles() { EXPECT_TRUE(QFile::copy(working, original)); }
+    ProjectDeltaCreatorOrderFiles() { EXPECT_TRUE(QFile::copy(working, original)); }
 
     std::vector<vek::ProjectRevision> save(int count)
     {
@@ -63,7 +63,7 @@ std::string readRevisionStream(const QString& path)
 
 TEST(ProjectDeltaCreator, NoSaveSinceTheDownloadWritesNoDelta)
 {
-    OrderFiles files;
+    ProjectDeltaCreatorOrderFiles files;
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(createProjectDelta(files.working, files.original, files.delta));
     EXPECT_TRUE(log.contains("ProjectDeltaCreator: no revisions to create project delta from."));
@@ -74,7 +74,7 @@ TEST(ProjectDeltaCreator, SuccessNamesTheFirstNewRevisionAndTheHead)
 {
     for (const int saveCount : {1, 3}) {
         SCOPED_TRACE(saveCount);
-        OrderFiles files;
+        ProjectDeltaCreatorOrderFiles files;
         const std::vector<vek::ProjectRevision> saves = files.save(saveCount);
         const QByteArray workingBefore = readFile(files.working);
         const QByteArray originalBefore = readFile(files.original);
@@ -82,11 +82,10 @@ TEST(ProjectDeltaCreator, SuccessNamesTheFirstNewRevisionAndTheHead)
 
         ASSERT_TRUE(createProjectDelta(files.working, files.original, files.delta));
 
-        EXPECT_TRUE(log.contains("ProjectDeltaCreator: delta from revision " + idText(saves.front()) +
-                                 " to revision " + idText(saves.back()) + " saved to " +
-                                 files.delta.toStdString()));
-        EXPECT_TRUE(log.contains("ProjectDeltaCreator: opening project log, path: '" + files.original.toStdString() +
-                                 "'..."));
+        EXPECT_TRUE(log.contains("ProjectDeltaCreator: delta from revision " + idText(saves.front()) + " to revision " +
+                                 idText(saves.back()) + " saved to " + files.delta.toStdString()));
+        EXPECT_TRUE(
+            log.contains("ProjectDeltaCreator: opening project log, path: '" + files.original.toStdString() + "'..."));
         EXPECT_EQ(workingBefore, readFile(files.working));
         EXPECT_EQ(originalBefore, readFile(files.original));
     }
@@ -94,7 +93,7 @@ TEST(ProjectDeltaCreator, SuccessNamesTheFirstNewRevisionAndTheHead)
 
 TEST(ProjectDeltaCreator, DeltaImportedIntoTheOriginalGivesTheWorkingCopysHead)
 {
-    OrderFiles files;
+    ProjectDeltaCreatorOrderFiles files;
     const std::vector<vek::ProjectRevision> saves = files.save(3);
     ASSERT_TRUE(createProjectDelta(files.working, files.original, files.delta));
 
@@ -121,13 +120,13 @@ TEST(ProjectDeltaCreator, FailuresAreReportedAndNeverCountAsWritten)
     const struct
     {
         const char* name;
-        std::function<void(OrderFiles&)> prepare;
-        std::function<QString(const OrderFiles&)> deltaPath;
+        std::function<void(ProjectDeltaCreatorOrderFiles&)> prepare;
+        std::function<QString(const ProjectDeltaCreatorOrderFiles&)> deltaPath;
         std::string message; // the line begins with it
         bool deltaFileWritten;
     } cases[] = {
         {"working copy branched off before the download",
-         [](OrderFiles& files) {
+         [](ProjectDeltaCreatorOrderFiles& files) {
              // A head of its own history: the original's head stays in the store, but no longer below the head.
              const auto store = OrderingTest::openStore(files.working);
              const auto revisions = vek::FragmentBasedProjectRevisionStore::Create(store);
@@ -137,29 +136,31 @@ TEST(ProjectDeltaCreator, FailuresAreReportedAndNeverCountAsWritten)
          },
          nullptr, "ProjectDeltaCreator: cannot find base revision in the project file.", false},
         {"original of another project",
-         [](OrderFiles& files) {
+         [](ProjectDeltaCreatorOrderFiles& files) {
              files.save(1);
              QFile::remove(files.original);
              OrderingTest::writeProject(files.original, "another project");
          },
          nullptr, "ProjectDeltaCreator: cannot create project delta, error: ", false},
         {"missing original",
-         [](OrderFiles& files) {
+         [](ProjectDeltaCreatorOrderFiles& files) {
              files.save(1);
              QFile::remove(files.original);
          },
          nullptr, "ProjectDeltaCreator: cannot create project delta, error: ", false},
-        {"delta in a missing directory", [](OrderFiles& files) { files.save(1); },
-         [](const OrderFiles& files) { return QString::fromStdString(files.dir.file("gone/A1.dat.delta").string()); },
+        {"delta in a missing directory", [](ProjectDeltaCreatorOrderFiles& files) { files.save(1); },
+         [](const ProjectDeltaCreatorOrderFiles& files) {
+             return QString::fromStdString(files.dir.file("gone/A1.dat.delta").string());
+         },
          "ProjectDeltaCreator: cannot open project delta file for writing: ", false},
         // A small delta fits the buffering layers: only closing them shows that nothing reached the device.
-        {"device full while the layers close", [](OrderFiles& files) { files.save(1); },
-         [](const OrderFiles&) { return QStringLiteral("/dev/full"); },
+        {"device full while the layers close", [](ProjectDeltaCreatorOrderFiles& files) { files.save(1); },
+         [](const ProjectDeltaCreatorOrderFiles&) { return QStringLiteral("/dev/full"); },
          "ProjectDeltaCreator: cannot export project delta to file, error: output error", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OrderFiles files;
+        ProjectDeltaCreatorOrderFiles files;
         c.prepare(files);
         const QString deltaPath = c.deltaPath ? c.deltaPath(files) : files.delta;
         TestSupport::LogCapture4cplus log;

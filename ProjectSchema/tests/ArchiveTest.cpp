@@ -71,7 +71,7 @@ Sample ReadSample(std::string const& i_text, Sample io_sample = Sample())
     return io_sample;
 }
 
-std::string ReadError(std::string const& i_text)
+std::string ArchiveReadError(std::string const& i_text)
 {
     try {
         ReadSample(i_text);
@@ -154,21 +154,22 @@ TEST(Archive, ElementOrderAndUnknownElementsDoNotMatter)
 TEST(Archive, MissingElementsNameTheirPath)
 {
     EXPECT_EQ("Cannot get child deserializer, path: /Sample/Count",
-              ReadError(SampleWith(Replace(kSampleBody, "<Count>3</Count>", ""))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, "<Count>3</Count>", ""))));
     EXPECT_EQ("Cannot get child deserializer, path: /Sample/Factor",
-              ReadError(SampleWith(Replace(kSampleBody, "<Factor>0.5</Factor>", ""))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, "<Factor>0.5</Factor>", ""))));
     EXPECT_EQ("Cannot get container deserializer, path: /Sample/Items",
-              ReadError(SampleWith(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>", ""))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, "<Items><Item>1</Item><Item>2</Item></Items>", ""))));
 }
 
 TEST(Archive, ADocumentOfAnotherTypeNamesTheExpectedAndTheFoundRoot)
 {
-    EXPECT_EQ("Wrong root element: expected 'Sample', found 'Other'", ReadError("<Other>" + kSampleBody + "</Other>"));
+    EXPECT_EQ("Wrong root element: expected 'Sample', found 'Other'",
+              ArchiveReadError("<Other>" + kSampleBody + "</Other>"));
     EXPECT_EQ("Wrong root element: expected 'Sample', found 'sample'",
-              ReadError("<sample>" + kSampleBody + "</sample>"));
+              ArchiveReadError("<sample>" + kSampleBody + "</sample>"));
     // No document at all still fails on the first field.
-    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError(""));
-    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError("<!-- only a comment -->"));
+    EXPECT_EQ("Cannot get child deserializer, path: /Count", ArchiveReadError(""));
+    EXPECT_EQ("Cannot get child deserializer, path: /Count", ArchiveReadError("<!-- only a comment -->"));
 }
 
 TEST(Archive, TruncatedDocumentReadsNothing)
@@ -176,8 +177,8 @@ TEST(Archive, TruncatedDocumentReadsNothing)
     std::string const whole = SampleWith(kSampleBody);
     EXPECT_EQ(3, ReadSample(whole).Count);
     // The parser keeps the part before the cut, which must not load as a shortened record.
-    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError(whole.substr(0, whole.size() - 12)));
-    EXPECT_EQ("Cannot get child deserializer, path: /Count", ReadError(whole.substr(0, 30)));
+    EXPECT_EQ("Cannot get child deserializer, path: /Count", ArchiveReadError(whole.substr(0, whole.size() - 12)));
+    EXPECT_EQ("Cannot get child deserializer, path: /Count", ArchiveReadError(whole.substr(0, 30)));
 }
 
 TEST(Archive, OptionalElementsReadAsAbsentWhenTheirContentDoesNot)
@@ -193,7 +194,7 @@ TEST(Archive, OptionalElementsReadAsAbsentWhenTheirContentDoesNot)
 TEST(Archive, EmptyFieldsReadAsEmptyTextButFailAsNumbers)
 {
     EXPECT_EQ("Failed to parse arithmetic value",
-              ReadError(SampleWith(Replace(kSampleBody, "<Count>3</Count>", "<Count></Count>"))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, "<Count>3</Count>", "<Count></Count>"))));
     EXPECT_EQ("", ReadSample(SampleWith(Replace(kSampleBody, "<Half>a</Half>", "<Half>  </Half>"))).Pair[0]);
 }
 
@@ -227,10 +228,10 @@ TEST(Archive, FixedSizeContainerNeedsExactlyItsItemCount)
 {
     std::string const pair = "<Pair><Half>a</Half><Half>b</Half></Pair>";
     EXPECT_EQ("Children count mismatch for fixed size container.",
-              ReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half></Pair>"))));
-    EXPECT_EQ(
-        "Children count mismatch for fixed size container.",
-        ReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Half>b</Half><Half>c</Half></Pair>"))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half></Pair>"))));
+    EXPECT_EQ("Children count mismatch for fixed size container.",
+              ArchiveReadError(
+                  SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Half>b</Half><Half>c</Half></Pair>"))));
     Sample const read =
         ReadSample(SampleWith(Replace(kSampleBody, pair, "<Pair><Half>a</Half><Other/><Half>b</Half></Pair>")));
     EXPECT_EQ("a", read.Pair[0]);
@@ -240,7 +241,7 @@ TEST(Archive, FixedSizeContainerNeedsExactlyItsItemCount)
 TEST(Archive, ItemErrorsPassThrough)
 {
     EXPECT_EQ("Failed to parse arithmetic value",
-              ReadError(SampleWith(Replace(kSampleBody, "<Item>2</Item>", "<Item>x</Item>"))));
+              ArchiveReadError(SampleWith(Replace(kSampleBody, "<Item>2</Item>", "<Item>x</Item>"))));
 }
 
 TEST(Archive, ReaderNavigation)

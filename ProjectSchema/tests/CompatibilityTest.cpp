@@ -21,7 +21,7 @@ std::string Document(int i_version, int i_reader, int i_compatible)
            std::to_string(i_compatible) + "</MinimalCompatibleVersion></CompatibilityInformation>";
 }
 
-std::string ReadError(std::string const& i_text)
+std::string CompatibilityReadError(std::string const& i_text)
 {
     CompatibilityInformation information;
     try {
@@ -50,9 +50,9 @@ TEST(Compatibility, SchemaVersionsAreTwo)
 
 TEST(Compatibility, ReadableProjectsRead)
 {
-    EXPECT_EQ("no error", ReadError(Document(2, 2, 2)));
+    EXPECT_EQ("no error", CompatibilityReadError(Document(2, 2, 2)));
     // A newer schema that version 2 can still read.
-    EXPECT_EQ("no error", ReadError(Document(3, 2, 3)));
+    EXPECT_EQ("no error", CompatibilityReadError(Document(3, 2, 3)));
 }
 
 TEST(Compatibility, NewerProjectIsRefused)
@@ -60,7 +60,7 @@ TEST(Compatibility, NewerProjectIsRefused)
     EXPECT_EQ("unsupported: Unable to deserialize data model with newer version: 3\n"
               "Minimal reader version to deserialize this document: 3\n"
               "Current version: 2",
-              ReadError(Document(3, 3, 3)));
+              CompatibilityReadError(Document(3, 3, 3)));
 }
 
 TEST(Compatibility, OlderProjectIsRefused)
@@ -68,14 +68,14 @@ TEST(Compatibility, OlderProjectIsRefused)
     EXPECT_EQ("unsupported: Unable to deserialize data model with older version: 1\n"
               "Minimal compatible version to deserialize this document: 1\n"
               "Current version: 2",
-              ReadError(Document(1, 1, 1)));
+              CompatibilityReadError(Document(1, 1, 1)));
 }
 
 TEST(Compatibility, MissingNumberFailsBeforeTheCheck)
 {
     EXPECT_EQ("Cannot get child deserializer, path: /CompatibilityInformation/MinimalCompatibleVersion",
-              ReadError("<CompatibilityInformation><Version>9</Version><MinimalReaderVersion>9"
-                        "</MinimalReaderVersion></CompatibilityInformation>"));
+              CompatibilityReadError("<CompatibilityInformation><Version>9</Version><MinimalReaderVersion>9"
+                                     "</MinimalReaderVersion></CompatibilityInformation>"));
 }
 
 TEST(Compatibility, WritingChecksTheMinimalCompatibleVersion)

@@ -25,7 +25,7 @@ using vek::Axis3D;
 using vek::OrientedAxis3D;
 using vek::VolumeOrientation;
 
-template <class T> std::string ReadError(const std::string& i_text, T o_target)
+template <class T> std::string GeometryValueReadError(const std::string& i_text, T o_target)
 {
     try {
         ReadLeafInto(i_text, o_target);
@@ -73,9 +73,11 @@ TEST(GeometryValue, MatrixIsSixteenColumnMajorValues)
 
 TEST(GeometryValue, MatrixNeedsSixteenNumbers)
 {
-    EXPECT_EQ("Failed to parse matrix value", ReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", vek::Matrix<double>()));
-    EXPECT_EQ("Failed to parse matrix value", ReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 x 1", vek::Matrix<double>()));
-    EXPECT_EQ("Failed to parse matrix value", ReadError("", vek::Matrix<double>()));
+    EXPECT_EQ("Failed to parse matrix value",
+              GeometryValueReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", vek::Matrix<double>()));
+    EXPECT_EQ("Failed to parse matrix value",
+              GeometryValueReadError("1 0 0 0 0 1 0 0 0 0 1 0 0 0 x 1", vek::Matrix<double>()));
+    EXPECT_EQ("Failed to parse matrix value", GeometryValueReadError("", vek::Matrix<double>()));
     const vek::Matrix<double> translation = vek::Matrix<double>::Translate(1.0, 2.0, 3.0);
     vek::Matrix<double> kept = translation;
     EXPECT_THROW(ReadLeafInto("1 2 3", kept), std::runtime_error);
@@ -111,12 +113,12 @@ TEST(GeometryValue, ComponentsReadLikeNumbers)
     Point3 point;
     ReadLeafInto("  1 2\t3 4 trailing", point);
     EXPECT_EQ(Point3(1.0, 2.0, 3.0), point);
-    EXPECT_EQ("Failed to parse point value", ReadError("1 2", Point3()));
-    EXPECT_EQ("Failed to parse point value", ReadError("1,2,3", Point3()));
-    EXPECT_EQ("Failed to parse point value", ReadError("", Point3()));
-    EXPECT_EQ("Failed to parse vector value", ReadError("1 x 3", Vector3()));
-    EXPECT_EQ("Failed to parse vector value", ReadError("1", Vector2()));
-    EXPECT_EQ("Failed to parse vector value", ReadError("1 2147483648", Vector2i()));
+    EXPECT_EQ("Failed to parse point value", GeometryValueReadError("1 2", Point3()));
+    EXPECT_EQ("Failed to parse point value", GeometryValueReadError("1,2,3", Point3()));
+    EXPECT_EQ("Failed to parse point value", GeometryValueReadError("", Point3()));
+    EXPECT_EQ("Failed to parse vector value", GeometryValueReadError("1 x 3", Vector3()));
+    EXPECT_EQ("Failed to parse vector value", GeometryValueReadError("1", Vector2()));
+    EXPECT_EQ("Failed to parse vector value", GeometryValueReadError("1 2147483648", Vector2i()));
 }
 
 TEST(GeometryValue, FailedReadLeavesThePointUnchanged)
@@ -128,8 +130,8 @@ TEST(GeometryValue, FailedReadLeavesThePointUnchanged)
 
 TEST(GeometryValue, NegativeSizeComponentIsRejected)
 {
-    EXPECT_EQ("None of the components of i_size can be strictly negative!", ReadError("-1 5", Size2i()));
-    EXPECT_EQ("None of the components of i_size can be strictly negative!", ReadError("5 -0.5", Size2()));
+    EXPECT_EQ("None of the components of i_size can be strictly negative!", GeometryValueReadError("-1 5", Size2i()));
+    EXPECT_EQ("None of the components of i_size can be strictly negative!", GeometryValueReadError("5 -0.5", Size2()));
     Size2i size;
     ReadLeafInto("512 0", size);
     EXPECT_EQ(Size2i(512, 0), size);
@@ -147,12 +149,12 @@ TEST(GeometryValue, OrientationLettersReadInEitherCase)
 
 TEST(GeometryValue, BadOrientationTexts)
 {
-    EXPECT_EQ("Failed to read ImageOrientation value", ReadError("RA", kPlain));
-    EXPECT_EQ("Failed to read ImageOrientation value", ReadError("RABT", kPlain));
-    EXPECT_EQ("Failed to read ImageOrientation value", ReadError("", kPlain));
-    EXPECT_EQ("Cannot get axis for char", ReadError("RXB", kPlain));
-    EXPECT_EQ("Two or more of the specified directions are parallel", ReadError("RRB", kPlain));
-    EXPECT_EQ("Two or more of the specified directions are parallel", ReadError("RLB", kPlain));
+    EXPECT_EQ("Failed to read ImageOrientation value", GeometryValueReadError("RA", kPlain));
+    EXPECT_EQ("Failed to read ImageOrientation value", GeometryValueReadError("RABT", kPlain));
+    EXPECT_EQ("Failed to read ImageOrientation value", GeometryValueReadError("", kPlain));
+    EXPECT_EQ("Cannot get axis for char", GeometryValueReadError("RXB", kPlain));
+    EXPECT_EQ("Two or more of the specified directions are parallel", GeometryValueReadError("RRB", kPlain));
+    EXPECT_EQ("Two or more of the specified directions are parallel", GeometryValueReadError("RLB", kPlain));
 }
 
 } // namespace

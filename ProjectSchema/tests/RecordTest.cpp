@@ -21,7 +21,7 @@ using vantorel::schema_test::WriteDocument;
 Uuid const kFirst("11111111-2222-3333-4444-555555555555");
 Uuid const kSecond("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
 
-std::string ReadError(std::string const& i_root, std::string const& i_text)
+std::string RecordReadError(std::string const& i_root, std::string const& i_text)
 {
     try {
         if (i_root == "Mesh") {
@@ -83,7 +83,7 @@ TEST(Record, MeshWithEmptyIdsWritesButDoesNotReadBack)
 {
     std::string const text = WriteDocument("Mesh", Mesh());
     EXPECT_NE(std::string::npos, text.find("<VerticesId></VerticesId>"));
-    EXPECT_EQ("Failed to parse valid Uuid value from text", ReadError("Mesh", text));
+    EXPECT_EQ("Failed to parse valid Uuid value from text", RecordReadError("Mesh", text));
 }
 
 TEST(Record, ObjectReferencesOrderByTypeThenId)
@@ -146,7 +146,8 @@ TEST(Record, CertificateWithoutSignerFieldNamesThePath)
                              "</Id><Type>Bone</Type></TechnicalObject><Automatic>false</Automatic>"
                              "<Signer><ProductType>edition_alpha</ProductType><ApplicationName/><CCKey/>"
                              "</Signer></Certificate>";
-    EXPECT_EQ("Cannot get child deserializer, path: /Certificate/Signer/SystemId", ReadError("Certificate", text));
+    EXPECT_EQ("Cannot get child deserializer, path: /Certificate/Signer/SystemId",
+              RecordReadError("Certificate", text));
 }
 
 } // namespace

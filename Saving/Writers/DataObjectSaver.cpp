@@ -14,7 +14,7 @@ namespace Writers {
 namespace internal {
 
 namespace {
-const char* const kClassName = "DataObjectSaver";
+const char* const kDataObjectSaverClassName = "DataObjectSaver";
 const char* const kMimeType = "application/xml";
 } // namespace
 
@@ -48,9 +48,9 @@ bool saveDocument(bool modified, const vek::xstring& fragmentName, const std::st
         context->fragmentIndex->SetNamedFragmentId(fragmentName, fragment.GetId());
         return true;
     } catch (const std::exception& error) {
-        LOGGER_WARN(kClassName, "failed to save data object, fragment name: " << fragmentName
-                                                                              << ", object name: " << rootName
-                                                                              << ", exception: " << error.what());
+        LOGGER_WARN(kDataObjectSaverClassName,
+                    "failed to save data object, fragment name: " << fragmentName << ", object name: " << rootName
+                                                                  << ", exception: " << error.what());
         return false;
     }
 }

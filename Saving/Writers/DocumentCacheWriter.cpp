@@ -16,7 +16,7 @@ namespace Saving {
 namespace Writers {
 
 namespace {
-const char* const kClassName = "DocumentCacheWriter";
+const char* const kDocumentCacheWriterClassName = "DocumentCacheWriter";
 }
 
 std::shared_ptr<DocumentCacheWriter> DocumentCacheWriter::create(const Model::DocumentCache& cache,
@@ -53,7 +53,7 @@ bool DocumentCacheWriter::write()
         context.fragmentStore->SetProperty(Model::DocumentCache::getPropertyName().toUtf8().toStdString(),
                                            text.toUtf8().toStdString());
     } catch (const std::runtime_error& error) {
-        LOGGER_WARN(kClassName, "cannot save cache in fragment store's property - " << error.what());
+        LOGGER_WARN(kDocumentCacheWriterClassName, "cannot save cache in fragment store's property - " << error.what());
         return false;
     }
     return true;

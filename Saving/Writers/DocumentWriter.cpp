@@ -45,7 +45,7 @@ namespace Writers {
 
 namespace {
 
-const char* const kClassName = "DocumentWriter";
+const char* const kDocumentWriterClassName = "DocumentWriter";
 
 // Appends this program's record unless the history already ends with it; true when it appended.
 bool updateModificationHistory(vantorel::Case& caseData)
@@ -55,7 +55,7 @@ bool updateModificationHistory(vantorel::Case& caseData)
     product.Version = vantorel::Version(QCoreApplication::applicationVersion().toUtf8().toStdString());
     product.Language = "English";
     if (!product.Version.IsValid())
-        LOGGER_FATAL_ABORT(kClassName, "invalid application version");
+        LOGGER_FATAL_ABORT(kDocumentWriterClassName, "invalid application version");
 
     std::vector<vantorel::ModificationHistory::ProductInfo>& history = caseData.ModificationHistory.HistoryItems;
     if (!history.empty() && !(history.back() != product))
@@ -77,7 +77,7 @@ DocumentWriter::DocumentWriter(Model::Document& document, const QString& targetP
     : Writer(std::move(context)), m_savedDocument(document), m_targetPath(targetPath)
 {
     if (m_targetPath.isEmpty())
-        LOGGER_FATAL_ABORT(kClassName, "target path is empty");
+        LOGGER_FATAL_ABORT(kDocumentWriterClassName, "target path is empty");
 
     using namespace Model::Dom;
     registerWriterFactory<Abutment, SurfaceWriter<Abutment>>();
@@ -127,7 +127,7 @@ bool DocumentWriter::initialize()
     // A document without planning was never opened: there is nothing to save it into.
     std::shared_ptr<Model::Dom::Planning> planning = m_savedDocument.getPlanning();
     if (!planning) {
-        LOGGER_WARN(kClassName, "document has no planning");
+        LOGGER_WARN(kDocumentWriterClassName, "document has no planning");
         return false;
     }
     addWriter(ObjectWriter<Model::Dom::Planning>::create(std::move(planning), getContext()));
@@ -137,11 +137,11 @@ bool DocumentWriter::initialize()
         const char* className = item->metaObject()->className();
         const auto factory = m_factories.find(className);
         if (factory != m_factories.end() && !factory->second(item)) {
-            LOGGER_WARN(kClassName, "cannot create writer for object " << className);
+            LOGGER_WARN(kDocumentWriterClassName, "cannot create writer for object " << className);
             return false;
         }
         if (progress.isCanceled()) {
-            LOGGER_WARN(kClassName, "initialization canceled.");
+            LOGGER_WARN(kDocumentWriterClassName, "initialization canceled.");
             return false;
         }
     }

@@ -14,7 +14,7 @@ namespace Saving {
 namespace Writers {
 
 namespace {
-const char* const kClassName = "ScanWriter";
+const char* const kScanWriterClassName = "ScanWriter";
 
 // Two's-complement wrap, as the loader computes the same weights.
 int wrap(std::uint32_t value)
@@ -65,12 +65,12 @@ bool ScanWriter::write()
         try {
             const vek::FragmentIndex& head = context.projectLog->GetHead().GetIndex();
             if (!head.HasFragmentIdByName(name)) {
-                LOGGER_WARN(kClassName, "missing slice image's fragment with id " << name);
+                LOGGER_WARN(kScanWriterClassName, "missing slice image's fragment with id " << name);
                 return false;
             }
             context.fragmentIndex->SetNamedFragmentId(name, head.GetFragmentIdByName(name));
         } catch (const std::exception& error) {
-            LOGGER_WARN(kClassName, "failed to update scan image to new revision: " << error.what());
+            LOGGER_WARN(kScanWriterClassName, "failed to update scan image to new revision: " << error.what());
             return false;
         }
         context.progress->advance(m_sliceWeight);

@@ -14,7 +14,7 @@ namespace internal {
 
 namespace {
 
-const char* const kClassName = "Saving";
+const char* const kSaveLeftoversClassName = "Saving";
 const QString kJournalSuffix = QStringLiteral("-journal");
 
 bool isHiddenCopyName(const QString& name)
@@ -33,7 +33,7 @@ bool isFragmentFileName(const QString& name)
 void removeLeftover(const QString& path)
 {
     if (Utilities::removeLeftoverFile(path))
-        LOGGER_INFO(kClassName, "removed the leftover of an interrupted save: " << path);
+        LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
 } // namespace

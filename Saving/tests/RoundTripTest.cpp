@@ -4,7 +4,6 @@
 #include "Saving/internal/SaveContext.h"
 
 #include "Loading/Loading.h"
-#include "testsupport/StoredPlanning.h"
 #include "Model/Document.h"
 #include "Model/DocumentCache.h"
 #include "Model/Dom/Abutment.h"
@@ -45,6 +44,7 @@
 #include "ProjectSchema/VirtualTooth.h"
 #include "ProjectSchema/WaxUpTooth.h"
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "testsupport/StoredPlanning.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 
 #include <QFile>
@@ -60,8 +60,6 @@
 #include <utility>
 
 namespace {
-
-using TestSupport::idNumber;
 
 // The stored document of the item when it is exactly a T; false otherwise.
 template <class T> bool documentIf(const Model::Item& item, std::string& document)
@@ -140,36 +138,40 @@ protected:
     {
         const vantorel::Mesh closed = project.writer().addMesh(TestSupport::tetrahedron());
         const vantorel::Mesh ring = project.writer().addMesh(TestSupport::torus(6, 4));
-        planning.add(TestSupport::makeScan(project.writer(), idNumber(1), {-4.0, -3.75, -3.5}));
-        planning.planning.ScanId = idNumber(1);
+        planning.add(TestSupport::makeScan(project.writer(), TestSupport::idNumber(1), {-4.0, -3.75, -3.5}));
+        planning.planning.ScanId = TestSupport::idNumber(1);
         planning.add(TestSupport::makePatient(planning.caseData.PatientId));
-        planning.add(TestSupport::makeCurve(idNumber(2)));
-        planning.add(TestSupport::makeMeasurement2d(idNumber(3)));
-        const vantorel::ObjectReference onImplant(idNumber(7), "Implant");
-        planning.add(TestSupport::makeMeasurement3d(idNumber(4), &onImplant));
-        planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(5), closed, "Space 36"));
-        planning.add(TestSupport::makeSurface<vantorel::RestorativeSpace>(idNumber(6), closed, "Space 46"));
-        const vantorel::Uuid abutmentId = idNumber(8);
-        planning.add(TestSupport::makeImplant(idNumber(7), closed, idNumber(5), &abutmentId));
+        planning.add(TestSupport::makeCurve(TestSupport::idNumber(2)));
+        planning.add(TestSupport::makeMeasurement2d(TestSupport::idNumber(3)));
+        const vantorel::ObjectReference onImplant(TestSupport::idNumber(7), "Implant");
+        planning.add(TestSupport::makeMeasurement3d(TestSupport::idNumber(4), &onImplant));
+        planning.add(
+            TestSupport::makeSurface<vantorel::RestorativeSpace>(TestSupport::idNumber(5), closed, "Space 36"));
+        planning.add(
+            TestSupport::makeSurface<vantorel::RestorativeSpace>(TestSupport::idNumber(6), closed, "Space 46"));
+        const vantorel::Uuid abutmentId = TestSupport::idNumber(8);
+        planning.add(TestSupport::makeImplant(TestSupport::idNumber(7), closed, TestSupport::idNumber(5), &abutmentId));
         planning.add(TestSupport::makeAbutment(abutmentId, closed));
-        planning.add(TestSupport::makeFixation(idNumber(9), closed, idNumber(6)));
-        planning.add(TestSupport::makeTube(idNumber(10), closed, idNumber(7)));
-        planning.add(TestSupport::makeTube(idNumber(11), closed, idNumber(9)));
-        planning.add(TestSupport::makeGuide(idNumber(12), closed, {idNumber(10), idNumber(11)}));
-        std::vector<vantorel::Uuid> teeth{idNumber(13), idNumber(14)};
+        planning.add(TestSupport::makeFixation(TestSupport::idNumber(9), closed, TestSupport::idNumber(6)));
+        planning.add(TestSupport::makeTube(TestSupport::idNumber(10), closed, TestSupport::idNumber(7)));
+        planning.add(TestSupport::makeTube(TestSupport::idNumber(11), closed, TestSupport::idNumber(9)));
+        planning.add(TestSupport::makeGuide(TestSupport::idNumber(12), closed,
+                                            {TestSupport::idNumber(10), TestSupport::idNumber(11)}));
+        std::vector<vantorel::Uuid> teeth{TestSupport::idNumber(13), TestSupport::idNumber(14)};
         for (const vantorel::Uuid& tooth : teeth)
             planning.add(TestSupport::makeSurface<vantorel::VirtualTooth>(tooth, closed, "Tooth"));
-        planning.add(TestSupport::makeTeethGroup(idNumber(15), teeth));
-        planning.add(TestSupport::makeBoneGraft(idNumber(16), closed, ring));
-        planning.add(TestSupport::makeSurface<vantorel::Nerve>(idNumber(17), closed, "Nerve"));
-        planning.add(TestSupport::makeSurface<vantorel::Bone>(idNumber(18), ring, "Mandible"));
-        planning.add(TestSupport::makeSurface<vantorel::PlasterModel>(idNumber(19), closed, "Plaster"));
-        planning.add(TestSupport::makeSurface<vantorel::Prosthesis>(idNumber(20), closed, "Prosthesis"));
-        planning.add(TestSupport::makeSurface<vantorel::RealTooth>(idNumber(21), closed, "Tooth 37"));
-        planning.add(TestSupport::makeSurface<vantorel::Sinus>(idNumber(22), closed, "Sinus"));
-        planning.add(TestSupport::makeSurface<vantorel::SoftTissue>(idNumber(23), ring, "Gingiva"));
-        planning.add(TestSupport::makeSurface<vantorel::UntypedSurface>(idNumber(24), closed, "Scan body"));
-        planning.add(TestSupport::makeSurface<vantorel::WaxUpTooth>(idNumber(25), closed, "Wax-up"));
+        planning.add(TestSupport::makeTeethGroup(TestSupport::idNumber(15), teeth));
+        planning.add(TestSupport::makeBoneGraft(TestSupport::idNumber(16), closed, ring));
+        planning.add(TestSupport::makeSurface<vantorel::Nerve>(TestSupport::idNumber(17), closed, "Nerve"));
+        planning.add(TestSupport::makeSurface<vantorel::Bone>(TestSupport::idNumber(18), ring, "Mandible"));
+        planning.add(TestSupport::makeSurface<vantorel::PlasterModel>(TestSupport::idNumber(19), closed, "Plaster"));
+        planning.add(TestSupport::makeSurface<vantorel::Prosthesis>(TestSupport::idNumber(20), closed, "Prosthesis"));
+        planning.add(TestSupport::makeSurface<vantorel::RealTooth>(TestSupport::idNumber(21), closed, "Tooth 37"));
+        planning.add(TestSupport::makeSurface<vantorel::Sinus>(TestSupport::idNumber(22), closed, "Sinus"));
+        planning.add(TestSupport::makeSurface<vantorel::SoftTissue>(TestSupport::idNumber(23), ring, "Gingiva"));
+        planning.add(
+            TestSupport::makeSurface<vantorel::UntypedSurface>(TestSupport::idNumber(24), closed, "Scan body"));
+        planning.add(TestSupport::makeSurface<vantorel::WaxUpTooth>(TestSupport::idNumber(25), closed, "Wax-up"));
         planning.caseData.ModificationHistory.HistoryItems = {SavingTest::thisProduct()};
         planning.finish();
         storedIndex = project.open()->projectLog->GetHead().GetIndex();
@@ -252,7 +254,7 @@ TEST_F(RoundTrip, AMovedImplantIsWrittenWithItsTransformAndTheRestIsReused)
     Model::Document loaded;
     ASSERT_TRUE(load(project.path(), loaded));
     const auto items = itemsById(loaded);
-    const auto implant = std::static_pointer_cast<Model::Dom::Implant>(items.at(idNumber(7).GetValue()));
+    const auto implant = std::static_pointer_cast<Model::Dom::Implant>(items.at(TestSupport::idNumber(7).GetValue()));
     const vek::Matrix<double> moved = vek::Matrix<double>::Translate(1.5, -2.0, 0.25) * implant->getTransform();
     implant->setTransform(moved);
     // What follows the implant (its abutment, its restorative space) moves with it.
@@ -261,7 +263,7 @@ TEST_F(RoundTrip, AMovedImplantIsWrittenWithItsTransformAndTheRestIsReused)
         if (item->isModified())
             movedIds.insert(id);
     }
-    ASSERT_EQ(1u, movedIds.count(idNumber(7).GetValue()));
+    ASSERT_EQ(1u, movedIds.count(TestSupport::idNumber(7).GetValue()));
     ASSERT_TRUE(save(project.path(), loaded));
 
     const vek::FragmentIndex after = headIndex(project.path());
@@ -271,9 +273,9 @@ TEST_F(RoundTrip, AMovedImplantIsWrittenWithItsTransformAndTheRestIsReused)
 
     Model::Document reloaded;
     ASSERT_TRUE(load(project.path(), reloaded));
-    EXPECT_EQ(
-        moved,
-        std::static_pointer_cast<Model::Dom::Implant>(itemsById(reloaded).at(idNumber(7).GetValue()))->getTransform());
+    EXPECT_EQ(moved,
+              std::static_pointer_cast<Model::Dom::Implant>(itemsById(reloaded).at(TestSupport::idNumber(7).GetValue()))
+                  ->getTransform());
 }
 
 TEST_F(RoundTrip, ThisProgramIsRecordedOnceInTheHistory)

@@ -35,7 +35,7 @@ template <class T> T* child(const QWidget& parent, const char* name)
 }
 
 // Lets the functions that the widgets handed to the event loop run.
-void settle()
+void settlePanel()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
@@ -419,7 +419,7 @@ TEST(SidePanelGroupWidget, RowsTakeTheScrollAreaWidthLessTheMarginsAndTheBar)
     auto* area = child<QScrollArea>(group, "scroll_area");
     QFrame* row = makeRow(1);
     group.addItem(row, by_key, {}, {});
-    settle();
+    settlePanel();
     EXPECT_EQ(row->width(), area->width() - 42);
     EXPECT_EQ(child<QWidget>(group, "scroll_area_contents")->width(), area->width() - 18);
     EXPECT_EQ(area->verticalScrollBar()->width(), 18) << "the bar is always there";
@@ -427,13 +427,13 @@ TEST(SidePanelGroupWidget, RowsTakeTheScrollAreaWidthLessTheMarginsAndTheBar)
 
     for (int key = 2; key <= 8; ++key)
         group.addItem(makeRow(key), by_key, {}, {});
-    settle();
+    settlePanel();
     ASSERT_LT(area->height(), 8 * 60);
     EXPECT_TRUE(area->verticalScrollBar()->isEnabled()) << "the rows overflow";
     EXPECT_EQ(area->verticalScrollBar()->width(), 18);
 
     group.resize(400, 400);
-    settle();
+    settlePanel();
     EXPECT_EQ(row->width(), area->width() - 42) << "after a resize";
 }
 
@@ -444,7 +444,7 @@ TEST(SidePanelGroupWidget, EnsureVisibleScrollsLaterAndSkipsARowDeletedMeanwhile
     group.show();
     for (int key = 1; key <= 10; ++key)
         group.addItem(makeRow(key), by_key, {}, {});
-    settle();
+    settlePanel();
     auto* area = child<QScrollArea>(group, "scroll_area");
     QScrollBar* bar = area->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
@@ -452,14 +452,14 @@ TEST(SidePanelGroupWidget, EnsureVisibleScrollsLaterAndSkipsARowDeletedMeanwhile
     QWidget* last = group.getItems().last();
     group.ensureVisible(last);
     EXPECT_EQ(bar->value(), 0) << "not yet";
-    settle();
+    settlePanel();
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(last->mapTo(area->viewport(), QPoint(0, 60)).y(), area->viewport()->height());
 
     group.ensureVisible(group.getItems().first());
     group.removeItem(group.getItems().first());
     group.ensureVisible(nullptr);
-    settle();
+    settlePanel();
     EXPECT_GT(bar->value(), 0) << "the deleted row is skipped, not scrolled to";
 }
 

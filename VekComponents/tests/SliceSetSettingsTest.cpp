@@ -13,7 +13,7 @@ namespace {
 using VekComponents::Settings::SliceSet;
 using Points = SliceSet::PointList;
 
-const QString Group = QStringLiteral("VekComponents");
+const QString SliceSetGroup = QStringLiteral("VekComponents");
 
 TEST(SliceSetSettings, UnsetKeysGiveTheCallersDefaults)
 {
@@ -29,9 +29,9 @@ TEST(SliceSetSettings, UnsetKeysGiveTheCallersDefaults)
 TEST(SliceSetSettings, SliceDistanceIsReadAtSinglePrecision)
 {
     TestSupport::SettingsFile file;
-    file.set(Group, "CrossSectionalSliceDistance", 0.1);
+    file.set(SliceSetGroup, "CrossSectionalSliceDistance", 0.1);
     EXPECT_EQ(static_cast<double>(0.1f), SliceSet::getCrossSectionalSliceDistance(1.0));
-    file.set(Group, "CrossSectionalBuccalDistance", 0.1);
+    file.set(SliceSetGroup, "CrossSectionalBuccalDistance", 0.1);
     EXPECT_EQ(0.1, SliceSet::getCrossSectionalBuccalDistance(30.0));
 }
 
@@ -60,7 +60,7 @@ TEST(SliceSetSettings, UnusableValuesGiveTheDefaultWithOneWarningNamingTheKey)
     };
     for (const Case& c : cases) {
         TestSupport::SettingsFile file;
-        file.set(Group, c.key, c.stored);
+        file.set(SliceSetGroup, c.key, c.stored);
         TestSupport::LogCapture4cplus log;
         EXPECT_EQ(7.0, c.read(7.0)) << c.key << " = " << c.stored.toString().toStdString();
         const auto warnings = log.find(c.key);
@@ -72,9 +72,9 @@ TEST(SliceSetSettings, UnusableValuesGiveTheDefaultWithOneWarningNamingTheKey)
 TEST(SliceSetSettings, UsableValuesAreKept)
 {
     TestSupport::SettingsFile file;
-    file.set(Group, "CrossSectionalBuccalDistance", -2.0);
-    file.set(Group, "PanoramicXrayInsideDepth", 0.0);
-    file.set(Group, "PanoramicXrayStep", "0.75");
+    file.set(SliceSetGroup, "CrossSectionalBuccalDistance", -2.0);
+    file.set(SliceSetGroup, "PanoramicXrayInsideDepth", 0.0);
+    file.set(SliceSetGroup, "PanoramicXrayStep", "0.75");
     TestSupport::LogCapture4cplus log;
     EXPECT_EQ(-2.0, SliceSet::getCrossSectionalBuccalDistance(30.0));
     EXPECT_EQ(0.0, SliceSet::getPanoramicXrayInsideDepth(5.0));
@@ -102,7 +102,7 @@ TEST(SliceSetSettings, AbsorptionTextIsReadAsPairs)
     for (const Case& c : cases) {
         TestSupport::SettingsFile file;
         if (*c.text)
-            file.set(Group, "PanoramicXrayAbsorptionTransform", QString::fromLatin1(c.text));
+            file.set(SliceSetGroup, "PanoramicXrayAbsorptionTransform", QString::fromLatin1(c.text));
         EXPECT_EQ(c.expected, SliceSet::getPanoramicXrayAbsorptionTransform()) << c.text;
     }
 }

@@ -64,7 +64,7 @@ const QFont& indicatorFont()
     Logger::abortProcess();
 }
 
-template <class T> const char* classOf()
+template <class T> const char* metaClassOf()
 {
     return T::staticMetaObject.className();
 }
@@ -80,14 +80,15 @@ View2dController::View2dController(vantorel::SliceSetType kind)
         const auto screw = std::static_pointer_cast<Model::Dom::Screw>(object);
         return findNearestSliceToImplant(screw->getPositionOnCurve(), screw->getPlatformPoint());
     };
-    m_sliceFinders[classOf<Model::Dom::FixationScrew>()] = screwFinder;
-    m_sliceFinders[classOf<Model::Dom::Implant>()] = screwFinder;
-    m_sliceFinders[classOf<Model::Dom::DistanceMeasurement2D>()] = [this](std::shared_ptr<Model::Dom::Object> object) {
-        const auto measurement = std::static_pointer_cast<Model::Dom::DistanceMeasurement2D>(object);
-        if (measurement->getSliceSetType() != m_kind)
-            return -1;
-        return findExactSlice(measurement->getPoint(0).slicePosition);
-    };
+    m_sliceFinders[metaClassOf<Model::Dom::FixationScrew>()] = screwFinder;
+    m_sliceFinders[metaClassOf<Model::Dom::Implant>()] = screwFinder;
+    m_sliceFinders[metaClassOf<Model::Dom::DistanceMeasurement2D>()] =
+        [this](std::shared_ptr<Model::Dom::Object> object) {
+            const auto measurement = std::static_pointer_cast<Model::Dom::DistanceMeasurement2D>(object);
+            if (measurement->getSliceSetType() != m_kind)
+                return -1;
+            return findExactSlice(measurement->getPoint(0).slicePosition);
+        };
 
     double minimumZoom = Settings::getMinimumZoom(defaultMinimumZoom);
     double maximumZoom = Settings::getMaximumZoom(defaultMaximumZoom);
@@ -197,8 +198,8 @@ void View2dController::navigateToObject(std::shared_ptr<Model::Dom::Object> obje
         return;
     const char* className = object->metaObject()->className();
     const bool screwLike =
-        className == classOf<Model::Dom::FixationScrew>() || className == classOf<Model::Dom::Implant>();
-    if (!screwLike && className != classOf<Model::Dom::DistanceMeasurement2D>())
+        className == metaClassOf<Model::Dom::FixationScrew>() || className == metaClassOf<Model::Dom::Implant>();
+    if (!screwLike && className != metaClassOf<Model::Dom::DistanceMeasurement2D>())
         return;
     if (!object->isVisible())
         return;
@@ -339,7 +340,7 @@ void View2dController::setDefaultSlice()
     std::shared_ptr<Model::Dom::Implant> chosen;
     double best = mandible ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     for (const std::shared_ptr<Model::Item>& item : document->getIndex()) {
-        if (item->getClassName() != classOf<Model::Dom::Implant>())
+        if (item->getClassName() != metaClassOf<Model::Dom::Implant>())
             continue;
         auto implant = std::static_pointer_cast<Model::Dom::Implant>(item);
         const double height = implant->getPlatformPoint()[2];

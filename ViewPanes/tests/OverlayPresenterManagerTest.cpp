@@ -38,7 +38,7 @@ using ViewPanes::Overlay::ObjectOverlayItem;
 using ViewPanes::Overlay::OverlayItem;
 using ViewPanes::Overlay::OverlayPresenterManager;
 
-const QString kCacheKey = QStringLiteral("ViewPanes::Overlay::ContoursCache");
+const QString kContoursCacheKey = QStringLiteral("ViewPanes::Overlay::ContoursCache");
 
 // Presents any object as a small rectangle and counts what it made.
 OverlayPresenterManager::PresenterFactory rectangles(int& made)
@@ -183,7 +183,7 @@ TEST_F(ManagerFixture, EveryManagersPresenterIsFoundButNeverTheContourCache)
     }
     const auto bone = builder.cube("bone", 2.0, vek::Matrix<double>::Translate(10, 10, 5));
     TestViews::DocumentBuilder::add(env.document, {bone});
-    ASSERT_NE(nullptr, bone->getAttachedObject(kCacheKey));
+    ASSERT_NE(nullptr, bone->getAttachedObject(kContoursCacheKey));
     const std::vector<ObjectOverlayItem*> presenters = OverlayPresenterManager::findPresenters(bone);
     ASSERT_EQ(2u, presenters.size());
     EXPECT_TRUE((presenters[0] == manager.findPresenter(bone) && presenters[1] == other.findPresenter(bone)) ||
@@ -199,7 +199,7 @@ TEST_F(ManagerFixture, ContourCachesNeedALiveSliceSetAndAreSharedByTheViews)
         manager.setSliceSet(expired);
     }
     manager.onObjectAdded(bone);
-    EXPECT_EQ(nullptr, bone->getAttachedObject(kCacheKey)) << "no live slice set";
+    EXPECT_EQ(nullptr, bone->getAttachedObject(kContoursCacheKey)) << "no live slice set";
     manager.removePresenter(bone);
 
     const auto set = axialSet();
@@ -209,7 +209,7 @@ TEST_F(ManagerFixture, ContourCachesNeedALiveSliceSetAndAreSharedByTheViews)
     other.setSliceSet(set);
     tasks.clearCalls();
     TestViews::DocumentBuilder::add(env.document, {bone});
-    auto* cache = bone->getAttachedObject<ContoursCache>(kCacheKey);
+    auto* cache = bone->getAttachedObject<ContoursCache>(kContoursCacheKey);
     ASSERT_NE(nullptr, cache);
     EXPECT_FALSE(cache->isSynchronous()) << "the first manager to make the cache decides its mode";
     EXPECT_EQ(std::size_t(set->getCount()), tasks.calls(Core::TaskManager::Call::Add).size())
@@ -222,7 +222,7 @@ TEST_F(ManagerFixture, ContourCachesNeedALiveSliceSetAndAreSharedByTheViews)
     EXPECT_TRUE(presenter->isItemDrawable());
 
     env.document.getIndex().remove(bone);
-    EXPECT_EQ(nullptr, bone->getAttachedObject(kCacheKey));
+    EXPECT_EQ(nullptr, bone->getAttachedObject(kContoursCacheKey));
     EXPECT_FALSE(env.slicer->findCachedSubtree(bone->getGeometrySources()));
 }
 

@@ -213,8 +213,9 @@ TEST_F(SliceViewFixture, TheCrossSectionalPaneCutsAcrossTheCurve)
     EXPECT_GT(bright, 100);
     const QRectF slice = cross->getViewManipulator()->getViewSliceRect();
     EXPECT_GT(slice.width(), 0);
-    if (slice.left() > 2)
+    if (slice.left() > 2) {
         EXPECT_EQ(qRgb(0, 0, 0), image.pixel(1, 150));
+    }
 }
 
 TEST_F(SliceViewFixture, CreateNeedsAScanAndAVisibleCurve)

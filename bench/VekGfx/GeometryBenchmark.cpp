@@ -124,7 +124,7 @@ private:
     vek::EventListener<Subscriber> m_listener;
 };
 
-constexpr int kBatch = 1000;
+constexpr int kGeometryBatch = 1000;
 
 // Raises an event with n subscribers, and, as the plain reference, calls the same member function of the
 // same subscribers through a vector.
@@ -143,17 +143,17 @@ void EventRaise(benchmark::State& io_state)
     double plain = 0;
     for (auto _ : io_state) {
         auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kGeometryBatch; ++i)
             sender.changed.Raise(sender);
         auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kGeometryBatch; ++i)
             for (Subscriber* subscriber : plainList)
                 subscriber->OnChanged(sender);
         auto const end = Clock::now();
         engine += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }
-    double const runs = static_cast<double>(io_state.iterations()) * kBatch;
+    double const runs = static_cast<double>(io_state.iterations()) * kGeometryBatch;
     io_state.counters["engine_ns"] = engine * 1e9 / runs;
     io_state.counters["plain_ns"] = plain * 1e9 / runs;
     io_state.counters["ratio"] = plain > 0 ? engine / plain : 0.0;

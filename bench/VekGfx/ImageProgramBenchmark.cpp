@@ -31,14 +31,14 @@ namespace {
 using namespace vek;
 using Clock = std::chrono::steady_clock;
 
-void Report(benchmark::State& io_state, double i_engine, double i_plain, double i_runs)
+void ImageProgramReport(benchmark::State& io_state, double i_engine, double i_plain, double i_runs)
 {
     io_state.counters["engine_ns"] = i_engine * 1e9 / i_runs;
     io_state.counters["plain_ns"] = i_plain * 1e9 / i_runs;
     io_state.counters["ratio"] = i_plain > 0 ? i_engine / i_plain : 0.0;
 }
 
-constexpr int kBatch = 200;
+constexpr int kImageProgramBatch = 200;
 
 // Draws two triangles with one call, as a loaded quad does.
 class DrawCallGeometry : public IGeometryBuffer
@@ -60,10 +60,10 @@ private:
 
 // A steady-state run of a program over the recording table, against the calls a hand-written draw makes
 // through the same table: program, texture on unit 0, draw.
-void RunOverFakeGL(benchmark::State& io_state,
-                   std::function<std::function<void()>(std::shared_ptr<Device> const&,
-                                                       std::shared_ptr<IGeometryBuffer> const&,
-                                                       std::shared_ptr<Texture2D> const&)> const& i_make)
+void RunOverFakeGL(
+    benchmark::State& io_state,
+    std::function<std::function<void()>(std::shared_ptr<Device> const&, std::shared_ptr<IGeometryBuffer> const&,
+                                        std::shared_ptr<Texture2D> const&)> const& i_make)
 {
     TestGL::FakeGL gl;
     auto const device = Device::Create(std::make_unique<TestGL::FakeDeviceContext>(gl, GLVersion(3, 2, false)));
@@ -77,10 +77,10 @@ void RunOverFakeGL(benchmark::State& io_state,
     for (auto _ : io_state) {
         gl.ClearCalls();
         auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kImageProgramBatch; ++i)
             run();
         auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
+        for (int i = 0; i < kImageProgramBatch; ++i) {
             table.glUseProgram(1);
             table.glBindTexture(GL_TEXTURE_2D, texture->GetName());
             table.glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -89,7 +89,7 @@ void RunOverFakeGL(benchmark::State& io_state,
         engine += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }
-    Report(io_state, engine, plain, double(io_state.iterations()) * kBatch);
+    ImageProgramReport(io_state, engine, plain, double(io_state.iterations()) * kImageProgramBatch);
 }
 
 void BM_TextureProgramRun(benchmark::State& io_state)
@@ -133,8 +133,8 @@ GLuint CompileBlur(GLFunctions const& i_gl, int i_radius)
     fragment << "#version 150\nuniform sampler2D Source;uniform vec2 Step;in vec2 Coords;out vec4 Color;"
              << "void main() {Color = " << taps[0] / total << " * texture(Source, Coords)";
     for (int i = 1; i <= i_radius; ++i)
-        fragment << " + " << taps[i] / total << " * (texture(Source, Coords - " << i << ".0 * Step) + texture(Source, Coords + "
-                 << i << ".0 * Step))";
+        fragment << " + " << taps[i] / total << " * (texture(Source, Coords - " << i
+                 << ".0 * Step) + texture(Source, Coords + " << i << ".0 * Step))";
     fragment << ";}";
     std::string const vertexText = "#version 150\nin vec3 Position3D;in vec2 TextureCoords2D;out vec2 Coords;"
                                    "void main() {Coords = TextureCoords2D; gl_Position = vec4(Position3D, 1.0);}";
@@ -163,15 +163,14 @@ void BM_BlurPass1024(benchmark::State& io_state)
     ScopedContextUser const user(device->GetContext());
     GLFunctions const& gl = GetCurrentGLFunctions();
     ContextState& state = *device->GetContextState();
-    auto const source = Texture2D::Create(device, SizePixels(kImage, kImage), SizePixels(kImage, kImage),
-                                          KnownPixelFormat::RGBA8);
-    auto const target = Texture2D::Create(device, SizePixels(kImage, kImage), SizePixels(kImage, kImage),
-                                          KnownPixelFormat::RGBA8);
+    auto const source =
+        Texture2D::Create(device, SizePixels(kImage, kImage), SizePixels(kImage, kImage), KnownPixelFormat::RGBA8);
+    auto const target =
+        Texture2D::Create(device, SizePixels(kImage, kImage), SizePixels(kImage, kImage), KnownPixelFormat::RGBA8);
     auto const quad = GeometryBuffer::Create(device, GeometryType::Triangles);
-    quad->Load(*QuadTriangleSource::Create({Point<float, 3>(-1.0f, -1.0f, 0.0f), 0.0f, 0.0f},
-                                           {Point<float, 3>(1.0f, -1.0f, 0.0f), 1.0f, 0.0f},
-                                           {Point<float, 3>(1.0f, 1.0f, 0.0f), 1.0f, 1.0f},
-                                           {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
+    quad->Load(*QuadTriangleSource::Create(
+                   {Point<float, 3>(-1.0f, -1.0f, 0.0f), 0.0f, 0.0f}, {Point<float, 3>(1.0f, -1.0f, 0.0f), 1.0f, 0.0f},
+                   {Point<float, 3>(1.0f, 1.0f, 0.0f), 1.0f, 1.0f}, {Point<float, 3>(-1.0f, 1.0f, 0.0f), 0.0f, 1.0f}),
                VertexAttribute::Position3D | VertexAttribute::TextureCoords2D);
     GLFrameBuffer frameBuffer;
     state.FrameBufferBinding.Push(frameBuffer.GetFramebuffer());
@@ -213,7 +212,7 @@ void BM_BlurPass1024(benchmark::State& io_state)
         engine += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }
-    Report(io_state, engine, plain, double(io_state.iterations()));
+    ImageProgramReport(io_state, engine, plain, double(io_state.iterations()));
     io_state.counters["gl_error"] = gl.glGetError();
     state.Viewport.Pop();
     state.FrameBufferBinding.Pop();

@@ -28,9 +28,9 @@ namespace {
 using namespace vek;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBatch = 1000;
+constexpr int kMaterialProgramBatch = 1000;
 
-void Report(benchmark::State& io_state, double i_engine, double i_plain, double i_runs)
+void MaterialProgramReport(benchmark::State& io_state, double i_engine, double i_plain, double i_runs)
 {
     io_state.counters["engine_ns"] = i_engine * 1e9 / i_runs;
     io_state.counters["plain_ns"] = i_plain * 1e9 / i_runs;
@@ -190,17 +190,18 @@ void BM_MaterialProgramRun(benchmark::State& io_state, Kind i_kind)
     double engine = 0, plainTime = 0;
     for (auto _ : io_state) {
         auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kMaterialProgramBatch; ++i)
             program->Run(geometry, resources, *material, *lights);
         auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kMaterialProgramBatch; ++i)
             plain(normals, inverseView);
         auto const end = Clock::now();
         engine += std::chrono::duration<double>(middle - start).count();
         plainTime += std::chrono::duration<double>(end - middle).count();
     }
-    Report(io_state, engine, plainTime, double(io_state.iterations()) * kBatch);
-    io_state.counters["gl_calls_per_run"] = double(gl.GetCalls().size()) / (double(io_state.iterations()) * kBatch);
+    MaterialProgramReport(io_state, engine, plainTime, double(io_state.iterations()) * kMaterialProgramBatch);
+    io_state.counters["gl_calls_per_run"] =
+        double(gl.GetCalls().size()) / (double(io_state.iterations()) * kMaterialProgramBatch);
 }
 BENCHMARK_CAPTURE(BM_MaterialProgramRun, Phong, Kind::Phong);
 BENCHMARK_CAPTURE(BM_MaterialProgramRun, MetalLongLat, Kind::MetalLongLat);

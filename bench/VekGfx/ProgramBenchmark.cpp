@@ -17,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -60,7 +60,7 @@ void Report(benchmark::State& io_state, double i_engine, double i_plain, double 
     io_state.counters["ratio"] = i_plain > 0 ? i_engine / i_plain : 0.0;
 }
 
-constexpr int kBatch = 1000;
+constexpr int kProgramBatch = 1000;
 
 // A repeated draw's configuration push against a raw compare of the same floats with the last loaded copy.
 void BM_PushUnchangedUniforms(benchmark::State& io_state)
@@ -86,10 +86,10 @@ void BM_PushUnchangedUniforms(benchmark::State& io_state)
     double engine = 0, plain = 0;
     for (auto _ : io_state) {
         auto const start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kProgramBatch; ++i)
             program.Push(matrix, color, clip);
         auto const middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
+        for (int i = 0; i < kProgramBatch; ++i) {
             benchmark::DoNotOptimize(wanted);
             if (std::memcmp(loaded, wanted, sizeof(wanted)) != 0)
                 std::memcpy(loaded, wanted, sizeof(wanted));
@@ -99,7 +99,7 @@ void BM_PushUnchangedUniforms(benchmark::State& io_state)
         engine += std::chrono::duration<double>(middle - start).count();
         plain += std::chrono::duration<double>(end - middle).count();
     }
-    Report(io_state, engine, plain, double(io_state.iterations()) * kBatch);
+    Report(io_state, engine, plain, double(io_state.iterations()) * kProgramBatch);
     io_state.counters["gl_calls"] = double(CountingGL::s_calls - callsBefore);
 }
 BENCHMARK(BM_PushUnchangedUniforms);
@@ -112,7 +112,7 @@ struct Resource
 std::shared_ptr<IImageSource> ImageSource()
 {
     return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGBA8,
-                                                                 std::make_unique<unsigned char[]>(4), 4, 4);
+                                                                std::make_unique<unsigned char[]>(4), 4, 4);
 }
 
 using Cache = SimpleResourceCache<Texture2DReferenceBase<true>, Texture2DReferenceBase<false>, Resource>;
@@ -163,8 +163,9 @@ void BM_PurgeDeadKeys(benchmark::State& io_state)
         auto const start = Clock::now();
         cache.PurgeDeadKeys();
         auto const middle = Clock::now();
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](auto const& i_pair) { return i_pair.first.expired(); }),
-                    pairs.end());
+        pairs.erase(
+            std::remove_if(pairs.begin(), pairs.end(), [](auto const& i_pair) { return i_pair.first.expired(); }),
+            pairs.end());
         auto const end = Clock::now();
         benchmark::DoNotOptimize(pairs.data());
         engine += std::chrono::duration<double>(middle - start).count();
@@ -182,9 +183,9 @@ void BM_CompileAndLink(benchmark::State& io_state)
     ScopedContextUser const user(context);
     GLFunctions const& gl = GetCurrentGLFunctions();
     using Clipped = MultiModifier<PlanarClippingModifier, NoModifier>;
-    auto const blueprint = CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()),
-                                                  ConstantFragmentShader(),
-                                                  Clipped(PlanarClippingModifier(), NoModifier()));
+    auto const blueprint =
+        CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader(),
+                               Clipped(PlanarClippingModifier(), NoModifier()));
     GLSLVersion const version = GetCurrentGLVersion().GetGLSLVersion();
     std::string const vertexText = ProgramCompiler(version).WriteVertexShader(blueprint);
     std::string const fragmentText = ProgramCompiler(version).WriteFragmentShader(blueprint);

@@ -92,7 +92,7 @@ public:
 };
 
 // Times the frame with the pass against the opaque frame alone, alternating, and reports both and their ratio.
-void Compare(benchmark::State& io_state, Frame& io_frame, std::function<void()> const& i_pass)
+void TransparencyHalosCompare(benchmark::State& io_state, Frame& io_frame, std::function<void()> const& i_pass)
 {
     io_frame.Draw(i_pass);
     io_frame.Draw();
@@ -129,7 +129,7 @@ void BM_FourLayerPeelingFrame(benchmark::State& io_state)
             FaceOrientation::Front);
         runs.emplace_back(program, faces, material, lighting);
     }
-    Compare(io_state, frame, [&] {
+    TransparencyHalosCompare(io_state, frame, [&] {
         for (auto const& quad : frame.m_opaque)
             processor.AddOpaqueGeometry(
                 WorldSpaceFaces(WorldSpaceGeometry(quad, Matrix<float>(), nullptr), FaceOrientation::Front));
@@ -151,7 +151,7 @@ void BM_TwoHalosFrame(benchmark::State& io_state)
     HighlightProcessor processor(frame.mp_context);
     auto const narrow = HighlightGroupDescription::Create(Color(1.0f, 0.6f, 0.0f, 1.0f), 4);
     auto const wide = HighlightGroupDescription::Create(Color(0.0f, 0.6f, 1.0f, 1.0f), 8);
-    Compare(io_state, frame, [&] {
+    TransparencyHalosCompare(io_state, frame, [&] {
         processor.AddHighlightedGeometry(
             HighlightedWorldSpaceGeometry(WorldSpaceGeometry(frame.m_opaque[0], Matrix<float>(), nullptr), narrow));
         processor.AddHighlightedGeometry(

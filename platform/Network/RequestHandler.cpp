@@ -13,7 +13,7 @@ namespace Network {
 
 namespace {
 
-const char* const ClassName = "RequestHandler";
+const char* const RequestHandlerClassName = "RequestHandler";
 // An error body longer than this is not a message meant for people.
 const int MaxErrorTextLength = 1024;
 const int CancellationPollMs = 50;
@@ -79,7 +79,7 @@ RequestHandler::~RequestHandler()
 void RequestHandler::start(Request request)
 {
     if (m_running) {
-        LOGGER_WARN(ClassName, "a request was started while another one runs; the new one is refused.");
+        LOGGER_WARN(RequestHandlerClassName, "a request was started while another one runs; the new one is refused.");
         // Reported whatever becomes of the running request: each start has its one signal.
         QTimer::singleShot(0, this, [this] {
             emit failed(tr("A request of this handler is already running"), QNetworkReply::OperationCanceledError);
@@ -178,7 +178,8 @@ void RequestHandler::transmit(Request request)
     const QUrl url = m_request->getNetworkRequest().url();
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(url.host()))) {
-        LOGGER_WARN(ClassName, "refused to send a request to \"" << url.host() << "\" over \"" << scheme << "\".");
+        LOGGER_WARN(RequestHandlerClassName,
+                    "refused to send a request to \"" << url.host() << "\" over \"" << scheme << "\".");
         failLater(tr("Only https may be used for host \"%1\"").arg(url.host()), QNetworkReply::UnknownNetworkError);
         return;
     }
@@ -255,7 +256,7 @@ void RequestHandler::abortWith(const QString& errorString, QNetworkReply::Networ
     try {
         finish(false, ignored);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot end the transfer: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot end the transfer: " << exception.what());
     }
     fail(errorString, code);
 }
@@ -293,7 +294,7 @@ bool RequestHandler::checkStatus()
     const QString received = mediaType(QString::fromLatin1(m_reply->rawHeader("Content-Type")));
     if (received.compare(mediaType(m_requiredContentType), Qt::CaseInsensitive) == 0)
         return true;
-    LOGGER_WARN(ClassName, "reply of content type \"" << received.left(100) << "\" refused, \"" << m_requiredContentType
+    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \"" << m_requiredContentType
                                                       << "\" required.");
     abortWith(tr("The reply's content type \"%1\" is not \"%2\"").arg(received.left(100), m_requiredContentType),
               QNetworkReply::UnknownContentError);
@@ -308,7 +309,7 @@ bool RequestHandler::redirect(int status)
     if (!follows) {
         if (acceptsRedirectReply())
             return false;
-        LOGGER_WARN(ClassName, "a redirect to \"" << target.host() << "\" is refused: the request follows none.");
+        LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" is refused: the request follows none.");
         abortWith(tr("The reply redirects to \"%1\", and this request follows no redirects")
                       .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                   QNetworkReply::TooManyRedirectsError);
@@ -327,7 +328,7 @@ bool RequestHandler::redirect(int status)
                            target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
     if (downgrade ||
         (m_redirectPolicy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(m_chainUrl, target))) {
-        LOGGER_WARN(ClassName, "a redirect to \"" << target.host() << "\" over \"" << target.scheme()
+        LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" over \"" << target.scheme()
                                                   << "\" is refused by the redirect policy.");
         abortWith(tr("The redirect to host \"%1\" over \"%2\" is not allowed").arg(target.host(), target.scheme()),
                   QNetworkReply::InsecureRedirectError);
@@ -370,9 +371,9 @@ void RequestHandler::onMetaDataChanged()
     try {
         checkStatus();
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot handle the reply headers: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot handle the reply headers: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "cannot handle the reply headers.");
+        LOGGER_ERROR(RequestHandlerClassName, "cannot handle the reply headers.");
     }
 }
 
@@ -414,7 +415,7 @@ void RequestHandler::onFinished()
             return;
         if (code == QNetworkReply::NoError && endsOnUnfollowedRedirect()) {
             const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            LOGGER_WARN(ClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
+            LOGGER_WARN(RequestHandlerClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
             QString ignored;
             finish(false, ignored);
             fail(tr("The reply is a redirect (HTTP %1) that was not followed").arg(status),
@@ -437,7 +438,7 @@ void RequestHandler::onFinished()
         if (code == QNetworkReply::OperationCanceledError && timeoutMs > 0) {
             code = QNetworkReply::TimeoutError;
             errorString = tr("The transfer timed out: no data for %1 s").arg(timeoutMs / 1000.0);
-            LOGGER_WARN(ClassName, "the transfer from \"" << m_reply->url().host() << "\" timed out after "
+            LOGGER_WARN(RequestHandlerClassName, "the transfer from \"" << m_reply->url().host() << "\" timed out after "
                                                           << timeoutMs / 1000.0 << " s without data.");
         }
         const QString bodyText = shortText(m_errorBody);
@@ -462,16 +463,16 @@ void RequestHandler::onProgress(qint64 done, qint64 total, bool upload)
         }
         reportProgress(done, total, upload);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "cannot report progress: " << exception.what());
+        LOGGER_ERROR(RequestHandlerClassName, "cannot report progress: " << exception.what());
     } catch (...) {
-        LOGGER_ERROR(ClassName, "cannot report progress.");
+        LOGGER_ERROR(RequestHandlerClassName, "cannot report progress.");
     }
 }
 
 void RequestHandler::pollCancellation()
 {
     if (m_running && m_progress && m_progress->isCanceled()) {
-        LOGGER_INFO(ClassName, "transfer canceled.");
+        LOGGER_INFO(RequestHandlerClassName, "transfer canceled.");
         abortWith(tr("Operation canceled"), QNetworkReply::OperationCanceledError);
     }
 }

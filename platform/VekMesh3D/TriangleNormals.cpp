@@ -15,7 +15,7 @@ Vector<double, 3> Widened(const Vector<float, 3>& i_vector)
     return Vector<double, 3>(i_vector);
 }
 
-Vector<float, 3> UnitOrZero(const Vector<double, 3>& i_vector)
+Vector<float, 3> TriangleNormalsUnitOrZero(const Vector<double, 3>& i_vector)
 {
     const double length = GetLength(i_vector);
     if (!(length > 0.0)) {
@@ -41,7 +41,8 @@ std::unique_ptr<TIIndexedLayer<Vector<float, 3>>> CalculateTriangleNormals(const
     auto layer = std::make_unique<TIndexedLayer<Vector<float, 3>>>(i_mesh.GetNumTriangles());
     for (std::size_t index = 0; index < i_mesh.GetNumTriangles(); ++index) {
         const FaceVertexMesh::TriangleGeometry geometry = i_mesh.GetTriangleGeometry(index);
-        layer->SetValueAt(index, UnitOrZero(Cross(Widened(geometry.FirstEdge), Widened(geometry.SecondEdge))));
+        layer->SetValueAt(index,
+                          TriangleNormalsUnitOrZero(Cross(Widened(geometry.FirstEdge), Widened(geometry.SecondEdge))));
     }
     return layer;
 }
@@ -62,7 +63,7 @@ CalculateAngleWeightedNormals(const FaceVertexMesh& i_mesh, const TIIndexedLayer
     }
     auto layer = std::make_unique<TIndexedLayer<Vector<float, 3>>>(i_mesh.GetNumPoints());
     for (std::size_t point = 0; point < sums.size(); ++point) {
-        layer->SetValueAt(point, UnitOrZero(sums[point]));
+        layer->SetValueAt(point, TriangleNormalsUnitOrZero(sums[point]));
     }
     return layer;
 }

@@ -6,7 +6,7 @@ namespace SamplePlanning {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kPhantomPi = 3.14159265358979323846;
 
 // Tooth profile as (height, share of the crown radius), apex to occlusal tip.
 const std::array<std::array<double, 2>, 8> kToothProfile = {{
@@ -50,7 +50,7 @@ std::vector<std::array<double, 2>> SuperEllipse::outline(int count) const
     std::vector<std::array<double, 2>> points;
     points.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
-        const double angle = 2.0 * kPi * index / count;
+        const double angle = 2.0 * kPhantomPi * index / count;
         const double c = std::cos(angle);
         const double s = std::sin(angle);
         points.push_back({std::copysign(halfWidth * std::pow(std::abs(c), 2.0 / exponent), c),

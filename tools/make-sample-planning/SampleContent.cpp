@@ -12,7 +12,7 @@ namespace SamplePlanning {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kSampleContentPi = 3.14159265358979323846;
 const std::uint64_t kSeed = 0x53414d504c45ull;
 const int kRoundSegments = 32;
 const double kSweepStep = 1.0;
@@ -179,7 +179,7 @@ private:
 
         Outline canal;
         for (int index = 0; index < 16; ++index) {
-            const double angle = 2.0 * kPi * index / 16;
+            const double angle = 2.0 * kSampleContentPi * index / 16;
             canal.push_back({Phantom::kNerveRadius * std::cos(angle),
                              Phantom::kNerveHeight + Phantom::kNerveRadius * std::sin(angle)});
         }
@@ -328,7 +328,7 @@ private:
     {
         // Through the guide's buccal flange at the midline, 20° downwards into the chin.
         const double s = m_arch.getMidline();
-        const double tilt = 20.0 * kPi / 180.0;
+        const double tilt = 20.0 * kSampleContentPi / 180.0;
         const double length = 14.0;
         const Point head = m_arch.place(s, 12.0, 38.5);
         const Vector apical = -std::cos(tilt) * m_arch.normalAt(s) + Vector(0.0, 0.0, -std::sin(tilt));

@@ -28,11 +28,13 @@ public:
     using ScreenSpace =
         ClippableDrawingProgram<PassThroughVertexShader, CalculateThicknessFragmentShader, PositionToTexCoordsModifier>;
 
-    CalculateThicknessPrograms(std::shared_ptr<Device> const& ip_device,
-                               shaders::ProgramBlueprint<StandardVertexShader, CalculateThicknessFragmentShader,
-                                                         PositionToTexCoordsModifier> i_transformed,
-                               shaders::ProgramBlueprint<PassThroughVertexShader, CalculateThicknessFragmentShader,
-                                                         PositionToTexCoordsModifier> i_screen_space)
+    CalculateThicknessPrograms(
+        std::shared_ptr<Device> const& ip_device,
+        shaders::ProgramBlueprint<StandardVertexShader, CalculateThicknessFragmentShader, PositionToTexCoordsModifier>
+            i_transformed,
+        shaders::ProgramBlueprint<PassThroughVertexShader, CalculateThicknessFragmentShader,
+                                  PositionToTexCoordsModifier>
+            i_screen_space)
         : mp_transformed(Transformed::Create(ip_device, std::move(i_transformed))),
           mp_screen_space(ScreenSpace::Create(ip_device, std::move(i_screen_space)))
     {
@@ -44,8 +46,8 @@ public:
 
 namespace {
 
-Texture2D& Checked(Device const& i_device, std::shared_ptr<IGeometryBuffer> const& ip_geometry,
-                   std::shared_ptr<Texture2D> const& ip_backface_depth, float i_falloff)
+Texture2D& CalculateThicknessProgramChecked(Device const& i_device, std::shared_ptr<IGeometryBuffer> const& ip_geometry,
+                                            std::shared_ptr<Texture2D> const& ip_backface_depth, float i_falloff)
 {
     if (!ip_geometry)
         throw std::invalid_argument("ip_geometry cannot be null");
@@ -100,11 +102,11 @@ CalculateThicknessProgram::CalculateThicknessProgram(std::shared_ptr<Device> ip_
 
 CalculateThicknessProgram::~CalculateThicknessProgram() = default;
 
-void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry,
-                                    Matrix<float> i_model_view_projection, Matrix<float> i_projection_inverse,
-                                    std::shared_ptr<Texture2D> ip_backface_depth, float i_falloff)
+void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry, Matrix<float> i_model_view_projection,
+                                    Matrix<float> i_projection_inverse, std::shared_ptr<Texture2D> ip_backface_depth,
+                                    float i_falloff)
 {
-    Texture2D& texture = Checked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
+    Texture2D& texture = CalculateThicknessProgramChecked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
     WithBackfaceDepth(*GetDevice(), texture, i_projection_inverse, i_falloff,
                       [&](auto const& i_fragment, auto const& i_modifier) {
                           mp_programs->mp_transformed->GetUnclippedProgram()->Run(
@@ -116,9 +118,9 @@ void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry
                                     Matrix<float> i_model_view_projection, Matrix<float> i_projection_inverse,
                                     std::shared_ptr<Texture2D> ip_backface_depth, float i_falloff)
 {
-    Texture2D& texture = Checked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
-    CalculateThicknessPrograms::Transformed::ClippingRunner const run(
-        mp_programs->mp_transformed->GetClippedProgram(), i_clip_plane);
+    Texture2D& texture = CalculateThicknessProgramChecked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
+    CalculateThicknessPrograms::Transformed::ClippingRunner const run(mp_programs->mp_transformed->GetClippedProgram(),
+                                                                      i_clip_plane);
     WithBackfaceDepth(*GetDevice(), texture, i_projection_inverse, i_falloff,
                       [&](auto const& i_fragment, auto const& i_modifier) {
                           run(std::move(ip_geometry), i_model_view_projection, i_fragment, i_modifier);
@@ -128,7 +130,7 @@ void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry
 void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry,
                                     std::shared_ptr<Texture2D> ip_backface_depth, float i_falloff)
 {
-    Texture2D& texture = Checked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
+    Texture2D& texture = CalculateThicknessProgramChecked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
     WithBackfaceDepth(*GetDevice(), texture, Matrix<float>(), i_falloff,
                       [&](auto const& i_fragment, auto const& i_modifier) {
                           mp_programs->mp_screen_space->GetUnclippedProgram()->Run(
@@ -139,9 +141,9 @@ void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry
 void CalculateThicknessProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometry, Plane<float> const& i_clip_plane,
                                     std::shared_ptr<Texture2D> ip_backface_depth, float i_falloff)
 {
-    Texture2D& texture = Checked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
-    CalculateThicknessPrograms::ScreenSpace::ClippingRunner const run(
-        mp_programs->mp_screen_space->GetClippedProgram(), i_clip_plane);
+    Texture2D& texture = CalculateThicknessProgramChecked(*GetDevice(), ip_geometry, ip_backface_depth, i_falloff);
+    CalculateThicknessPrograms::ScreenSpace::ClippingRunner const run(mp_programs->mp_screen_space->GetClippedProgram(),
+                                                                      i_clip_plane);
     WithBackfaceDepth(*GetDevice(), texture, Matrix<float>(), i_falloff,
                       [&](auto const& i_fragment, auto const& i_modifier) {
                           run(std::move(ip_geometry), NoConfiguration(), i_fragment, i_modifier);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr float c_edgeThreshold = 0.1f;
 constexpr float c_edgeMaximum = 0.25f;
-constexpr int c_blurRadius = 2;
+constexpr int c_dLAAPostProcessorBlurRadius = 2;
 constexpr float c_blurScale = 1.0f;
 // The blur's alpha is the edge strength: blur x e + copy x (1 - e), the copy's alpha kept.
 BlendFunc const c_blendByEdgeStrength{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE};
@@ -95,7 +95,7 @@ void DLAAPostProcessor::PrepareResources(SizePixels i_working_size, SizePixels i
         mp_quad = GeometryBuffer::Create(p_device, GeometryType::Triangles);
         ProgramCache& programs = p_context->GetResources()->GetProgramCache();
         mp_edgeFindingProgram = programs.GetProgram<EdgeFindingProgram>();
-        mp_blurProgram = programs.GetProgram<GaussianBlurProgram>(c_blurRadius);
+        mp_blurProgram = programs.GetProgram<GaussianBlurProgram>(c_dLAAPostProcessorBlurRadius);
     }
     if (!mp_edgeFrameBuffer) {
         mp_edgeTexture = Texture2D::Create(p_device, i_working_size, i_allocation_size, KnownPixelFormat::R8);

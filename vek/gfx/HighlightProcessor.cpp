@@ -31,7 +31,7 @@ namespace vek {
 
 namespace {
 
-Color const c_transparentBlack(0.0f, 0.0f, 0.0f, 0.0f);
+Color const c_highlightProcessorTransparentBlack(0.0f, 0.0f, 0.0f, 0.0f);
 StencilOp const c_keepStencil{GL_KEEP, GL_KEEP, GL_KEEP};
 StencilOp const c_markSilhouette{GL_KEEP, GL_KEEP, GL_REPLACE};
 StencilFunc const c_always{GL_ALWAYS, 1, 0};
@@ -39,7 +39,7 @@ StencilFunc const c_onSilhouette{GL_EQUAL, 1, 1};
 StencilFunc const c_offSilhouette{GL_NOTEQUAL, 1, 1};
 BlendFunc const c_haloBlending{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE};
 // The blurred silhouette is faint at the radius; doubling keeps the halo visible to its edge.
-float const c_blurScale = 2.0f;
+float const c_highlightProcessorBlurScale = 2.0f;
 
 // Truncation toward zero into the 32-bit range; far-off boxes saturate instead of overflowing.
 std::int64_t ToInt32(float i_value)
@@ -119,7 +119,7 @@ void HighlightProcessor::DrawHalo(Entries::const_iterator i_first, Entries::cons
         // Horizontal: solid colour on the silhouettes, the blur of the silhouettes around them.
         auto const frameBuffer =
             state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(mp_haloFrameBufferB));
-        device.Clear(c_transparentBlack);
+        device.Clear(c_highlightProcessorTransparentBlack);
         auto const scissorTest = state::CreateScopedState(state.ScissorTest, true);
         auto const stencilTest = state::CreateScopedState(state.StencilTest, true);
         auto const stencilOperation = state::CreateScopedState(state.StencilOperation, c_keepStencil);
@@ -128,7 +128,7 @@ void HighlightProcessor::DrawHalo(Entries::const_iterator i_first, Entries::cons
             mp_constantProgram->Run(mp_fullScreenQuad, color);
         }
         auto const stencilFunction = state::CreateScopedState(state.StencilFunction, c_offSilhouette);
-        p_blur->Run(mp_fullScreenQuad, mp_colorTextureA, 1.0f, 0.0f, c_blurScale);
+        p_blur->Run(mp_fullScreenQuad, mp_colorTextureA, 1.0f, 0.0f, c_highlightProcessorBlurScale);
     }
 
     auto const scissorTest = state::CreateScopedState(state.ScissorTest, true);
@@ -139,8 +139,8 @@ void HighlightProcessor::DrawHalo(Entries::const_iterator i_first, Entries::cons
         auto const stencilFunction = state::CreateScopedState(state.StencilFunction, c_offSilhouette);
         auto const frameBuffer =
             state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(mp_haloFrameBufferA));
-        device.Clear(c_transparentBlack);
-        p_blur->Run(mp_fullScreenQuad, mp_colorTextureB, 0.0f, 1.0f, c_blurScale);
+        device.Clear(c_highlightProcessorTransparentBlack);
+        p_blur->Run(mp_fullScreenQuad, mp_colorTextureB, 0.0f, 1.0f, c_highlightProcessorBlurScale);
     }
 
     auto const blending = state::CreateScopedState(state.Blend, true);
@@ -157,7 +157,7 @@ void HighlightProcessor::DoGeometryPass(Entries::const_iterator i_first, Entries
     auto const frameBuffer =
         state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(mp_haloFrameBufferA));
     // The depth-stencil buffer is shared: this also resets the stencil that B sees.
-    device.Clear(c_transparentBlack, 1.0, 0);
+    device.Clear(c_highlightProcessorTransparentBlack, 1.0, 0);
     auto const stencilTest = state::CreateScopedState(state.StencilTest, true);
     auto const stencilOperation = state::CreateScopedState(state.StencilOperation, c_markSilhouette);
     auto const stencilFunction = state::CreateScopedState(state.StencilFunction, c_always);

@@ -15,7 +15,7 @@ namespace vek {
 
 namespace {
 
-void AttachToCurrent(GLenum i_attachment, GLuint i_name)
+void Texture2DAttachToCurrent(GLenum i_attachment, GLuint i_name)
 {
     GetCurrentGLFunctions().glFramebufferTexture2D(GL_FRAMEBUFFER, i_attachment, GL_TEXTURE_2D, i_name, 0);
 }
@@ -35,9 +35,8 @@ std::shared_ptr<Texture2D> Texture2D::Create(std::shared_ptr<Device> ip_device, 
 }
 
 Texture2D::Texture2D(std::shared_ptr<Device> ip_device, IImageSource const& i_image_source, bool i_use_mipmapping)
-    : mp_device(std::move(ip_device))
-    , mp_texture(CreateTextureObject(mp_device, GL_TEXTURE_2D))
-    , m_format(i_image_source.GetPixelFormat())
+    : mp_device(std::move(ip_device)), mp_texture(CreateTextureObject(mp_device, GL_TEXTURE_2D)),
+      m_format(i_image_source.GetPixelFormat())
 {
     try {
         if (m_format == KnownPixelFormat::None)
@@ -52,9 +51,8 @@ Texture2D::Texture2D(std::shared_ptr<Device> ip_device, IImageSource const& i_im
 
 Texture2D::Texture2D(std::shared_ptr<Device> ip_device, SizePixels const& i_working_size,
                      SizePixels const& i_allocation_size, KnownPixelFormat i_external_format)
-    : mp_device(std::move(ip_device))
-    , mp_texture(CreateTextureObject(mp_device, GL_TEXTURE_2D))
-    , m_format(i_external_format)
+    : mp_device(std::move(ip_device)), mp_texture(CreateTextureObject(mp_device, GL_TEXTURE_2D)),
+      m_format(i_external_format)
 {
     try {
         if (m_format == KnownPixelFormat::None)
@@ -92,8 +90,8 @@ bool Texture2D::Load(IImageSource const& i_image_source, bool i_use_mipmapping)
     ContextState& state = *mp_device->GetContextState();
     GLPixelTransfer const transfer = GetGLTextureFormat(m_format);
     ScopedTextureBinding const binding(state, *mp_texture);
-    bool const loaded = mp_texture->Load(state, GL_TEXTURE_2D, size, transfer.format, transfer.format, transfer.type,
-                                         p_pixels.get());
+    bool const loaded =
+        mp_texture->Load(state, GL_TEXTURE_2D, size, transfer.format, transfer.format, transfer.type, p_pixels.get());
     if (loaded) {
         if (i_use_mipmapping)
             mp_texture->GenerateMipMaps(state);
@@ -105,8 +103,7 @@ bool Texture2D::Load(IImageSource const& i_image_source, bool i_use_mipmapping)
 bool Texture2D::Resize(SizePixels const& i_working_size, SizePixels const& i_allocation_size)
 {
     if (!i_allocation_size.FitsWithin(mp_device->GetMaximum2DTextureSize()))
-        throw std::invalid_argument(
-            "i_allocation_size cannot be larger than GetDevice()->GetMaximum2DTextureSize()");
+        throw std::invalid_argument("i_allocation_size cannot be larger than GetDevice()->GetMaximum2DTextureSize()");
     if (i_working_size.IsEmpty())
         throw std::invalid_argument("i_working_size cannot be empty");
     if (!i_working_size.FitsWithin(i_allocation_size))
@@ -127,8 +124,7 @@ void Texture2D::CopyFromFramebuffer(std::shared_ptr<IFrameBuffer> const& ip_sour
         throw std::invalid_argument("ip_source cannot be null");
     if (ip_source->GetWorkingSize() != m_workingSize)
         throw std::invalid_argument("ip_source must have the same working size as this Texture2D");
-    GLTextureCopy::CopyFromFrameBuffer(*mp_device->GetContextState(), ip_source->GetName(), *mp_texture,
-                                       m_workingSize);
+    GLTextureCopy::CopyFromFrameBuffer(*mp_device->GetContextState(), ip_source->GetName(), *mp_texture, m_workingSize);
 }
 
 SizePixels Texture2D::GetAllocationSize() const
@@ -144,32 +140,32 @@ std::uint32_t Texture2D::GetName() const
 
 void Texture2D::AttachToCurrentFrameBufferColor()
 {
-    AttachToCurrent(GL_COLOR_ATTACHMENT0, mp_texture->GetTexture());
+    Texture2DAttachToCurrent(GL_COLOR_ATTACHMENT0, mp_texture->GetTexture());
 }
 
 void Texture2D::DetachFromCurrentFrameBufferColor()
 {
-    AttachToCurrent(GL_COLOR_ATTACHMENT0, 0);
+    Texture2DAttachToCurrent(GL_COLOR_ATTACHMENT0, 0);
 }
 
 void Texture2D::AttachToCurrentFrameBufferDepth()
 {
-    AttachToCurrent(GL_DEPTH_ATTACHMENT, mp_texture->GetTexture());
+    Texture2DAttachToCurrent(GL_DEPTH_ATTACHMENT, mp_texture->GetTexture());
 }
 
 void Texture2D::DetachFromCurrentFrameBufferDepth()
 {
-    AttachToCurrent(GL_DEPTH_ATTACHMENT, 0);
+    Texture2DAttachToCurrent(GL_DEPTH_ATTACHMENT, 0);
 }
 
 void Texture2D::AttachToCurrentFrameBufferStencil()
 {
-    AttachToCurrent(GL_STENCIL_ATTACHMENT, mp_texture->GetTexture());
+    Texture2DAttachToCurrent(GL_STENCIL_ATTACHMENT, mp_texture->GetTexture());
 }
 
 void Texture2D::DetachFromCurrentFrameBufferStencil()
 {
-    AttachToCurrent(GL_STENCIL_ATTACHMENT, 0);
+    Texture2DAttachToCurrent(GL_STENCIL_ATTACHMENT, 0);
 }
 
 } // namespace vek

@@ -41,7 +41,8 @@ KnownPixelFormat LayerDepthFormat(Device const& i_device)
 }
 
 // The first user clip plane of the geometry in clip coordinates; empty when it has none.
-std::optional<Plane<float>> ClipPlane(WorldSpaceGeometry const& i_geometry, Matrix<float> const& i_viewProjection)
+std::optional<Plane<float>> TransparentGeometryProcessorClipPlane(WorldSpaceGeometry const& i_geometry,
+                                                                  Matrix<float> const& i_viewProjection)
 {
     std::shared_ptr<UserClipPlanes const> const p_planes = i_geometry.GetUserClipPlanes();
     if (!p_planes || p_planes->IsEmpty())
@@ -133,7 +134,7 @@ void TransparentGeometryProcessor::InitialiseLayerDepth(std::vector<WorldSpaceFa
         auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
         WorldSpaceGeometry const& geometry = faces.GetGeometry();
         Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
-        if (std::optional<Plane<float>> const plane = ClipPlane(geometry, i_viewProjection))
+        if (std::optional<Plane<float>> const plane = TransparentGeometryProcessorClipPlane(geometry, i_viewProjection))
             mp_constantProgram->Run(geometry.GetGeometryBuffer(), *plane, modelViewProjection, c_transparentBlack);
         else
             mp_constantProgram->Run(geometry.GetGeometryBuffer(), modelViewProjection, c_transparentBlack);
@@ -153,7 +154,8 @@ void TransparentGeometryProcessor::PeelLayer(std::vector<MaterialDrawingProgramR
             auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
             WorldSpaceGeometry const& geometry = faces.GetGeometry();
             Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
-            if (std::optional<Plane<float>> const plane = ClipPlane(geometry, i_viewProjection))
+            if (std::optional<Plane<float>> const plane =
+                    TransparentGeometryProcessorClipPlane(geometry, i_viewProjection))
                 mp_depthPeelingProgram->Run(geometry.GetGeometryBuffer(), *plane, modelViewProjection,
                                             ip_previousDepth);
             else

@@ -6,8 +6,8 @@ namespace vek {
 
 namespace {
 
-constexpr float c_pi = 3.14159274f;
-constexpr float c_twoPi = 6.28318548f;
+constexpr float c_viewTransformationStrategiesPi = 3.14159274f;
+constexpr float c_viewTransformationStrategiesTwoPi = 6.28318548f;
 
 // A NaN always counts as a change.
 bool Differs(float i_stored, float i_value)
@@ -66,14 +66,15 @@ Matrix<float> const& EulerViewTransformationStrategy::GetViewTransform() const
 
 float EulerViewTransformationStrategy::Normalize(float i_angle)
 {
-    if (-c_pi <= i_angle && i_angle < c_pi)
+    if (-c_viewTransformationStrategiesPi <= i_angle && i_angle < c_viewTransformationStrategiesPi)
         return i_angle;
-    float const shifted = i_angle + c_pi;
-    return shifted - std::floor(shifted / c_twoPi) * c_twoPi - c_pi;
+    float const shifted = i_angle + c_viewTransformationStrategiesPi;
+    return shifted - std::floor(shifted / c_viewTransformationStrategiesTwoPi) * c_viewTransformationStrategiesTwoPi -
+           c_viewTransformationStrategiesPi;
 }
 
-Matrix<float> EulerViewTransformationStrategy::CalculateViewTransform(float i_rx, float i_ry, float i_rz,
-                                                                      float i_pan_x, float i_pan_y)
+Matrix<float> EulerViewTransformationStrategy::CalculateViewTransform(float i_rx, float i_ry, float i_rz, float i_pan_x,
+                                                                      float i_pan_y)
 {
     Matrix<float> view = Matrix<float>::Translate(i_pan_x, i_pan_y, 0.0f);
     view *= Matrix<float>::Rotate(Vector<float, 3>(0.0f, 0.0f, 1.0f), i_rz);

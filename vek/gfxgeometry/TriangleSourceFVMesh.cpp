@@ -15,7 +15,8 @@ namespace vek {
 
 namespace {
 
-std::shared_ptr<FaceVertexMesh> CheckedMesh(std::shared_ptr<FaceVertexMesh> ip_mesh, char const* ip_message)
+std::shared_ptr<FaceVertexMesh> TriangleSourceFVMeshCheckedMesh(std::shared_ptr<FaceVertexMesh> ip_mesh,
+                                                                char const* ip_message)
 {
     if (!ip_mesh)
         throw std::invalid_argument(ip_message);
@@ -60,21 +61,21 @@ bool QueueUnprocessedTriangle(std::deque<std::uint64_t>& io_queue, TIndexedLayer
 std::shared_ptr<TriangleSourceFVMesh> TriangleSourceFVMesh::Create(std::shared_ptr<FaceVertexMesh> ip_mesh,
                                                                    VIRenderLayerContainer i_layers)
 {
-    CheckedMesh(ip_mesh, "No mesh data passed to geometry source.");
+    TriangleSourceFVMeshCheckedMesh(ip_mesh, "No mesh data passed to geometry source.");
     return std::make_shared<TriangleSourceFVMesh>(std::move(ip_mesh), std::move(i_layers), nullopt);
 }
 
 std::shared_ptr<TriangleSourceFVMesh> TriangleSourceFVMesh::Create(std::shared_ptr<FaceVertexMesh> ip_mesh,
                                                                    TIRenderLayerContainer i_layers)
 {
-    CheckedMesh(ip_mesh, "No meshdata passed to geometry source.");
+    TriangleSourceFVMeshCheckedMesh(ip_mesh, "No meshdata passed to geometry source.");
     return std::make_shared<TriangleSourceFVMesh>(std::move(ip_mesh), nullopt, std::move(i_layers));
 }
 
 TriangleSourceFVMesh::TriangleSourceFVMesh(std::shared_ptr<FaceVertexMesh> ip_mesh,
                                            optional<VIRenderLayerContainer> i_vertexLayers,
                                            optional<TIRenderLayerContainer> i_cornerLayers)
-    : mp_mesh(CheckedMesh(std::move(ip_mesh), "No mesh passed to geometry source.")),
+    : mp_mesh(TriangleSourceFVMeshCheckedMesh(std::move(ip_mesh), "No mesh passed to geometry source.")),
       m_vertexLayers(std::move(i_vertexLayers)), m_cornerLayers(std::move(i_cornerLayers)),
       m_vertexTriangles([this]() -> std::function<std::shared_ptr<VertexTriangles const>()> {
           if (!m_vertexLayers && !m_cornerLayers)
@@ -134,8 +135,9 @@ void TriangleSourceFVMesh::CheckLayers(Flags<VertexAttribute> i_requested, bool 
     }
 }
 
-GeometryLoadingProgress TriangleSourceFVMesh::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
-                                                          GeometrySink const& i_sink) const
+GeometryLoadingProgress
+TriangleSourceFVMesh::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
+                                  GeometrySink const& i_sink) const
 {
     Flags<VertexAttribute> const requested = i_sink.GetRequestedVertexAttributes();
     if (!IsSubset(requested, GetAvailableVertexData()))
@@ -219,8 +221,8 @@ TriangleSourceFVMesh::GetGeometrySegment(std::unique_ptr<IInternalGeometryLoadin
         if (writer) {
             writer(outputs, *m_cornerLayers, mp_mesh, triangle, vertices);
         } else {
-            IndexedGeometryWriter::WriteTriangleVertexData(requested, *mp_mesh, triangle, triangle + 1,
-                                                           *m_vertexLayers, outputs);
+            IndexedGeometryWriter::WriteTriangleVertexData(requested, *mp_mesh, triangle, triangle + 1, *m_vertexLayers,
+                                                           outputs);
             vertices += 3;
         }
         for (std::uint64_t back = 3; back > 0; --back)

@@ -27,7 +27,7 @@ QuaternionPoolTypes::ObjectHandle CreateRecord(const Eigen::Quaternionf& i_value
     return record;
 }
 
-QuaternionPoolTypes::ObjectHandle CreateIdentity()
+QuaternionPoolTypes::ObjectHandle QuaternionfCreateIdentity()
 {
     return CreateRecord(Eigen::Quaternionf::Identity());
 }
@@ -38,7 +38,7 @@ template <>
 const Lazy<QuaternionPoolTypes::Pool*>
     GlobalObjectPool<QuaternionPoolTypes::Pool>::m_pool(create_pool_quaternion_float);
 
-const Lazy<Quaternionf::ObjectHandle> Quaternionf::mgh_identity(&CreateIdentity);
+const Lazy<Quaternionf::ObjectHandle> Quaternionf::mgh_identity(&QuaternionfCreateIdentity);
 
 void ReleaseToPool(QuaternionPoolTypes::Pool* ip_pool, QuaternionPoolTypes::Object* ip_object,
                    QuaternionPoolTypes::Block* ip_block)

@@ -1,6 +1,7 @@
 #include "vek/view3d/CameraClamper.h"
 
 #include "vek/view3d/ICamera.h"
+#include "vek/view3d/internal/ControllerMath.h"
 
 #include <limits>
 
@@ -10,7 +11,6 @@ namespace view3d {
 namespace {
 
 constexpr float c_infinity = std::numeric_limits<float>::infinity();
-constexpr float c_halfPi = 1.5707964f;
 
 Range<float> Free()
 {
@@ -20,7 +20,8 @@ Range<float> Free()
 } // namespace
 
 CameraClamper::CameraClamper()
-    : CameraClamper(Range<float>(-c_halfPi, c_halfPi), Free(), Free(), Free(), Free(), Range<float>(1.0f, 5.0f))
+    : CameraClamper(Range<float>(-Internal::c_halfPi, Internal::c_halfPi), Free(), Free(), Free(), Free(),
+                    Range<float>(1.0f, 5.0f))
 {
 }
 

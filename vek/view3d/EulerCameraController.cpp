@@ -12,7 +12,6 @@ namespace {
 using namespace Internal;
 
 constexpr float c_oblique = 0.5340708f;
-constexpr float c_halfPi = 1.5707964f;
 
 // Rotation Y, then rotation X, of the predefined views 1 to 9.
 constexpr float c_targetsY[9] = {c_pi, c_halfPi, -c_halfPi, 0.0f, 0.0f, -c_oblique, c_oblique, -c_oblique, c_oblique};

@@ -21,6 +21,7 @@
 #include "vek/view3d/FullSceneViewingVolumeController.h"
 #include "vek/view3d/ICamera.h"
 #include "vek/view3d/RenderTarget.h"
+#include "vek/view3d/internal/ControllerMath.h"
 #include "vek/view3d/internal/SceneBounds.h"
 #include "vek/view3d/internal/ViewAnimations.h"
 
@@ -33,7 +34,6 @@ namespace view3d {
 namespace {
 
 constexpr unsigned long c_animationDuration = 250;
-constexpr float c_pi = 3.14159274f;
 
 std::shared_ptr<ICamera> Checked(std::shared_ptr<ICamera> ip_camera)
 {
@@ -214,8 +214,8 @@ Matrix<float> View3D::GetProjectionTransform() const
 Matrix<float> View3D::GetWorldToWindowTransform() const
 {
     return Matrix<float>::Scale(m_width / 2.0f, m_height / 2.0f, 0.5f) * Matrix<float>::Translate(1.0f, 1.0f, 1.0f) *
-           Matrix<float>::Rotate(Vector<float, 3>(1.0f, 0.0f, 0.0f), c_pi) * mp_orthographic->GetProjectionTransform() *
-           mp_camera->GetViewTransform();
+           Matrix<float>::Rotate(Vector<float, 3>(1.0f, 0.0f, 0.0f), Internal::c_pi) *
+           mp_orthographic->GetProjectionTransform() * mp_camera->GetViewTransform();
 }
 
 Rect<float, 3> View3D::GetSceneTreeBounds(std::shared_ptr<scenegraph::Node> const& ip_node)

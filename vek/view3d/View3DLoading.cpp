@@ -4,6 +4,7 @@
 #include "vek/gfxgeometry/CreateRenderData.h"
 #include "vek/gfxgeometry/ToTriangleSourceFVMesh.h"
 #include "vek/gfxgeometry/TriangleSourceFVMesh.h"
+#include "vek/view3d/internal/ControllerMath.h"
 
 #include <VekMesh3D/FaceVertexMesh.h>
 #include <VekMesh3D/FileToFaceVertexMesh.h>
@@ -18,8 +19,6 @@ namespace vek {
 namespace view3d {
 
 namespace {
-
-constexpr float c_pi = 3.1415927f;
 
 void RequireCallback(View3D::LoadedCallback const& i_callback)
 {
@@ -44,7 +43,7 @@ void View3D::LoadStl(std::string const& i_path, float i_split_threshold_angle, L
                 throw std::logic_error("File to be loaded was not present.");
             STLLoader const loader(file);
             std::shared_ptr<IGeometrySource> source;
-            if (i_split_threshold_angle > 0.0f && i_split_threshold_angle < c_pi)
+            if (i_split_threshold_angle > 0.0f && i_split_threshold_angle < Internal::c_pi)
                 source = ToTriangleSourceFVMesh(loader, i_split_threshold_angle, HeuristicAngleWeighted);
             else
                 source = ToTriangleSourceFVMesh(loader, MergeEqualPositions, AngleWeighted);

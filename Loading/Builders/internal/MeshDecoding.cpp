@@ -19,7 +19,7 @@ namespace internal {
 
 namespace {
 
-const char* const kClassName = "SurfaceBuilder";
+const char* const kMeshDecodingClassName = "SurfaceBuilder";
 // Thirty degrees: edges sharper than this keep their crease in the corner normals.
 constexpr float kCreaseAngle = 0.5235988f;
 
@@ -47,7 +47,7 @@ bool buildMesh(const Context& context, const vantorel::Mesh& description, std::s
                 openCompressedFragment(context, description.VerticesId.GetValue());
             vantorel::io::ReadVerticesFromStream(vertices, mesh, toCount(description.VerticesCount));
             if (failed(vertices)) {
-                LOGGER_WARN(kClassName, "failed to read mesh vertices from stream.");
+                LOGGER_WARN(kMeshDecodingClassName, "failed to read mesh vertices from stream.");
                 return false;
             }
         }
@@ -59,14 +59,14 @@ bool buildMesh(const Context& context, const vantorel::Mesh& description, std::s
             // A triangle naming a point the mesh lacks fails the stream: no later step reads outside the points.
             vantorel::io::ReadTrianglesFromStream(triangles, mesh, toCount(description.TrianglesCount));
             if (failed(triangles)) {
-                LOGGER_WARN(kClassName, "failed to read mesh triangles from stream.");
+                LOGGER_WARN(kMeshDecodingClassName, "failed to read mesh triangles from stream.");
                 return false;
             }
         }
         if (!report(description.TrianglesCount))
             return false;
     } catch (const std::exception& error) {
-        LOGGER_WARN(kClassName, "failed to read mesh: " << error.what());
+        LOGGER_WARN(kMeshDecodingClassName, "failed to read mesh: " << error.what());
         return false;
     }
 
@@ -79,7 +79,7 @@ bool buildMesh(const Context& context, const vantorel::Mesh& description, std::s
     if (!hasBadEdges) {
         hasBadEdges = Utilities::MeshBadEdgesDetector().hasBadEdges(*mesh);
         if (hasBadEdges)
-            LOGGER_INFO(kClassName, "mesh of surface '" << surfaceName() << "' has bad edges.");
+            LOGGER_INFO(kMeshDecodingClassName, "mesh of surface '" << surfaceName() << "' has bad edges.");
     }
     return report(description.TrianglesCount);
 }

@@ -20,7 +20,7 @@ namespace internal {
 
 namespace {
 
-const char* const kClassName = "SurfaceWriter";
+const char* const kMeshWritingClassName = "SurfaceWriter";
 
 using StreamWriter = std::function<std::ostream&(std::ostream&, const std::shared_ptr<const vek::FaceVertexMesh>&)>;
 
@@ -48,13 +48,13 @@ bool writeHalf(Context& context, const Half& half, const std::shared_ptr<const v
         vek::ZlibStreamWrapper::OutputStream compressing = vek::ZlibStreamWrapper::Compress(builder.GetOutputStream());
         half.write(compressing, geometry);
         if (compressing.bad() || compressing.fail()) {
-            LOGGER_WARN(kClassName, half.failure);
+            LOGGER_WARN(kMeshWritingClassName, half.failure);
             return false;
         }
     }
     // The compressed data ends when its stream closes; a write failing then shows only here.
     if (!builder.GetOutputStream()) {
-        LOGGER_WARN(kClassName, half.failure);
+        LOGGER_WARN(kMeshWritingClassName, half.failure);
         return false;
     }
     context.progress->advance(half.count);
@@ -75,7 +75,7 @@ bool isCanceled(const Context& context)
 
 void warnMissingMesh(const std::string& id)
 {
-    LOGGER_WARN(kClassName, "missing mesh of surface, id: " << id);
+    LOGGER_WARN(kMeshWritingClassName, "missing mesh of surface, id: " << id);
 }
 
 std::uint32_t meshWorkSize(const vantorel::Mesh& mesh)
@@ -88,7 +88,7 @@ std::uint32_t meshWorkSize(const vantorel::Mesh& mesh)
 bool writeMesh(Context& context, const vantorel::Mesh& mesh, const std::shared_ptr<const vek::FaceVertexMesh>& geometry)
 {
     if (!geometry) {
-        LOGGER_WARN(kClassName, "missing mesh geometry, vertices id: " << mesh.VerticesId.GetValue());
+        LOGGER_WARN(kMeshWritingClassName, "missing mesh geometry, vertices id: " << mesh.VerticesId.GetValue());
         return false;
     }
     try {
@@ -102,7 +102,7 @@ bool writeMesh(Context& context, const vantorel::Mesh& mesh, const std::shared_p
                              &vantorel::io::WriteTrianglesToStream, "failed to write mesh triangles to stream."};
         return writeHalf(context, triangles, geometry);
     } catch (const std::exception& error) {
-        LOGGER_WARN(kClassName, "failed to write mesh: " << error.what());
+        LOGGER_WARN(kMeshWritingClassName, "failed to write mesh: " << error.what());
         return false;
     }
 }

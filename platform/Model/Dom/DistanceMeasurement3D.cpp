@@ -17,8 +17,8 @@ vek::optional<vantorel::ObjectReference> makeReference(const std::shared_ptr<Sur
     return vantorel::ObjectReference(surface->getId(), surface->getTypeName());
 }
 
-std::shared_ptr<vantorel::DistanceMeasurement3d>& named(std::shared_ptr<vantorel::DistanceMeasurement3d>& data,
-                                                       std::string (*makeName)())
+std::shared_ptr<vantorel::DistanceMeasurement3d>&
+distanceMeasurement3DNamed(std::shared_ptr<vantorel::DistanceMeasurement3d>& data, std::string (*makeName)())
 {
     const bool isNew = !data || data->Id.GetValue().empty();
     Internal::prepare(data);
@@ -35,8 +35,8 @@ std::shared_ptr<vantorel::DistanceMeasurement3d>& named(std::shared_ptr<vantorel
 } // namespace
 
 DistanceMeasurement3D::DistanceMeasurement3D(std::shared_ptr<vantorel::DistanceMeasurement3d> data)
-    : DistanceMeasurement(
-          std::make_shared<ObjectDataProvider<vantorel::DistanceMeasurement3d>>(named(data, &makeNewName))),
+    : DistanceMeasurement(std::make_shared<ObjectDataProvider<vantorel::DistanceMeasurement3d>>(
+          distanceMeasurement3DNamed(data, &makeNewName))),
       m_data(data)
 {
 }

@@ -28,7 +28,7 @@ using Matrix = vek::Matrix<double>;
 using Point = vek::Point<double, 3>;
 using Vector = vek::Vector<double, 3>;
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double surfacePi = 3.14159265358979323846;
 
 void expectNear(const Matrix& actual, const Matrix& expected)
 {
@@ -95,7 +95,7 @@ TEST(Surface, ChildrenFollowTheirParentUntilUnlinked)
     const auto implant = std::make_shared<Model::Dom::Implant>(nullptr);
     implant->setTransform(Matrix::Translate(10.0, 0.0, 5.0));
     const auto space = std::make_shared<Model::Dom::RestorativeSpace>(nullptr);
-    const Matrix turned = Matrix::Rotate(Vector(1.0, 0.0, 0.0), pi);
+    const Matrix turned = Matrix::Rotate(Vector(1.0, 0.0, 0.0), surfacePi);
     space->setTransform(implant->getTransform() * turned);
     const auto abutment = std::make_shared<Model::Dom::Abutment>(nullptr);
     abutment->setTransform(implant->getTransform());
@@ -253,8 +253,10 @@ TEST(Surface, GeometrySourcesOnePerMeshWithTheSurfaceNormals)
         EXPECT_EQ("", loaded.breach);
         std::vector<TestGL::LoadedTriangle> triangles = loaded.triangles;
         std::sort(triangles.begin(), triangles.end());
-        const auto normals = index == 0 ? std::shared_ptr<vek::ILayer3Vector3f>(given)
-                                        : std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], 0.5235988f));
+        const auto normals =
+            index == 0
+                ? std::shared_ptr<vek::ILayer3Vector3f>(given)
+                : std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], 0.5235988f));
         EXPECT_EQ(loadedFrom(*meshes[index], *normals), triangles) << "mesh " << index;
     }
 
@@ -331,7 +333,7 @@ TEST(Screw, PlacesItsPointsAlongItsOwnAxisAndCachesItsCurvePosition)
     data->ScrewParametricModel.TotalLength = 11.5;
     data->ScrewParametricModel.OcclusalDiameter = 4.1;
     const auto implant = std::make_shared<Model::Dom::Implant>(data);
-    implant->setTransform(Matrix::Translate(1.0, 2.0, 3.0) * Matrix::Rotate(Vector(1.0, 0.0, 0.0), pi));
+    implant->setTransform(Matrix::Translate(1.0, 2.0, 3.0) * Matrix::Rotate(Vector(1.0, 0.0, 0.0), surfacePi));
 
     const Point platform = implant->getPlatformPoint();
     const Point apex = implant->getApicalPoint();

@@ -20,7 +20,8 @@ using namespace vek;
 
 namespace {
 
-template <typename Exception, typename Function> void ExpectThrowWithMessage(Function&& i_function, const char* i_what)
+template <typename Exception, typename Function>
+void JpegImageCodecExpectThrowWithMessage(Function&& i_function, const char* i_what)
 {
     try {
         i_function();
@@ -157,8 +158,8 @@ TEST(JpegCompressionParameters, QualityFrom0To100And100IsLossless)
 
     JpegCompressionParameters parameters;
     for (int quality : {-1, 101}) {
-        ExpectThrowWithMessage<std::out_of_range>([&] { parameters.SetQuality(quality); },
-                                                  "JPEG quality should be between 0 and 100");
+        JpegImageCodecExpectThrowWithMessage<std::out_of_range>([&] { parameters.SetQuality(quality); },
+                                                                "JPEG quality should be between 0 and 100");
     }
     parameters.SetQuality(0);
     EXPECT_FALSE(parameters.IsLossless());
@@ -226,14 +227,17 @@ TEST(JpegImageCodec, EncodersAcceptOnlyTheirFormat)
     const char* message8 = "i_bitmap can't be compressed as 8 bit JPEG.";
     const char* message12 = "i_bitmap can't be compressed as 12 bit JPEG.";
     const char* message16 = "i_bitmap can't be compressed as 16 bit JPEG.";
-    ExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode8(out, int8, parameters); }, message8);
-    ExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode8(out, doubles, parameters); }, message8);
-    ExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode12(out, uint16, parameters); },
-                                                  message12);
-    ExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode16(out, uint12); }, message16);
+    JpegImageCodecExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode8(out, int8, parameters); },
+                                                                message8);
+    JpegImageCodecExpectThrowWithMessage<std::invalid_argument>(
+        [&] { JpegImageCodec::Encode8(out, doubles, parameters); }, message8);
+    JpegImageCodecExpectThrowWithMessage<std::invalid_argument>(
+        [&] { JpegImageCodec::Encode12(out, uint16, parameters); }, message12);
+    JpegImageCodecExpectThrowWithMessage<std::invalid_argument>([&] { JpegImageCodec::Encode16(out, uint12); },
+                                                                message16);
     EXPECT_TRUE(out.str().empty());
 
-    ExpectThrowWithMessage<std::runtime_error>(
+    JpegImageCodecExpectThrowWithMessage<std::runtime_error>(
         [&] {
             internal::JpegCodec::Encode(out, uint16, parameters, gdcm::PixelFormat::INT32,
                                         gdcm::PhotometricInterpretation::MONOCHROME2);
@@ -244,7 +248,7 @@ TEST(JpegImageCodec, EncodersAcceptOnlyTheirFormat)
 TEST(JpegImageCodec, EmptyBitmapCannotBeEncoded)
 {
     std::ostringstream out;
-    ExpectThrowWithMessage<std::runtime_error>(
+    JpegImageCodecExpectThrowWithMessage<std::runtime_error>(
         [&] { JpegImageCodec::Encode16(out, CachedBitmapSource::CreateEmpty(PixelFormat::UInt16)); },
         "Jpeg encoding failed.");
 }
@@ -303,7 +307,7 @@ TEST(JpegImageCodec, BrokenStreamsFailCleanly)
 
     for (std::size_t i = 0; i < broken.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "case " << i << ", " << broken[i].size() << " bytes");
-        ExpectThrowWithMessage<std::runtime_error>([&] { Decoded(broken[i]); }, "Jpeg decoding failed.");
+        JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(broken[i]); }, "Jpeg decoding failed.");
     }
 }
 
@@ -318,7 +322,7 @@ TEST(JpegImageCodec, ColourStreamIsRefused)
     const std::vector<char> rgb(16 * 8 * 3, 50);
     std::ostringstream colour;
     ASSERT_TRUE(coder.InternalCode(rgb.data(), rgb.size(), colour));
-    ExpectThrowWithMessage<std::runtime_error>([&] { Decoded(colour.str()); }, "Jpeg decoding failed.");
+    JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(colour.str()); }, "Jpeg decoding failed.");
 }
 
 TEST(JpegImageCodec, OversizedImageIsRefusedBeforeAllocating)
@@ -345,7 +349,7 @@ TEST(JpegImageCodec, OversizedImageIsRefusedBeforeAllocating)
         c.stream[frame + 6] = char(c.rows & 0xFF);
         c.stream[frame + 7] = char(c.columns >> 8);
         c.stream[frame + 8] = char(c.columns & 0xFF);
-        ExpectThrowWithMessage<std::runtime_error>([&] { Decoded(c.stream); }, "Jpeg decoding failed.");
+        JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(c.stream); }, "Jpeg decoding failed.");
     }
 }
 
@@ -505,6 +509,7 @@ TEST(JpegImageCodec, TableSegmentsMustFitTheirLengthAndScansMustHaveTheirTables)
         SCOPED_TRACE(testCase.name);
         Segments segments = Split(*testCase.stream);
         ASSERT_NO_THROW(testCase.damage(segments));
-        ExpectThrowWithMessage<std::runtime_error>([&] { Decoded(Joined(segments)); }, "Jpeg decoding failed.");
+        JpegImageCodecExpectThrowWithMessage<std::runtime_error>([&] { Decoded(Joined(segments)); },
+                                                                 "Jpeg decoding failed.");
     }
 }

@@ -20,6 +20,7 @@
 
 #include "CapturedLog.h"
 #include "CurrentEglDeviceTest.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ using namespace vek;
 using namespace vek::shaders;
 using VekGfxTests::CapturedLog;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 GLSLVersion const c_version(1, 40, false);
 

@@ -14,6 +14,7 @@
 
 #include "MessageOf.h"
 #include "testsupport/gl/FakeGL.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,13 @@ using Names = std::vector<std::string>;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_compositionVersion(1, 40, false);
 float const c_nan = std::numeric_limits<float>::quiet_NaN();
 float const* const c_pointer = &c_nan;
 
@@ -46,7 +47,7 @@ std::vector<std::string> Declarations(VariableDefinitionSet const& i_set)
     std::vector<std::string> declarations;
     for (VariableDefinition const& definition : i_set) {
         std::ostringstream text;
-        definition.Write(text, c_version);
+        definition.Write(text, c_compositionVersion);
         declarations.push_back(text.str());
     }
     return declarations;
@@ -55,7 +56,7 @@ std::vector<std::string> Declarations(VariableDefinitionSet const& i_set)
 template <class Shader> std::string Body(Shader const& i_shader)
 {
     std::ostringstream text;
-    i_shader.WriteBody(text, c_version);
+    i_shader.WriteBody(text, c_compositionVersion);
     return text.str();
 }
 
@@ -224,8 +225,8 @@ TEST_F(CompositionTest, LightingHelperDeclaresAndLoadsItsNumberOfLights)
     EXPECT_EQ((Names{"highp vec3 LightSourceColors[2];", "highp vec3 LightSourceDirections[2];"}),
               Declarations(two.GetUniforms()));
     std::ostringstream loop;
-    two.OpenLightingLoop(loop, c_version);
-    two.CloseLightingLoop(loop, c_version);
+    two.OpenLightingLoop(loop, c_compositionVersion);
+    two.CloseLightingLoop(loop, c_compositionVersion);
     EXPECT_EQ("for (int lightSourceIndex = 0; lightSourceIndex < 2; ++lightSourceIndex) {"
               "highp vec3 lightSourceColor = LightSourceColors[lightSourceIndex];"
               "highp vec3 lightSourceDirection = LightSourceDirections[lightSourceIndex];}",

@@ -23,7 +23,7 @@ namespace {
 
 using namespace vek;
 
-float const c_nan = std::numeric_limits<float>::quiet_NaN();
+float const c_descriptionsNan = std::numeric_limits<float>::quiet_NaN();
 
 // Counts the raises of one event.
 template <class Sender> class RaiseCounter
@@ -96,12 +96,12 @@ TEST(Descriptions, SettersClampStoreAndRaiseAsTheirKindAsks)
              io_m.SetOpacity(0.4f);
          },
          2, [](MaterialDescription& i_m) { return i_m.GetOpacity() == 0.4f; }},
-        {"opacity NaN", phong, [](MaterialDescription& io_m) { io_m.SetOpacity(c_nan); }, 1,
+        {"opacity NaN", phong, [](MaterialDescription& io_m) { io_m.SetOpacity(c_descriptionsNan); }, 1,
          [](MaterialDescription& i_m) { return i_m.GetOpacity() == 0.0f; }},
         {"output scale", [] { return PlasterMaterialDescription::Create(); },
          [](MaterialDescription& io_m) {
              io_m.SetOutputScale(3.0f);
-             io_m.SetOutputScale(c_nan);
+             io_m.SetOutputScale(c_descriptionsNan);
          },
          2, [](MaterialDescription& i_m) { return i_m.GetOutputScale() == 0.0f; }},
         {"smoothness unchanged", phong,
@@ -114,7 +114,7 @@ TEST(Descriptions, SettersClampStoreAndRaiseAsTheirKindAsks)
          },
          1, [&](MaterialDescription& i_m) { return smoothness(i_m) == 1.0f; }},
         {"smoothness NaN", phong,
-         [](MaterialDescription& io_m) { As<PhongBasedMaterialDescription>(io_m).SetSmoothness(c_nan); }, 1,
+         [](MaterialDescription& io_m) { As<PhongBasedMaterialDescription>(io_m).SetSmoothness(c_descriptionsNan); }, 1,
          [&](MaterialDescription& i_m) { return smoothness(i_m) == 1.0f; }},
         {"diffuse unchanged", phong,
          [](MaterialDescription& io_m) {
@@ -138,8 +138,8 @@ TEST(Descriptions, SettersClampStoreAndRaiseAsTheirKindAsks)
          }},
         {"specular NaN twice", phong,
          [](MaterialDescription& io_m) {
-             As<PhongBasedMaterialDescription>(io_m).SetSpecularColor(Color(c_nan, 0.0f, 0.0f, 1.0f));
-             As<PhongBasedMaterialDescription>(io_m).SetSpecularColor(Color(c_nan, 0.0f, 0.0f, 1.0f));
+             As<PhongBasedMaterialDescription>(io_m).SetSpecularColor(Color(c_descriptionsNan, 0.0f, 0.0f, 1.0f));
+             As<PhongBasedMaterialDescription>(io_m).SetSpecularColor(Color(c_descriptionsNan, 0.0f, 0.0f, 1.0f));
          },
          2,
          [](MaterialDescription& i_m) {

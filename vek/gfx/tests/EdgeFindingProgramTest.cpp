@@ -27,7 +27,7 @@ using Calls = std::vector<std::string>;
 
 constexpr int c_stepLocation = 5;
 constexpr int c_thresholdLocation = 6;
-constexpr int c_scaleLocation = 7;
+constexpr int c_edgeFindingProgramScaleLocation = 7;
 constexpr int c_textureLocation = 8;
 
 class EdgeFindingProgramTest : public VekGfxTests::FakeProgramTest
@@ -39,7 +39,7 @@ protected:
     {
         m_gl.SetUniformLocation("StepSize", c_stepLocation);
         m_gl.SetUniformLocation("EdginessThreshold", c_thresholdLocation);
-        m_gl.SetUniformLocation("EdginessScale", c_scaleLocation);
+        m_gl.SetUniformLocation("EdginessScale", c_edgeFindingProgramScaleLocation);
         m_gl.SetUniformLocation("EdgyTexture", c_textureLocation);
         m_gl.ClearCalls();
     }
@@ -136,7 +136,7 @@ TEST_F(EdgeFindingProgramTest, StepsAreInTexelsOfTheAllocationAndTheInputIsOnUni
     m_gl.ClearCalls();
     mp_program->Run(mp_geometry, texture, 1.0f, 0.0f, 0.0f, 0.5f);
     EXPECT_EQ((Calls{FakeGL::Call("glUniform1f", GLint(c_thresholdLocation), 0.0f),
-                     FakeGL::Call("glUniform1f", GLint(c_scaleLocation), 2.0f)}),
+                     FakeGL::Call("glUniform1f", GLint(c_edgeFindingProgramScaleLocation), 2.0f)}),
               m_gl.GetCallsOf("glUniform1f"));
     EXPECT_EQ(Calls(), LoadsOf("glUniform1i", c_textureLocation)) << "unit 0 was loaded before";
 }

@@ -51,18 +51,18 @@ protected:
 };
 
 // Counts the raises of a material's properties-changed event.
-class RaiseCounter
+class EdgeHighlightedPhongDrawingProgramRaiseCounter
 {
 public:
-    explicit RaiseCounter(Event<MaterialDescription>& io_event) : m_listener(this)
+    explicit EdgeHighlightedPhongDrawingProgramRaiseCounter(Event<MaterialDescription>& io_event) : m_listener(this)
     {
-        m_listener.StartListening(io_event, &RaiseCounter::OnRaised);
+        m_listener.StartListening(io_event, &EdgeHighlightedPhongDrawingProgramRaiseCounter::OnRaised);
     }
     void OnRaised(MaterialDescription const&) { ++count; }
     int count = 0;
 
 private:
-    EventListener<RaiseCounter> m_listener;
+    EventListener<EdgeHighlightedPhongDrawingProgramRaiseCounter> m_listener;
 };
 
 TEST(EdgeHighlightedPhongMaterial, DefaultsAndName)
@@ -118,7 +118,7 @@ TEST(EdgeHighlightedPhongMaterial, SettersRaiseOnlyOnABytewiseOrFloatChange)
     };
     for (Case const& c : cases) {
         auto const material = Material::Create();
-        RaiseCounter counter(material->GetPropertiesChangedEvent());
+        EdgeHighlightedPhongDrawingProgramRaiseCounter counter(material->GetPropertiesChangedEvent());
         c.set(*material);
         EXPECT_EQ(c.raises, counter.count) << c.name;
     }

@@ -2,8 +2,8 @@
 #include "vek/gfx/Internal/GLProgram.h"
 #include "vek/gfx/Internal/GLShader.h"
 #include "vek/gfx/Internal/shaders/EdgeFindingFragmentShader.h"
-#include "vek/gfx/Internal/shaders/GaussianBlurFragmentShader.h"
 #include "vek/gfx/Internal/shaders/GLSLUtils.h"
+#include "vek/gfx/Internal/shaders/GaussianBlurFragmentShader.h"
 #include "vek/gfx/Internal/shaders/PickingFragmentShader.h"
 #include "vek/gfx/Internal/shaders/ShaderTypes.h"
 #include "vek/gfx/Internal/shaders/TextureSamplingFragmentShader.h"
@@ -25,20 +25,20 @@ using Calls = std::vector<std::string>;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_fragmentShadersVersion(1, 40, false);
 
 std::string Written(VariableDefinitionSet const& i_set)
 {
     std::ostringstream text;
     for (VariableDefinition const& definition : i_set)
-        definition.Write(text, c_version);
+        definition.Write(text, c_fragmentShadersVersion);
     return text.str();
 }
 
-template <class Shader> std::string Body(Shader const& i_shader)
+template <class Shader> std::string FragmentShadersBody(Shader const& i_shader)
 {
     std::ostringstream text;
-    i_shader.WriteBody(text, c_version);
+    i_shader.WriteBody(text, c_fragmentShadersVersion);
     return text.str();
 }
 
@@ -71,11 +71,11 @@ TEST_F(FragmentShadersTest, BlurOfRadiusTwo)
               Written(blur.GetUniforms()));
     EXPECT_EQ("highp vec2 Taps[5];", Written(blur.GetInputs()));
     EXPECT_EQ("highp vec4 weightedSum = SampleWeights[0] * " +
-                  GLSLUtils::GetColorTexture2D("SourceTexture", "Taps[0]", false, c_version) +
+                  GLSLUtils::GetColorTexture2D("SourceTexture", "Taps[0]", false, c_fragmentShadersVersion) +
                   ";for (int sample = 1; sample < 5; ++sample) {weightedSum += SampleWeights[(sample + 1) / 2] * " +
-                  GLSLUtils::GetColorTexture2D("SourceTexture", "Taps[sample]", false, c_version) +
+                  GLSLUtils::GetColorTexture2D("SourceTexture", "Taps[sample]", false, c_fragmentShadersVersion) +
                   ";}VEK_FRAG_COLOR = weightedSum * ScaleFactor;",
-              Body(blur));
+              FragmentShadersBody(blur));
 
     auto const configurator = blur.CreateConfigurator(m_program);
     configurator->Push({1.0f, 0});
@@ -98,8 +98,14 @@ TEST_F(FragmentShadersTest, ArgumentsAreCheckedInOrder)
     };
     Case const cases[] = {
         {"i_radius must be > 0", [] { GaussianBlurFragmentShader(0, {}); }},
-        {"i_radius must be > 0", [] { GaussianBlurFragmentShader(-1, {1.0f, 1.0f}); }},
-        {"i_weights has incorrect size; expected i_radius + 1", [] { GaussianBlurFragmentShader(2, {1.0f, 1.0f}); }},
+        {"i_radius must be > 0",
+         [] {
+             GaussianBlurFragmentShader(-1, {1.0f, 1.0f});
+         }},
+        {"i_weights has incorrect size; expected i_radius + 1",
+         [] {
+             GaussianBlurFragmentShader(2, {1.0f, 1.0f});
+         }},
         {"invalid type for i_left_tex_coords; expected vec2",
          [&] { EdgeFindingFragmentShader(Coordinates(vec3), Coordinates(vec3), Coordinates(vec3)); }},
         {"invalid type for i_center_tex_coords; expected vec2",
@@ -138,10 +144,11 @@ TEST_F(FragmentShadersTest, TextureSamplingReadsGreyAsRed)
     EXPECT_EQ("highp sampler2D SourceTexture; bool SourceTextureIsGrayscale;", Written(sampling.GetUniforms()));
     EXPECT_EQ("highp vec2 TextureCoords2D_f;", Written(sampling.GetInputs()));
     EXPECT_EQ("if (SourceTextureIsGrayscale) {VEK_FRAG_COLOR = " +
-                  GLSLUtils::GetColorTexture2D("SourceTexture", "TextureCoords2D_f", true, c_version) +
+                  GLSLUtils::GetColorTexture2D("SourceTexture", "TextureCoords2D_f", true, c_fragmentShadersVersion) +
                   ";} else {VEK_FRAG_COLOR = " +
-                  GLSLUtils::GetColorTexture2D("SourceTexture", "TextureCoords2D_f", false, c_version) + ";}",
-              Body(sampling));
+                  GLSLUtils::GetColorTexture2D("SourceTexture", "TextureCoords2D_f", false, c_fragmentShadersVersion) +
+                  ";}",
+              FragmentShadersBody(sampling));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "CapturedLog.h"
 #include "TestGeometrySource.h"
 #include "testsupport/gl/EglTestContext.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,10 @@ using namespace vek;
 using TestGL::EglDeviceTest;
 using VekGfxTests::CapturedLog;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::T;
 
 char const* const kWhiteFragment = "#version 140\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
 char const* const kQuadVertex =

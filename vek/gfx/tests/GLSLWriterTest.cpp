@@ -3,6 +3,7 @@
 #include "vek/gfx/Internal/shaders/GLSLUtils.h"
 
 #include "MessageOf.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ GLSLVersion const c_glsl130(1, 30, false);
 GLSLVersion const c_glsl140(1, 40, false);
 GLSLVersion const c_glsl150(1, 50, false);
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 std::vector<std::string> Lines(std::string const& i_text)
 {
@@ -37,7 +38,7 @@ std::vector<std::string> Lines(std::string const& i_text)
     return lines;
 }
 
-template <class Action> std::string Written(GLSLVersion const& i_version, Action&& i_action)
+template <class Action> std::string GLSLWriterWritten(GLSLVersion const& i_version, Action&& i_action)
 {
     std::ostringstream text;
     GLSLWriter writer(text, i_version);
@@ -83,14 +84,14 @@ TEST(GLSLWriter, ProloguesDefineTheMacrosPerVersion)
                                         "#extension GL_OES_standard_derivatives : enable",
                                         "#extension GL_EXT_shader_texture_lod : enable",
                                         "#extension GL_EXT_shadow_samplers : enable", "#define M_PI 3.141593"}),
-              Lines(Written(c_es100, [](GLSLWriter& io_writer) { io_writer.WriteHeader(); })));
+              Lines(GLSLWriterWritten(c_es100, [](GLSLWriter& io_writer) { io_writer.WriteHeader(); })));
     for (auto const& version : {std::make_pair(c_glsl130, "#version 130"), std::make_pair(c_glsl140, "#version 140"),
                                 std::make_pair(c_glsl150, "#version 150")})
         EXPECT_EQ((std::vector<std::string>{version.second, "#define highp", "#define mediump", "#define lowp",
                                             "#define VEK_VS_IN in", "#define VEK_VS_OUT out", "#define VEK_FS_IN in",
                                             "#define VEK_FS_OUT out", "#define VEK_UNIFORM uniform",
                                             "#define M_PI 3.141593"}),
-                  Lines(Written(version.first, [](GLSLWriter& io_writer) { io_writer.WriteHeader(); })));
+                  Lines(GLSLWriterWritten(version.first, [](GLSLWriter& io_writer) { io_writer.WriteHeader(); })));
 }
 
 TEST(GLSLWriter, DeclarationsOfAttributesVaryingsOutputsAndUniforms)
@@ -98,29 +99,31 @@ TEST(GLSLWriter, DeclarationsOfAttributesVaryingsOutputsAndUniforms)
     auto const all = P | N | T | C | S;
     EXPECT_EQ("VEK_VS_IN vec3 Position3D;\nVEK_VS_IN vec3 Normal;\nVEK_VS_IN vec2 TextureCoords2D;\n"
               "VEK_VS_IN lowp vec4 VertexColor;\nVEK_VS_IN float VertexScalar;\n",
-              Written(c_es100, [&](GLSLWriter& io_writer) { io_writer.WriteVertexInputs(all); }));
+              GLSLWriterWritten(c_es100, [&](GLSLWriter& io_writer) { io_writer.WriteVertexInputs(all); }));
     EXPECT_EQ("VEK_VS_IN vec3 Position3D;\nVEK_VS_IN vec2 TextureCoords2D;\n",
-              Written(c_glsl140, [&](GLSLWriter& io_writer) { io_writer.WriteVertexInputs(T | P); }));
+              GLSLWriterWritten(c_glsl140, [&](GLSLWriter& io_writer) { io_writer.WriteVertexInputs(T | P); }));
     // Positions travel in gl_Position: no varying for them.
     EXPECT_EQ("VEK_VS_OUT mediump vec3 Normal_f;\nVEK_VS_OUT vec2 TextureCoords2D_f;\n"
               "VEK_VS_OUT lowp vec4 VertexColor_f;\nVEK_VS_OUT float VertexScalar_f;\n",
-              Written(c_glsl140, [&](GLSLWriter& io_writer) { io_writer.WriteVertexOutputs(all); }));
+              GLSLWriterWritten(c_glsl140, [&](GLSLWriter& io_writer) { io_writer.WriteVertexOutputs(all); }));
     EXPECT_EQ("VEK_FS_IN mediump vec3 Normal_f;\n",
-              Written(c_es100, [&](GLSLWriter& io_writer) { io_writer.WriteFragmentInputs(P | N); }));
+              GLSLWriterWritten(c_es100, [&](GLSLWriter& io_writer) { io_writer.WriteFragmentInputs(P | N); }));
 
     EXPECT_EQ("VEK_FS_OUT vec4 VEK_FRAG_COLOR;\n",
-              Written(c_glsl150, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
+              GLSLWriterWritten(c_glsl150, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
     EXPECT_EQ("VEK_FS_OUT vec4 VEK_FRAG_COLOR;\n",
-              Written(c_glsl130, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
-    EXPECT_EQ("", Written(c_es100, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
+              GLSLWriterWritten(c_glsl130, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
+    EXPECT_EQ("", GLSLWriterWritten(c_es100, [](GLSLWriter& io_writer) { io_writer.WriteFragmentOutputs(); }));
 
-    EXPECT_EQ("VEK_UNIFORM mat4 ModelViewProjection;\n",
-              Written(c_glsl140, [](GLSLWriter& io_writer) { io_writer.WriteDefaultTransformUniforms(false); }));
+    EXPECT_EQ("VEK_UNIFORM mat4 ModelViewProjection;\n", GLSLWriterWritten(c_glsl140, [](GLSLWriter& io_writer) {
+                  io_writer.WriteDefaultTransformUniforms(false);
+              }));
     EXPECT_EQ((std::vector<std::string>{
                   "VEK_UNIFORM mat4 ModelViewProjection;", "VEK_UNIFORM mat4 ModelViewNormals;",
                   "invariant gl_Position;", "void main() {", "gl_Position=(ModelViewProjection * vec4(Position3D, 1));",
                   "Normal_f=(ModelViewNormals * vec4(Normal, 0)).xyz;", "VertexColor_f=VertexColor;", "}"}),
-              Lines(Written(c_glsl140, [&](GLSLWriter& io_writer) { io_writer.WriteDefaultVertexShader(C | N | P); })));
+              Lines(GLSLWriterWritten(c_glsl140,
+                                      [&](GLSLWriter& io_writer) { io_writer.WriteDefaultVertexShader(C | N | P); })));
 }
 
 TEST(GLSLWriter, TextureLookupsFollowTheVersion)

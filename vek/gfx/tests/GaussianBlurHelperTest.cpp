@@ -27,7 +27,8 @@ struct KernelCase
     std::vector<float> offsets;
 };
 
-void ExpectNear(std::vector<float> const& i_expected, std::vector<float> const& i_actual, float i_tolerance)
+void GaussianBlurHelperExpectNear(std::vector<float> const& i_expected, std::vector<float> const& i_actual,
+                                  float i_tolerance)
 {
     ASSERT_EQ(i_expected.size(), i_actual.size());
     for (std::size_t i = 0; i < i_expected.size(); ++i)
@@ -55,15 +56,15 @@ TEST(GaussianBlurHelper, KernelNumbersOfKnownRadii)
         std::vector<float> weights = GaussianBlurHelper::GetTapWeights(c.radius, sigma);
         ASSERT_EQ(static_cast<std::size_t>(c.radius) + 1, weights.size());
         std::vector<float> const multipliers = GaussianBlurHelper::GetSampleStepMultipliersAndOptimize(weights);
-        ExpectNear(c.mergedWeights, weights, 1e-6f);
-        ExpectNear(c.multipliers, multipliers, 1e-6f);
+        GaussianBlurHelperExpectNear(c.mergedWeights, weights, 1e-6f);
+        GaussianBlurHelperExpectNear(c.multipliers, multipliers, 1e-6f);
         EXPECT_EQ(static_cast<std::size_t>(GaussianBlurHelper::GetOptimizedRadius(c.radius)), multipliers.size());
 
         std::vector<float> offsets;
         float offset = 0.0f;
         for (float const multiplier : multipliers)
             offsets.push_back(offset += multiplier);
-        ExpectNear(c.offsets, offsets, 2e-6f);
+        GaussianBlurHelperExpectNear(c.offsets, offsets, 2e-6f);
     }
 }
 

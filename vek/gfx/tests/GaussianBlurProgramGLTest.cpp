@@ -57,7 +57,8 @@ protected:
     template <class Draw> std::vector<Rgba> Draw32(Draw&& i_draw) { return Render(i_draw, c_width); }
 };
 
-void ExpectNear(Rgba const& i_expected, Rgba const& i_actual, int i_tolerance, unsigned long i_index)
+void GaussianBlurProgramGLExpectNear(Rgba const& i_expected, Rgba const& i_actual, int i_tolerance,
+                                     unsigned long i_index)
 {
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_NEAR(i_expected[channel], i_actual[channel], i_tolerance)
@@ -74,8 +75,8 @@ TEST_F(GaussianBlurProgramGLTest, UniformSourceIsKeptAtScaleOneAndDoubledAtTwo)
         auto const kept = Draw32([&] { program->Run(quad, source, 1.0f, 0.0f, 1.0f); });
         auto const doubled = Draw32([&] { program->Run(quad, source, 0.0f, 1.0f, 2.0f); });
         for (unsigned long i = 0; i < kept.size(); i += 37) {
-            ExpectNear({64, 64, 64, 64}, kept[i], 1, i);
-            ExpectNear({128, 128, 128, 128}, doubled[i], 1, i);
+            GaussianBlurProgramGLExpectNear({64, 64, 64, 64}, kept[i], 1, i);
+            GaussianBlurProgramGLExpectNear({128, 128, 128, 128}, doubled[i], 1, i);
         }
     }
 }
@@ -114,7 +115,7 @@ TEST_F(GaussianBlurProgramGLTest, WeightedRunTakesAlphaFromTheWeights)
     auto const weights = Uniform({51, 200, 200, 200});
     auto const pixels = Draw32([&] { program->RunWeighted(quad, source, weights, 1.0f, 0.0f, 1.0f); });
     for (unsigned long i = 0; i < pixels.size(); i += 37)
-        ExpectNear({64, 128, 192, 51}, pixels[i], 1, i);
+        GaussianBlurProgramGLExpectNear({64, 128, 192, 51}, pixels[i], 1, i);
 }
 
 // Steps count in texels of the texture's storage: a source whose working area is a quarter of its allocation

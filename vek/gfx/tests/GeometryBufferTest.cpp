@@ -9,6 +9,7 @@
 #include "MessageOf.h"
 #include "TestGeometrySource.h"
 #include "testsupport/gl/FakeGL.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,11 @@ using VekGfxTests::CapturedLog;
 using VekGfxTests::MessageOf;
 using VekGfxTests::TestGeometrySource;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 TEST(VertexFormat, OffsetsAndStrides)
 {

@@ -67,7 +67,7 @@ private:
     TextureCopier m_copier;
 };
 
-using Image = std::vector<std::array<int, 4>>;
+using ImageFilterPostProcessorGLImage = std::vector<std::array<int, 4>>;
 
 class ImageFilterPostProcessorGLTest : public VekGfxTests::CurrentEglDeviceTest
 {
@@ -131,10 +131,10 @@ protected:
         }
     }
 
-    static Image Read(IFrameBuffer const& i_frame_buffer)
+    static ImageFilterPostProcessorGLImage Read(IFrameBuffer const& i_frame_buffer)
     {
         auto const copy = i_frame_buffer.GetColorBufferCopy();
-        Image image;
+        ImageFilterPostProcessorGLImage image;
         for (unsigned long y = 0; y < c_height; ++y)
             for (unsigned long x = 0; x < c_width; ++x) {
                 unsigned char const* const pixel = copy->GetRow(y) + 4 * x;
@@ -248,7 +248,7 @@ TEST_F(ImageFilterPostProcessorGLTest, SlotsPreferTheSourceAndOutputAndTheImageA
         std::shared_ptr<IFrameBuffer> const source = make(c.source);
         std::shared_ptr<IFrameBuffer> const output = c.output == Kind::SameAsSource ? source : make(c.output);
         Paint(source);
-        Image expected = Read(*source);
+        ImageFilterPostProcessorGLImage expected = Read(*source);
         if (c.source == Kind::Multisampled) {
             auto const single = RenderBufferTarget(0);
             single->ResolveFrom(source);

@@ -38,7 +38,7 @@ MemoryImageSource<unsigned char[]> MakeImage(SizePixels i_size, KnownPixelFormat
 }
 
 // Pixel bytes counting up from i_first, so that every byte tells where it came from.
-Bytes Counting(std::size_t i_count, unsigned char i_first = 1)
+Bytes ImageSourceCounting(std::size_t i_count, unsigned char i_first = 1)
 {
     Bytes bytes(i_count);
     for (std::size_t i = 0; i < i_count; ++i)
@@ -221,7 +221,7 @@ TEST_F(FileImageSources, HeaderClaimingOverAGibibyteIsRefusedAtCreation)
 
 TEST_F(FileImageSources, RgbPngWithTransparentColourDecodesAsRgb)
 {
-    Bytes const rgb = Counting(4 * 2 * 3);
+    Bytes const rgb = ImageSourceCounting(4 * 2 * 3);
     auto const p_source = FileImageSource::Create(WriteRgbPngWithTransparentColour("trns.png", 4, 2, rgb));
     ASSERT_TRUE(p_source);
     ASSERT_EQ(p_source->GetPixelFormat(), KnownPixelFormat::RGB8);
@@ -256,7 +256,7 @@ TEST_F(FileImageSources, FormatFollowsTheFilesComponents)
 
 TEST_F(FileImageSources, PixelsAreCopiedRowByRow)
 {
-    Bytes const rgb = Counting(5 * 3 * 3);
+    Bytes const rgb = ImageSourceCounting(5 * 3 * 3);
     FileImageSource const rgbSource(WritePng("rgb.png", 5, 3, 3, rgb));
     Bytes out(48, 0xEE);
     rgbSource.WritePixels(out.data(), 16, out.size());
@@ -266,7 +266,7 @@ TEST_F(FileImageSources, PixelsAreCopiedRowByRow)
     EXPECT_EQ(out[15], 0xEE);
 
     // Grey with alpha: the grey bytes only.
-    Bytes const greyAlpha = Counting(3 * 2 * 2);
+    Bytes const greyAlpha = ImageSourceCounting(3 * 2 * 2);
     FileImageSource const greySource(WritePng("ga.png", 3, 2, 2, greyAlpha));
     Bytes grey(6);
     greySource.WritePixels(grey.data(), 3, grey.size());

@@ -32,6 +32,7 @@
 #include "CapturedLog.h"
 #include "MessageOf.h"
 #include "OffscreenRenderTest.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -51,22 +52,40 @@ using VekGfxTests::CapturedLog;
 using VekGfxTests::MessageOf;
 using VekGfxTests::Rgba;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 struct V3
 {
     float x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(float s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-V3 operator*(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Normalized(V3 a) { return (1.0f / std::sqrt(Dot(a, a))) * a; }
-V3 Rgb(Color const& c) { return {c.red, c.green, c.blue}; }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator*(float s, V3 a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+V3 operator*(V3 a, V3 b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+float Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Normalized(V3 a)
+{
+    return (1.0f / std::sqrt(Dot(a, a))) * a;
+}
+V3 Rgb(Color const& c)
+{
+    return {c.red, c.green, c.blue};
+}
 
 // A viewport-filling quad in the plane z = 0 whose six vertices all carry the same normal, colour and scalar.
 class FlatQuadSource : public IGeometrySource
@@ -187,7 +206,8 @@ float CpuOrenNayar(V3 i_light, V3 i_normal, V3 i_view, float i_squaredSigma)
 class LitShadersGLTest : public VekGfxTests::OffscreenRenderTest
 {
 protected:
-    template <class V, class F, class M> void ExpectLinks(std::string const& i_name, ProgramBlueprint<V, F, M> const& i_blueprint)
+    template <class V, class F, class M>
+    void ExpectLinks(std::string const& i_name, ProgramBlueprint<V, F, M> const& i_blueprint)
     {
         CapturedLog log;
         ProgramCompiler compiler(GetCurrentGLVersion().GetGLSLVersion());
@@ -228,9 +248,10 @@ protected:
     Rgba Draw(F const& i_shader, typename F::ConfigurationType const& i_configuration,
               std::shared_ptr<IGeometryBuffer> const& i_quad, std::shared_ptr<Texture2D> const& ip_texture = nullptr)
     {
-        auto const program = SingleDrawingProgram<StandardVertexShaderNormalTransform, F, MaterialAlphaModifier>::Create(
-            mp_device, CreateProgramBlueprint(StandardVertexShaderNormalTransform(N | T | C | S), i_shader,
-                                              MaterialAlphaModifier()));
+        auto const program =
+            SingleDrawingProgram<StandardVertexShaderNormalTransform, F, MaterialAlphaModifier>::Create(
+                mp_device, CreateProgramBlueprint(StandardVertexShaderNormalTransform(N | T | C | S), i_shader,
+                                                  MaterialAlphaModifier()));
         auto const pixels = Render([&] {
             std::unique_ptr<ScopedTextureBinding> binding;
             if (ip_texture)
@@ -251,7 +272,8 @@ TEST_F(LitShadersGLTest, EveryLitShaderLinksForZeroOneAndThreeLights)
         ExpectLitLinks("textured Phong " + n, TexturedPhongMaterialFragmentShader(lights));
         ExpectLitLinks("Oren-Nayar " + n, OrenNayarFragmentShader(lights));
         ExpectLitLinks("tooth " + n, ToothFragmentShader(lights));
-        for (EnvironmentMapType type : {EnvironmentMapType::Black, EnvironmentMapType::LongLat, EnvironmentMapType::CubeMap})
+        for (EnvironmentMapType type :
+             {EnvironmentMapType::Black, EnvironmentMapType::LongLat, EnvironmentMapType::CubeMap})
             ExpectLitLinks("metal " + n + " " + std::to_string(int(type)), MetalMaterialFragmentShader(lights, type));
     }
     ExpectLitLinks("textured material", TexturedMaterialFragmentShader());
@@ -275,9 +297,14 @@ TEST_F(LitShadersGLTest, RendersMatchTheLightingFormulas)
     };
     std::vector<Case> const cases = {
         {"Phong, ambient only",
-         [&] { return Draw(PhongFragmentShader(0), {*phongMaterial, *setupNone}, plainQuad); }, ambient},
+         [&] {
+             return Draw(PhongFragmentShader(0), {*phongMaterial, *setupNone}, plainQuad);
+         },
+         ambient},
         {"Phong, a light in front and one behind",
-         [&] { return Draw(PhongFragmentShader(2), {*phongMaterial, *setupTwo}, plainQuad); },
+         [&] {
+             return Draw(PhongFragmentShader(2), {*phongMaterial, *setupTwo}, plainQuad);
+         },
          CpuPhong(ambient, diffuse, specular, 1.0f, frontAndBehind)},
         {"coloured Phong adds the vertex colour without its alpha",
          [&] {
@@ -293,8 +320,13 @@ TEST_F(LitShadersGLTest, RendersMatchTheLightingFormulas)
              material->SetScalarOffset(0.5f);
              material->SetScalarScale(0.5f);
              ScalarPhongFragmentShader::ConfigurationType const configuration(*material, *setupTwo);
-             auto const ramp = Texture({{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {40, 60, 20, 255},
-                                        {40, 60, 20, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+             auto const ramp = Texture({{0, 0, 0, 255},
+                                        {0, 0, 0, 255},
+                                        {0, 0, 0, 255},
+                                        {40, 60, 20, 255},
+                                        {40, 60, 20, 255},
+                                        {255, 255, 255, 255},
+                                        {255, 255, 255, 255},
                                         {255, 255, 255, 255}});
              return Draw(ScalarPhongFragmentShader(2), configuration, FlatQuad({0, 0, 0, 255}, 0.5f), ramp);
          },
@@ -318,8 +350,8 @@ TEST_F(LitShadersGLTest, RendersMatchTheLightingFormulas)
          CpuPhong(ambient, {0.2f, 0.2f, 0.2f}, specular, 1.0f, frontAndBehind)},
         {"metal without environment",
          [&] {
-             MetalMaterialFragmentShader::ConfigurationType const configuration(
-                 *MaterialOf<MetalMaterialDescription>(), *setupTwo);
+             MetalMaterialFragmentShader::ConfigurationType const configuration(*MaterialOf<MetalMaterialDescription>(),
+                                                                                *setupTwo);
              return Draw(MetalMaterialFragmentShader(2, EnvironmentMapType::Black), configuration, plainQuad);
          },
          CpuPhong(ambient, diffuse, specular, 1.0f, frontAndBehind)},
@@ -348,8 +380,8 @@ TEST_F(LitShadersGLTest, RendersMatchTheLightingFormulas)
              V3 const d{0.6f, 0.48f, 0.36f};
              V3 result = CpuPhong({0.35f, 0.28f, 0.21f}, d, {0.1f, 0.1f, 0.1f}, 16.0f, frontAndBehind);
              for (Light const& light : frontAndBehind)
-                 result = result + (0.4f * (1.0f - std::abs(Dot(light.direction, Normalized(c_normal))))) *
-                                       (d * light.color);
+                 result = result +
+                          (0.4f * (1.0f - std::abs(Dot(light.direction, Normalized(c_normal))))) * (d * light.color);
              return result;
          }()},
     };
@@ -405,8 +437,8 @@ TEST_F(LitShadersGLTest, ColoredPhongProgramNamesAndRefusals)
     auto const quad = FlatQuad();
     for (int lights : {1, 3})
         EXPECT_EQ("program does not handle the specified lighting setup", MessageOf<std::domain_error>([&] {
-                      program->Run(quad, resources, *ColoredMaterial(), *LightsOf(std::vector<Light>(
-                                                                            std::size_t(lights), {c_front, {1, 1, 1}})));
+                      program->Run(quad, resources, *ColoredMaterial(),
+                                   *LightsOf(std::vector<Light>(std::size_t(lights), {c_front, {1, 1, 1}})));
                   }));
 }
 
@@ -429,7 +461,8 @@ TEST_F(LitShadersGLTest, ColoredPhongProgramLightsThroughTheInverseTranspose)
         V3 normal;
     };
     // Stretching x by 2 turns the normal (0.6, 0, 0.8) towards z: (0.3, 0, 0.8) before normalising.
-    Case const cases[] = {{"stretched", false, {0.3f, 0.0f, 0.8f}}, {"stretched, inverted", true, {-0.3f, 0.0f, -0.8f}}};
+    Case const cases[] = {{"stretched", false, {0.3f, 0.0f, 0.8f}},
+                          {"stretched, inverted", true, {-0.3f, 0.0f, -0.8f}}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         mp_device->SetWorld(Matrix<float>::Scale(2.0f, 1.0f, 1.0f));
@@ -456,9 +489,8 @@ TEST_F(LitShadersGLTest, ColoredPhongProgramLightsThroughTheInverseTranspose)
 
 TEST_F(LitShadersGLTest, TexturedMaterialIsUnlit)
 {
-    auto const program =
-        SingleDrawingProgram<StandardVertexShader, TexturedMaterialFragmentShader, NoModifier>::Create(
-            mp_device, CreateProgramBlueprint(StandardVertexShader(T), TexturedMaterialFragmentShader()));
+    auto const program = SingleDrawingProgram<StandardVertexShader, TexturedMaterialFragmentShader, NoModifier>::Create(
+        mp_device, CreateProgramBlueprint(StandardVertexShader(T), TexturedMaterialFragmentShader()));
     auto const texture = Texture({{100, 50, 200, 10}});
     auto const quad = FlatQuad();
     auto const pixels = Render([&] {

@@ -34,24 +34,25 @@ using Calls = std::vector<std::string>;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_litShadersVersion(1, 40, false);
 
-std::string Written(VariableDefinitionSet const& i_set)
+std::string LitShadersWritten(VariableDefinitionSet const& i_set)
 {
     std::ostringstream text;
     for (VariableDefinition const& definition : i_set)
-        definition.Write(text, c_version);
+        definition.Write(text, c_litShadersVersion);
     return text.str();
 }
 
-template <class Shader> std::string Body(Shader const& i_shader, GLSLVersion const& i_version = c_version)
+template <class Shader>
+std::string LitShadersBody(Shader const& i_shader, GLSLVersion const& i_version = c_litShadersVersion)
 {
     std::ostringstream text;
     i_shader.WriteBody(text, i_version);
     return text.str();
 }
 
-std::shared_ptr<LightingSetupDescription> Lights(int i_count)
+std::shared_ptr<LightingSetupDescription> LitShadersLights(int i_count)
 {
     auto setup = LightingSetupDescription::Create();
     for (int i = 0; i < i_count; ++i)
@@ -73,7 +74,7 @@ struct Generated
 
 template <class Shader> Generated Generate(Shader const& i_shader)
 {
-    return {Written(i_shader.GetUniforms()), Body(i_shader)};
+    return {LitShadersWritten(i_shader.GetUniforms()), LitShadersBody(i_shader)};
 }
 
 class LitShadersTest : public TestGL::FakeGLTest
@@ -81,12 +82,23 @@ class LitShadersTest : public TestGL::FakeGLTest
 protected:
     LitShadersTest() : m_program(4, VertexAttribute::Position3D, nullptr, nullptr)
     {
-        char const* const names[] = {"LightSourceColors",  "LightSourceDirections",      "PhongAmbientColor",
-                                     "PhongDiffuseColor",  "PhongSpecularColor",         "PhongSpecularPower",
-                                     "MappingTexture",     "ScalarOffset",               "ScalarScale",
-                                     "SourceTexture",      "SourceTextureIsGrayScale",   "EnvironmentReflectionColor",
-                                     "EnvironmentMap",     "ViewInv",                    "OrenNayarSquaredSigma",
-                                     "OrenNayarAmbientColor", "OrenNayarDiffuseColor"};
+        char const* const names[] = {"LightSourceColors",
+                                     "LightSourceDirections",
+                                     "PhongAmbientColor",
+                                     "PhongDiffuseColor",
+                                     "PhongSpecularColor",
+                                     "PhongSpecularPower",
+                                     "MappingTexture",
+                                     "ScalarOffset",
+                                     "ScalarScale",
+                                     "SourceTexture",
+                                     "SourceTextureIsGrayScale",
+                                     "EnvironmentReflectionColor",
+                                     "EnvironmentMap",
+                                     "ViewInv",
+                                     "OrenNayarSquaredSigma",
+                                     "OrenNayarAmbientColor",
+                                     "OrenNayarDiffuseColor"};
         int location = 10;
         for (char const* name : names)
             m_gl.SetUniformLocation(name, location++);
@@ -127,29 +139,34 @@ TEST_F(LitShadersTest, BodiesOfPhongAndItsVariants)
     std::string const normal = "highp vec3 normal = normalize(Normal_f);"
                                "highp vec3 reflectedViewDirection = reflect(vec3(0.0, 0.0, -1.0), normal);";
     std::string const out = "VEK_FRAG_COLOR = vec4(lightingResult, 1.0);";
-    EXPECT_EQ(normal + "highp vec3 lightingResult = PhongAmbientColor;" + out, Body(PhongFragmentShader(0)));
+    EXPECT_EQ(normal + "highp vec3 lightingResult = PhongAmbientColor;" + out, LitShadersBody(PhongFragmentShader(0)));
     EXPECT_EQ(normal + "highp vec3 lightingResult = PhongAmbientColor + VertexColor_f.xyz;" + out,
-              Body(ColoredPhongFragmentShader(0)));
-    EXPECT_EQ("highp float lookup_scalar = (VertexScalar_f + ScalarOffset) * ScalarScale;"
-              "highp vec3 sourceTextureColor = " +
-                  GLSLUtils::GetColorTexture2D("MappingTexture", "highp vec2(lookup_scalar, 0)", false, c_version) +
-                  ".rgb;" + normal + "highp vec3 lightingResult = sourceTextureColor;" + out,
-              Body(ScalarPhongFragmentShader(0)));
-    EXPECT_EQ(normal + "highp vec3 lightingResult = PhongAmbientColor;"
-                       "for (int lightSourceIndex = 0; lightSourceIndex < 1; ++lightSourceIndex) {"
-                       "highp vec3 lightSourceColor = LightSourceColors[lightSourceIndex];"
-                       "highp vec3 lightSourceDirection = LightSourceDirections[lightSourceIndex];"
-                       "lightingResult += max(0.0, dot(normal, lightSourceDirection)) * PhongDiffuseColor * "
-                       "lightSourceColor;"
-                       "lightingResult += PhongSpecularReflection(lightSourceDirection, reflectedViewDirection, "
-                       "PhongSpecularPower) * PhongSpecularColor * lightSourceColor;}" +
+              LitShadersBody(ColoredPhongFragmentShader(0)));
+    EXPECT_EQ(
+        "highp float lookup_scalar = (VertexScalar_f + ScalarOffset) * ScalarScale;"
+        "highp vec3 sourceTextureColor = " +
+            GLSLUtils::GetColorTexture2D("MappingTexture", "highp vec2(lookup_scalar, 0)", false, c_litShadersVersion) +
+            ".rgb;" + normal + "highp vec3 lightingResult = sourceTextureColor;" + out,
+        LitShadersBody(ScalarPhongFragmentShader(0)));
+    EXPECT_EQ(normal +
+                  "highp vec3 lightingResult = PhongAmbientColor;"
+                  "for (int lightSourceIndex = 0; lightSourceIndex < 1; ++lightSourceIndex) {"
+                  "highp vec3 lightSourceColor = LightSourceColors[lightSourceIndex];"
+                  "highp vec3 lightSourceDirection = LightSourceDirections[lightSourceIndex];"
+                  "lightingResult += max(0.0, dot(normal, lightSourceDirection)) * PhongDiffuseColor * "
+                  "lightSourceColor;"
+                  "lightingResult += PhongSpecularReflection(lightSourceDirection, reflectedViewDirection, "
+                  "PhongSpecularPower) * PhongSpecularColor * lightSourceColor;}" +
                   out,
-              Body(PhongFragmentShader(1)));
+              LitShadersBody(PhongFragmentShader(1)));
 
-    EXPECT_EQ("highp vec3 Normal_f;lowp vec4 VertexColor_f;", Written(ColoredPhongFragmentShader(1).GetInputs()));
+    EXPECT_EQ("highp vec3 Normal_f;lowp vec4 VertexColor_f;",
+              LitShadersWritten(ColoredPhongFragmentShader(1).GetInputs()));
     // The two texture shaders spell their flag differently.
-    EXPECT_TRUE(Contains(Written(TexturedPhongMaterialFragmentShader(0).GetUniforms()), "bool SourceTextureIsGrayScale;"));
-    EXPECT_TRUE(Contains(Written(TexturedMaterialFragmentShader().GetUniforms()), "bool SourceTextureIsGrayscale;"));
+    EXPECT_TRUE(Contains(LitShadersWritten(TexturedPhongMaterialFragmentShader(0).GetUniforms()),
+                         "bool SourceTextureIsGrayScale;"));
+    EXPECT_TRUE(
+        Contains(LitShadersWritten(TexturedMaterialFragmentShader().GetUniforms()), "bool SourceTextureIsGrayscale;"));
 }
 
 TEST_F(LitShadersTest, MetalEnvironmentTypes)
@@ -160,13 +177,14 @@ TEST_F(LitShadersTest, MetalEnvironmentTypes)
     MetalMaterialFragmentShader const black(1, EnvironmentMapType::Black);
     MetalMaterialFragmentShader const longLat(1, EnvironmentMapType::LongLat);
     MetalMaterialFragmentShader const cube(1, EnvironmentMapType::CubeMap);
-    EXPECT_FALSE(Contains(Written(black.GetUniforms()), "EnvironmentMap;"));
-    EXPECT_FALSE(Contains(Body(black), "EnvironmentMap"));
-    EXPECT_TRUE(Contains(Written(longLat.GetUniforms()), "highp sampler2D EnvironmentMap;"));
-    EXPECT_TRUE(Contains(Written(cube.GetUniforms()), "highp samplerCube EnvironmentMap;"));
-    EXPECT_TRUE(Contains(Body(cube), "lightingResult += EnvironmentReflectionColor * " +
-                                         GLSLUtils::GetColorCubeMap("EnvironmentMap", "reflection", false, c_version) +
-                                         ".rgb;"));
+    EXPECT_FALSE(Contains(LitShadersWritten(black.GetUniforms()), "EnvironmentMap;"));
+    EXPECT_FALSE(Contains(LitShadersBody(black), "EnvironmentMap"));
+    EXPECT_TRUE(Contains(LitShadersWritten(longLat.GetUniforms()), "highp sampler2D EnvironmentMap;"));
+    EXPECT_TRUE(Contains(LitShadersWritten(cube.GetUniforms()), "highp samplerCube EnvironmentMap;"));
+    EXPECT_TRUE(Contains(LitShadersBody(cube),
+                         "lightingResult += EnvironmentReflectionColor * " +
+                             GLSLUtils::GetColorCubeMap("EnvironmentMap", "reflection", false, c_litShadersVersion) +
+                             ".rgb;"));
     EXPECT_EQ(EnvironmentMapType::CubeMap, cube.GetEnvironmentMapType());
     EXPECT_EQ(1, cube.GetNumLights());
 
@@ -181,15 +199,15 @@ TEST_F(LitShadersTest, MetalEnvironmentTypes)
                           {GLSLVersion(1, 50, false), "textureGrad(EnvironmentMap"},
                           {GLSLVersion(3, 0, true), "textureGrad(EnvironmentMap"}};
     for (Case const& c : cases) {
-        std::string const body = Body(longLat, c.version);
+        std::string const body = LitShadersBody(longLat, c.version);
         EXPECT_TRUE(Contains(body, std::string(" * ") + c.lookup)) << c.version.GetVersionString() << body;
     }
 }
 
 TEST_F(LitShadersTest, PushWithAnotherLightCountLoadsOnlyTheOwnUniformsFirst)
 {
-    auto const threeLights = Lights(3);
-    auto const twoLights = Lights(2);
+    auto const threeLights = LitShadersLights(3);
+    auto const twoLights = LitShadersLights(2);
     std::string const message = "i_lighting has a different number of lights than expected";
 
     auto const phong = PhongMaterialDescription::Create();
@@ -215,8 +233,8 @@ TEST_F(LitShadersTest, PushWithAnotherLightCountLoadsOnlyTheOwnUniformsFirst)
     EXPECT_EQ((Calls{"glUniform1i(19, 0)", "glUniform1i(20, 1)"}), m_gl.TakeCalls());
 
     auto const metal = MetalMaterialDescription::Create();
-    auto const metalConfigurator = MetalMaterialFragmentShader(3, EnvironmentMapType::Black)
-                                       .CreateConfigurator(m_program);
+    auto const metalConfigurator =
+        MetalMaterialFragmentShader(3, EnvironmentMapType::Black).CreateConfigurator(m_program);
     EXPECT_EQ(message, MessageOf<std::out_of_range>([&] {
                   metalConfigurator->Push(MetalMaterialFragmentShader::ConfigurationType(*metal, *twoLights));
               }));
@@ -240,7 +258,7 @@ TEST_F(LitShadersTest, ToothColourGivesItsPhongParameters)
 {
     auto const tooth = ToothMaterialDescription::Create();
     tooth->SetColor(Color(1.0f, 0.8f, 0.6f, 1.0f));
-    ToothFragmentShader::ConfigurationType const configuration(*tooth, *Lights(0));
+    ToothFragmentShader::ConfigurationType const configuration(*tooth, *LitShadersLights(0));
     EXPECT_NEAR(0.28f, configuration.phong.ambient.green, 1e-6f);
     EXPECT_NEAR(0.21f, configuration.phong.ambient.blue, 1e-6f);
     EXPECT_NEAR(0.48f, configuration.phong.diffuse.green, 1e-6f);

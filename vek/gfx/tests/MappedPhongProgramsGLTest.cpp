@@ -13,6 +13,7 @@
 
 #include "OffscreenRenderTest.h"
 #include "TestLights.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,10 @@ using namespace vek;
 using VekGfxTests::Lights;
 using VekGfxTests::Rgba;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const S = VertexAttribute::VertexScalar;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 // Two quads side by side filling the viewport at z 0 with normal +z; every vertex of the left quad carries one
 // scalar, every vertex of the right quad another.
@@ -74,7 +75,7 @@ private:
 using Expected = std::array<float, 4>;
 
 void ExpectHalves(std::vector<Rgba> const& i_pixels, unsigned long i_size, Expected const& i_left,
-                      Expected const& i_right)
+                  Expected const& i_right)
 {
     for (unsigned long row = 0; row < i_size; ++row)
         for (unsigned long column = 0; column < i_size; ++column) {
@@ -106,10 +107,10 @@ protected:
         std::size_t const bytes = i_pixel_bytes.size();
         auto pixels = std::make_unique<unsigned char[]>(bytes);
         std::copy(i_pixel_bytes.begin(), i_pixel_bytes.end(), pixels.get());
-        return Texture2DReferenceBase<true>(std::make_shared<MemoryImageSource<unsigned char[]>>(
-                                                SizePixels(i_width, i_height), false, i_format, std::move(pixels),
-                                                bytes, bytes / i_height),
-                                            false);
+        return Texture2DReferenceBase<true>(
+            std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(i_width, i_height), false, i_format,
+                                                                 std::move(pixels), bytes, bytes / i_height),
+            false);
     }
 
     // Texel i is (i, 255 - i, 128, 255): at s the ramp reads (255 s, 255 (1 - s), 128) within a texel.
@@ -123,9 +124,7 @@ protected:
 
     static Expected RampAt(float i_s, float i_added, float i_output_scale, float i_opacity)
     {
-        auto const channel = [&](float i_value) {
-            return std::min(255.0f, (i_value + i_added) * i_output_scale);
-        };
+        auto const channel = [&](float i_value) { return std::min(255.0f, (i_value + i_added) * i_output_scale); };
         return {channel(255.0f * i_s), channel(255.0f * (1.0f - i_s)), channel(128.0f), 255.0f * i_opacity};
     }
 
@@ -178,8 +177,7 @@ TEST_F(MappedPhongProgramsGLTest, ScalarsLookUpTheRampAtOffsetThenScale)
         material->SetDiffuseColor(Color(0.25f, 0.25f, 0.25f, 1.0f));
         material->SetSpecularColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
         auto const lights = Lights(c.lights);
-        ExpectHalves(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.left,
-                         c.right);
+        ExpectHalves(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.left, c.right);
     }
 }
 
@@ -216,7 +214,12 @@ TEST_F(MappedPhongProgramsGLTest, TextureTakesThePlaceOfTheDiffuseColour)
     Color const defaultDiffuse = TexturedPhongMaterialDescription::Create()->GetDiffuseColor();
     Case const cases[] = {
         {"grey, one light", 1, grey, defaultDiffuse, 1.0f, 1.0f, {191.5f, 191.5f, 191.5f, 255.0f}},
-        {"grey, one light, red diffuse colour", 1, grey, Color(1, 0, 0, 1), 1.0f, 1.0f,
+        {"grey, one light, red diffuse colour",
+         1,
+         grey,
+         Color(1, 0, 0, 1),
+         1.0f,
+         1.0f,
          {191.5f, 191.5f, 191.5f, 255.0f}},
         {"colour, one light", 1, colour, defaultDiffuse, 1.0f, 1.0f, {178.5f, 229.5f, 255.0f, 255.0f}},
         {"grey, no lights", 0, grey, defaultDiffuse, 1.0f, 1.0f, {63.75f, 63.75f, 63.75f, 255.0f}},
@@ -233,7 +236,7 @@ TEST_F(MappedPhongProgramsGLTest, TextureTakesThePlaceOfTheDiffuseColour)
         material->SetOutputScale(c.outputScale);
         auto const lights = Lights(c.lights);
         ExpectHalves(Render([&] { program->Run(quad, mp_resources, *material, *lights); }), c_size, c.expected,
-                         c.expected);
+                     c.expected);
     }
 }
 

@@ -24,24 +24,24 @@ using VekGfxTests::ClippedBlueprint;
 using VekGfxTests::MessageOf;
 using VekGfxTests::ScatteringModifier;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_materialCombinationsVersion(1, 40, false);
 
 // The text of a stage from "void main()" on.
 template <class V, class F, class M> std::string VertexMain(ProgramBlueprint<V, F, M> const& i_blueprint)
 {
-    std::string const text = ProgramCompiler(c_version).WriteVertexShader(i_blueprint);
+    std::string const text = ProgramCompiler(c_materialCombinationsVersion).WriteVertexShader(i_blueprint);
     return text.substr(text.find("void main()"));
 }
 template <class V, class F, class M> std::string FragmentMain(ProgramBlueprint<V, F, M> const& i_blueprint)
 {
-    std::string const text = ProgramCompiler(c_version).WriteFragmentShader(i_blueprint);
+    std::string const text = ProgramCompiler(c_materialCombinationsVersion).WriteFragmentShader(i_blueprint);
     return text.substr(text.find("void main()"));
 }
 
 template <class Stage> std::string BodyOf(Stage const& i_stage)
 {
     std::ostringstream text;
-    i_stage.WriteBody(text, c_version);
+    i_stage.WriteBody(text, c_materialCombinationsVersion);
     return text.str();
 }
 enum class Hook
@@ -57,13 +57,13 @@ template <class M> std::string HookOf(M const& i_modifier, Hook i_hook)
     std::ostringstream text;
     switch (i_hook) {
     case Hook::PostVertex:
-        i_modifier.InjectPostVertexShader(text, c_version);
+        i_modifier.InjectPostVertexShader(text, c_materialCombinationsVersion);
         break;
     case Hook::PreFragment:
-        i_modifier.InjectPreFragmentShader(text, c_version);
+        i_modifier.InjectPreFragmentShader(text, c_materialCombinationsVersion);
         break;
     case Hook::PostFragment:
-        i_modifier.InjectPostFragmentShader(text, c_version);
+        i_modifier.InjectPostFragmentShader(text, c_materialCombinationsVersion);
         break;
     }
     return text.str();
@@ -131,7 +131,7 @@ TEST(MaterialCombinationsTest, ScatteringCoordinatesComeFromTheModifierAlone)
 {
     auto const blueprint =
         CreateProgramBlueprint(c_normalVertexShader, ToothFragmentShader(1), VekGfxTests::MakeScatteringModifier());
-    ProgramCompiler compiler(c_version);
+    ProgramCompiler compiler(c_materialCombinationsVersion);
     EXPECT_EQ(1u, Occurrences(compiler.WriteFragmentShader(blueprint), "VEK_FS_IN highp vec2 TextureCoords2D_f;"));
     EXPECT_FALSE(blueprint.GetFragmentShaderInputs().IsSubsetOf(blueprint.GetVertexShader().GetOutputs()));
     EXPECT_TRUE(blueprint.GetFragmentShaderInputs().IsSubsetOf(blueprint.GetVertexShaderOutputs()));
@@ -154,7 +154,7 @@ TEST(MaterialCombinationsTest, DefinitionOfAStageAndItsModifierIsWrittenOnce)
         TexturedPhongMaterialFragmentShader(1),
         MultiModifier<PositionToTexCoordsModifier, TextureWeightedBiasModifier>(PositionToTexCoordsModifier(),
                                                                                 TextureWeightedBiasModifier()));
-    ProgramCompiler compiler(c_version);
+    ProgramCompiler compiler(c_materialCombinationsVersion);
     EXPECT_EQ(1u, Occurrences(compiler.WriteVertexShader(blueprint), "VEK_VS_OUT highp vec2 TextureCoords2D_f;"));
     EXPECT_EQ(1u, Occurrences(compiler.WriteFragmentShader(blueprint), "VEK_FS_IN highp vec2 TextureCoords2D_f;"));
 }

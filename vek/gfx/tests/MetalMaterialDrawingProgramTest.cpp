@@ -32,7 +32,7 @@ using VekGfxTests::MessageOf;
 
 using VekGfxTests::Lights;
 
-std::shared_ptr<IImageSource> OnePixelImage()
+std::shared_ptr<IImageSource> MetalMaterialDrawingProgramOnePixelImage()
 {
     return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGBA8,
                                                                 std::make_unique<unsigned char[]>(4), 4, 4);
@@ -82,15 +82,16 @@ TEST_F(MetalMaterialDrawingProgramTest, SignaturesAndHandledMaterials)
 
     auto const longLat = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 1);
     EXPECT_TRUE(m_gl.GetCalls().empty()) << "creating a program compiles nothing";
-    EXPECT_TRUE(longLat->HandlesMaterial(*MetalWith(EnvironmentMap(OnePixelImage()))));
+    EXPECT_TRUE(longLat->HandlesMaterial(*MetalWith(EnvironmentMap(MetalMaterialDrawingProgramOnePixelImage()))));
     EXPECT_FALSE(longLat->HandlesMaterial(*MetalMaterialDescription::Create()));
-    auto const side = OnePixelImage();
+    auto const side = MetalMaterialDrawingProgramOnePixelImage();
     CubeMapSourceBase<true> const cube(side, side, side, side, side, side);
     EXPECT_FALSE(longLat->HandlesMaterial(*MetalWith(EnvironmentMap(cube))));
     EXPECT_FALSE(longLat->HandlesMaterial(*PhongMaterialDescription::Create()));
 
     DrawingProgramLibrary library(mp_device);
-    auto const found = library.GetDrawingProgram(*MetalWith(EnvironmentMap(OnePixelImage())), *Lights(2));
+    auto const found =
+        library.GetDrawingProgram(*MetalWith(EnvironmentMap(MetalMaterialDrawingProgramOnePixelImage())), *Lights(2));
     ASSERT_NE(nullptr, std::dynamic_pointer_cast<MetalMaterialDrawingProgram>(found));
     EXPECT_EQ("Metal,Env=LongLat,Lights=2", found->GetSignature());
 }
@@ -115,7 +116,7 @@ TEST_F(MetalMaterialDrawingProgramTest, BlackBindsNothingAndRefusesAWorldWithout
 TEST_F(MetalMaterialDrawingProgramTest, EnvironmentTexturesAreSharedThroughTheCaches)
 {
     auto const longLat = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 0);
-    auto const image = OnePixelImage();
+    auto const image = MetalMaterialDrawingProgramOnePixelImage();
     for (int i = 0; i < 2; ++i)
         longLat->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(image)), *Lights(0));
     EXPECT_EQ(1u, m_gl.CountCalls("glGenTextures"));
@@ -146,7 +147,7 @@ TEST_F(MetalMaterialDrawingProgramTest, ThrowingRunLeavesUnitZeroAndTheProgramAs
     state.Commit();
 
     auto const program = MetalMaterialDrawingProgram::Create(mp_device, EnvironmentMapType::LongLat, 0);
-    auto const material = MetalWith(EnvironmentMap(OnePixelImage()));
+    auto const material = MetalWith(EnvironmentMap(MetalMaterialDrawingProgramOnePixelImage()));
     struct Case
     {
         char const* name;
@@ -206,8 +207,8 @@ TEST_F(MetalMaterialDrawingProgramTest, ViewNormalsWithoutInverseThrowBeforeTheE
     for (bool inverted : {false, true}) {
         mp_device->SetInvertedNormals(inverted);
         EXPECT_EQ("attempt to get inverse of non-invertible matrix", MessageOf<std::domain_error>([&] {
-                      program->Run(mp_deviceGeometry, mp_resources, *MetalWith(EnvironmentMap(OnePixelImage())),
-                                   *Lights(0));
+                      program->Run(mp_deviceGeometry, mp_resources,
+                                   *MetalWith(EnvironmentMap(MetalMaterialDrawingProgramOnePixelImage())), *Lights(0));
                   }))
             << inverted;
     }

@@ -50,7 +50,7 @@ template <class M> std::string Injections(M const& i_modifier, GLSLVersion const
     return text.str();
 }
 
-std::string Names(VariableDefinitionSet const& i_set)
+std::string ModifiersNames(VariableDefinitionSet const& i_set)
 {
     std::string names;
     for (VariableDefinition const& definition : i_set) {
@@ -61,10 +61,12 @@ std::string Names(VariableDefinitionSet const& i_set)
     return names;
 }
 
-template <class M> std::string Declarations(M const& i_modifier)
+template <class M> std::string ModifiersDeclarations(M const& i_modifier)
 {
-    return Names(i_modifier.GetVertexShaderUniforms()) + "|" + Names(i_modifier.GetVertexShaderOutputs()) + "|" +
-           Names(i_modifier.GetFragmentShaderUniforms()) + "|" + Names(i_modifier.GetFragmentShaderInputs());
+    return ModifiersNames(i_modifier.GetVertexShaderUniforms()) + "|" +
+           ModifiersNames(i_modifier.GetVertexShaderOutputs()) + "|" +
+           ModifiersNames(i_modifier.GetFragmentShaderUniforms()) + "|" +
+           ModifiersNames(i_modifier.GetFragmentShaderInputs());
 }
 
 TEST(ModifiersTest, DeclarationsAndStatements)
@@ -80,28 +82,30 @@ TEST(ModifiersTest, DeclarationsAndStatements)
         Flags<VertexAttribute> attributes;
     };
     Case const cases[] = {
-        {"planar clipping", Declarations(PlanarClippingModifier()), Injections(PlanarClippingModifier()),
+        {"planar clipping", ModifiersDeclarations(PlanarClippingModifier()), Injections(PlanarClippingModifier()),
          PlanarClippingModifier().GetAttributes()},
-        {"material alpha", Declarations(MaterialAlphaModifier()), Injections(MaterialAlphaModifier()),
+        {"material alpha", ModifiersDeclarations(MaterialAlphaModifier()), Injections(MaterialAlphaModifier()),
          MaterialAlphaModifier().GetAttributes()},
-        {"depth peeling", Declarations(DepthPeelingModifier()), Injections(DepthPeelingModifier()),
+        {"depth peeling", ModifiersDeclarations(DepthPeelingModifier()), Injections(DepthPeelingModifier()),
          DepthPeelingModifier().GetAttributes()},
-        {"edge highlight", Declarations(EdgeHighlightModifier(normal)), Injections(EdgeHighlightModifier(normal)),
+        {"edge highlight", ModifiersDeclarations(EdgeHighlightModifier(normal)),
+         Injections(EdgeHighlightModifier(normal)), Flags<VertexAttribute>()},
+        {"alpha mask", ModifiersDeclarations(AlphaMaskModifier()), Injections(AlphaMaskModifier()),
          Flags<VertexAttribute>()},
-        {"alpha mask", Declarations(AlphaMaskModifier()), Injections(AlphaMaskModifier()), Flags<VertexAttribute>()},
-        {"alpha mask at a tap", Declarations(AlphaMaskModifier(VariableReference(taps, 0))),
+        {"alpha mask at a tap", ModifiersDeclarations(AlphaMaskModifier(VariableReference(taps, 0))),
          Injections(AlphaMaskModifier(VariableReference(taps, 0))), Flags<VertexAttribute>()},
-        {"output modulation", Declarations(OutputModulationModifier()), Injections(OutputModulationModifier()),
+        {"output modulation", ModifiersDeclarations(OutputModulationModifier()), Injections(OutputModulationModifier()),
          Flags<VertexAttribute>()},
-        {"position to coordinates", Declarations(PositionToTexCoordsModifier()),
+        {"position to coordinates", ModifiersDeclarations(PositionToTexCoordsModifier()),
          Injections(PositionToTexCoordsModifier()), Flags<VertexAttribute>()},
-        {"position transform", Declarations(PositionToTexCoordsTransformModifier()),
+        {"position transform", ModifiersDeclarations(PositionToTexCoordsTransformModifier()),
          Injections(PositionToTexCoordsTransformModifier()), PositionToTexCoordsTransformModifier().GetAttributes()},
-        {"weighted bias", Declarations(TextureWeightedBiasModifier()), Injections(TextureWeightedBiasModifier()),
-         Flags<VertexAttribute>()},
+        {"weighted bias", ModifiersDeclarations(TextureWeightedBiasModifier()),
+         Injections(TextureWeightedBiasModifier()), Flags<VertexAttribute>()},
     };
     Case const expected[] = {
-        {"planar clipping", "highp vec4 ClipPlane;|highp float ClippingPlaneDistance;||highp float ClippingPlaneDistance;",
+        {"planar clipping",
+         "highp vec4 ClipPlane;|highp float ClippingPlaneDistance;||highp float ClippingPlaneDistance;",
          "[|ClippingPlaneDistance = dot(gl_Position, ClipPlane);|if (ClippingPlaneDistance < 0.0) discard;|]",
          Flags<VertexAttribute>()},
         {"material alpha", "||highp float MaterialOpacity;highp float MaterialOutputScale;|",
@@ -117,9 +121,8 @@ TEST(ModifiersTest, DeclarationsAndStatements)
          "EdgeHighlightTerm * edgeFactor;]",
          Flags<VertexAttribute>()},
         {"alpha mask", "||lowp sampler2D AlphaMaskTexture2D;|highp vec2 TextureCoords2D_f;",
-         "[|||VEK_FRAG_COLOR.a = " + GLSLUtils::GetColorTexture2D("AlphaMaskTexture2D", "TextureCoords2D_f", false,
-                                                                  c_desktop) +
-             ".r;]",
+         "[|||VEK_FRAG_COLOR.a = " +
+             GLSLUtils::GetColorTexture2D("AlphaMaskTexture2D", "TextureCoords2D_f", false, c_desktop) + ".r;]",
          Flags<VertexAttribute>()},
         {"alpha mask at a tap", "||lowp sampler2D AlphaMaskTexture2D;|highp vec2 Taps[5];",
          "[|||VEK_FRAG_COLOR.a = " + GLSLUtils::GetColorTexture2D("AlphaMaskTexture2D", "Taps[0]", false, c_desktop) +
@@ -127,14 +130,16 @@ TEST(ModifiersTest, DeclarationsAndStatements)
          Flags<VertexAttribute>()},
         {"output modulation", "|||lowp vec4 VertexColor_f;", "[|||VEK_FRAG_COLOR *= VertexColor_f;]",
          Flags<VertexAttribute>()},
-        {"position to coordinates", "highp vec2 TextureCoords2DOffset;highp vec2 TextureCoords2DScale;|highp vec2 "
-                                    "TextureCoords2D_f;||",
+        {"position to coordinates",
+         "highp vec2 TextureCoords2DOffset;highp vec2 TextureCoords2DScale;|highp vec2 "
+         "TextureCoords2D_f;||",
          "[|TextureCoords2D_f = gl_Position.xy / gl_Position.w * TextureCoords2DScale + TextureCoords2DOffset;||]",
          Flags<VertexAttribute>()},
         {"position transform", "highp mat4 PositionToTexture2D;|highp vec2 TextureCoords2D_f;||",
          "[|TextureCoords2D_f = (PositionToTexture2D * vec4(Position3D, 1.0)).xy;||]", VertexAttribute::Position3D},
-        {"weighted bias", "||highp vec4 OutputBiasColor;highp sampler2D OutputBiasWeightTexture;|highp vec2 "
-                          "TextureCoords2D_f;",
+        {"weighted bias",
+         "||highp vec4 OutputBiasColor;highp sampler2D OutputBiasWeightTexture;|highp vec2 "
+         "TextureCoords2D_f;",
          "[|||VEK_FRAG_COLOR += OutputBiasColor * " +
              GLSLUtils::GetColorTexture2D("OutputBiasWeightTexture", "TextureCoords2D_f", false, c_desktop) + ".r;]",
          Flags<VertexAttribute>()},
@@ -150,7 +155,8 @@ TEST(ModifiersTest, DeclarationsAndStatements)
 TEST(ModifiersTest, DepthPeelingTestFollowsTheVersion)
 {
     EXPECT_NE(std::string::npos, Injections(DepthPeelingModifier(), c_es).find("if (shadow2DProjEXT("));
-    EXPECT_NE(std::string::npos, Injections(DepthPeelingModifier(), GLSLVersion(1, 50, false)).find("if (textureProj("));
+    EXPECT_NE(std::string::npos,
+              Injections(DepthPeelingModifier(), GLSLVersion(1, 50, false)).find("if (textureProj("));
 }
 
 TEST(ModifiersTest, ScreenTextureCoordinatesMapTheViewportOntoTheUsedPart)
@@ -171,7 +177,8 @@ TEST(ModifiersTest, TextureCoordinateOutputMustBeAVec2)
 {
     VariableDefinition const pairs(VariableType(PrimitiveType::Float, CompoundType::Vector, 2, 4, PrecisionHint::Low),
                                    "Pairs");
-    EXPECT_NO_THROW(PositionToTexCoordsModifier(VariableReference(VariableDefinition(internal::VectorType(2, PrecisionHint::Medium), "Uv"))));
+    EXPECT_NO_THROW(PositionToTexCoordsModifier(
+        VariableReference(VariableDefinition(internal::VectorType(2, PrecisionHint::Medium), "Uv"))));
     EXPECT_NO_THROW(PositionToTexCoordsModifier(VariableReference(pairs, 1)));
     VariableDefinition const refused[] = {
         VariableDefinition(internal::VectorType(3), "Uvw"),
@@ -180,23 +187,24 @@ TEST(ModifiersTest, TextureCoordinateOutputMustBeAVec2)
         pairs,
     };
     for (VariableDefinition const& definition : refused)
-        EXPECT_EQ("invalid type for output variable definition; expected vec2",
-                  MessageOf<std::invalid_argument>(
-                      [&] { PositionToTexCoordsModifier modifier{VariableReference(definition)}; }))
+        EXPECT_EQ("invalid type for output variable definition; expected vec2", MessageOf<std::invalid_argument>([&] {
+                      PositionToTexCoordsModifier modifier{VariableReference(definition)};
+                  }))
             << definition.GetName();
 }
 
 TEST(ModifiersTest, ClippingAndMaterialAlphaCombine)
 {
     using Combined = MultiModifier<PlanarClippingModifier, MaterialAlphaModifier>;
-    auto const blueprint = CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()),
-                                                  ConstantFragmentShader(),
-                                                  Combined(PlanarClippingModifier(), MaterialAlphaModifier()));
-    EXPECT_EQ("highp vec4 ClipPlane;highp mat4 ModelViewProjection;", Names(blueprint.GetVertexShaderUniforms()));
-    EXPECT_EQ("highp float ClippingPlaneDistance;", Names(blueprint.GetVertexShaderOutputs()));
+    auto const blueprint =
+        CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader(),
+                               Combined(PlanarClippingModifier(), MaterialAlphaModifier()));
+    EXPECT_EQ("highp vec4 ClipPlane;highp mat4 ModelViewProjection;",
+              ModifiersNames(blueprint.GetVertexShaderUniforms()));
+    EXPECT_EQ("highp float ClippingPlaneDistance;", ModifiersNames(blueprint.GetVertexShaderOutputs()));
     EXPECT_EQ("highp float MaterialOpacity;highp float MaterialOutputScale;highp vec4 OutputColor;",
-              Names(blueprint.GetFragmentShaderUniforms()));
-    EXPECT_EQ("highp float ClippingPlaneDistance;", Names(blueprint.GetFragmentShaderInputs()));
+              ModifiersNames(blueprint.GetFragmentShaderUniforms()));
+    EXPECT_EQ("highp float ClippingPlaneDistance;", ModifiersNames(blueprint.GetFragmentShaderInputs()));
     std::string const fragment = ProgramCompiler(c_desktop).WriteFragmentShader(blueprint);
     EXPECT_NE(std::string::npos,
               fragment.find("void main() {{{if (ClippingPlaneDistance < 0.0) discard;}{}}{VEK_FRAG_COLOR = "

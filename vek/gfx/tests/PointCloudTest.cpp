@@ -59,9 +59,10 @@ template <class T> OutputRange<T> RangeOver(std::vector<T>& io_values)
 }
 
 // One pass into arrays large enough for the limits.
-struct Pass
+struct PointCloudPass
 {
-    Pass(IGeometrySource const& i_source, std::size_t i_primitives, bool i_indexed = true, bool i_positions = true)
+    PointCloudPass(IGeometrySource const& i_source, std::size_t i_primitives, bool i_indexed = true,
+                   bool i_positions = true)
         : indices(3 * i_primitives, 99999u), positions(3 * i_primitives), normals(3 * i_primitives)
     {
         std::unique_ptr<IInternalGeometryLoadingProgress> progress;
@@ -79,7 +80,7 @@ struct Pass
     GeometryLoadingProgress result;
 };
 
-void ExpectNear(Triple const& i_expected, Triple const& i_actual)
+void PointCloudExpectNear(Triple const& i_expected, Triple const& i_actual)
 {
     for (int axis = 0; axis < 3; ++axis)
         EXPECT_NEAR(i_expected[axis], i_actual[axis], 1e-5f) << "axis " << axis;
@@ -95,21 +96,21 @@ float Facing(Triple const& a, Triple const& b, Triple const& c, int i_axis)
 
 TEST(PointCloudSquares, NormalAlongZSpansXAndYAndFacesPlusZ)
 {
-    auto const cloud = std::make_shared<ListedPoints>(std::vector<Triple>{{1, 2, 3}},
-                                                      std::vector<Triple>{{0, 0, 2}}, 2.0f);
+    auto const cloud =
+        std::make_shared<ListedPoints>(std::vector<Triple>{{1, 2, 3}}, std::vector<Triple>{{0, 0, 2}}, 2.0f);
     auto const source = TriangleSourcePointCloudRects::Create(cloud);
-    Pass const pass(*source, 2);
+    PointCloudPass const pass(*source, 2);
     // t2 = (1, 0, 0) is the local x axis, t1 = (0, 1, 0) the local y axis.
-    ExpectNear({0, 1, 3}, pass.Position(0));
-    ExpectNear({2, 1, 3}, pass.Position(1));
-    ExpectNear({0, 3, 3}, pass.Position(2));
-    ExpectNear({2, 3, 3}, pass.Position(3));
+    PointCloudExpectNear({0, 1, 3}, pass.Position(0));
+    PointCloudExpectNear({2, 1, 3}, pass.Position(1));
+    PointCloudExpectNear({0, 3, 3}, pass.Position(2));
+    PointCloudExpectNear({2, 3, 3}, pass.Position(3));
     for (std::size_t t = 0; t < 2; ++t)
         EXPECT_GT(Facing(pass.Position(pass.indices[3 * t]), pass.Position(pass.indices[3 * t + 1]),
                          pass.Position(pass.indices[3 * t + 2]), 2),
                   0.0f);
     for (std::size_t i = 0; i < 4; ++i)
-        ExpectNear({0, 0, 1}, pass.Normal(i));
+        PointCloudExpectNear({0, 0, 1}, pass.Normal(i));
 }
 
 TEST(PointCloudSquares, NormalsAlongXTakeTheOtherAxis)
@@ -121,14 +122,15 @@ TEST(PointCloudSquares, NormalsAlongXTakeTheOtherAxis)
         Triple t2;
         Triple t1;
     };
-    for (Case const& item : std::vector<Case>{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}) {
-        auto const cloud = std::make_shared<ListedPoints>(std::vector<Triple>{{0, 0, 0}},
-                                                          std::vector<Triple>{item.normal}, 2.0f);
-        Pass const pass(*TriangleSourcePointCloudRects::Create(cloud), 2);
+    for (Case const& item :
+         std::vector<Case>{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}) {
+        auto const cloud =
+            std::make_shared<ListedPoints>(std::vector<Triple>{{0, 0, 0}}, std::vector<Triple>{item.normal}, 2.0f);
+        PointCloudPass const pass(*TriangleSourcePointCloudRects::Create(cloud), 2);
         // Corner 1 is (h, -h) = t2 - t1, corner 2 is (-h, h) = t1 - t2, with h 1.
         Triple const expected{item.t2[0] - item.t1[0], item.t2[1] - item.t1[1], item.t2[2] - item.t1[2]};
-        ExpectNear(expected, pass.Position(1));
-        ExpectNear({-expected[0], -expected[1], -expected[2]}, pass.Position(2));
+        PointCloudExpectNear(expected, pass.Position(1));
+        PointCloudExpectNear({-expected[0], -expected[1], -expected[2]}, pass.Position(2));
         EXPECT_GT(Facing(pass.Position(1), pass.Position(2), pass.Position(0), 0) * item.normal[0], 0.0f);
     }
 }
@@ -142,7 +144,7 @@ TEST(PointCloudSquares, PassOverPointsWritesFourVerticesAndSixIndicesEach)
     EXPECT_EQ(4 * points, source->GetUniqueVertexCount());
     EXPECT_EQ(2 * points, source->GetPrimitiveCount());
     EXPECT_TRUE(source->HasSharedVertices());
-    Pass const pass(*source, 2 * points);
+    PointCloudPass const pass(*source, 2 * points);
     EXPECT_EQ(4 * points, pass.result.GetVerticesLoaded());
     EXPECT_EQ(2 * points, pass.result.GetPrimitivesLoaded());
     std::vector<unsigned int> expected;
@@ -156,7 +158,7 @@ TEST(PointCloudSquares, OddMaximumReportsOnlyWhatItWrote)
 {
     auto const cloud = std::make_shared<ListedPoints>(std::vector<Triple>(3, Triple{0, 0, 0}),
                                                       std::vector<Triple>(3, Triple{0, 0, 1}), 1.0f);
-    Pass const pass(*TriangleSourcePointCloudRects::Create(cloud), 5);
+    PointCloudPass const pass(*TriangleSourcePointCloudRects::Create(cloud), 5);
     EXPECT_EQ(8u, pass.result.GetVerticesLoaded());
     EXPECT_EQ(4u, pass.result.GetPrimitivesLoaded());
     EXPECT_EQ(99999u, pass.indices[12]);
@@ -170,13 +172,13 @@ TEST(PointCloudTriangles, UseTheLiteralFactorAndKeepThePointsBounds)
     EXPECT_EQ(6u, source->GetUniqueVertexCount());
     EXPECT_EQ(2u, source->GetPrimitiveCount());
     EXPECT_FALSE(source->HasSharedVertices());
-    Pass const pass(*source, 2, false);
+    PointCloudPass const pass(*source, 2, false);
     EXPECT_EQ(6u, pass.result.GetVerticesLoaded());
     EXPECT_EQ(2u, pass.result.GetPrimitivesLoaded());
-    ExpectNear({0, 200, 0}, pass.Position(0));
-    ExpectNear({-173.2f, -100, 0}, pass.Position(1));
-    ExpectNear({173.2f, -100, 0}, pass.Position(2));
-    ExpectNear({178.2f, -100, 0}, pass.Position(5));
+    PointCloudExpectNear({0, 200, 0}, pass.Position(0));
+    PointCloudExpectNear({-173.2f, -100, 0}, pass.Position(1));
+    PointCloudExpectNear({173.2f, -100, 0}, pass.Position(2));
+    PointCloudExpectNear({178.2f, -100, 0}, pass.Position(5));
     EXPECT_EQ(cloud->GetBounds(), source->GetBounds());
     EXPECT_EQ(cloud->GetBounds(), TriangleSourcePointCloudRects::Create(cloud)->GetBounds());
 }
@@ -185,13 +187,15 @@ TEST(PointCloudSources, MissingRangesThrow)
 {
     auto const cloud =
         std::make_shared<ListedPoints>(std::vector<Triple>{{0, 0, 0}}, std::vector<Triple>{{0, 0, 1}}, 1.0f);
-    EXPECT_EQ("There is no space to write positions.",
-              MessageOf<std::runtime_error>([&] { Pass(*TriangleSourcePointCloud::Create(cloud), 1, false, false); }));
     EXPECT_EQ("There is no space to write positions.", MessageOf<std::runtime_error>([&] {
-                  Pass(*TriangleSourcePointCloudRects::Create(cloud), 2, true, false);
+                  PointCloudPass(*TriangleSourcePointCloud::Create(cloud), 1, false, false);
               }));
-    EXPECT_EQ("Can't generate non-indexed geometry",
-              MessageOf<std::runtime_error>([&] { Pass(*TriangleSourcePointCloudRects::Create(cloud), 2, false); }));
+    EXPECT_EQ("There is no space to write positions.", MessageOf<std::runtime_error>([&] {
+                  PointCloudPass(*TriangleSourcePointCloudRects::Create(cloud), 2, true, false);
+              }));
+    EXPECT_EQ("Can't generate non-indexed geometry", MessageOf<std::runtime_error>([&] {
+                  PointCloudPass(*TriangleSourcePointCloudRects::Create(cloud), 2, false);
+              }));
 }
 
 TEST(PointCloudGeometryProcessor, CachesOneSourcePerCloudUntilNobodyElseHoldsIt)

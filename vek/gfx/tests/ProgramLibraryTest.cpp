@@ -28,7 +28,7 @@ using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 using Journal = std::vector<std::string>;
 
-std::shared_ptr<LightingSetupDescription> Lights(int i_count)
+std::shared_ptr<LightingSetupDescription> ProgramLibraryLights(int i_count)
 {
     auto setup = LightingSetupDescription::Create();
     for (int i = 0; i < i_count; ++i)
@@ -37,7 +37,7 @@ std::shared_ptr<LightingSetupDescription> Lights(int i_count)
     return setup;
 }
 
-std::string Describe(Plane<float> const& i_plane)
+std::string ProgramLibraryDescribe(Plane<float> const& i_plane)
 {
     std::ostringstream text;
     text << i_plane.GetA() << ' ' << i_plane.GetB() << ' ' << i_plane.GetC() << ' ' << i_plane.GetD();
@@ -45,7 +45,7 @@ std::string Describe(Plane<float> const& i_plane)
 }
 
 // A material of a kind no default factory draws.
-class UnknownMaterial : public MaterialDescription
+class ProgramLibraryUnknownMaterial : public MaterialDescription
 {
 public:
     std::string GetMaterialName() const override { return "Unknown"; }
@@ -56,8 +56,8 @@ class TestProgram : public MaterialDrawingProgram
 {
 public:
     TestProgram(std::shared_ptr<Device> ip_device, std::size_t i_lights, Journal* ip_journal)
-        : MaterialDrawingProgram(std::move(ip_device), "Test,Lights=" + std::to_string(i_lights)),
-          m_lights(i_lights), mp_journal(ip_journal)
+        : MaterialDrawingProgram(std::move(ip_device), "Test,Lights=" + std::to_string(i_lights)), m_lights(i_lights),
+          mp_journal(ip_journal)
     {
     }
 
@@ -80,14 +80,15 @@ protected:
                            std::shared_ptr<ResourceLibrary>, MaterialDescription const&,
                            LightingSetupDescription const&) override
     {
-        mp_journal->push_back("clipped " + State() + " " + Describe(i_plane));
+        mp_journal->push_back("clipped " + State() + " " + ProgramLibraryDescribe(i_plane));
     }
 
 private:
     std::string State() const
     {
         Device const& device = *GetDevice();
-        return std::to_string(static_cast<unsigned>(device.FaceOrientations.Top())) + (device.GetInvertedNormals() ? " inverted" : "");
+        return std::to_string(static_cast<unsigned>(device.FaceOrientations.Top())) +
+               (device.GetInvertedNormals() ? " inverted" : "");
     }
 
     std::size_t m_lights;
@@ -105,7 +106,8 @@ public:
     }
 
     bool Handles(MaterialDescription const&) const override { return m_handles; }
-    std::string GetProgramSignature(MaterialDescription const&, LightingSetupDescription const& i_lighting) const override
+    std::string GetProgramSignature(MaterialDescription const&,
+                                    LightingSetupDescription const& i_lighting) const override
     {
         return "Test,Lights=" + std::to_string(i_lighting.GetNumberOfLightsources());
     }
@@ -150,30 +152,30 @@ protected:
 
 TEST_F(ProgramLibraryTest, FactoriesAreAskedLastRegisteredFirst)
 {
-    UnknownMaterial const unknown;
-    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *Lights(1)));
+    ProgramLibraryUnknownMaterial const unknown;
+    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *ProgramLibraryLights(1)));
     Register("declining", false, true);
-    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *Lights(1)));
+    EXPECT_EQ(nullptr, m_library.GetDrawingProgram(unknown, *ProgramLibraryLights(1)));
     EXPECT_EQ(Journal(), m_journal);
 
     Register("first", true, true);
     Register("empty", true, false);
     Register("skipped", false, true);
-    auto const one = m_library.GetDrawingProgram(*mp_phong, *Lights(1));
+    auto const one = m_library.GetDrawingProgram(*mp_phong, *ProgramLibraryLights(1));
     ASSERT_NE(nullptr, one);
     EXPECT_EQ((Journal{"create empty", "create first"}), m_journal);
 
     m_journal.clear();
-    EXPECT_EQ(one, m_library.GetDrawingProgram(*PhongMaterialDescription::Create(), *Lights(1)));
+    EXPECT_EQ(one, m_library.GetDrawingProgram(*PhongMaterialDescription::Create(), *ProgramLibraryLights(1)));
     EXPECT_EQ(Journal(), m_journal);
-    auto const two = m_library.GetDrawingProgram(*mp_phong, *Lights(2));
+    auto const two = m_library.GetDrawingProgram(*mp_phong, *ProgramLibraryLights(2));
     EXPECT_NE(one, two);
     EXPECT_EQ("Test,Lights=2", two->GetSignature());
     EXPECT_EQ((Journal{"create empty", "create first"}), m_journal);
 
     Register("latest", true, true);
     m_journal.clear();
-    m_library.GetDrawingProgram(*mp_phong, *Lights(3));
+    m_library.GetDrawingProgram(*mp_phong, *ProgramLibraryLights(3));
     EXPECT_EQ((Journal{"create latest"}), m_journal);
 }
 
@@ -183,19 +185,16 @@ TEST_F(ProgramLibraryTest, RunChecksItsArgumentsInOrder)
     auto const geometry = std::make_shared<VekGfxTests::StubGeometryBuffer>();
     auto const resources = ResourceLibrary::Create(mp_device);
     auto const tooth = ToothMaterialDescription::Create();
-    auto const noLights = Lights(0);
-    EXPECT_EQ("ip_geometry cannot be null", MessageOf<std::invalid_argument>([&] {
-                  program.Run(nullptr, nullptr, *tooth, *noLights);
-              }));
-    EXPECT_EQ("ip_resources cannot be null", MessageOf<std::invalid_argument>([&] {
-                  program.Run(geometry, nullptr, *tooth, *noLights);
-              }));
+    auto const noLights = ProgramLibraryLights(0);
+    EXPECT_EQ("ip_geometry cannot be null",
+              MessageOf<std::invalid_argument>([&] { program.Run(nullptr, nullptr, *tooth, *noLights); }));
+    EXPECT_EQ("ip_resources cannot be null",
+              MessageOf<std::invalid_argument>([&] { program.Run(geometry, nullptr, *tooth, *noLights); }));
     EXPECT_EQ("program does not handle the specified material", MessageOf<std::domain_error>([&] {
                   program.Run(geometry, Plane<float>(1.0f, 0.0f, 0.0f, 0.0f), resources, *tooth, *noLights);
               }));
-    EXPECT_EQ("program does not handle the specified lighting setup", MessageOf<std::domain_error>([&] {
-                  program.Run(geometry, resources, *mp_phong, *noLights);
-              }));
+    EXPECT_EQ("program does not handle the specified lighting setup",
+              MessageOf<std::domain_error>([&] { program.Run(geometry, resources, *mp_phong, *noLights); }));
     EXPECT_EQ(Journal(), m_journal);
     EXPECT_EQ("ip_factory cannot be null",
               MessageOf<std::invalid_argument>([&] { m_library.RegisterDrawingProgramFactory(nullptr); }));
@@ -221,12 +220,14 @@ TEST_F(ProgramLibraryTest, QueuedRunDrawsFrontThenBackAndClipsByTheFirstPlane)
     Case const cases[] = {
         {nullptr, {"run 1", "run 2 inverted"}},
         {UserClipPlanes::Create(), {"run 1", "run 2 inverted"}},
-        {twoPlanes, {"clipped 1 " + Describe(expected), "clipped 2 inverted " + Describe(expected)}},
+        {twoPlanes,
+         {"clipped 1 " + ProgramLibraryDescribe(expected), "clipped 2 inverted " + ProgramLibraryDescribe(expected)}},
     };
     for (Case const& c : cases) {
         m_journal.clear();
-        MaterialDrawingProgramRun const run(program, WorldSpaceFaces(WorldSpaceGeometry(geometry, world, c.planes), both),
-                                            mp_phong, Lights(1));
+        MaterialDrawingProgramRun const run(program,
+                                            WorldSpaceFaces(WorldSpaceGeometry(geometry, world, c.planes), both),
+                                            mp_phong, ProgramLibraryLights(1));
         run.Run(resources);
         EXPECT_EQ(c.expected, m_journal);
         EXPECT_FALSE(mp_device->GetInvertedNormals());
@@ -241,15 +242,12 @@ TEST_F(ProgramLibraryTest, QueuedRunRefusesNullPartsInOrder)
     WorldSpaceFaces const faces(
         WorldSpaceGeometry(std::make_shared<VekGfxTests::StubGeometryBuffer>(), Matrix<float>(), nullptr),
         FaceOrientation::Front);
-    EXPECT_EQ("mp_program cannot be a null pointer", MessageOf<std::invalid_argument>([&] {
-                  MaterialDrawingProgramRun(nullptr, faces, nullptr, nullptr);
-              }));
-    EXPECT_EQ("mp_material cannot be a null pointer", MessageOf<std::invalid_argument>([&] {
-                  MaterialDrawingProgramRun(program, faces, nullptr, nullptr);
-              }));
-    EXPECT_EQ("mp_lighting cannot be a null pointer", MessageOf<std::invalid_argument>([&] {
-                  MaterialDrawingProgramRun(program, faces, mp_phong, nullptr);
-              }));
+    EXPECT_EQ("mp_program cannot be a null pointer",
+              MessageOf<std::invalid_argument>([&] { MaterialDrawingProgramRun(nullptr, faces, nullptr, nullptr); }));
+    EXPECT_EQ("mp_material cannot be a null pointer",
+              MessageOf<std::invalid_argument>([&] { MaterialDrawingProgramRun(program, faces, nullptr, nullptr); }));
+    EXPECT_EQ("mp_lighting cannot be a null pointer",
+              MessageOf<std::invalid_argument>([&] { MaterialDrawingProgramRun(program, faces, mp_phong, nullptr); }));
 }
 
 } // namespace

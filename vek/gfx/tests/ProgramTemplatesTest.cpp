@@ -16,6 +16,7 @@
 #include "MessageOf.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,11 @@ using TestGL::FakeGL;
 using VekGfxTests::CapturedLog;
 using VekGfxTests::MessageOf;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const C = VertexAttribute::VertexColor;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_programTemplatesVersion(1, 40, false);
 
 VariableType const c_highMatrix(PrimitiveType::Float, CompoundType::Matrix, 4, 0, PrecisionHint::High);
 VariableType const c_mediumMatrix(PrimitiveType::Float, CompoundType::Matrix, 4, 0, PrecisionHint::Medium);
@@ -143,12 +144,12 @@ protected:
 std::string Header()
 {
     std::ostringstream header;
-    GLSLWriter(header, c_version).WriteHeader();
+    GLSLWriter(header, c_programTemplatesVersion).WriteHeader();
     return header.str();
 }
 
 // The source text after the header.
-std::string Body(std::string const& i_source)
+std::string ProgramTemplatesBody(std::string const& i_source)
 {
     std::string const header = Header();
     EXPECT_EQ(header, i_source.substr(0, header.size()));
@@ -157,14 +158,14 @@ std::string Body(std::string const& i_source)
 
 template <class V, class F, class M> std::string VertexText(ProgramBlueprint<V, F, M> const& i_blueprint)
 {
-    return Body(ProgramCompiler(c_version).WriteVertexShader(i_blueprint));
+    return ProgramTemplatesBody(ProgramCompiler(c_programTemplatesVersion).WriteVertexShader(i_blueprint));
 }
 template <class V, class F, class M> std::string FragmentText(ProgramBlueprint<V, F, M> const& i_blueprint)
 {
-    return Body(ProgramCompiler(c_version).WriteFragmentShader(i_blueprint));
+    return ProgramTemplatesBody(ProgramCompiler(c_programTemplatesVersion).WriteFragmentShader(i_blueprint));
 }
 
-std::vector<std::string> Names(VariableDefinitionSet const& i_set)
+std::vector<std::string> ProgramTemplatesNames(VariableDefinitionSet const& i_set)
 {
     std::vector<std::string> names;
     for (VariableDefinition const& definition : i_set)
@@ -177,7 +178,8 @@ TEST(ProgramBlueprintTest, ModifierDeclarationsMergeOnceOrConflict)
     TestModifier same;
     same.m_vertexUniforms.Add(c_highMatrix, "ModelViewProjection");
     auto const blueprint = CreateProgramBlueprint(StandardVertexShader(P), ConstantFragmentShader(), same);
-    EXPECT_EQ(std::vector<std::string>{"ModelViewProjection"}, Names(blueprint.GetVertexShaderUniforms()));
+    EXPECT_EQ(std::vector<std::string>{"ModelViewProjection"},
+              ProgramTemplatesNames(blueprint.GetVertexShaderUniforms()));
 
     TestModifier otherPrecision;
     otherPrecision.m_vertexUniforms.Add(c_mediumMatrix, "ModelViewProjection");
@@ -201,17 +203,19 @@ TEST(ProgramBlueprintTest, FragmentInputsMustComeFromTheVertexStage)
     // The clipping modifier reads its own varying.
     auto const clipped =
         CreateProgramBlueprint(PassThroughVertexShader(P), ConstantFragmentShader(), PlanarClippingModifier());
-    EXPECT_EQ(std::vector<std::string>{"ClippingPlaneDistance"}, Names(clipped.GetFragmentShaderInputs()));
+    EXPECT_EQ(std::vector<std::string>{"ClippingPlaneDistance"},
+              ProgramTemplatesNames(clipped.GetFragmentShaderInputs()));
 }
 
 TEST(ProgramCompilerTest, TransformedConstantProgramTexts)
 {
-    auto const blueprint = CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader());
+    auto const blueprint =
+        CreateProgramBlueprint(StandardVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader());
     EXPECT_EQ("VEK_UNIFORM highp mat4 ModelViewProjection;VEK_VS_IN vec3 Position3D;invariant gl_Position;"
               "void main() {{}{gl_Position = ModelViewProjection * vec4(Position3D, 1.0);}{}}",
               VertexText(blueprint));
     std::ostringstream outputs;
-    GLSLWriter(outputs, c_version).WriteFragmentOutputs();
+    GLSLWriter(outputs, c_programTemplatesVersion).WriteFragmentOutputs();
     EXPECT_FALSE(outputs.str().empty());
     EXPECT_EQ("VEK_UNIFORM highp vec4 OutputColor;" + outputs.str() +
                   "void main() {{}{VEK_FRAG_COLOR = OutputColor;}{}}",
@@ -235,10 +239,9 @@ TEST(ProgramCompilerTest, NestedModifiersWriteTheirBlocksInOrder)
 TEST(ProgramCompilerTest, ClippingBeforeAndAlphaAfterTheBody)
 {
     using Clippable = ClippableDrawingProgram<PassThroughVertexShader, ConstantFragmentShader, TestModifier>;
-    auto const blueprint = Clippable::CreateClippingBlueprint(
-        CreateProgramBlueprint(PassThroughVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader(),
-                               TestModifier("m")));
-    EXPECT_EQ((std::vector<std::string>{"ClipPlane"}), Names(blueprint.GetVertexShaderUniforms()));
+    auto const blueprint = Clippable::CreateClippingBlueprint(CreateProgramBlueprint(
+        PassThroughVertexShader(Flags<VertexAttribute>()), ConstantFragmentShader(), TestModifier("m")));
+    EXPECT_EQ((std::vector<std::string>{"ClipPlane"}), ProgramTemplatesNames(blueprint.GetVertexShaderUniforms()));
     std::string const vertex = VertexText(blueprint);
     EXPECT_EQ("VEK_UNIFORM highp vec4 ClipPlane;VEK_VS_OUT highp float ClippingPlaneDistance;VEK_VS_IN vec3 "
               "Position3D;invariant gl_Position;void main() {{{}{m-pv}}{gl_Position = vec4(Position3D, 1.0);}"
@@ -282,9 +285,9 @@ TEST_F(DrawingProgramTest, VertexAttributesLinkAndModifierAttributesDraw)
     TestModifier modifier;
     modifier.m_attributes = C;
     auto program = SingleDrawingProgram<JournalingVertexShader, JournalingFragmentShader, TestModifier>::Create(
-        mp_device,
-        CreateProgramBlueprint(JournalingVertexShader(N), JournalingFragmentShader(), modifier));
-    std::string const vertex = Body(ProgramCompiler(c_version).WriteVertexShader(program->GetBlueprint()));
+        mp_device, CreateProgramBlueprint(JournalingVertexShader(N), JournalingFragmentShader(), modifier));
+    std::string const vertex =
+        ProgramTemplatesBody(ProgramCompiler(c_programTemplatesVersion).WriteVertexShader(program->GetBlueprint()));
     EXPECT_NE(std::string::npos, vertex.find("VEK_VS_IN vec3 Position3D;VEK_VS_IN vec3 Normal;invariant"));
     EXPECT_EQ(std::string::npos, vertex.find("VertexColor;"));
 
@@ -305,9 +308,9 @@ TEST_F(DrawingProgramTest, MultiModifierConfigurationsPopInPushOrder)
                                           Modifier(TestModifier(), TestModifier())));
     program->Run(std::make_shared<SentGeometryBuffer>(), Journaled("V"), Journaled("F"),
                  Modifier::ConfigurationType(Journaled("A"), Journaled("B")));
-    EXPECT_EQ((std::vector<std::string>{"push V", "push F", "push A", "push B", "send", "pop V", "pop F", "pop A",
-                                        "pop B"}),
-              m_journal);
+    EXPECT_EQ(
+        (std::vector<std::string>{"push V", "push F", "push A", "push B", "send", "pop V", "pop F", "pop A", "pop B"}),
+        m_journal);
 }
 
 TEST_F(DrawingProgramTest, RunBindsCommitsAndRestoresTheProgram)
@@ -335,7 +338,7 @@ TEST_F(DrawingProgramTest, FailedCompilationThrowsLogsAndRetries)
     auto program = SingleDrawingProgram<StandardVertexShader, ConstantFragmentShader, NoModifier>::Create(
         mp_device, CreateProgramBlueprint(StandardVertexShader(P), ConstantFragmentShader()));
     auto geometry = std::make_shared<SentGeometryBuffer>();
-    std::string const source = ProgramCompiler(c_version).WriteVertexShader(program->GetBlueprint());
+    std::string const source = ProgramCompiler(c_programTemplatesVersion).WriteVertexShader(program->GetBlueprint());
     m_gl.SetCompileResult(false, "forced");
     for (int attempt = 0; attempt < 2; ++attempt) {
         CapturedLog log;
@@ -387,10 +390,10 @@ TEST_F(DrawingProgramTest, NullProgramIsRefused)
 TEST_F(DrawingProgramTest, ClippingRunnerLoadsThePlaneAsClipCoordinates)
 {
     using Clippable = ClippableDrawingProgram<StandardVertexShader, ConstantFragmentShader, NoModifier>;
-    auto program = Clippable::Create(mp_device, CreateProgramBlueprint(StandardVertexShader(P), ConstantFragmentShader()));
+    auto program =
+        Clippable::Create(mp_device, CreateProgramBlueprint(StandardVertexShader(P), ConstantFragmentShader()));
     m_gl.SetUniformLocation("ClipPlane", 7);
-    Clippable::ClippingRunner const runner(program->GetClippedProgram(),
-                                           Plane<float>(0.0f, 0.0f, 2.0f, -0.5f));
+    Clippable::ClippingRunner const runner(program->GetClippedProgram(), Plane<float>(0.0f, 0.0f, 2.0f, -0.5f));
     runner(std::make_shared<SentGeometryBuffer>(), Matrix<float>(), Color(), NoConfiguration());
     Calls const loads = m_gl.GetCallsOf("glUniform4f");
     EXPECT_NE(loads.end(), std::find(loads.begin(), loads.end(), "glUniform4f(7, 0, 0, 1, -0.25)")) << loads.size();

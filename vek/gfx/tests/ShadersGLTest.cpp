@@ -26,6 +26,7 @@
 
 #include "CapturedLog.h"
 #include "OffscreenRenderTest.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,17 @@ using namespace vek::shaders;
 using VekGfxTests::CapturedLog;
 using VekGfxTests::Rgba;
 
-VertexAttribute const P = VertexAttribute::Position3D;
-VertexAttribute const N = VertexAttribute::Normal;
-VertexAttribute const T = VertexAttribute::TextureCoords2D;
-VertexAttribute const C = VertexAttribute::VertexColor;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::T;
 Flags<VertexAttribute> const c_none;
 
 class ShadersGLTest : public VekGfxTests::OffscreenRenderTest
 {
 protected:
-    template <class V, class F, class M> void ExpectLinks(char const* ip_name, ProgramBlueprint<V, F, M> const& i_blueprint)
+    template <class V, class F, class M>
+    void ExpectLinks(char const* ip_name, ProgramBlueprint<V, F, M> const& i_blueprint)
     {
         CapturedLog log;
         ProgramCompiler compiler(GetCurrentGLVersion().GetGLSLVersion());
@@ -87,15 +89,15 @@ TEST_F(ShadersGLTest, EveryModifierAndShaderCompilesAndLinks)
     VariableReference const normal(*StandardVertexShaderNormalTransform(N).GetOutputs().begin());
     ExpectLinks("material alpha", CreateProgramBlueprint(StandardVertexShader(c_none), ConstantFragmentShader(),
                                                          MaterialAlphaModifier()));
-    ExpectLinks("depth peeling", CreateProgramBlueprint(StandardVertexShader(c_none), ConstantFragmentShader(),
-                                                        DepthPeelingModifier()));
+    ExpectLinks("depth peeling",
+                CreateProgramBlueprint(StandardVertexShader(c_none), ConstantFragmentShader(), DepthPeelingModifier()));
     ExpectLinks("edge highlight", CreateProgramBlueprint(StandardVertexShaderNormalTransform(N),
                                                          ConstantFragmentShader(), EdgeHighlightModifier(normal)));
-    ExpectLinks("output modulation", CreateProgramBlueprint(StandardVertexShader(C), ConstantFragmentShader(),
-                                                            OutputModulationModifier()));
-    ExpectLinks("screen coordinates", CreateProgramBlueprint(StandardVertexShader(c_none),
-                                                             TextureSamplingFragmentShader(),
-                                                             PositionToTexCoordsModifier()));
+    ExpectLinks("output modulation",
+                CreateProgramBlueprint(StandardVertexShader(C), ConstantFragmentShader(), OutputModulationModifier()));
+    ExpectLinks("screen coordinates",
+                CreateProgramBlueprint(StandardVertexShader(c_none), TextureSamplingFragmentShader(),
+                                       PositionToTexCoordsModifier()));
     ExpectLinks("transformed coordinates with material alpha",
                 CreateProgramBlueprint(StandardVertexShader(c_none), TextureSamplingFragmentShader(),
                                        MultiModifier<PositionToTexCoordsTransformModifier, MaterialAlphaModifier>(
@@ -104,24 +106,25 @@ TEST_F(ShadersGLTest, EveryModifierAndShaderCompilesAndLinks)
                 CreateProgramBlueprint(PassThroughVertexShader(T), ConstantFragmentShader(),
                                        MultiModifier<PlanarClippingModifier, TextureWeightedBiasModifier>(
                                            PlanarClippingModifier(), TextureWeightedBiasModifier())));
-    ExpectLinks("alpha mask", CreateProgramBlueprint(PassThroughVertexShader(T), ConstantFragmentShader(),
-                                                     AlphaMaskModifier()));
-    ExpectLinks("texture sampling", CreateProgramBlueprint(PassThroughVertexShader(T), TextureSamplingFragmentShader()));
+    ExpectLinks("alpha mask",
+                CreateProgramBlueprint(PassThroughVertexShader(T), ConstantFragmentShader(), AlphaMaskModifier()));
+    ExpectLinks("texture sampling",
+                CreateProgramBlueprint(PassThroughVertexShader(T), TextureSamplingFragmentShader()));
     ExpectLinks("picking", CreateProgramBlueprint(StandardVertexShader(c_none), PickingFragmentShader()));
     for (int radius = 1; radius <= 5; ++radius) {
         SCOPED_TRACE(radius);
         GaussianBlurVertexShader const taps(radius, std::vector<float>(std::size_t(radius), 1.0f));
-        ExpectLinks("blur", CreateProgramBlueprint(taps, GaussianBlurFragmentShader(
-                                                             radius, std::vector<float>(std::size_t(radius) + 1, 1.0f))));
+        ExpectLinks("blur",
+                    CreateProgramBlueprint(
+                        taps, GaussianBlurFragmentShader(radius, std::vector<float>(std::size_t(radius) + 1, 1.0f))));
         ExpectLinks("masked blur",
-                    CreateProgramBlueprint(taps,
-                                           GaussianBlurFragmentShader(radius,
-                                                                      std::vector<float>(std::size_t(radius) + 1, 1.0f)),
-                                           AlphaMaskModifier(Tap(taps, 0))));
+                    CreateProgramBlueprint(
+                        taps, GaussianBlurFragmentShader(radius, std::vector<float>(std::size_t(radius) + 1, 1.0f)),
+                        AlphaMaskModifier(Tap(taps, 0))));
     }
     GaussianBlurVertexShader const three(1, {1.0f});
-    ExpectLinks("edge finding", CreateProgramBlueprint(three, EdgeFindingFragmentShader(Tap(three, 1), Tap(three, 0),
-                                                                                        Tap(three, 2))));
+    ExpectLinks("edge finding",
+                CreateProgramBlueprint(three, EdgeFindingFragmentShader(Tap(three, 1), Tap(three, 0), Tap(three, 2))));
 }
 
 TEST_F(ShadersGLTest, PickingDecodesIdAndDepth)
@@ -131,10 +134,9 @@ TEST_F(ShadersGLTest, PickingDecodesIdAndDepth)
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.25f);
     auto const pixels = Render([&] { program->Run(quad, Matrix<float>(), 203, NoConfiguration()); });
     for (Rgba const& pixel : pixels) {
-        Pixel<KnownPixelFormat::RGBA8> const packed{static_cast<unsigned char>(pixel[0]),
-                                                    static_cast<unsigned char>(pixel[1]),
-                                                    static_cast<unsigned char>(pixel[2]),
-                                                    static_cast<unsigned char>(pixel[3])};
+        Pixel<KnownPixelFormat::RGBA8> const packed{
+            static_cast<unsigned char>(pixel[0]), static_cast<unsigned char>(pixel[1]),
+            static_cast<unsigned char>(pixel[2]), static_cast<unsigned char>(pixel[3])};
         EXPECT_EQ(203, PickingFragmentShader::GetObjectId(packed));
         // Window depth of z = 0.25 is 0.625; the packing is exact to about 2^-16.
         EXPECT_NEAR(0.625f, PickingFragmentShader::GetDepth(packed), 1.0f / 32768.0f);
@@ -186,7 +188,8 @@ TEST_F(ShadersGLTest, EdgeFindingMapsThresholdToZeroAndMaximumToOne)
 {
     GaussianBlurVertexShader const three(1, {1.0f});
     auto const program = SingleDrawingProgram<GaussianBlurVertexShader, EdgeFindingFragmentShader, NoModifier>::Create(
-        mp_device, CreateProgramBlueprint(three, EdgeFindingFragmentShader(Tap(three, 1), Tap(three, 0), Tap(three, 2))));
+        mp_device,
+        CreateProgramBlueprint(three, EdgeFindingFragmentShader(Tap(three, 1), Tap(three, 0), Tap(three, 2))));
     // One bright pixel of 0.2: second difference 0.4 on it, 0.2 beside it.
     auto const texture = Texture({0, 0, 0, 0}, {51, 51, 51, 51}, 4, 4);
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);

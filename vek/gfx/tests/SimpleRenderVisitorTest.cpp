@@ -48,14 +48,15 @@ using VekGfxTests::BoxTriangleSource;
 using VekGfxTests::DescribeTrackers;
 using VekGfxTests::MessageOf;
 
-constexpr unsigned c_front = 1;
+constexpr unsigned c_simpleRenderVisitorFront = 1;
 constexpr unsigned c_back = 2;
 constexpr unsigned c_both = 3;
 
 unsigned Bits(Flags<FaceOrientation> i_orientations)
 {
-    return ((i_orientations & FaceOrientation::Front) == Flags<FaceOrientation>(FaceOrientation::Front) ? c_front
-                                                                                                        : 0u) |
+    return ((i_orientations & FaceOrientation::Front) == Flags<FaceOrientation>(FaceOrientation::Front)
+                ? c_simpleRenderVisitorFront
+                : 0u) |
            ((i_orientations & FaceOrientation::Back) == Flags<FaceOrientation>(FaceOrientation::Back) ? c_back : 0u);
 }
 
@@ -344,23 +345,23 @@ TEST_F(SimpleRenderVisitorTest, OpacityBelowOneIsQueuedAndAnythingElseIsDrawnAtO
 
         // Transparent or not, the faces hide what lies behind them in a volume.
         ASSERT_EQ(1u, mp_passes->volumeOccluders.size());
-        EXPECT_EQ(c_front, Bits(mp_passes->volumeOccluders[0].GetOrientations()));
+        EXPECT_EQ(c_simpleRenderVisitorFront, Bits(mp_passes->volumeOccluders[0].GetOrientations()));
         EXPECT_EQ(Matrix<float>::Translate(1, 2, 3), mp_passes->volumeOccluders[0].GetGeometry().GetWorldTransform());
         if (row.queued) {
             ASSERT_EQ(1u, mp_passes->queued.size());
             EXPECT_EQ(p_material, mp_passes->queued[0].GetMaterial());
             EXPECT_EQ(mp_program, mp_passes->queued[0].GetProgram());
             EXPECT_EQ(mp_lighting, mp_passes->queued[0].GetLighting());
-            EXPECT_EQ(c_front, Bits(mp_passes->queued[0].GetFaces().GetOrientations()));
+            EXPECT_EQ(c_simpleRenderVisitorFront, Bits(mp_passes->queued[0].GetFaces().GetOrientations()));
             EXPECT_TRUE(mp_passes->transparencyOccluders.empty());
             EXPECT_TRUE(mp_program->draws.empty());
         } else {
             EXPECT_TRUE(mp_passes->queued.empty());
             ASSERT_EQ(1u, mp_passes->transparencyOccluders.size());
-            EXPECT_EQ(c_front, Bits(mp_passes->transparencyOccluders[0].GetOrientations()));
+            EXPECT_EQ(c_simpleRenderVisitorFront, Bits(mp_passes->transparencyOccluders[0].GetOrientations()));
             ASSERT_EQ(1u, mp_program->draws.size());
             EXPECT_EQ(p_material.get(), mp_program->draws[0].material);
-            EXPECT_EQ(c_front, mp_program->draws[0].orientation);
+            EXPECT_EQ(c_simpleRenderVisitorFront, mp_program->draws[0].orientation);
             EXPECT_EQ(Matrix<float>::Translate(1, 2, 3), mp_program->draws[0].world);
             EXPECT_TRUE(mp_program->draws[0].depthTest);
         }
@@ -383,9 +384,13 @@ TEST_F(SimpleRenderVisitorTest, OneMaterialOnBothSidesIsProcessedOnceAndTwoMater
         std::vector<std::pair<MaterialDescription const*, unsigned>> draws;
     };
     Row const rows[] = {
-        {"one material", p_a, p_a, {c_both}, {{p_a.get(), c_front}, {p_a.get(), c_back}}},
-        {"two materials", p_a, p_b, {c_front, c_back}, {{p_a.get(), c_front}, {p_b.get(), c_back}}},
-        {"front only", p_a, nullptr, {c_front}, {{p_a.get(), c_front}}},
+        {"one material", p_a, p_a, {c_both}, {{p_a.get(), c_simpleRenderVisitorFront}, {p_a.get(), c_back}}},
+        {"two materials",
+         p_a,
+         p_b,
+         {c_simpleRenderVisitorFront, c_back},
+         {{p_a.get(), c_simpleRenderVisitorFront}, {p_b.get(), c_back}}},
+        {"front only", p_a, nullptr, {c_simpleRenderVisitorFront}, {{p_a.get(), c_simpleRenderVisitorFront}}},
         {"back only", nullptr, p_b, {c_back}, {{p_b.get(), c_back}}},
     };
     for (Row const& row : rows) {

@@ -22,13 +22,13 @@ namespace {
 
 using VekGfxTests::MessageOf;
 
-class Affine : public vek::ThreadAffineObject
+class TaskQueueAffine : public vek::ThreadAffineObject
 {
 };
 
 TEST(SerialTaskQueue, TasksOfTwoThreadsRunInTheOrderTheyWereQueued)
 {
-    Affine owner;
+    TaskQueueAffine owner;
     vek::SerialTaskQueue& queue = *owner.GetTaskQueue();
     std::mutex orderMutex;
     std::vector<int> queuedOrder;
@@ -55,7 +55,7 @@ TEST(SerialTaskQueue, TasksOfTwoThreadsRunInTheOrderTheyWereQueued)
 
 TEST(SerialTaskQueue, TaskQueuedByATaskRunsInTheNextPass)
 {
-    Affine owner;
+    TaskQueueAffine owner;
     vek::SerialTaskQueue& queue = *owner.GetTaskQueue();
     std::vector<std::string> ran;
     queue.Queue([&] {
@@ -71,7 +71,7 @@ TEST(SerialTaskQueue, TaskQueuedByATaskRunsInTheNextPass)
 TEST(SerialTaskQueue, ThrowingTaskIsLoggedItsFutureRethrowsAndTheBatchGoesOn)
 {
     TestSupport::DefaultLogCapture log;
-    Affine owner;
+    TaskQueueAffine owner;
     vek::SerialTaskQueue& queue = *owner.GetTaskQueue();
     bool lastRan = false;
     auto failed = queue.Queue([] { throw std::runtime_error("x"); });
@@ -94,7 +94,7 @@ TEST(SerialTaskQueue, ThrowingTaskIsLoggedItsFutureRethrowsAndTheBatchGoesOn)
 
 TEST(SerialTaskQueue, RunningOffTheOwnerThrowsAndLeavesTheQueue)
 {
-    Affine owner;
+    TaskQueueAffine owner;
     vek::SerialTaskQueue& queue = *owner.GetTaskQueue();
     bool ran = false;
     queue.Queue([&] { ran = true; });
@@ -112,7 +112,7 @@ TEST(SerialTaskQueue, RunningOffTheOwnerThrowsAndLeavesTheQueue)
 
 TEST(SerialTaskQueue, WaitForTasksReturnsOnceATaskArrives)
 {
-    Affine owner;
+    TaskQueueAffine owner;
     vek::SerialTaskQueue& queue = *owner.GetTaskQueue();
     std::thread producer([&] { queue.Queue([] {}); });
     queue.WaitForTasks();
@@ -122,7 +122,7 @@ TEST(SerialTaskQueue, WaitForTasksReturnsOnceATaskArrives)
 
 TEST(ThreadAffineObject, QueueOnTheOwnerRunsInlineAndPostponeDoesNot)
 {
-    Affine object;
+    TaskQueueAffine object;
     bool queued = false;
     bool postponed = false;
     auto done = object.Queue([&] { queued = true; });
@@ -139,7 +139,7 @@ TEST(ThreadAffineObject, QueueOnTheOwnerRunsInlineAndPostponeDoesNot)
 
 TEST(ThreadAffineObject, OtherThreadsQueueAndAreRefusedAccess)
 {
-    Affine object;
+    TaskQueueAffine object;
     EXPECT_NO_THROW(object.CheckAccess());
     std::atomic<bool> ran{false};
     std::future<void> result;
@@ -157,8 +157,8 @@ TEST(ThreadAffineObject, OtherThreadsQueueAndAreRefusedAccess)
 TEST(ThreadAffineObject, ObjectsOfAThreadShareOneQueueUntilTheLastDies)
 {
     std::async(std::launch::async, [] {
-        auto first = std::make_unique<Affine>();
-        auto second = std::make_unique<Affine>();
+        auto first = std::make_unique<TaskQueueAffine>();
+        auto second = std::make_unique<TaskQueueAffine>();
         EXPECT_EQ(first->GetTaskQueue(), second->GetTaskQueue());
         EXPECT_EQ(std::this_thread::get_id(), first->GetAssociatedThreadId());
 
@@ -180,7 +180,7 @@ TEST(ThreadAffineObject, ObjectsOfAThreadShareOneQueueUntilTheLastDies)
 
 TEST(DelayedTask, DelayCountsQueuePasses)
 {
-    Affine object;
+    TaskQueueAffine object;
     std::vector<std::string> ran;
     object.Postpone(vek::DelayedTask(
         object, [&] { ran.push_back("delay 0"); }, 0));
@@ -199,7 +199,7 @@ TEST(DelayedTask, DelayCountsQueuePasses)
 
 TEST(DelayedTask, RefusesEmptyActionsAndNegativeDelays)
 {
-    Affine object;
+    TaskQueueAffine object;
     EXPECT_EQ("i_action cannot be empty",
               MessageOf<std::invalid_argument>([&] { vek::DelayedTask(object, nullptr, 1); }));
     EXPECT_EQ("i_delay must be positive", MessageOf<std::out_of_range>([&] {

@@ -28,7 +28,7 @@ namespace {
 using namespace vek;
 using VekGfxTests::Rgba;
 
-constexpr unsigned long c_size = 64;
+constexpr unsigned long c_teethDrawingStrategyGLSize = 64;
 
 // Draws through a real buffer, failing at the draw with the given index.
 class FailingGeometryBuffer : public IGeometryBuffer
@@ -68,7 +68,7 @@ private:
 class TeethDrawingStrategyGLTest : public VekGfxTests::PassTargetGLTest
 {
 protected:
-    TeethDrawingStrategyGLTest() : PassTargetGLTest(c_size) {}
+    TeethDrawingStrategyGLTest() : PassTargetGLTest(c_teethDrawingStrategyGLSize) {}
 
     void SetUp() override
     {
@@ -128,8 +128,8 @@ TEST_F(TeethDrawingStrategyGLTest, ThicknessIsTheClampedDepthOverFiveInsideAndZe
         for (unsigned long y = 22; y < 42; ++y)
             for (unsigned long x = 22; x < 42; ++x)
                 EXPECT_NEAR(expected, At(thickness, x, y)[0], 3.0f) << x << ", " << y;
-        for (unsigned long y = 0; y < c_size; ++y)
-            for (unsigned long x = 0; x < c_size; ++x)
+        for (unsigned long y = 0; y < c_teethDrawingStrategyGLSize; ++y)
+            for (unsigned long x = 0; x < c_teethDrawingStrategyGLSize; ++x)
                 if (x < 16 || x >= 48 || y < 16 || y >= 48) {
                     EXPECT_EQ(0, At(thickness, x, y)[0]) << x << ", " << y;
                 }
@@ -145,7 +145,7 @@ TEST_F(TeethDrawingStrategyGLTest, AToothsFirstClipPlaneClipsAllThreeGeometryPas
     std::vector<Rgba> const thickness = Thickness();
     EXPECT_NEAR(102.0f, At(thickness, 23, 32)[0], 3.0f);
     EXPECT_NE((Rgba{0, 0, 0, 0}), At(target, 23, 32));
-    for (unsigned long x = 33; x < c_size; ++x) {
+    for (unsigned long x = 33; x < c_teethDrawingStrategyGLSize; ++x) {
         EXPECT_EQ(0, At(thickness, x, 32)[0]) << x;
         EXPECT_EQ((Rgba{0, 0, 0, 0}), At(target, x, 32)) << x;
     }

@@ -33,7 +33,7 @@ using VekGfxTests::MessageOf;
 
 using VekGfxTests::Lights;
 
-std::shared_ptr<IImageSource> OnePixelImage()
+std::shared_ptr<IImageSource> TexturedMaterialDrawingProgramOnePixelImage()
 {
     auto pixels = std::make_unique<unsigned char[]>(4);
     return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGBA8,
@@ -89,7 +89,7 @@ TEST_F(TexturedMaterialDrawingProgramTest, MaterialWithoutTextureWarnsAndDrawsNo
 
 TEST_F(TexturedMaterialDrawingProgramTest, DrawsPositionsOnlyAndSharesTexturesBySourceAndMipmapping)
 {
-    auto const image = OnePixelImage();
+    auto const image = TexturedMaterialDrawingProgramOnePixelImage();
     auto const first = MaterialWith(image, false);
     auto const second = MaterialWith(image, false);
     mp_program->Run(mp_geometry, mp_resources, *first, *Lights(1));
@@ -122,7 +122,8 @@ TEST_F(TexturedMaterialDrawingProgramTest, OnlyTheGreyFormatSetsTheGreyFlag)
     });
     for (std::uint32_t value = 1; value <= 7; ++value) {
         format = static_cast<KnownPixelFormat>(value);
-        mp_program->Run(mp_geometry, mp_resources, *MaterialWith(OnePixelImage(), false), *Lights(0));
+        mp_program->Run(mp_geometry, mp_resources, *MaterialWith(TexturedMaterialDrawingProgramOnePixelImage(), false),
+                        *Lights(0));
         EXPECT_EQ(value == 7 ? "1" : "0", LastLoadAt(m_gl, "glUniform1i", 9)) << value;
     }
     EXPECT_EQ(7u, mp_geometry->sent.size());
@@ -143,7 +144,7 @@ TEST_F(TexturedMaterialDrawingProgramTest, UnknownPixelFormatThrowsDrawsNothingA
     Plane<float> const plane(1.0f, 0.0f, 0.0f, 0.0f);
     for (std::uint32_t value : {8u, 9u, 0xFFFFFFFFu}) {
         format = static_cast<KnownPixelFormat>(value);
-        auto const material = MaterialWith(OnePixelImage(), false);
+        auto const material = MaterialWith(TexturedMaterialDrawingProgramOnePixelImage(), false);
         EXPECT_EQ("Invalid value for KnownPixelFormat or incomplete switch!", MessageOf<std::invalid_argument>([&] {
                       mp_program->Run(mp_geometry, mp_resources, *material, *Lights(1));
                   }))

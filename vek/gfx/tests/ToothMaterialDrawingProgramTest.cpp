@@ -31,8 +31,8 @@ using VekGfxTests::Lights;
 using VekGfxTests::MessageOf;
 using Calls = std::vector<std::string>;
 
-constexpr int c_scaleLocation = 21;
-constexpr int c_offsetLocation = 22;
+constexpr int c_toothMaterialDrawingProgramScaleLocation = 21;
+constexpr int c_toothMaterialDrawingProgramOffsetLocation = 22;
 constexpr int c_biasColorLocation = 23;
 constexpr int c_biasTextureLocation = 24;
 
@@ -62,8 +62,8 @@ class ToothMaterialDrawingProgramTest : public VekGfxTests::FakeProgramTest
 protected:
     ToothMaterialDrawingProgramTest()
     {
-        m_gl.SetUniformLocation("TextureCoords2DScale", c_scaleLocation);
-        m_gl.SetUniformLocation("TextureCoords2DOffset", c_offsetLocation);
+        m_gl.SetUniformLocation("TextureCoords2DScale", c_toothMaterialDrawingProgramScaleLocation);
+        m_gl.SetUniformLocation("TextureCoords2DOffset", c_toothMaterialDrawingProgramOffsetLocation);
         m_gl.SetUniformLocation("OutputBiasColor", c_biasColorLocation);
         m_gl.SetUniformLocation("OutputBiasWeightTexture", c_biasTextureLocation);
     }
@@ -184,10 +184,12 @@ TEST_F(ToothMaterialDrawingProgramTest, ScreenMapsOntoTheWorkingPartOfTheThickne
         auto const thickness = Thickness(c.working, c.allocation);
         m_gl.ClearCalls();
         program->RunWithSubsurfaceScattering(mp_deviceGeometry, mp_resources, *mp_tooth, *Lights(0), thickness);
-        EXPECT_EQ(Calls{FakeGL::Call("glUniform2f", GLint(c_scaleLocation), c.scaleX, c.scaleY)},
-                  LoadsOf("glUniform2f", c_scaleLocation));
-        EXPECT_EQ(Calls{FakeGL::Call("glUniform2f", GLint(c_offsetLocation), c.scaleX, c.scaleY)},
-                  LoadsOf("glUniform2f", c_offsetLocation));
+        EXPECT_EQ(
+            Calls{FakeGL::Call("glUniform2f", GLint(c_toothMaterialDrawingProgramScaleLocation), c.scaleX, c.scaleY)},
+            LoadsOf("glUniform2f", c_toothMaterialDrawingProgramScaleLocation));
+        EXPECT_EQ(
+            Calls{FakeGL::Call("glUniform2f", GLint(c_toothMaterialDrawingProgramOffsetLocation), c.scaleX, c.scaleY)},
+            LoadsOf("glUniform2f", c_toothMaterialDrawingProgramOffsetLocation));
     }
     ASSERT_EQ(2u, mp_deviceGeometry->sent.size());
     EXPECT_EQ(VertexAttribute::Position3D | VertexAttribute::Normal, mp_deviceGeometry->sent[1]);

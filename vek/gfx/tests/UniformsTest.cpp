@@ -19,9 +19,9 @@ using Calls = std::vector<std::string>;
 using TestGL::FakeGL;
 using VekGfxTests::MessageOf;
 
-float const c_nan = std::numeric_limits<float>::quiet_NaN();
+float const c_uniformsNan = std::numeric_limits<float>::quiet_NaN();
 // How FakeGL records any non-null pointer.
-float const* const c_pointer = &c_nan;
+float const* const c_uniformsPointer = &c_uniformsNan;
 
 class UniformsTest : public TestGL::FakeGLTest
 {
@@ -42,11 +42,11 @@ TEST_F(UniformsTest, UniformLoadsOnlyChangedValues)
     ProgramUniform<float> opacity(m_program, "Opacity");
     EXPECT_EQ(3, opacity.GetLocation());
     m_gl.ClearCalls();
-    for (float value : {0.5f, 0.5f, 0.25f, c_nan, c_nan, -0.0f, 0.0f})
+    for (float value : {0.5f, 0.5f, 0.25f, c_uniformsNan, c_uniformsNan, -0.0f, 0.0f})
         opacity = value;
     // NaN never equals itself; -0 equals +0.
     EXPECT_EQ((Calls{FakeGL::Call("glUniform1f", 3, 0.5f), FakeGL::Call("glUniform1f", 3, 0.25f),
-                     FakeGL::Call("glUniform1f", 3, c_nan), FakeGL::Call("glUniform1f", 3, c_nan),
+                     FakeGL::Call("glUniform1f", 3, c_uniformsNan), FakeGL::Call("glUniform1f", 3, c_uniformsNan),
                      FakeGL::Call("glUniform1f", 3, -0.0f)}),
               m_gl.GetCalls());
 
@@ -94,8 +94,9 @@ TEST_F(UniformsTest, ArrayLoadsChangedValuesWithinItsDeclaredSize)
     steps = std::vector<float>{1.0f, 2.0f, 3.0f};
     steps = std::vector<float>{1.0f, 2.0f, 3.0f};
     steps = std::vector<float>{1.0f, 2.5f, 3.0f};
-    EXPECT_EQ((Calls{FakeGL::Call("glUniform1fv", 5, 2, c_pointer), FakeGL::Call("glUniform1fv", 5, 3, c_pointer),
-                     FakeGL::Call("glUniform1fv", 5, 3, c_pointer)}),
+    EXPECT_EQ((Calls{FakeGL::Call("glUniform1fv", 5, 2, c_uniformsPointer),
+                     FakeGL::Call("glUniform1fv", 5, 3, c_uniformsPointer),
+                     FakeGL::Call("glUniform1fv", 5, 3, c_uniformsPointer)}),
               m_gl.GetCalls());
 
     EXPECT_EQ("uniform array is too small to hold [i_begin, i_end)", MessageOf<std::out_of_range>([&] {
@@ -112,7 +113,7 @@ TEST_F(UniformsTest, ArrayLoadsChangedValuesWithinItsDeclaredSize)
     m_gl.ClearCalls();
     directions = std::vector<renderdata::Vec3<float>>{{0, 0, 1}, {0, 1, 0}};
     directions = std::vector<renderdata::Vec3<float>>{{0, 0, 1}, {0, 1, 0}};
-    EXPECT_EQ((Calls{FakeGL::Call("glUniform3fv", 5, 2, c_pointer)}), m_gl.GetCalls());
+    EXPECT_EQ((Calls{FakeGL::Call("glUniform3fv", 5, 2, c_uniformsPointer)}), m_gl.GetCalls());
 }
 
 TEST_F(UniformsTest, LoadUniformArrayChecksItsArguments)
@@ -126,7 +127,7 @@ TEST_F(UniformsTest, LoadUniformArrayChecksItsArguments)
     GLProgram::LoadUniformArray(4, 0, static_cast<float const*>(nullptr));
     EXPECT_EQ(Calls{}, m_gl.GetCalls());
     GLProgram::LoadUniformArray(4, 2, values);
-    EXPECT_EQ((Calls{FakeGL::Call("glUniform1fv", 4, 2, c_pointer)}), m_gl.GetCalls());
+    EXPECT_EQ((Calls{FakeGL::Call("glUniform1fv", 4, 2, c_uniformsPointer)}), m_gl.GetCalls());
 }
 
 } // namespace

@@ -23,7 +23,7 @@ VariableType Vec(int i_size, PrecisionHint i_precision = PrecisionHint::High, st
     return VariableType(PrimitiveType::Float, CompoundType::Vector, i_size, i_arraySize, i_precision);
 }
 
-VariableType const c_highFloat(PrimitiveType::Float, CompoundType::None, 0, 0, PrecisionHint::High);
+VariableType const c_variablesHighFloat(PrimitiveType::Float, CompoundType::None, 0, 0, PrecisionHint::High);
 VariableType const c_highMat4(PrimitiveType::Float, CompoundType::Matrix, 4, 0, PrecisionHint::High);
 
 std::string Declaration(VariableDefinition const& i_definition)
@@ -33,7 +33,7 @@ std::string Declaration(VariableDefinition const& i_definition)
     return text.str();
 }
 
-std::vector<std::string> Names(VariableDefinitionSet const& i_set)
+std::vector<std::string> VariablesNames(VariableDefinitionSet const& i_set)
 {
     std::vector<std::string> names;
     for (VariableDefinition const& definition : i_set)
@@ -41,7 +41,7 @@ std::vector<std::string> Names(VariableDefinitionSet const& i_set)
     return names;
 }
 
-std::vector<std::string> Declarations(VariableDefinitionSet const& i_set)
+std::vector<std::string> VariablesDeclarations(VariableDefinitionSet const& i_set)
 {
     std::vector<std::string> declarations;
     for (VariableDefinition const& definition : i_set)
@@ -155,24 +155,24 @@ TEST(Variables, SetKeepsOneDefinitionPerNameInByteOrder)
     VariableDefinitionSet set;
     set.Add(Vec(3), "Normal_f");
     set.Add(Vec(3), "Normal_f");
-    EXPECT_EQ((std::vector<std::string>{"highp vec3 Normal_f;"}), Declarations(set));
+    EXPECT_EQ((std::vector<std::string>{"highp vec3 Normal_f;"}), VariablesDeclarations(set));
     EXPECT_EQ("attempt to add conflicting variable definition to set",
               MessageOf<std::runtime_error>([&] { set.Add(Vec(3, PrecisionHint::Medium), "Normal_f"); }));
-    EXPECT_EQ((std::vector<std::string>{"highp vec3 Normal_f;"}), Declarations(set));
+    EXPECT_EQ((std::vector<std::string>{"highp vec3 Normal_f;"}), VariablesDeclarations(set));
 
     VariableDefinitionSet ordered;
     for (char const* name : {"PhongSpecularPower", "ModelViewProjection", "lightSourceColor", "MaterialOpacity",
                              "ModelViewNormals", "Model"})
-        ordered.Add(c_highFloat, name);
+        ordered.Add(c_variablesHighFloat, name);
     EXPECT_EQ((std::vector<std::string>{"MaterialOpacity", "Model", "ModelViewNormals", "ModelViewProjection",
                                         "PhongSpecularPower", "lightSourceColor"}),
-              Names(ordered));
+              VariablesNames(ordered));
 }
 
 TEST(Variables, MergeUnitesSetsAndRefusesConflicts)
 {
     VariableDefinitionSet set;
-    set.Add(c_highFloat, "MaterialOpacity");
+    set.Add(c_variablesHighFloat, "MaterialOpacity");
     set.Add(Vec(2), "StepSize");
     VariableDefinitionSet other;
     other.Add(Vec(4, PrecisionHint::Low), "VertexColor_f");
@@ -183,16 +183,17 @@ TEST(Variables, MergeUnitesSetsAndRefusesConflicts)
     merged.Merge(other);
     EXPECT_EQ((std::vector<std::string>{"highp mat4 A;", "highp float MaterialOpacity;", "highp vec2 StepSize;",
                                         "lowp vec4 VertexColor_f;"}),
-              Declarations(merged));
+              VariablesDeclarations(merged));
 
     VariableDefinitionSet conflicting;
-    conflicting.Add(c_highFloat, "Zeta");
+    conflicting.Add(c_variablesHighFloat, "Zeta");
     conflicting.Add(Vec(3), "StepSize");
     EXPECT_TRUE(set.ConflictsWith(conflicting));
     EXPECT_FALSE(set.ConflictsWith(other));
     EXPECT_EQ("attempt to merge with conflicting definition set",
               MessageOf<std::runtime_error>([&] { set.Merge(conflicting); }));
-    EXPECT_EQ((std::vector<std::string>{"highp float MaterialOpacity;", "highp vec2 StepSize;"}), Declarations(set));
+    EXPECT_EQ((std::vector<std::string>{"highp float MaterialOpacity;", "highp vec2 StepSize;"}),
+              VariablesDeclarations(set));
 }
 
 TEST(Variables, ConflictsComparesTypesAndSubsetComparesNames)

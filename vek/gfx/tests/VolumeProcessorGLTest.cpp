@@ -27,7 +27,7 @@ namespace {
 using namespace vek;
 using VekGfxTests::Rgba;
 
-constexpr unsigned long c_size = 32;
+constexpr unsigned long c_volumeProcessorGLSize = 32;
 
 class ThrowingMode final : public RaycastMode
 {
@@ -40,7 +40,7 @@ public:
 class VolumeProcessorGLTest : public VekGfxTests::PassTargetGLTest
 {
 protected:
-    VolumeProcessorGLTest() : PassTargetGLTest(c_size) {}
+    VolumeProcessorGLTest() : PassTargetGLTest(c_volumeProcessorGLSize) {}
 
     void SetUp() override
     {
@@ -90,8 +90,8 @@ TEST_F(VolumeProcessorGLTest, PixelsOutsideTheHullAreUntouchedAndTheBallShowsIns
     Color const background(40 / 255.0f, 80 / 255.0f, 120 / 255.0f, 1.0f);
     Rgba const untouched{40, 80, 120, 255};
     std::vector<Rgba> const pixels = Frame(background, {});
-    for (unsigned long y = 0; y < c_size; ++y)
-        for (unsigned long x = 0; x < c_size; ++x) {
+    for (unsigned long y = 0; y < c_volumeProcessorGLSize; ++y)
+        for (unsigned long x = 0; x < c_volumeProcessorGLSize; ++x) {
             bool const inHull = x >= 8 && x < 24 && y >= 8 && y < 24;
             if (!inHull) {
                 EXPECT_EQ(untouched, At(pixels, x, y)) << x << ", " << y;

@@ -24,7 +24,7 @@ namespace {
 using namespace vek;
 using VekGfxTests::MessageOf;
 
-class ThrowingMode final : public RaycastMode
+class VolumeProcessorThrowingMode final : public RaycastMode
 {
 public:
     void Accept(RaycastDrawingProgramRunner const&) const override { throw std::runtime_error("mode failed"); }
@@ -177,7 +177,7 @@ TEST_F(VolumeProcessorTest, BuffersGrowInWhole64PixelStepsAndFrameBuffersFollowE
 TEST_F(VolumeProcessorTest, FailedFrameLeavesNothingQueued)
 {
     auto const failing = Node(4);
-    failing->SetRaycastMode(std::make_shared<ThrowingMode>());
+    failing->SetRaycastMode(std::make_shared<VolumeProcessorThrowingMode>());
     auto const occluder = std::make_shared<VekGfxTests::CountedGeometryBuffer>();
     m_processor.AddOpaqueGeometry(WorldSpaceFaces(WorldSpaceGeometry(occluder, Matrix<float>(), nullptr),
                                                   FaceOrientation::Front | FaceOrientation::Back));

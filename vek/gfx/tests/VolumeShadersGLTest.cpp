@@ -31,7 +31,10 @@ using VekGfxTests::Rgba;
 
 unsigned long const c_n = 8;
 
-unsigned char Ramp(unsigned long i_column) { return static_cast<unsigned char>(20 + 30 * i_column); }
+unsigned char Ramp(unsigned long i_column)
+{
+    return static_cast<unsigned char>(20 + 30 * i_column);
+}
 
 // The transfer function's red rises linearly with the value, green falls, blue is 0; alpha is fixed.
 struct Transfer
@@ -51,7 +54,8 @@ protected:
         for (unsigned long row = 0; row < c_size; ++row)
             for (unsigned long column = 0; column < c_size; ++column)
                 for (int channel = 0; channel < 4; ++channel)
-                    pixels[(row * c_size + column) * 4 + channel] = static_cast<unsigned char>(i_column(column)[channel]);
+                    pixels[(row * c_size + column) * 4 + channel] =
+                        static_cast<unsigned char>(i_column(column)[channel]);
         MemoryImageSource<unsigned char[]> const source(SizePixels(c_size, c_size), false, KnownPixelFormat::RGBA8,
                                                         std::move(pixels), bytes, c_size * 4);
         return Texture2D::Create(mp_device, source, false);
@@ -80,23 +84,23 @@ protected:
 
 // From normalized device coordinates to texture coordinates of the volume filling the view.
 Matrix<float> const c_canViewToTexture = Matrix<float>::Translate(0.5f, 0.5f, 0.5f) * Matrix<float>::Scale(0.5f);
-float const c_step = 0.05f;
+float const c_volumeShadersGLStep = 0.05f;
 float const c_stepMm = 0.5f;
 int const c_entry = 64;
 int const c_exit = 191;
 
-struct Expected
+struct VolumeShadersGLExpected
 {
     float red, green, alpha;
 };
 
 // Front-to-back compositing of the same sample along the whole ray, as the shader does it.
-Expected Composite(float i_red, float i_green, float i_alpha, int i_entry = c_entry, int i_exit = c_exit)
+VolumeShadersGLExpected Composite(float i_red, float i_green, float i_alpha, int i_entry = c_entry, int i_exit = c_exit)
 {
     float const maxT = std::abs(float(i_exit - i_entry)) / 255.0f;
-    int const steps = int(std::ceil(maxT / c_step));
+    int const steps = int(std::ceil(maxT / c_volumeShadersGLStep));
     float const a = 1.0f - std::pow(1.0f - i_alpha, c_stepMm);
-    Expected dst{0, 0, 0};
+    VolumeShadersGLExpected dst{0, 0, 0};
     for (int i = 0; i < steps; ++i) {
         dst.red += (1 - dst.alpha) * a * i_red;
         dst.green += (1 - dst.alpha) * a * i_green;
@@ -112,8 +116,8 @@ TEST_F(VolumeShadersGLTest, RayCastingMatchesFrontToBackCompositing)
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
     auto const dvr = [&](int i_lights) {
         return SingleDrawingProgram<PassThroughVertexShader, DVRFragmentShader, NoModifier>::Create(
-            mp_device, CreateProgramBlueprint(PassThroughVertexShader(VertexAttribute::Position3D),
-                                              DVRFragmentShader(i_lights)));
+            mp_device,
+            CreateProgramBlueprint(PassThroughVertexShader(VertexAttribute::Position3D), DVRFragmentShader(i_lights)));
     };
     auto const dvr0 = dvr(0);
     auto const dvr1 = dvr(1);
@@ -159,17 +163,18 @@ TEST_F(VolumeShadersGLTest, RayCastingMatchesFrontToBackCompositing)
                                                            {&transfer->GetInternalTexture(), {}},
                                                            {&entry->GetInternalTexture(), {}},
                                                            {&exit->GetInternalTexture(), {}}});
-            DVRFragmentShader::ConfigurationType const configuration(
-                0, 1, 2, 3, c_canViewToTexture, Matrix<float>(), c_step, c_stepMm, c.reflection,
-                c.lights == 0 ? *noLights : *oneLight);
+            DVRFragmentShader::ConfigurationType const configuration(0, 1, 2, 3, c_canViewToTexture, Matrix<float>(),
+                                                                     c_volumeShadersGLStep, c_stepMm, c.reflection,
+                                                                     c.lights == 0 ? *noLights : *oneLight);
             (c.lights == 0 ? dvr0 : dvr1)->Run(quad, NoConfiguration(), configuration, NoConfiguration());
         });
         // The columns whose gradient samples stay clear of the clamped border.
         for (unsigned long row = 0; row < c_size; ++row)
             for (unsigned long column = 1; column + 1 < c_size; ++column) {
                 float const value = (c.volume == constant ? 128.0f : float(Ramp(column))) / 255.0f;
-                Expected const e = Composite(c.shading * c.transfer.Red(value), c.shading * c.transfer.Green(value),
-                                             c.transfer.alpha / 255.0f, c.entry);
+                VolumeShadersGLExpected const e =
+                    Composite(c.shading * c.transfer.Red(value), c.shading * c.transfer.Green(value),
+                              c.transfer.alpha / 255.0f, c.entry);
                 Rgba const& pixel = pixels[row * c_size + column];
                 EXPECT_LE(std::abs(pixel[0] - 255 * e.red), c.tolerance) << "column " << column << " row " << row;
                 EXPECT_LE(std::abs(pixel[1] - 255 * e.green), c.tolerance) << "column " << column << " row " << row;
@@ -183,8 +188,8 @@ TEST_F(VolumeShadersGLTest, BlendedRayCastingPicksTheTransferFunctionByTheBlendV
 {
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
     auto const program = SingleDrawingProgram<PassThroughVertexShader, BlendedDVRFragmentShader, NoModifier>::Create(
-        mp_device, CreateProgramBlueprint(PassThroughVertexShader(VertexAttribute::Position3D),
-                                          BlendedDVRFragmentShader(0)));
+        mp_device,
+        CreateProgramBlueprint(PassThroughVertexShader(VertexAttribute::Position3D), BlendedDVRFragmentShader(0)));
     auto const noLights = LightingSetupDescription::Create();
     auto const ramp = Volume(Ramp);
     Transfer const first{60};
@@ -202,15 +207,16 @@ TEST_F(VolumeShadersGLTest, BlendedRayCastingPicksTheTransferFunctionByTheBlendV
                                                            {&blendVolume->GetInternalTexture(), {}},
                                                            {&entry->GetInternalTexture(), {}},
                                                            {&exit->GetInternalTexture(), {}}});
-            BlendedDVRFragmentShader::ConfigurationType const configuration(
-                0, 1, 2, 3, 4, 5, c_canViewToTexture, Matrix<float>(), c_step, c_stepMm, false, *noLights);
+            BlendedDVRFragmentShader::ConfigurationType const configuration(0, 1, 2, 3, 4, 5, c_canViewToTexture,
+                                                                            Matrix<float>(), c_volumeShadersGLStep,
+                                                                            c_stepMm, false, *noLights);
             program->Run(quad, NoConfiguration(), configuration, NoConfiguration());
         });
         for (unsigned long column = 0; column < c_size; ++column) {
             Rgba const& pixel = pixels[3 * c_size + column];
             float const value = float(Ramp(column)) / 255.0f;
             if (blend == 0) {
-                Expected const e = Composite(first.Red(value), first.Green(value), 60 / 255.0f);
+                VolumeShadersGLExpected const e = Composite(first.Red(value), first.Green(value), 60 / 255.0f);
                 EXPECT_LE(std::abs(pixel[0] - 255 * e.red), 1.5f) << column;
                 EXPECT_LE(std::abs(pixel[1] - 255 * e.green), 1.5f) << column;
                 EXPECT_LE(std::abs(pixel[3] - 255 * e.alpha), 1.0f) << column;

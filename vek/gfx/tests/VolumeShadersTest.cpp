@@ -23,20 +23,20 @@ using namespace vek::shaders;
 using Calls = std::vector<std::string>;
 using VekGfxTests::MessageOf;
 
-GLSLVersion const c_version(1, 40, false);
+GLSLVersion const c_volumeShadersVersion(1, 40, false);
 
-template <class Shader> std::string Body(Shader const& i_shader)
+template <class Shader> std::string VolumeShadersBody(Shader const& i_shader)
 {
     std::ostringstream text;
-    i_shader.WriteBody(text, c_version);
+    i_shader.WriteBody(text, c_volumeShadersVersion);
     return text.str();
 }
 
-std::string Written(VariableDefinitionSet const& i_set)
+std::string VolumeShadersWritten(VariableDefinitionSet const& i_set)
 {
     std::ostringstream text;
     for (VariableDefinition const& definition : i_set)
-        definition.Write(text, c_version);
+        definition.Write(text, c_volumeShadersVersion);
     return text.str();
 }
 
@@ -47,10 +47,10 @@ class VolumeShadersTest : public TestGL::FakeGLTest
 protected:
     VolumeShadersTest() : m_program(4, VertexAttribute::Position3D, nullptr, nullptr)
     {
-        char const* const names[] = {"LightSourceColors", "LightSourceDirections", "VolumeTexture",   "TransferTexture",
-                                     "TransferTexture0",  "TransferTexture1",      "BlendVolume",     "EntryTexture",
-                                     "ExitTexture",       "CanViewToTexture",      "ModelViewNormals", "VolumeStepSize",
-                                     "VolumeStepSizeMm",  "ReflectionMode"};
+        char const* const names[] = {
+            "LightSourceColors", "LightSourceDirections", "VolumeTexture",    "TransferTexture", "TransferTexture0",
+            "TransferTexture1",  "BlendVolume",           "EntryTexture",     "ExitTexture",     "CanViewToTexture",
+            "ModelViewNormals",  "VolumeStepSize",        "VolumeStepSizeMm", "ReflectionMode"};
         int location = 10;
         for (char const* name : names)
             m_gl.SetUniformLocation(name, location++);
@@ -63,13 +63,15 @@ protected:
 
 TEST_F(VolumeShadersTest, LightsSizeTheDeclarationsAndTheLoop)
 {
-    std::string const none = Written(DVRFragmentShader(0).GetUniforms()) + Body(DVRFragmentShader(0));
+    std::string const none =
+        VolumeShadersWritten(DVRFragmentShader(0).GetUniforms()) + VolumeShadersBody(DVRFragmentShader(0));
     EXPECT_EQ(std::string::npos, none.find("LightSource"));
-    EXPECT_EQ(std::string::npos, Body(BlendedDVRFragmentShader(0)).find("lightSourceIndex"));
-    EXPECT_NE(std::string::npos, Written(BlendedDVRFragmentShader(2).GetUniforms()).find("LightSourceColors[2];"));
-    EXPECT_NE(std::string::npos, Body(DVRFragmentShader(2)).find("lightSourceIndex < 2;"));
-    EXPECT_EQ("highp vec3 Position3D_f;", Written(DVRFragmentShader(1).GetInputs()));
-    EXPECT_EQ("highp vec2 TextureCoords2D_f;", Written(CalculateThicknessFragmentShader().GetInputs()));
+    EXPECT_EQ(std::string::npos, VolumeShadersBody(BlendedDVRFragmentShader(0)).find("lightSourceIndex"));
+    EXPECT_NE(std::string::npos,
+              VolumeShadersWritten(BlendedDVRFragmentShader(2).GetUniforms()).find("LightSourceColors[2];"));
+    EXPECT_NE(std::string::npos, VolumeShadersBody(DVRFragmentShader(2)).find("lightSourceIndex < 2;"));
+    EXPECT_EQ("highp vec3 Position3D_f;", VolumeShadersWritten(DVRFragmentShader(1).GetInputs()));
+    EXPECT_EQ("highp vec2 TextureCoords2D_f;", VolumeShadersWritten(CalculateThicknessFragmentShader().GetInputs()));
 }
 
 TEST_F(VolumeShadersTest, WrongLightCountLoadsNothingInDVRAndAllOwnUniformsFirstWhenBlended)

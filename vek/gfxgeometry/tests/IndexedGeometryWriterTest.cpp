@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 
 #include "testsupport/TestMeshes.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ using namespace vek::IndexedGeometryWriter;
 using GeometrySourcesTests::MessageOf;
 using renderdata::OutputIterator;
 
-constexpr auto P = VertexAttribute::Position3D;
-constexpr auto N = VertexAttribute::Normal;
-constexpr auto T = VertexAttribute::TextureCoords2D;
-constexpr auto C = VertexAttribute::VertexColor;
-constexpr auto S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::P;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 constexpr unsigned char kGuard = 0xA5;
 
@@ -36,14 +37,16 @@ struct Outputs
 
     GeometrySinkOutputIterators Begin()
     {
-        return {{position.data(), 16}, {normal.data(), 16}, {texCoords.data(), 12}, {color.data(), 8}, {scalar.data(), 8}};
+        return {
+            {position.data(), 16}, {normal.data(), 16}, {texCoords.data(), 12}, {color.data(), 8}, {scalar.data(), 8}};
     }
 
     // Bytes a cursor advanced over, divided by the vertices: 0 or the element's size.
     static std::size_t PerVertex(char const* ip_start, char const* ip_end, std::size_t i_stride, std::size_t i_element,
                                  std::size_t i_vertices)
     {
-        return ip_end == ip_start ? 0 : (static_cast<std::size_t>(ip_end - ip_start) / i_stride / i_vertices) * i_element;
+        return ip_end == ip_start ? 0
+                                  : (static_cast<std::size_t>(ip_end - ip_start) / i_stride / i_vertices) * i_element;
     }
 
     static bool GuardsKept(std::vector<char> const& i_bytes, std::size_t i_stride, std::size_t i_element)
@@ -75,7 +78,8 @@ TIRenderLayerContainer FullCornerLayers(std::size_t i_triangles)
     layers.SetColorLayer(std::make_shared<TIndexedLayer<std::array<Color, 3>>>(
         i_triangles, std::array<Color, 3>{Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 0.5f)}));
     layers.SetTexcoordLayer(std::make_shared<TIndexedLayer<std::array<Vector<float, 2>, 3>>>(
-        i_triangles, std::array<Vector<float, 2>, 3>{Vector<float, 2>(0, 0), Vector<float, 2>(1, 0), Vector<float, 2>(0, 1)}));
+        i_triangles,
+        std::array<Vector<float, 2>, 3>{Vector<float, 2>(0, 0), Vector<float, 2>(1, 0), Vector<float, 2>(0, 1)}));
     layers.SetScalarLayer(
         std::make_shared<TIndexedLayer<std::array<float, 3>>>(i_triangles, std::array<float, 3>{0.25f, 0.5f, 0.75f}));
     return layers;
@@ -109,18 +113,22 @@ TEST(TriangleWriterByIndex, EveryMemberWritesItsAttributesAndAddsThree)
         std::uint64_t vertexCount = 7;
         GetTriangleWriter(requested)(cursors, layers, mesh, 0, vertexCount);
         EXPECT_EQ(10u, vertexCount) << "row " << row;
-        std::size_t const bytes = Outputs::PerVertex(outputs.position.data(), cursors.position.GetPointer(), 16, 12, 3) +
-                                  Outputs::PerVertex(outputs.normal.data(), cursors.normal.GetPointer(), 16, 12, 3) +
-                                  Outputs::PerVertex(outputs.texCoords.data(), cursors.texCoords.GetPointer(), 12, 8, 3) +
-                                  Outputs::PerVertex(outputs.color.data(), cursors.color.GetPointer(), 8, 4, 3) +
-                                  Outputs::PerVertex(outputs.scalar.data(), cursors.scalar.GetPointer(), 8, 4, 3);
+        std::size_t const bytes =
+            Outputs::PerVertex(outputs.position.data(), cursors.position.GetPointer(), 16, 12, 3) +
+            Outputs::PerVertex(outputs.normal.data(), cursors.normal.GetPointer(), 16, 12, 3) +
+            Outputs::PerVertex(outputs.texCoords.data(), cursors.texCoords.GetPointer(), 12, 8, 3) +
+            Outputs::PerVertex(outputs.color.data(), cursors.color.GetPointer(), 8, 4, 3) +
+            Outputs::PerVertex(outputs.scalar.data(), cursors.scalar.GetPointer(), 8, 4, 3);
         EXPECT_EQ(expectedBytes[row], bytes) << "row " << row;
         // What a member writes is what the per-corner routine writes; the rest stays guard.
-        auto const same = [&](std::vector<char> const& i_written, std::vector<char> const& i_reference, bool i_requested) {
+        auto const same = [&](std::vector<char> const& i_written, std::vector<char> const& i_reference,
+                              bool i_requested) {
             return i_requested ? i_written == i_reference
                                : std::vector<char>(i_written.size(), static_cast<char>(kGuard)) == i_written;
         };
-        auto const has = [&](VertexAttribute i_attribute) { return (requested & i_attribute) == Flags<VertexAttribute>(i_attribute); };
+        auto const has = [&](VertexAttribute i_attribute) {
+            return (requested & i_attribute) == Flags<VertexAttribute>(i_attribute);
+        };
         EXPECT_TRUE(same(outputs.position, full.position, has(P))) << "row " << row;
         EXPECT_TRUE(same(outputs.normal, full.normal, has(N))) << "row " << row;
         EXPECT_TRUE(same(outputs.texCoords, full.texCoords, has(T))) << "row " << row;
@@ -132,7 +140,7 @@ TEST(TriangleWriterByIndex, EveryMemberWritesItsAttributesAndAddsThree)
     float corner0[3];
     std::memcpy(corner0, full.position.data(), sizeof(corner0));
     EXPECT_EQ((std::vector<float>{7, 8, 9}), std::vector<float>(corner0, corner0 + 3));
-    EXPECT_EQ('\xff', full.color[0]);     // corner 0 red
+    EXPECT_EQ('\xff', full.color[0]);             // corner 0 red
     EXPECT_EQ(char(0x80), full.color[8 + 8 + 3]); // corner 2 alpha 0.5
 }
 
@@ -172,12 +180,10 @@ TEST(IndexedGeometryWriter, MissingLayersAreNamedInOrderBeforeAnythingIsWritten)
     for (Case const& c : cases) {
         Outputs outputs(6);
         GeometrySinkOutputIterators cursors = outputs.Begin();
-        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] {
-                      WriteTriangleVertexData(c.requested, *mesh, 0, 2, vertexLayers, cursors);
-                  }));
-        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] {
-                      WriteTriangleVertexData(c.requested, *mesh, 0, 2, cornerLayers, cursors);
-                  }));
+        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>(
+                                 [&] { WriteTriangleVertexData(c.requested, *mesh, 0, 2, vertexLayers, cursors); }));
+        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>(
+                                 [&] { WriteTriangleVertexData(c.requested, *mesh, 0, 2, cornerLayers, cursors); }));
         std::uint64_t counter = 0;
         EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] {
                       WriteVertexData(c.requested, *mesh, 0, 4, vertexLayers, counter,
@@ -213,7 +219,8 @@ TEST(IndexedGeometryWriter, VertexDataCountsOnAndIndicesGoThroughTheTable)
     for (unsigned long vertex = 0; vertex < 6; ++vertex)
         table->SetValueAt(vertex, 100 + vertex);
     std::vector<unsigned int> indices(7, 0u);
-    WriteTriangleIndexData(*mesh, 1, 3, table, OutputIterator<unsigned int>(reinterpret_cast<char*>(indices.data()), 4));
+    WriteTriangleIndexData(*mesh, 1, 3, table,
+                           OutputIterator<unsigned int>(reinterpret_cast<char*>(indices.data()), 4));
     std::vector<unsigned int> expected;
     for (std::size_t triangle = 1; triangle < 3; ++triangle)
         for (std::size_t corner = 0; corner < 3; ++corner)
@@ -221,9 +228,8 @@ TEST(IndexedGeometryWriter, VertexDataCountsOnAndIndicesGoThroughTheTable)
     expected.push_back(0);
     EXPECT_EQ(expected, indices);
     EXPECT_EQ("If you want to write vertex index data you must pass a valid index layer",
-              MessageOf<std::invalid_argument>([&] {
-                  WriteTriangleIndexData(*mesh, 0, 1, nullptr, OutputIterator<unsigned int>());
-              }));
+              MessageOf<std::invalid_argument>(
+                  [&] { WriteTriangleIndexData(*mesh, 0, 1, nullptr, OutputIterator<unsigned int>()); }));
 }
 
 TEST(IndexedGeometryWriter, PerVertexTrianglesRepeatSharedVertexValues)

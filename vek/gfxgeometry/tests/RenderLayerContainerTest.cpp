@@ -4,6 +4,7 @@
 
 #include "VekMesh3D/TIndexedLayer.h"
 #include "VekUtility/Optional.h"
+#include "vek/gfx/tests/AttributeLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,10 @@ using GeometrySourcesTests::MessageOf;
 using VINormalsLayer = TIndexedLayer<Vector<float, 3>>;
 using TINormalsLayer = TIndexedLayer<std::array<Vector<float, 3>, 3>>;
 
-constexpr auto N = VertexAttribute::Normal;
-constexpr auto T = VertexAttribute::TextureCoords2D;
-constexpr auto C = VertexAttribute::VertexColor;
-constexpr auto S = VertexAttribute::VertexScalar;
+using VekGfxTests::C;
+using VekGfxTests::N;
+using VekGfxTests::S;
+using VekGfxTests::T;
 
 TEST(RenderLayerContainer, FactoriesReportNormalPlusEachNonNullLayer)
 {
@@ -40,7 +41,8 @@ TEST(RenderLayerContainer, FactoriesReportNormalPlusEachNonNullLayer)
         {CreateRenderData(vi, std::shared_ptr<TIIndexedLayer<Color>>()).GetAvailableRenderData(), N},
         {CreateRenderData(ti).GetAvailableRenderData(), N},
         {CreateRenderData(std::unique_ptr<TINormals>(new TINormalsLayer(2))).GetAvailableRenderData(), N},
-        {CreateRenderData(ti, std::make_shared<TIndexedLayer<std::array<Color, 3>>>(2)).GetAvailableRenderData(), N | C},
+        {CreateRenderData(ti, std::make_shared<TIndexedLayer<std::array<Color, 3>>>(2)).GetAvailableRenderData(),
+         N | C},
         {CreateRenderData(ti, std::make_shared<TIndexedLayer<std::array<Vector<float, 2>, 3>>>(2))
              .GetAvailableRenderData(),
          N | T},
@@ -67,26 +69,21 @@ TEST(RenderLayerContainer, NullNormalLayerIsRefusedEverywhere)
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] { TIRenderLayerContainer{noTI}; }));
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] { CreateRenderData(noVI); }));
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] { CreateRenderData(std::unique_ptr<VINormals>()); }));
-    EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
-                  CreateRenderData(noVI, std::make_shared<TIndexedLayer<Color>>(1));
-              }));
-    EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
-                  CreateRenderData(noVI, std::make_shared<TIndexedLayer<Vector<float, 2>>>(1));
-              }));
-    EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
-                  CreateRenderData(noVI, std::make_shared<TIndexedLayer<float>>(1));
-              }));
+    EXPECT_EQ(message, MessageOf<std::invalid_argument>(
+                           [&] { CreateRenderData(noVI, std::make_shared<TIndexedLayer<Color>>(1)); }));
+    EXPECT_EQ(message, MessageOf<std::invalid_argument>(
+                           [&] { CreateRenderData(noVI, std::make_shared<TIndexedLayer<Vector<float, 2>>>(1)); }));
+    EXPECT_EQ(message, MessageOf<std::invalid_argument>(
+                           [&] { CreateRenderData(noVI, std::make_shared<TIndexedLayer<float>>(1)); }));
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] { CreateRenderData(noTI); }));
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] { CreateRenderData(std::unique_ptr<TINormals>()); }));
-    EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
-                  CreateRenderData(noTI, std::make_shared<TIndexedLayer<std::array<Color, 3>>>(1));
-              }));
+    EXPECT_EQ(message, MessageOf<std::invalid_argument>(
+                           [&] { CreateRenderData(noTI, std::make_shared<TIndexedLayer<std::array<Color, 3>>>(1)); }));
     EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
                   CreateRenderData(noTI, std::make_shared<TIndexedLayer<std::array<Vector<float, 2>, 3>>>(1));
               }));
-    EXPECT_EQ(message, MessageOf<std::invalid_argument>([&] {
-                  CreateRenderData(noTI, std::make_shared<TIndexedLayer<std::array<float, 3>>>(1));
-              }));
+    EXPECT_EQ(message, MessageOf<std::invalid_argument>(
+                           [&] { CreateRenderData(noTI, std::make_shared<TIndexedLayer<std::array<float, 3>>>(1)); }));
 
     auto const kept = std::make_shared<VINormalsLayer>(3);
     VIRenderLayerContainer container(kept);

@@ -14,7 +14,8 @@ using namespace vek;
 
 namespace {
 
-template <typename Exception, typename Function> void ExpectThrowWith(Function&& i_call, const char* i_message)
+template <typename Exception, typename Function>
+void ValueStreamExpectThrowWith(Function&& i_call, const char* i_message)
 {
     try {
         i_call();
@@ -106,11 +107,13 @@ TEST(ValueStream, StreamThatEndsEarlyFailsWhenTheValueIsDue)
         if (asDouble) {
             ValueStream<double> stream = volume.ReadVoxels();
             EXPECT_EQ(699u, stream.Read(doubles.data(), 699));
-            ExpectThrowWith<std::runtime_error>([&] { stream.Read(doubles.data(), 1); }, "Unexpected end-of-stream");
+            ValueStreamExpectThrowWith<std::runtime_error>([&] { stream.Read(doubles.data(), 1); },
+                                                           "Unexpected end-of-stream");
         } else {
             ValueStream<unsigned short> stream = volume.ReadVoxels<PixelFormat::UInt16>();
             EXPECT_EQ(699u, stream.Read(raw.data(), 699));
-            ExpectThrowWith<std::runtime_error>([&] { stream.Read(raw.data(), 1); }, "Unexpected end-of-stream");
+            ValueStreamExpectThrowWith<std::runtime_error>([&] { stream.Read(raw.data(), 1); },
+                                                           "Unexpected end-of-stream");
         }
     }
 }
@@ -118,7 +121,7 @@ TEST(ValueStream, StreamThatEndsEarlyFailsWhenTheValueIsDue)
 TEST(IDenseVolumeSource, ReadsVoxelsAsDoublesOrInTheirOwnType)
 {
     const DenseVolume<PixelFormat::UInt16> volume(Iota16(65536), SizeVoxels(256, 256, 1));
-    ExpectThrowWith<std::domain_error>(
+    ValueStreamExpectThrowWith<std::domain_error>(
         [&] { volume.ReadVoxels<PixelFormat::Int16>(); },
         "Requested value format is not Double and does not match volume source's format");
     ValueStream<double> stream = volume.ReadVoxels();
@@ -140,6 +143,6 @@ TEST(IDenseVolumeSource, ReadsVoxelsAsDoublesOrInTheirOwnType)
     EXPECT_EQ(std::vector<double>({0.125, -7.0}), same);
 
     const BytesVolume invalid(static_cast<PixelFormat>(9), SizeVoxels(1, 1, 1), "x");
-    ExpectThrowWith<std::invalid_argument>([&] { invalid.ReadVoxels(); },
-                                           "Invalid value for PixelFormat or incomplete switch!");
+    ValueStreamExpectThrowWith<std::invalid_argument>([&] { invalid.ReadVoxels(); },
+                                                      "Invalid value for PixelFormat or incomplete switch!");
 }

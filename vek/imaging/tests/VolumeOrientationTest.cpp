@@ -13,7 +13,7 @@ using vek::VolumeOrientation;
 using Size3 = vek::Size<double, 3>;
 using Vector3 = vek::Vector<double, 3>;
 
-VolumeOrientation Plain()
+VolumeOrientation VolumeOrientationPlain()
 {
     return VolumeOrientation(OrientedAxis3D(Axis3D::X, false), OrientedAxis3D(Axis3D::Y, false),
                              OrientedAxis3D(Axis3D::Z, false));
@@ -42,7 +42,7 @@ TEST(VolumeOrientation, AllOrientationsAreFortyEightDistinctOnes)
             EXPECT_NE(all[i], all[j]) << i << " and " << j;
         }
     }
-    EXPECT_EQ(Plain(), all[7]);
+    EXPECT_EQ(VolumeOrientationPlain(), all[7]);
     EXPECT_EQ(VolumeOrientation(OrientedAxis3D(Axis3D::X, true), OrientedAxis3D(Axis3D::Y, true),
                                 OrientedAxis3D(Axis3D::Z, true)),
               all[0]);
@@ -74,9 +74,9 @@ TEST(VolumeOrientation, ReordersSizesIntoWorldAxisOrder)
 TEST(VolumeOrientation, PhysicalVolumeSizeIsCountTimesVoxelSize)
 {
     EXPECT_EQ(Size3(1.0, 0.75, 4.0),
-              Plain().GetPhysicalVolumeSizeInRCS(vek::SizeVoxels(2, 3, 4), Size3(0.5, 0.25, 1.0)));
+              VolumeOrientationPlain().GetPhysicalVolumeSizeInRCS(vek::SizeVoxels(2, 3, 4), Size3(0.5, 0.25, 1.0)));
     try {
-        Plain().GetPhysicalVolumeSizeInRCS(vek::SizeVoxels(2, 3, 4), Size3(-0.5, 0.25, 1.0));
+        VolumeOrientationPlain().GetPhysicalVolumeSizeInRCS(vek::SizeVoxels(2, 3, 4), Size3(-0.5, 0.25, 1.0));
         ADD_FAILURE() << "a negative voxel size was accepted";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ("None of the components of i_size can be strictly negative!", error.what());

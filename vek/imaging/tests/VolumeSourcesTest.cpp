@@ -26,7 +26,8 @@ using namespace vek;
 
 namespace {
 
-template <typename Exception, typename Function> void ExpectThrowWith(Function&& i_call, const char* i_message)
+template <typename Exception, typename Function>
+void VolumeSourcesExpectThrowWith(Function&& i_call, const char* i_message)
 {
     try {
         i_call();
@@ -133,16 +134,17 @@ TEST(DenseVolume, RandomAccessInStreamOrder)
     const Octet last = volume.GetVoxelOctet(1, 2, 3);
     EXPECT_TRUE(std::all_of(last.begin(), last.end(), [&](short v) { return v == at(1, 2, 3); }));
 
-    ExpectThrowWith<std::out_of_range>([&] { volume.GetVoxelOctet(2, 3, 4); },
-                                       "i_column is equal or larger than than the volume's number of columns.");
-    ExpectThrowWith<std::out_of_range>([&] { volume.GetVoxel(1, 3, 4); },
-                                       "i_row is equal or larger than volume's number of rows.");
-    ExpectThrowWith<std::out_of_range>([&] { volume.GetVoxel(1, 2, 4); },
-                                       "i_slice is equal or larger than volume's number of slices.");
+    VolumeSourcesExpectThrowWith<std::out_of_range>(
+        [&] { volume.GetVoxelOctet(2, 3, 4); },
+        "i_column is equal or larger than than the volume's number of columns.");
+    VolumeSourcesExpectThrowWith<std::out_of_range>([&] { volume.GetVoxel(1, 3, 4); },
+                                                    "i_row is equal or larger than volume's number of rows.");
+    VolumeSourcesExpectThrowWith<std::out_of_range>([&] { volume.GetVoxel(1, 2, 4); },
+                                                    "i_slice is equal or larger than volume's number of slices.");
 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(short)),
               ReadAll(volume));
-    ExpectThrowWith<std::invalid_argument>(
+    VolumeSourcesExpectThrowWith<std::invalid_argument>(
         [] { DenseVolume<PixelFormat::Int16>(std::vector<short>(23), SizeVoxels(2, 3, 4)); },
         "i_data does not match i_size.");
 }
@@ -150,15 +152,16 @@ TEST(DenseVolume, RandomAccessInStreamOrder)
 TEST(BitmapSourcesDenseVolumeSource, RefusesListsThatAreNoVolume)
 {
     using List = std::vector<std::shared_ptr<IBitmapSource>>;
-    ExpectThrowWith<std::invalid_argument>([] { BitmapSourcesDenseVolumeSource(List{}); }, "i_bitmaps cannot be empty");
-    ExpectThrowWith<std::invalid_argument>(
+    VolumeSourcesExpectThrowWith<std::invalid_argument>([] { BitmapSourcesDenseVolumeSource(List{}); },
+                                                        "i_bitmaps cannot be empty");
+    VolumeSourcesExpectThrowWith<std::invalid_argument>(
         [] {
             BitmapSourcesDenseVolumeSource(List{Bitmap16(SizePixels(2, 2), 0), nullptr});
         },
         "One or more nullptrs in i_bitmaps");
     EXPECT_THROW(BitmapSourcesDenseVolumeSource(List{Bitmap16(SizePixels(4, 4), 0), Bitmap16(SizePixels(4, 5), 0)}),
                  std::invalid_argument);
-    ExpectThrowWith<std::invalid_argument>(
+    VolumeSourcesExpectThrowWith<std::invalid_argument>(
         [] {
             BitmapSourcesDenseVolumeSource(
                 List{Bitmap8(PixelFormat::UInt8, SizePixels(4, 4)), Bitmap8(PixelFormat::Int8, SizePixels(4, 4))});

@@ -18,7 +18,7 @@ using IsosurfacingTests::ErrorMessage;
 
 namespace {
 
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double gridAndSeedNotANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
 Rect<double, 3> Box(double i_sx, double i_sy, double i_sz, double i_x = 0.0)
@@ -88,10 +88,10 @@ TEST(GridAndSeed, EquidistantGridRefusesBadInput)
     };
     const Case cases[] = {
         {Box(1, -0.1, 1), 0.5, emptyRoi},
-        {Box(1, notANumber, 1), 0.5, emptyRoi},
+        {Box(1, gridAndSeedNotANumber, 1), 0.5, emptyRoi},
         {Box(1, 1, 1), 0.0, badVoxel},
         {Box(1, 1, 1), -1.0, badVoxel},
-        {Box(1, 1, 1), notANumber, badVoxel},
+        {Box(1, 1, 1), gridAndSeedNotANumber, badVoxel},
         {Box(1, 1, 1), infinity, "[Isosurfacing] Cannot create grid with infinite voxel size."},
         {Box(1, infinity, 1), 0.5, "[Isosurfacing] Cannot create a grid for an infinite roi."},
         {Box(1e10, 1, 1), 1e-3, "[Isosurfacing] Cannot create a grid of more than 2^31 - 1 cells per axis."},
@@ -145,7 +145,7 @@ TEST(GridAndSeed, SeedOutsideOrOnAFlatGrid)
     PlaneFixture plane(0.5);
     EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(10.000001, 5, 5); }));
     EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, -1e-9, 5); }));
-    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 5, notANumber); }));
+    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 5, gridAndSeedNotANumber); }));
     plane.grid.bounds = Box(10, -1, 10);
     EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 0, 5); }));
     EXPECT_EQ(0, plane.field->evaluations);

@@ -20,7 +20,7 @@ ImplicitSurface Sphere(double i_radius)
         std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), Vector<double, 3>(0.0, 0.0, 0.0)));
 }
 
-double At(const ImplicitSurface& i_surface, double i_x, double i_y, double i_z)
+double ImplicitSurfaceAt(const ImplicitSurface& i_surface, double i_x, double i_y, double i_z)
 {
     return i_surface.GetFunction()->Evaluate(Point<double, 3>(i_x, i_y, i_z));
 }
@@ -42,13 +42,13 @@ TEST(ImplicitSurface, OffsetMovesTheLevelSetAndCopiesKeepTheOldField)
     ImplicitSurface surface = Sphere(3.0);
     const ImplicitSurface before = surface;
     surface.Offset(2.0);
-    EXPECT_NEAR(0.0, At(surface, 5.0, 0.0, 0.0), 1e-12);
-    EXPECT_NEAR(0.0, At(before, 3.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(0.0, ImplicitSurfaceAt(surface, 5.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(0.0, ImplicitSurfaceAt(before, 3.0, 0.0, 0.0), 1e-12);
     EXPECT_NE(before.GetFunction(), surface.GetFunction());
 
     ImplicitSurface smaller = Sphere(3.0);
     smaller.Offset(-1.0);
-    EXPECT_NEAR(0.0, At(smaller, 0.0, 2.0, 0.0), 1e-12);
+    EXPECT_NEAR(0.0, ImplicitSurfaceAt(smaller, 0.0, 2.0, 0.0), 1e-12);
 
     // Never short-cut: a zero offset still wraps.
     ImplicitSurface same = Sphere(3.0);
@@ -61,8 +61,8 @@ TEST(ImplicitSurface, TransformCarriesTheSurfaceAndASingularMatrixChangesNothing
 {
     ImplicitSurface surface = Sphere(3.0);
     surface.Transform(Matrix<double>::Translate(10.0, 0.0, 0.0));
-    EXPECT_NEAR(0.0, At(surface, 13.0, 0.0, 0.0), 1e-12);
-    EXPECT_NEAR(-3.0, At(surface, 10.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(0.0, ImplicitSurfaceAt(surface, 13.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(-3.0, ImplicitSurfaceAt(surface, 10.0, 0.0, 0.0), 1e-12);
 
     const auto held = surface.GetFunction();
     EXPECT_THROW(surface.Transform(Matrix<double>::Scale(1.0, 0.0, 1.0)), std::domain_error);
@@ -73,29 +73,29 @@ TEST(ImplicitSurface, InvertAndBooleans)
 {
     ImplicitSurface twice = Sphere(3.0);
     twice.Invert();
-    EXPECT_NEAR(3.0, At(twice, 0.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(3.0, ImplicitSurfaceAt(twice, 0.0, 0.0, 0.0), 1e-12);
     twice.Invert();
-    EXPECT_NEAR(-3.0, At(twice, 0.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(-3.0, ImplicitSurfaceAt(twice, 0.0, 0.0, 0.0), 1e-12);
 
     ImplicitSurface moved = Sphere(1.0);
     moved.Transform(Matrix<double>::Translate(3.0, 0.0, 0.0));
 
     ImplicitSurface unite = Sphere(3.0);
     unite.BooleanUnion(moved);
-    EXPECT_NEAR(-1.0, At(unite, 3.0, 0.0, 0.0), 1e-12); // min(0, -1)
+    EXPECT_NEAR(-1.0, ImplicitSurfaceAt(unite, 3.0, 0.0, 0.0), 1e-12); // min(0, -1)
 
     ImplicitSurface subtract = Sphere(3.0);
     subtract.BooleanSubtraction(moved);
-    EXPECT_NEAR(1.0, At(subtract, 3.0, 0.0, 0.0), 1e-12);  // max(0, 1)
-    EXPECT_NEAR(-2.0, At(subtract, 0.0, 0.0, 0.0), 1e-12); // max(-3, -2)
+    EXPECT_NEAR(1.0, ImplicitSurfaceAt(subtract, 3.0, 0.0, 0.0), 1e-12);  // max(0, 1)
+    EXPECT_NEAR(-2.0, ImplicitSurfaceAt(subtract, 0.0, 0.0, 0.0), 1e-12); // max(-3, -2)
 
     ImplicitSurface intersect = Sphere(3.0);
     intersect.BooleanIntersection(moved);
-    EXPECT_NEAR(1.0, At(intersect, 1.0, 0.0, 0.0), 1e-12); // max(-2, 1)
+    EXPECT_NEAR(1.0, ImplicitSurfaceAt(intersect, 1.0, 0.0, 0.0), 1e-12); // max(-2, 1)
 
     ImplicitSurface self = Sphere(3.0);
     self.BooleanUnion(self);
-    EXPECT_NEAR(-3.0, At(self, 0.0, 0.0, 0.0), 1e-12);
+    EXPECT_NEAR(-3.0, ImplicitSurfaceAt(self, 0.0, 0.0, 0.0), 1e-12);
 }
 
 TEST(ImplicitSurface, BoundingBoxAndSurfacePointForwardAtLevelZero)

@@ -32,9 +32,9 @@ namespace {
 
 using P = Point<double, 3>;
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::size_t>;
-const double tolerance = 1e-7;
+const double octreeCreationTolerance = 1e-7;
 
-ImplicitSurface Sphere(double i_radius, const Vector<double, 3>& i_centre)
+ImplicitSurface OctreeCreationSphere(double i_radius, const Vector<double, 3>& i_centre)
 {
     return ImplicitSurface(std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre));
 }
@@ -175,21 +175,21 @@ TEST(QEFOctreeCreation, WalkProcessesTheSheetThroughTheSeedCellOnly)
                                         [](const P& p) { return Vector<double, 3>(1.0 - 2.0 * p[0], 0, 0); }));
     const Case cases[] = {
         {"uncrossed seed cell", PlaneAcross(0.9), {0.1, 0.1, 0.1}, 2, {Cell(0, 0, 0, 2)}},
-        {"depth 0", Sphere(0.3, {0.5, 0.5, 0.5}), {0.2, 0.5, 0.5}, 0, {Cell(0, 0, 0, 0)}},
+        {"depth 0", OctreeCreationSphere(0.3, {0.5, 0.5, 0.5}), {0.2, 0.5, 0.5}, 0, {Cell(0, 0, 0, 0)}},
         {"seed outside the cube, sheet to the border", PlaneAcross(0.1), {-1.0, 0.6, 0.6}, 2, Column(0, 2)},
         {"two sheets", twoSheets, {0.2, 0.4, 0.6}, 2, Column(0, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.processed, Processed(CreateQEFOctree(c.surface, c.seed, c.depth, tolerance)));
+        EXPECT_EQ(c.processed, Processed(CreateQEFOctree(c.surface, c.seed, c.depth, octreeCreationTolerance)));
     }
 }
 
 TEST(QEFOctreeCreation, ProcessedCellsAreExactlyThoseReachableAcrossCrossedElements)
 {
-    const ImplicitSurface sphere = Sphere(0.31, {0.47, 0.52, 0.5});
+    const ImplicitSurface sphere = OctreeCreationSphere(0.31, {0.47, 0.52, 0.5});
     const P seed(0.16, 0.52, 0.5);
-    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, seed, 4, tolerance);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, seed, 4, octreeCreationTolerance);
     const octree::IndexStack seedCell(seed, 4);
     const std::set<Cell> expected =
         Reachable(*sphere.GetFunction(), Cell(seedCell.GetX(), seedCell.GetY(), seedCell.GetZ(), 4));
@@ -206,7 +206,7 @@ TEST(QEFOctreeCreation, AWalkComputesEachSharedElementOnce)
     const auto field = std::make_shared<GradientField>([&](const P& p) { return GetLength(p - centre) - radius; },
                                                        [&](const P& p) { return GetNormalized(p - centre); });
     const ImplicitSurface sphere(field);
-    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, P(0.16, 0.52, 0.5), 4, tolerance);
+    const QEFOctreeElementLayer layer = CreateQEFOctree(sphere, P(0.16, 0.52, 0.5), 4, octreeCreationTolerance);
     const int walk = field->evaluations;
 
     const std::set<Cell> cells = Processed(layer);
@@ -216,7 +216,7 @@ TEST(QEFOctreeCreation, AWalkComputesEachSharedElementOnce)
         const double width = 1.0 / double(1u << std::get<3>(cell));
         const P middle((std::get<0>(cell) + 0.5) * width, (std::get<1>(cell) + 0.5) * width,
                        (std::get<2>(cell) + 0.5) * width);
-        QEFData(sphere, octree::IndexStack(middle, std::get<3>(cell)), tolerance, ClampToElement);
+        QEFData(sphere, octree::IndexStack(middle, std::get<3>(cell)), octreeCreationTolerance, ClampToElement);
     }
     const int alone = field->evaluations;
     // This sphere's walk: 6,651 evaluations; its 18,992 one by one.
@@ -249,7 +249,7 @@ TEST(QEFOctreeCreation, BadArgumentsAreRefusedBeforeAnythingIsBuilt)
 
 TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
 {
-    const ImplicitSurface sphere = Sphere(2.0, {1.0, -1.0, 0.5});
+    const ImplicitSurface sphere = OctreeCreationSphere(2.0, {1.0, -1.0, 0.5});
     const Rect<double, 3> region(P(-1.5, -3.5, -2.0), Vector<double, 3>(5, 5, 5));
     ImplicitSurface inUnitCube(sphere);
     inUnitCube.Transform(CalculateTransformToUnitCube(region));

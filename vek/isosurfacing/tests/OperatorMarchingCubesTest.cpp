@@ -14,8 +14,8 @@ using IsosurfacingTests::RecordingContainer;
 
 namespace {
 
-const double infinity = std::numeric_limits<double>::infinity();
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double operatorMarchingCubesInfinity = std::numeric_limits<double>::infinity();
+const double operatorMarchingCubesNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 void ExpectPoint(const Point<double, 3>& i_expected, const Point<double, 3>& i_actual)
 {
@@ -41,7 +41,7 @@ TEST(OperatorMarchingCubes, CellsNotCrossedEmitNothing)
     auto sink = std::make_shared<RecordingContainer>();
     OperatorMarchingCubes op(sink);
     op.Operate({1, 0, 2, 3, 0, 1, 1, -0.0});
-    op.Operate({-1, -1, -1, -1, -1, -1, -1, -infinity});
+    op.Operate({-1, -1, -1, -1, -1, -1, -1, -operatorMarchingCubesInfinity});
     EXPECT_TRUE(sink->calls.empty());
 }
 
@@ -88,11 +88,12 @@ TEST(OperatorMarchingCubes, CrossingsAreClampedAndInfiniteSamplesHandled)
         EXPECT_DOUBLE_EQ(test.expected, sink->calls[0].points[0][0]) << test.name;
     }
     const Segment<double, 3> edge({0, 0, 0}, {1, 0, 0});
-    EXPECT_DOUBLE_EQ(1.0, OperatorMarchingCubes::DefaultCrossing(-infinity, 2.0, edge));
-    EXPECT_DOUBLE_EQ(0.0, OperatorMarchingCubes::DefaultCrossing(-2.0, infinity, edge));
+    EXPECT_DOUBLE_EQ(1.0, OperatorMarchingCubes::DefaultCrossing(-operatorMarchingCubesInfinity, 2.0, edge));
+    EXPECT_DOUBLE_EQ(0.0, OperatorMarchingCubes::DefaultCrossing(-2.0, operatorMarchingCubesInfinity, edge));
     EXPECT_DOUBLE_EQ(0.25, OperatorMarchingCubes::DefaultCrossing(-1.0, 3.0, edge));
-    EXPECT_TRUE(std::isnan(OperatorMarchingCubes::DefaultCrossing(-infinity, infinity, edge)));
-    EXPECT_TRUE(std::isnan(OperatorMarchingCubes::DefaultCrossing(notANumber, 1.0, edge)));
+    EXPECT_TRUE(std::isnan(
+        OperatorMarchingCubes::DefaultCrossing(-operatorMarchingCubesInfinity, operatorMarchingCubesInfinity, edge)));
+    EXPECT_TRUE(std::isnan(OperatorMarchingCubes::DefaultCrossing(operatorMarchingCubesNotANumber, 1.0, edge)));
 }
 
 TEST(OperatorMarchingCubes, NaNDropsOnlyItsFragmentAndErrorsPassThrough)
@@ -101,7 +102,7 @@ TEST(OperatorMarchingCubes, NaNDropsOnlyItsFragmentAndErrorsPassThrough)
     // second.
     auto sink = std::make_shared<RecordingContainer>();
     OperatorMarchingCubes op(sink);
-    op.Operate({1, -1, -1, 1, notANumber, -1, -1, -1});
+    op.Operate({1, -1, -1, 1, operatorMarchingCubesNotANumber, -1, -1, -1});
     ASSERT_EQ(1u, sink->calls.size());
     ExpectPoint({1, 0.5, 0}, sink->calls[0].points[2]); // edge 17, corners 1 and 3
 

@@ -27,8 +27,8 @@ using IsosurfacingTests::GradientField;
 
 namespace {
 
-const double tolerance = 1e-6;
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double qEFDataTolerance = 1e-6;
+const double qEFDataNotANumber = std::numeric_limits<double>::quiet_NaN();
 using P = Point<double, 3>;
 
 std::shared_ptr<GradientField> Field(GradientField::Value i_value, Vector<double, 3> i_gradient)
@@ -59,13 +59,13 @@ bool InFace(const P& i_point, unsigned i_normal_axis, double i_plane)
 TEST(QEFData, PlaneGivesCrossingsOnTheEdgesAndVerticesOnTheFaces)
 {
     const ImplicitSurface surface(Field([](const P& p) { return p[0] - 0.3; }, {1, 0, 0}));
-    const QEFData data(surface, octree::IndexStack(), tolerance, ClampToElement);
+    const QEFData data(surface, octree::IndexStack(), qEFDataTolerance, ClampToElement);
     std::size_t position = 0;
     for (const CubeElementIds::Edge edge : CubeEdgeIterable<CubeElementIds::Cube>()) {
         const QEFEdgeData& record = data.edges[position++];
         if ((edge >> 3) == 1) {
             EXPECT_TRUE(record.IsCrossed());
-            EXPECT_NEAR(0.3, record.point[0], tolerance);
+            EXPECT_NEAR(0.3, record.point[0], qEFDataTolerance);
             EXPECT_EQ((Vector<double, 3>(1, 0, 0)), record.normal);
         } else {
             EXPECT_FALSE(record.IsCrossed());
@@ -75,9 +75,9 @@ TEST(QEFData, PlaneGivesCrossingsOnTheEdgesAndVerticesOnTheFaces)
     const P faces[6] = {{0, 0, 0}, {1, 0, 0}, {0.3, 0, 0.5}, {0.3, 1, 0.5}, {0.3, 0.5, 0}, {0.3, 0.5, 1}};
     for (std::size_t face = 0; face < 6; ++face) {
         SCOPED_TRACE(face);
-        ExpectNear(faces[face], data.faces[face].point, tolerance);
+        ExpectNear(faces[face], data.faces[face].point, qEFDataTolerance);
     }
-    ExpectNear({0.3, 0.5, 0.5}, data.cube.point, tolerance);
+    ExpectNear({0.3, 0.5, 0.5}, data.cube.point, qEFDataTolerance);
     EXPECT_EQ(1u, data.cube.rank);
 }
 
@@ -99,7 +99,7 @@ TEST(QEFData, FaceVerticesStayInTheirFacePlaneOnASphere)
                 const octree::IndexStack cell(P((x + 0.5) * width, (y + 0.5) * width, (z + 0.5) * width), level);
                 const P low(x * width, y * width, z * width);
                 for (const QEFClampBehavior clamp : {ClampToElement, DoNotClamp}) {
-                    const QEFData data(sphere, cell, tolerance, clamp);
+                    const QEFData data(sphere, cell, qEFDataTolerance, clamp);
                     std::size_t position = 0;
                     for (const CubeElementIds::Face face : CubeFaceIterable<CubeElementIds::Cube>()) {
                         const QEFFaceData& record = data.faces[position++];
@@ -132,7 +132,7 @@ TEST(QEFData, WithoutUsableCrossingsEveryElementTakesItsCornerOfLeastValue)
     for (const Case& c : {Case{"no zero in the cell", Field([](const P& p) { return p[0] + 1; }, {1, 0, 0})},
                           Case{"crossings with a zero gradient", cubic}}) {
         SCOPED_TRACE(c.name);
-        const QEFData data(ImplicitSurface(c.field), octree::IndexStack(), tolerance, ClampToElement);
+        const QEFData data(ImplicitSurface(c.field), octree::IndexStack(), qEFDataTolerance, ClampToElement);
         for (const QEFEdgeData& edge : data.edges) {
             EXPECT_FALSE(edge.IsCrossed());
         }
@@ -156,14 +156,14 @@ TEST(QEFData, EdgeEndsOnTheSurfaceOrUnknownNeedNoSearch)
     };
     const auto field = Field([](const P& p) { return 5 * p[0]; }, {5, 0, 0});
     const ImplicitSurface surface(field);
-    for (const Case& c : {Case{"0 and 5", 0, 5, true}, Case{"both 0", 0, 0, true}, Case{"NaN", notANumber, -1, false},
-                          Case{"other NaN", 1, notANumber, false}}) {
+    for (const Case& c : {Case{"0 and 5", 0, 5, true}, Case{"both 0", 0, 0, true},
+                          Case{"NaN", qEFDataNotANumber, -1, false}, Case{"other NaN", 1, qEFDataNotANumber, false}}) {
         SCOPED_TRACE(c.name);
         std::array<QEFVertexData, 8> vertices;
         vertices[0].value = c.low;
         vertices[1].value = c.high;
         field->evaluations = 0;
-        const QEFEdgeData edge(surface, octree::IndexStack(), CubeElementIds::Edge(8), vertices, tolerance);
+        const QEFEdgeData edge(surface, octree::IndexStack(), CubeElementIds::Edge(8), vertices, qEFDataTolerance);
         EXPECT_EQ(c.crossed, edge.IsCrossed());
         EXPECT_EQ(P(0, 0, 0), edge.point);
         // Only the normal at the crossing is evaluated.
@@ -173,7 +173,7 @@ TEST(QEFData, EdgeEndsOnTheSurfaceOrUnknownNeedNoSearch)
 
 TEST(QEFData, ToleranceMustBeAboveZero)
 {
-    for (const double bad : {0.0, -1.0, notANumber}) {
+    for (const double bad : {0.0, -1.0, qEFDataNotANumber}) {
         const auto field = Field([](const P& p) { return p[0] - 0.3; }, {1, 0, 0});
         EXPECT_EQ("[QEFData] Edge calculation tolerance must be strictly larger than zero.",
                   ErrorMessage<std::invalid_argument>(
@@ -194,12 +194,12 @@ TEST(QEFData, ConvergedFaceVertexOutsideTheFaceIsReplacedOnlyWhenClamped)
                                                           : Vector<double, 3>(-0.5, 1, 0);
         });
     const ImplicitSurface surface(wedge);
-    const QEFData kept(surface, octree::IndexStack(), tolerance, DoNotClamp);
-    const QEFData clamped(surface, octree::IndexStack(), tolerance, ClampToElement);
+    const QEFData kept(surface, octree::IndexStack(), qEFDataTolerance, DoNotClamp);
+    const QEFData clamped(surface, octree::IndexStack(), qEFDataTolerance, ClampToElement);
     ExpectNear({1.4, 1.4, 0}, kept.faces[4].point);
     const P inside = clamped.faces[4].point;
     EXPECT_TRUE(InFace(inside, 2, 0.0)) << inside[0] << " " << inside[1] << " " << inside[2];
-    EXPECT_LE(std::abs(surface.GetFunction()->Evaluate(inside)), tolerance);
+    EXPECT_LE(std::abs(surface.GetFunction()->Evaluate(inside)), qEFDataTolerance);
 }
 
 TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
@@ -219,7 +219,7 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
         GradientField::Value inside;
         Vector<double, 3> insideGradient;
     };
-    const Case cases[] = {{"|f| exactly the tolerance", [](const P&) { return tolerance; }, {1, 0, 0}},
+    const Case cases[] = {{"|f| exactly the tolerance", [](const P&) { return qEFDataTolerance; }, {1, 0, 0}},
                           {"no gradient in the face plane", [](const P& p) { return p[0] - 0.29; }, {0, 1, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,15 +232,16 @@ TEST(QEFData, FaceWithoutUsableNewtonStepFallsBackToAPointInside)
                 return onEdge(p) ? p[0] - 0.3 : c.inside(p);
             },
             [&](const P& p) { return onEdge(p) ? Vector<double, 3>(1, 0, 0) : c.insideGradient; });
-        const QEFData data(ImplicitSurface(field), octree::IndexStack(), tolerance, ClampToElement);
+        const QEFData data(ImplicitSurface(field), octree::IndexStack(), qEFDataTolerance, ClampToElement);
         const P face = data.faces[2].point;
         EXPECT_TRUE(InFace(face, 1, 0.0)) << face[0] << " " << face[1] << " " << face[2];
         EXPECT_GT(std::abs(face[2] - 0.5), 0.1);
     }
     // The cube's Newton search accepts |f| equal to the tolerance: it keeps its point.
-    const auto field = std::make_shared<GradientField>([&](const P& p) { return onEdge(p) ? p[0] - 0.3 : tolerance; },
-                                                       [](const P&) { return Vector<double, 3>(1, 0, 0); });
-    const QEFData data(ImplicitSurface(field), octree::IndexStack(), tolerance, ClampToElement);
+    const auto field =
+        std::make_shared<GradientField>([&](const P& p) { return onEdge(p) ? p[0] - 0.3 : qEFDataTolerance; },
+                                        [](const P&) { return Vector<double, 3>(1, 0, 0); });
+    const QEFData data(ImplicitSurface(field), octree::IndexStack(), qEFDataTolerance, ClampToElement);
     ExpectNear({0.3, 0.5, 0.5}, data.cube.point, 1e-12);
     EXPECT_EQ(1u, data.cube.rank);
 }
@@ -261,13 +262,13 @@ TEST(QEFData, FallbackWithoutAnyPointKeepsTheErrorMinimiserMovedIntoTheElement)
     };
     const auto wedge = std::make_shared<GradientField>(
         [known](const P& p) {
-            return known(p) ? std::max(p[0] - 0.5 * p[1] - 0.7, p[1] - 0.5 * p[0] - 0.7) : notANumber;
+            return known(p) ? std::max(p[0] - 0.5 * p[1] - 0.7, p[1] - 0.5 * p[0] - 0.7) : qEFDataNotANumber;
         },
         [](const P& p) {
             return p[0] - 0.5 * p[1] >= p[1] - 0.5 * p[0] ? Vector<double, 3>(1, -0.5, 0)
                                                           : Vector<double, 3>(-0.5, 1, 0);
         });
-    const QEFData data(ImplicitSurface(wedge), octree::IndexStack(), tolerance, ClampToElement);
+    const QEFData data(ImplicitSurface(wedge), octree::IndexStack(), qEFDataTolerance, ClampToElement);
     ExpectNear({1, 1, 0}, data.faces[4].point);
     ExpectNear({1, 1, 1}, data.faces[5].point);
     ExpectNear({1, 1, 0.5}, data.cube.point);
@@ -309,7 +310,7 @@ TEST(QEFData, PointFinderKeepsTheFirstBestPointInsideTheElement)
 TEST(QEFData, StrategyComputesChildrenAtTheirAddresses)
 {
     const auto field = Field([](const P& p) { return p[0] + 10 * p[1] + 100 * p[2]; }, {1, 10, 100});
-    const octree::SubdivisionStrategy3DFunctionQEF strategy(field, tolerance);
+    const octree::SubdivisionStrategy3DFunctionQEF strategy(field, qEFDataTolerance);
     octree::Tree<QEFData> tree{QEFData()};
     const auto children = strategy.CalculateChildrenData(octree::Stepper<octree::Node<QEFData>>(tree.GetRoot()));
     // Child 5 is the cell (1, 0, 1) of level 1: origin (0.5, 0, 0.5), edge 0.5.

@@ -12,12 +12,13 @@ using namespace vek;
 
 namespace {
 
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double qEFMatrixNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // A threshold no singular value reaches: the solution is the mass point alone.
 const double dropEverything = 1e300;
 
-void ExpectPoint(const Point<double, 3>& i_expected, const Point<double, 3>& i_actual, double i_tolerance = 1e-12)
+void QEFMatrixExpectPoint(const Point<double, 3>& i_expected, const Point<double, 3>& i_actual,
+                          double i_tolerance = 1e-12)
 {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(i_expected[axis], i_actual[axis], i_tolerance) << "axis " << axis;
@@ -45,34 +46,34 @@ TEST(QEFMatrix, ConstrainedDirectionsAreSolvedAndTheOthersKeepTheMassPoint)
 {
     QEFMatrix three = Filled({{{0.5, 0, 0}, {1, 0, 0}}, {{0, 0.5, 0}, {0, 1, 0}}, {{0, 0, 0.5}, {0, 0, 1}}});
     const QEFSolution corner = three.Solve(0.02);
-    ExpectPoint({0.5, 0.5, 0.5}, corner.point);
+    QEFMatrixExpectPoint({0.5, 0.5, 0.5}, corner.point);
     EXPECT_EQ(3u, corner.rank);
     EXPECT_NEAR(0.0, three.Evaluate({0.5, 0.5, 0.5}), 1e-24);
 
     QEFMatrix two = Filled({{{0.5, 0.2, 0.7}, {1, 0, 0}}, {{0.1, 0.5, 0.3}, {0, 1, 0}}});
-    ExpectPoint({0.3, 0.35, 0.5}, two.Solve(dropEverything).point);
+    QEFMatrixExpectPoint({0.3, 0.35, 0.5}, two.Solve(dropEverything).point);
     const QEFSolution line = two.Solve(0.02);
-    ExpectPoint({0.5, 0.5, 0.5}, line.point);
+    QEFMatrixExpectPoint({0.5, 0.5, 0.5}, line.point);
     EXPECT_EQ(2u, line.rank);
 
     QEFMatrix one = Filled({{{0.3, 0.4, 0.5}, {0, 0, 1}}});
     const QEFSolution plane = one.Solve(0.02);
-    ExpectPoint({0.3, 0.4, 0.5}, plane.point);
+    QEFMatrixExpectPoint({0.3, 0.4, 0.5}, plane.point);
     EXPECT_EQ(1u, plane.rank);
     EXPECT_NEAR(0.0, one.Evaluate({0.9, 0.1, 0.5}), 1e-15);
     EXPECT_NEAR(0.0625, one.Evaluate({0.3, 0.4, 0.75}), 1e-15);
 
     // Solving changes nothing.
-    ExpectPoint(plane.point, one.Solve(0.02).point, 0.0);
+    QEFMatrixExpectPoint(plane.point, one.Solve(0.02).point, 0.0);
 }
 
 TEST(QEFMatrix, NaNNormalIsRefusedButItsPointPullsTheMassPoint)
 {
     QEFMatrix matrix;
     EXPECT_TRUE(matrix.Update({0.3, 0.4, 0.5}, {0, 0, 1}));
-    EXPECT_FALSE(matrix.Update({0.9, 0.4, 0.1}, {notANumber, 0, 1}));
+    EXPECT_FALSE(matrix.Update({0.9, 0.4, 0.1}, {qEFMatrixNotANumber, 0, 1}));
     const QEFSolution solution = matrix.Solve(0.02);
-    ExpectPoint({0.6, 0.4, 0.5}, solution.point);
+    QEFMatrixExpectPoint({0.6, 0.4, 0.5}, solution.point);
     EXPECT_EQ(1u, solution.rank);
     EXPECT_NEAR(0.0625, matrix.Evaluate({0.3, 0.4, 0.75}), 1e-15);
 }
@@ -95,12 +96,12 @@ TEST(QEFMatrix, NormalSignDoesNotMatterAndRepeatedSamplesAddUp)
     QEFMatrix opposite = Filled({first, flipped, second});
     QEFMatrix twice = Filled({first, first, second});
     QEFMatrix doubled = Filled({first, second, first, second});
-    for (const Point<double, 3>& x : {Point<double, 3>(0, 0, 0), Point<double, 3>(0.9, 0.3, 0.1),
-                                      Point<double, 3>(-2, 5, 1.5)}) {
+    for (const Point<double, 3>& x :
+         {Point<double, 3>(0, 0, 0), Point<double, 3>(0.9, 0.3, 0.1), Point<double, 3>(-2, 5, 1.5)}) {
         EXPECT_NEAR(twice.Evaluate(x), opposite.Evaluate(x), 1e-12);
         EXPECT_NEAR(2.0 * once.Evaluate(x), doubled.Evaluate(x), 1e-12);
     }
-    ExpectPoint(once.Solve(0.02).point, doubled.Solve(0.02).point);
+    QEFMatrixExpectPoint(once.Solve(0.02).point, doubled.Solve(0.02).point);
     EXPECT_EQ(once.Solve(0.02).rank, doubled.Solve(0.02).rank);
 }
 
@@ -132,7 +133,7 @@ TEST(QEFMatrix, WellConditionedSamplesAgreeWithDirectLeastSquares)
         const Eigen::Vector3d direct = normal.ldlt().solve(a.transpose() * b);
         const QEFSolution solution = matrix.Solve(0.02);
         EXPECT_EQ(3u, solution.rank);
-        ExpectPoint({direct(0), direct(1), direct(2)}, solution.point, 1e-9);
+        QEFMatrixExpectPoint({direct(0), direct(1), direct(2)}, solution.point, 1e-9);
         for (int probe = 0; probe < 3; ++probe) {
             const Eigen::Vector3d x(unit(random), unit(random), unit(random));
             EXPECT_NEAR((a * x - b).squaredNorm(), matrix.Evaluate({x(0), x(1), x(2)}), 1e-10);

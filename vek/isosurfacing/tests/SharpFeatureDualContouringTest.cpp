@@ -33,10 +33,9 @@ using IsosurfacingTests::PlaneAcross;
 namespace {
 
 using P = Point<double, 3>;
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double sharpFeatureDualContouringNotANumber = std::numeric_limits<double>::quiet_NaN();
 
-
-std::shared_ptr<IFunction3D> SphereField(double i_radius, const Vector<double, 3>& i_centre)
+std::shared_ptr<IFunction3D> SharpFeatureDualContouringSphereField(double i_radius, const Vector<double, 3>& i_centre)
 {
     return std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre);
 }
@@ -76,7 +75,8 @@ TEST(SharpFeatureDualContouring, FeatureSizeSetsTheDepth)
     // A plane across the whole cube meets every cell of one layer: one mesh point per cell of that layer.
     for (const Case& c : {Case{1.0, 16}, Case{0.5, 32}, Case{10.0, 2}, Case{10.001, 1}}) {
         SCOPED_TRACE(c.featureSize);
-        const FaceVertexMesh mesh = SharpFeatureDualContouring(PlaneAcross(3.3), tenLong, P(3.3, 2, 2), c.featureSize, 1e-7);
+        const FaceVertexMesh mesh =
+            SharpFeatureDualContouring(PlaneAcross(3.3), tenLong, P(3.3, 2, 2), c.featureSize, 1e-7);
         EXPECT_EQ(c.cellsPerAxis == 1 ? 0u : c.cellsPerAxis * c.cellsPerAxis, mesh.GetNumPoints());
         if (c.featureSize == 1.0) {
             std::set<float> ys;
@@ -102,28 +102,34 @@ TEST(SharpFeatureDualContouring, BadArgumentsAreRefusedWithTheirMessages)
         double tolerance;
         std::string message;
     };
-    for (const Case& c : {Case{"above the cube edge", tenLong, 10.002, 1e-7, "The feature size should be in the range [0, 10.001]."},
-                          Case{"negative", tenLong, -0.5, 1e-7, "The feature size should be in the range [0, 10.001]."},
-                          Case{"bound written short", odd, 200.0, 1e-7, "The feature size should be in the range [0, 123.469]."},
-                          Case{"tolerance first", empty, 1.0, -1.0, "The vertex tolerance should be >= 0."},
-                          Case{"NaN tolerance", tenLong, 1.0, notANumber, "The vertex tolerance should be >= 0."},
-                          Case{"zero feature size", tenLong, 0.0, 1e-7, "The feature size should give an octree depth of at most 30."},
-                          Case{"NaN feature size", tenLong, notANumber, 1e-7, "The feature size should give an octree depth of at most 30."},
-                          Case{"feature size below 30 levels", tenLong, 10.001 / 1073741824.0 / 1.5, 1e-7,
-                               "The feature size should give an octree depth of at most 30."},
-                          Case{"empty region", empty, 1.0, 1e-7, "[CalculateTransformToUnitCube] the given region of interest may not be empty."},
-                          Case{"zero tolerance", tenLong, 1.0, 0.0, "[QEFData] Edge calculation tolerance must be strictly larger than zero."}}) {
+    for (const Case& c :
+         {Case{"above the cube edge", tenLong, 10.002, 1e-7, "The feature size should be in the range [0, 10.001]."},
+          Case{"negative", tenLong, -0.5, 1e-7, "The feature size should be in the range [0, 10.001]."},
+          Case{"bound written short", odd, 200.0, 1e-7, "The feature size should be in the range [0, 123.469]."},
+          Case{"tolerance first", empty, 1.0, -1.0, "The vertex tolerance should be >= 0."},
+          Case{"NaN tolerance", tenLong, 1.0, sharpFeatureDualContouringNotANumber,
+               "The vertex tolerance should be >= 0."},
+          Case{"zero feature size", tenLong, 0.0, 1e-7, "The feature size should give an octree depth of at most 30."},
+          Case{"NaN feature size", tenLong, sharpFeatureDualContouringNotANumber, 1e-7,
+               "The feature size should give an octree depth of at most 30."},
+          Case{"feature size below 30 levels", tenLong, 10.001 / 1073741824.0 / 1.5, 1e-7,
+               "The feature size should give an octree depth of at most 30."},
+          Case{"empty region", empty, 1.0, 1e-7,
+               "[CalculateTransformToUnitCube] the given region of interest may not be empty."},
+          Case{"zero tolerance", tenLong, 1.0, 0.0,
+               "[QEFData] Edge calculation tolerance must be strictly larger than zero."}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.message, ErrorMessage<std::invalid_argument>([&] {
-                      SharpFeatureDualContouring(PlaneAcross(0.3), c.region, P(0.3, 0.5, 0.5), c.featureSize, c.tolerance);
+                      SharpFeatureDualContouring(PlaneAcross(0.3), c.region, P(0.3, 0.5, 0.5), c.featureSize,
+                                                 c.tolerance);
                   }));
     }
 }
 
 TEST(SharpFeatureDualContouring, OnlyTheSeededSheetIsMeshed)
 {
-    const auto first = SphereField(1.0, {0, 0, 0});
-    const auto second = SphereField(1.0, {6, 0, 0});
+    const auto first = SharpFeatureDualContouringSphereField(1.0, {0, 0, 0});
+    const auto second = SharpFeatureDualContouringSphereField(1.0, {6, 0, 0});
     const ImplicitSurface both(std::make_shared<FunctionBooleanUnion>(first, second));
     const FaceVertexMesh mesh = SharpFeatureDualContouring(both, P(1, 0, 0), 0.2, 1e-7);
     ASSERT_GT(mesh.GetNumTriangles(), 100u);
@@ -142,7 +148,8 @@ TEST(SharpFeatureDualContouring, BoxKeepsItsCorners)
     const Matrix<double> placement(P(centre[0], centre[1], centre[2]), Vector<double, 3>(1, 0, 0),
                                    Vector<double, 3>(0, 1, 0), Vector<double, 3>(0, 0, 1));
     const ImplicitSurface box(std::make_shared<FunctionBox>(CenteredAxisAlignedBox<3>(half), placement));
-    const Rect<double, 3> region(P(centre[0] - 1.3, centre[1] - 1.3, centre[2] - 1.3), Vector<double, 3>(2.6, 2.6, 2.6));
+    const Rect<double, 3> region(P(centre[0] - 1.3, centre[1] - 1.3, centre[2] - 1.3),
+                                 Vector<double, 3>(2.6, 2.6, 2.6));
     const double cubeEdge = 2.6 * 1.0001;
     // Depth 5: the feature size rounds up to the next power-of-two division of the cube.
     const double featureSize = cubeEdge / 31.0;
@@ -174,8 +181,9 @@ TEST(SharpFeatureDualContouring, StartIndexWeighsFeaturesBeforeDiagonals)
         Points points;
         std::uint32_t start;
     };
-    for (const Case& c : {Case{{2, 0, 2, 0}, square, 1}, Case{{0, 3, 0, 1}, longP1P3, 0}, Case{{1, 3, 1, 0}, longP1P3, 1},
-                          Case{{1, 3, 1, 0}, square, 0}, Case{{0, 0, 0, 0}, square, 0}, Case{{7, 0, 0, 0}, longP1P3, 1}}) {
+    for (const Case& c :
+         {Case{{2, 0, 2, 0}, square, 1}, Case{{0, 3, 0, 1}, longP1P3, 0}, Case{{1, 3, 1, 0}, longP1P3, 1},
+          Case{{1, 3, 1, 0}, square, 0}, Case{{0, 0, 0, 0}, square, 0}, Case{{7, 0, 0, 0}, longP1P3, 1}}) {
         const QEFOctreeElementLayer a = CellOfRank(c.ranks[0]), b = CellOfRank(c.ranks[1]), d = CellOfRank(c.ranks[2]),
                                     e = CellOfRank(c.ranks[3]);
         const std::array<QEFConstOELStepper, 4> cells{

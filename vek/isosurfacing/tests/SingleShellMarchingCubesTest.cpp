@@ -35,10 +35,10 @@ using IsosurfacingTests::RecordingContainer;
 
 namespace {
 
-const double infinity = std::numeric_limits<double>::infinity();
+const double singleShellMarchingCubesInfinity = std::numeric_limits<double>::infinity();
 const double pi = 3.14159265358979323846;
 
-ImplicitSurface Sphere(double i_radius, const Vector<double, 3>& i_centre = {0.0, 0.0, 0.0})
+ImplicitSurface SingleShellMarchingCubesSphere(double i_radius, const Vector<double, 3>& i_centre = {0.0, 0.0, 0.0})
 {
     return ImplicitSurface(std::make_shared<FunctionSphere>(CenteredSphere<double>(i_radius), i_centre));
 }
@@ -68,18 +68,21 @@ void ExpectClosedSphereLike(const FaceVertexMesh& i_mesh)
     EXPECT_EQ(2, v - f * 3 / 2 + f);
 }
 
-struct Cell
+struct SingleShellMarchingCubesCell
 {
     long long x;
     long long y;
     long long z;
 
-    bool operator==(const Cell& i_other) const { return x == i_other.x && y == i_other.y && z == i_other.z; }
+    bool operator==(const SingleShellMarchingCubesCell& i_other) const
+    {
+        return x == i_other.x && y == i_other.y && z == i_other.z;
+    }
 };
 
 struct CellHash
 {
-    std::size_t operator()(const Cell& i_cell) const
+    std::size_t operator()(const SingleShellMarchingCubesCell& i_cell) const
     {
         return std::hash<long long>()(i_cell.x) ^ (std::hash<long long>()(i_cell.y) << 1) ^
                (std::hash<long long>()(i_cell.z) << 2);
@@ -103,10 +106,10 @@ FaceVertexMesh PlainSingleShell(const ImplicitSurface& i_surface, const Isosurfa
         return Point<double, 3>(double(i_x) * step[0] + origin[0], double(i_y) * step[1] + origin[1],
                                 double(i_z) * step[2] + origin[2]);
     };
-    GridIndexWalkerIsosurfaceShell<Cell, CellHash> walker(
-        Cell{(long long)i_seed[0], (long long)i_seed[1], (long long)i_seed[2]});
+    GridIndexWalkerIsosurfaceShell<SingleShellMarchingCubesCell, CellHash> walker(
+        SingleShellMarchingCubesCell{(long long)i_seed[0], (long long)i_seed[1], (long long)i_seed[2]});
     while (!walker.IsFinished()) {
-        const Cell cell = walker.GetCurrentIndex();
+        const SingleShellMarchingCubesCell cell = walker.GetCurrentIndex();
         if (cell.x < 0 || cell.y < 0 || cell.z < 0 || cell.x >= (long long)i_grid.voxels[0] ||
             cell.y >= (long long)i_grid.voxels[1] || cell.z >= (long long)i_grid.voxels[2]) {
             walker.Advance(0);
@@ -146,11 +149,13 @@ TEST(SingleShellMarchingCubes, PointEntryBuildsThePlainestWalksMesh)
     const Case cases[] = {
         {zone, canalSeed, 0.5},
         {zone, canalSeed, 0.37},
-        {Sphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3)), Point<double, 3>(3.0, -0.2, 0.3), 0.37},
-        {Sphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5},
+        {SingleShellMarchingCubesSphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3)), Point<double, 3>(3.0, -0.2, 0.3),
+         0.37},
+        {SingleShellMarchingCubesSphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5},
     };
     for (const Case& c : cases) {
-        const FaceVertexMesh built = Isosurfacing::SingleShellMarchingCubes(c.surface, c.seed, c.voxel, infinity);
+        const FaceVertexMesh built =
+            Isosurfacing::SingleShellMarchingCubes(c.surface, c.seed, c.voxel, singleShellMarchingCubesInfinity);
         const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(CalculateBoundingBox(c.surface), c.voxel);
         const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(c.surface, grid, c.seed);
         ASSERT_TRUE(seed.has_value());
@@ -181,15 +186,15 @@ TEST(SingleShellMarchingCubes, GridEntryWalksAsThePlainestWalkUpToTheGridsFaces)
     column.voxels = SizeVoxels(1, 1, 13);
     const Case cases[] = {
         {PlaneAt(0.3), UnitGrid(4), Vector<std::size_t, 3>(1, 3, 3)},
-        {Sphere(0.8, Vector<double, 3>(1, 1, 1)), UnitGrid(5), Vector<std::size_t, 3>(4, 4, 1)},
-        {Sphere(2.6), thin, Vector<std::size_t, 3>(11, 6, 0)},
-        {Sphere(2.6), column, Vector<std::size_t, 3>(0, 0, 1)},
+        {SingleShellMarchingCubesSphere(0.8, Vector<double, 3>(1, 1, 1)), UnitGrid(5), Vector<std::size_t, 3>(4, 4, 1)},
+        {SingleShellMarchingCubesSphere(2.6), thin, Vector<std::size_t, 3>(11, 6, 0)},
+        {SingleShellMarchingCubesSphere(2.6), column, Vector<std::size_t, 3>(0, 0, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed[0] << " " << c.seed[1] << " " << c.seed[2]);
         auto walked = std::make_shared<FaceVertexMesh>();
         Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(walked),
-                                               c.surface, c.grid, c.seed, infinity);
+                                               c.surface, c.grid, c.seed, singleShellMarchingCubesInfinity);
         const FaceVertexMesh plain = PlainSingleShell(c.surface, c.grid, c.seed);
         ASSERT_GT(plain.GetNumTriangles(), 0u);
         EXPECT_EQ(plain.GetPoints(), walked->GetPoints());
@@ -204,7 +209,8 @@ TEST(SingleShellMarchingCubes, PlaneGivesAnOpenSheetFacingTheOutside)
 {
     auto mesh = std::make_shared<FaceVertexMesh>();
     Isosurfacing::SingleShellMarchingCubes(std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh), PlaneAt(0.3),
-                                           UnitGrid(4), Vector<std::size_t, 3>(1, 2, 3), infinity);
+                                           UnitGrid(4), Vector<std::size_t, 3>(1, 2, 3),
+                                           singleShellMarchingCubesInfinity);
     EXPECT_EQ(25u, mesh->GetNumPoints());
     EXPECT_EQ(32u, mesh->GetNumTriangles());
     for (const auto& point : mesh->GetPoints()) {
@@ -222,8 +228,8 @@ TEST(SingleShellMarchingCubes, PlaneGivesAnOpenSheetFacingTheOutside)
 TEST(SingleShellMarchingCubes, SphereIsClosedWithTheBallsVolume)
 {
     // The box of 5.8 is no whole number of 0.5 cells: the grid overhangs the sphere on every side.
-    const FaceVertexMesh mesh =
-        Isosurfacing::SingleShellMarchingCubes(Sphere(2.9), Point<double, 3>(2.9, 0, 0), 0.5, infinity);
+    const FaceVertexMesh mesh = Isosurfacing::SingleShellMarchingCubes(
+        SingleShellMarchingCubesSphere(2.9), Point<double, 3>(2.9, 0, 0), 0.5, singleShellMarchingCubesInfinity);
     ExpectClosedSphereLike(mesh);
     const double ball = 4.0 / 3.0 * pi * 2.9 * 2.9 * 2.9;
     const double volume = TestSupport::enclosedVolume(mesh);
@@ -233,14 +239,14 @@ TEST(SingleShellMarchingCubes, SphereIsClosedWithTheBallsVolume)
 
 TEST(SingleShellMarchingCubes, RootFindingMovesOnlyTheVertices)
 {
-    const ImplicitSurface sphere = Sphere(2.9);
+    const ImplicitSurface sphere = SingleShellMarchingCubesSphere(2.9);
     const Isosurfacing::Grid grid = Isosurfacing::CreateEquidistantGrid(
         Rect<double, 3>(Point<double, 3>(-2.9, -2.9, -2.9), Vector<double, 3>(5.8, 5.8, 5.8)), 0.5);
     const auto seed = Isosurfacing::CalculateIsosurfaceSeedCellIndex(sphere, grid, Point<double, 3>(2.9, 0, 0));
     ASSERT_TRUE(seed.has_value());
     auto linear = std::make_shared<RecordingContainer>();
     auto rooted = std::make_shared<RecordingContainer>();
-    Isosurfacing::SingleShellMarchingCubes(linear, sphere, grid, *seed, infinity);
+    Isosurfacing::SingleShellMarchingCubes(linear, sphere, grid, *seed, singleShellMarchingCubesInfinity);
     Isosurfacing::SingleShellMarchingCubes(rooted, sphere, grid, *seed, 1e-6);
     ASSERT_EQ(linear->calls.size(), rooted->calls.size());
     ASSERT_GT(rooted->calls.size(), 100u);
@@ -279,7 +285,8 @@ TEST(SingleShellMarchingCubes, EveryLatticePointIsEvaluatedOnceOnSmallAndHugeGri
         Isosurfacing::Grid grid;
         grid.bounds = Rect<double, 3>(Point<double, 3>(-2, -2, -2), Vector<double, 3>(4, 4, 0.5 * double(run.zCells)));
         grid.voxels = SizeVoxels(8, 8, run.zCells);
-        Isosurfacing::SingleShellMarchingCubes(run.sink, sphere, grid, Vector<std::size_t, 3>(6, 4, 4), infinity);
+        Isosurfacing::SingleShellMarchingCubes(run.sink, sphere, grid, Vector<std::size_t, 3>(6, 4, 4),
+                                               singleShellMarchingCubesInfinity);
         EXPECT_EQ(std::size_t(run.evaluations), run.evaluated.size()) << run.zCells << " cells along z";
     }
     EXPECT_GT(runs[0].evaluations, 50);
@@ -293,18 +300,18 @@ TEST(SingleShellMarchingCubes, EveryLatticePointIsEvaluatedOnceOnSmallAndHugeGri
 
 TEST(SingleShellMarchingCubes, OnlyTheSheetThroughTheSeedComesOut)
 {
-    ImplicitSurface two = Sphere(1.0);
-    two.BooleanUnion(Sphere(1.0, Vector<double, 3>(5, 0, 0)));
-    const FaceVertexMesh mesh =
-        Isosurfacing::SingleShellMarchingCubes(two, Point<double, 3>(5.9, 0.1, 0), 0.25, infinity);
+    ImplicitSurface two = SingleShellMarchingCubesSphere(1.0);
+    two.BooleanUnion(SingleShellMarchingCubesSphere(1.0, Vector<double, 3>(5, 0, 0)));
+    const FaceVertexMesh mesh = Isosurfacing::SingleShellMarchingCubes(two, Point<double, 3>(5.9, 0.1, 0), 0.25,
+                                                                       singleShellMarchingCubesInfinity);
     ExpectClosedSphereLike(mesh);
     for (const auto& point : mesh.GetPoints()) {
         EXPECT_GT(point[0], 3.5f);
     }
 
     // Surface three cells from the seed's cell: an empty mesh, no error.
-    const FaceVertexMesh none =
-        Isosurfacing::SingleShellMarchingCubes(Sphere(3.0), Point<double, 3>(0, 0, 0), 0.5, infinity);
+    const FaceVertexMesh none = Isosurfacing::SingleShellMarchingCubes(
+        SingleShellMarchingCubesSphere(3.0), Point<double, 3>(0, 0, 0), 0.5, singleShellMarchingCubesInfinity);
     EXPECT_EQ(0u, none.GetNumPoints());
 }
 
@@ -312,8 +319,10 @@ TEST(SingleShellMarchingCubes, SeedCellsThatGiveNothing)
 {
     auto sink = std::make_shared<RecordingContainer>();
     const ImplicitSurface plane = PlaneAt(0.3);
-    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(3, 0, 0), infinity);
-    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(4, 0, 0), infinity);
+    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(3, 0, 0),
+                                           singleShellMarchingCubesInfinity);
+    Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(4, 0, 0),
+                                           singleShellMarchingCubesInfinity);
     EXPECT_TRUE(sink->calls.empty());
 }
 
@@ -325,17 +334,20 @@ TEST(SingleShellMarchingCubes, GridEntryRefusesBadInput)
     negative.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, -1, 1));
     const Vector<std::size_t, 3> origin(0, 0, 0);
     EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", ErrorMessage<std::invalid_argument>([&] {
-                  Isosurfacing::SingleShellMarchingCubes(sink, plane, negative, origin, infinity);
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, negative, origin,
+                                                         singleShellMarchingCubesInfinity);
               }));
     EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", ErrorMessage<std::invalid_argument>([&] {
-                  Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(0), origin, infinity);
+                  Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(0), origin,
+                                                         singleShellMarchingCubesInfinity);
               }));
     EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 5, 1),
-                                                         infinity);
+                                                         singleShellMarchingCubesInfinity);
               }));
     EXPECT_EQ("ip_container cannot be null", ErrorMessage<std::invalid_argument>([&] {
-                  Isosurfacing::SingleShellMarchingCubes(nullptr, plane, UnitGrid(4), origin, infinity);
+                  Isosurfacing::SingleShellMarchingCubes(nullptr, plane, UnitGrid(4), origin,
+                                                         singleShellMarchingCubesInfinity);
               }));
     EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", ErrorMessage<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 0, 0),
@@ -368,7 +380,8 @@ TEST(SingleShellMarchingCubes, SafetyZoneAroundABentCanalIsClosed)
     zone.Offset(r);
     const Vector<double, 3> away = GetNormalized(canal[0] - canal[1]);
     const Point<double, 3> seed = canal[0] + away * r;
-    const FaceVertexMesh mesh = Isosurfacing::SingleShellMarchingCubes(zone, seed, 0.5, infinity);
+    const FaceVertexMesh mesh =
+        Isosurfacing::SingleShellMarchingCubes(zone, seed, 0.5, singleShellMarchingCubesInfinity);
     ExpectClosedSphereLike(mesh);
     EXPECT_GT(TestSupport::enclosedVolume(mesh), 0.0);
     const FunctionPolylineCurveLength distance(PolylineCurveLength<double>(canal, CurveClosed::Open));
@@ -384,8 +397,8 @@ TEST(SingleShellMarchingCubes, SphereTouchingTheGridFacesStaysClosed)
 {
     // The box of 6 is twelve whole cells: the sphere touches the grid's faces only at lattice points, whose zero
     // samples count as outside, so the sheet reaches the faces in single vertices and closes there.
-    const FaceVertexMesh mesh =
-        Isosurfacing::SingleShellMarchingCubes(Sphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5, infinity);
+    const FaceVertexMesh mesh = Isosurfacing::SingleShellMarchingCubes(
+        SingleShellMarchingCubesSphere(3.0), Point<double, 3>(3.0, 0, 0), 0.5, singleShellMarchingCubesInfinity);
     ExpectClosedSphereLike(mesh);
     float largestX = 0.0f;
     for (const auto& point : mesh.GetPoints()) {
@@ -408,14 +421,14 @@ TEST(SingleShellMarchingCubes, PointEntryBuildsWhatTheGridEntryGivesAMeshContain
         double voxel;
         double tolerance;
     };
-    const ImplicitSurface sphere = Sphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3));
-    const ImplicitSurface touching = Sphere(3.0);
+    const ImplicitSurface sphere = SingleShellMarchingCubesSphere(2.9, Vector<double, 3>(0.1, -0.2, 0.3));
+    const ImplicitSurface touching = SingleShellMarchingCubesSphere(3.0);
     const Point<double, 3> canalSeed = canal[0] + GetNormalized(canal[0] - canal[1]) * 1.7;
     const Case cases[] = {
-        {&zone, canalSeed, 0.5, infinity},
+        {&zone, canalSeed, 0.5, singleShellMarchingCubesInfinity},
         {&zone, canalSeed, 0.37, 1e-6},
-        {&sphere, Point<double, 3>(3.0, -0.2, 0.3), 0.37, infinity},
-        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, infinity},
+        {&sphere, Point<double, 3>(3.0, -0.2, 0.3), 0.37, singleShellMarchingCubesInfinity},
+        {&touching, Point<double, 3>(3.0, 0, 0), 0.5, singleShellMarchingCubesInfinity},
         {&touching, Point<double, 3>(3.0, 0, 0), 0.5, 1e-6},
     };
     for (const Case& c : cases) {

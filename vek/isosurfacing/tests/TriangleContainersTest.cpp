@@ -23,10 +23,10 @@ using IsosurfacingTests::ErrorMessage;
 
 namespace {
 
-using Points = std::vector<Point<double, 3>>;
-using Triangles = std::vector<std::array<std::size_t, 3>>;
+using TriangleContainersPoints = std::vector<Point<double, 3>>;
+using TriangleContainersTriangles = std::vector<std::array<std::size_t, 3>>;
 
-Point<double, 3> P(double i_x, double i_y = 0.0, double i_z = 0.0)
+Point<double, 3> PointAt(double i_x, double i_y = 0.0, double i_z = 0.0)
 {
     return Point<double, 3>(i_x, i_y, i_z);
 }
@@ -36,9 +36,9 @@ struct MeshSink
     std::shared_ptr<FaceVertexMesh> mesh = std::make_shared<FaceVertexMesh>();
     std::shared_ptr<ITriangleContainer> container = std::make_shared<TriangleContainerMesh<FaceVertexMesh>>(mesh);
 
-    Triangles Corners() const
+    TriangleContainersTriangles Corners() const
     {
-        Triangles result;
+        TriangleContainersTriangles result;
         for (std::size_t t = 0; t < mesh->GetNumTriangles(); ++t) {
             const auto& triangle = mesh->GetTriangle(t);
             result.push_back({triangle.GetVertexIndex(0), triangle.GetVertexIndex(1), triangle.GetVertexIndex(2)});
@@ -52,8 +52,8 @@ struct MeshSink
 TEST(TriangleContainers, RefusedCallsLeaveTheMeshUnchanged)
 {
     MeshSink sink;
-    const Points two{P(0), P(1)};
-    const Points three{P(0), P(1), P(2)};
+    const TriangleContainersPoints two{PointAt(0), PointAt(1)};
+    const TriangleContainersPoints three{PointAt(0), PointAt(1), PointAt(2)};
     EXPECT_EQ("At least 3 vertices should be passed", ErrorMessage<std::out_of_range>([&] {
                   sink.container->AddTriangles(two, {{0, 1, 1}});
               }));
@@ -78,42 +78,46 @@ TEST(TriangleContainers, MeshContainerFormsTrianglesOfEachKind)
     {
         const char* name;
         std::size_t points;
-        std::function<void(ITriangleContainer&, const Points&)> call;
-        Triangles expected;
+        std::function<void(ITriangleContainer&, const TriangleContainersPoints&)> call;
+        TriangleContainersTriangles expected;
     };
     const std::vector<Case> cases{
         {"single",
          3,
-         [](ITriangleContainer& c, const Points& p) {
+         [](ITriangleContainer& c, const TriangleContainersPoints& p) {
              c.AddTriangle({p[0], p[1], p[2]});
          },
          {{0, 1, 2}}},
         {"list",
          4,
-         [](ITriangleContainer& c, const Points& p) {
+         [](ITriangleContainer& c, const TriangleContainersPoints& p) {
              c.AddTriangles(p, {{3, 1, 0}, {1, 2, 3}});
          },
          {{3, 1, 0}, {1, 2, 3}}},
-        {"empty list", 3, [](ITriangleContainer& c, const Points& p) { c.AddTriangles(p, {}); }, {}},
+        {"empty list", 3, [](ITriangleContainer& c, const TriangleContainersPoints& p) { c.AddTriangles(p, {}); }, {}},
         {"open fan of 3",
          3,
-         [](ITriangleContainer& c, const Points& p) { c.AddTriangleFan(p, ITriangleContainer::Open); },
+         [](ITriangleContainer& c, const TriangleContainersPoints& p) {
+             c.AddTriangleFan(p, ITriangleContainer::Open);
+         },
          {{0, 1, 2}}},
         // (c, a, b, d) closed gives (c, a, b), (c, b, d), (c, d, a).
         {"closed fan of 4",
          4,
-         [](ITriangleContainer& c, const Points& p) { c.AddTriangleFan(p, ITriangleContainer::Closed); },
+         [](ITriangleContainer& c, const TriangleContainersPoints& p) {
+             c.AddTriangleFan(p, ITriangleContainer::Closed);
+         },
          {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}}},
         {"strip of 5",
          5,
-         [](ITriangleContainer& c, const Points& p) { c.AddTriangleStrip(p); },
+         [](ITriangleContainer& c, const TriangleContainersPoints& p) { c.AddTriangleStrip(p); },
          {{0, 1, 2}, {1, 3, 2}, {2, 3, 4}}},
     };
     for (const Case& test : cases) {
         MeshSink sink;
-        Points points;
+        TriangleContainersPoints points;
         for (std::size_t i = 0; i < test.points; ++i) {
-            points.push_back(P(double(i), double(i * i), 1.0));
+            points.push_back(PointAt(double(i), double(i * i), 1.0));
         }
         test.call(*sink.container, points);
         EXPECT_EQ(test.points, sink.mesh->GetNumPoints()) << test.name;
@@ -125,19 +129,19 @@ TEST(TriangleContainers, VertexFilterMergesEqualFloatPointsOnly)
 {
     MeshSink sink;
     // Corners that round to one float point: no triangle, but both distinct points enter the mesh.
-    sink.container->AddTriangle({P(1.0), P(1.0 + 1e-12), P(2.0)});
+    sink.container->AddTriangle({PointAt(1.0), PointAt(1.0 + 1e-12), PointAt(2.0)});
     EXPECT_EQ(2u, sink.mesh->GetNumPoints());
     EXPECT_EQ(0u, sink.mesh->GetNumTriangles());
 
     // A later call reuses the index of an earlier point; +0 and -0 merge.
-    sink.container->AddTriangle({P(0.0), P(2.0), P(-0.0, 1.0)});
-    sink.container->AddTriangle({P(-0.0), P(2.0), P(0.0, 1.0)});
+    sink.container->AddTriangle({PointAt(0.0), PointAt(2.0), PointAt(-0.0, 1.0)});
+    sink.container->AddTriangle({PointAt(-0.0), PointAt(2.0), PointAt(0.0, 1.0)});
     EXPECT_EQ(4u, sink.mesh->GetNumPoints());
-    EXPECT_EQ((Triangles{{2, 1, 3}, {2, 1, 3}}), sink.Corners());
+    EXPECT_EQ((TriangleContainersTriangles{{2, 1, 3}, {2, 1, 3}}), sink.Corners());
 
     // NaN never merges.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    sink.container->AddTriangles({P(nan), P(nan), P(nan)}, {});
+    sink.container->AddTriangles({PointAt(nan), PointAt(nan), PointAt(nan)}, {});
     EXPECT_EQ(7u, sink.mesh->GetNumPoints());
 }
 
@@ -162,7 +166,7 @@ TEST(TriangleContainers, TransformContainerMapsAndForwards)
         EXPECT_STREQ("ip_container cannot be null", error.what());
     }
 
-    const Points strip{P(0), P(1), P(0, 1), P(1, 1), P(0, 2)};
+    const TriangleContainersPoints strip{PointAt(0), PointAt(1), PointAt(0, 1), PointAt(1, 1), PointAt(0, 2)};
     MeshSink direct;
     direct.container->AddTriangleStrip(strip);
     direct.container->AddTriangleFan(strip, ITriangleContainer::Closed);
@@ -175,11 +179,12 @@ TEST(TriangleContainers, TransformContainerMapsAndForwards)
 
     MeshSink moved;
     TriangleContainerTransform shift(Matrix<double>::Translate(10.0, 0.0, 0.0), moved.container);
-    shift.AddTriangle({P(0), P(1), P(0, 1)});
-    shift.AddTriangles({P(0), P(1), P(0, 1)}, {{0, 1, 2}});
+    shift.AddTriangle({PointAt(0), PointAt(1), PointAt(0, 1)});
+    shift.AddTriangles({PointAt(0), PointAt(1), PointAt(0, 1)}, {{0, 1, 2}});
     EXPECT_EQ(3u, moved.mesh->GetNumPoints());
-    EXPECT_EQ((Triangles{{0, 1, 2}, {0, 1, 2}}), moved.Corners());
+    EXPECT_EQ((TriangleContainersTriangles{{0, 1, 2}, {0, 1, 2}}), moved.Corners());
     EXPECT_EQ((Point<float, 3>(11.0f, 0.0f, 0.0f)), moved.mesh->GetPoint(1));
     // The target's checks run again on the forwarded call.
-    EXPECT_THROW(shift.AddTriangleFan({P(0), P(1), P(2)}, ITriangleContainer::Closed), std::out_of_range);
+    EXPECT_THROW(shift.AddTriangleFan({PointAt(0), PointAt(1), PointAt(2)}, ITriangleContainer::Closed),
+                 std::out_of_range);
 }

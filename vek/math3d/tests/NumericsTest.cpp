@@ -49,7 +49,7 @@ TEST(Numerics, PseudoInverseOfAGeneralMatrixSolvesIt)
     EXPECT_EQ(3u, result.rank);
 }
 
-void ExpectInvalidArgument(const std::function<void()>& i_call, const char* i_message)
+void NumericsExpectInvalidArgument(const std::function<void()>& i_call, const char* i_message)
 {
     try {
         i_call();
@@ -79,13 +79,14 @@ TEST(Numerics, RegulaFalsiFindsRoots)
 TEST(Numerics, RegulaFalsiRejectsBadInputInOrder)
 {
     const auto square = [](double x) { return x * x - 2; };
-    ExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(2, 3), 1e-9); },
-                          "[RootFinding] The function does not cross zero on the starting search interval.");
+    NumericsExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(2, 3), 1e-9); },
+                                  "[RootFinding] The function does not cross zero on the starting search interval.");
     for (const double tolerance : {0.0, -1.0}) {
-        ExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(3, 2), tolerance); },
-                              "[RootFinding] Cannot find a root with tolerance <= 0.0.");
+        NumericsExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(3, 2), tolerance); },
+                                      "[RootFinding] Cannot find a root with tolerance <= 0.0.");
     }
-    ExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(3, 2), 1e-9); }, "[RootFinding] Empty range given.");
+    NumericsExpectInvalidArgument([&] { RegulaFalsi(square, Range<double>(3, 2), 1e-9); },
+                                  "[RootFinding] Empty range given.");
     EXPECT_THROW(RegulaFalsi(std::function<double(double)>(), Range<double>(0, 1), 1e-9), std::bad_function_call);
 }
 

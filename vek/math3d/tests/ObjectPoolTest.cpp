@@ -149,7 +149,7 @@ TEST(ObjectPool, MovedFromHandleIsEmptyAndChangesNothing)
     EXPECT_EQ(0u, pool.GetCurrentBlock()->GetInUseCount());
 }
 
-void ExpectInvalidArgument(const std::function<void()>& i_call, const char* i_message)
+void ObjectPoolExpectInvalidArgument(const std::function<void()>& i_call, const char* i_message)
 {
     try {
         i_call();
@@ -165,10 +165,10 @@ TEST(ObjectPool, HandleConstructionChecksItsArguments)
     Record record{};
     std::atomic<std::uint64_t> count{0};
     const Pool::Deleter deleter(&pool, pool.GetCurrentBlock());
-    ExpectInvalidArgument([&] { Handle(nullptr, nullptr, deleter); }, "ip_object cannot be nullptr");
-    ExpectInvalidArgument([&] { Handle(&record, nullptr, deleter); }, "ip_reference_count cannot be nullptr");
-    ExpectInvalidArgument([&] { Handle(&record, &count, Pool::Deleter(&pool, nullptr)); },
-                          "i_delete must be a callable function");
+    ObjectPoolExpectInvalidArgument([&] { Handle(nullptr, nullptr, deleter); }, "ip_object cannot be nullptr");
+    ObjectPoolExpectInvalidArgument([&] { Handle(&record, nullptr, deleter); }, "ip_reference_count cannot be nullptr");
+    ObjectPoolExpectInvalidArgument([&] { Handle(&record, &count, Pool::Deleter(&pool, nullptr)); },
+                                    "i_delete must be a callable function");
     EXPECT_EQ(0u, count.load());
 }
 

@@ -23,7 +23,8 @@ using P3 = vek::Point<double, 3>;
 using V3 = vek::Vector<double, 3>;
 using Points3 = std::vector<P3>;
 
-template <typename TException> void ExpectThrowWith(const std::function<void()>& i_call, const char* i_message)
+template <typename TException>
+void PlanesFramesPolylinesExpectThrowWith(const std::function<void()>& i_call, const char* i_message)
 {
     try {
         i_call();
@@ -33,7 +34,7 @@ template <typename TException> void ExpectThrowWith(const std::function<void()>&
     }
 }
 
-void ExpectNear(const V3& i_expected, const V3& i_actual)
+void PlanesFramesPolylinesExpectNear(const V3& i_expected, const V3& i_actual)
 {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(i_expected[axis], i_actual[axis], 1e-12) << "axis " << axis;
@@ -54,9 +55,10 @@ TEST(PlanesFramesPolylines, PlaneFromNormalAndPointAndFromCoefficients)
     EXPECT_EQ(4.0, plane.GetSignedDistance(P3(1, 1, 7)));
     EXPECT_EQ(plane, Plane<double>(0, 0, 2, -6));
 
-    ExpectThrowWith<std::invalid_argument>([] { Plane<double>(V3(0, 0, 0), P3(1, 1, 1)); },
-                                           "i_normal must not be a zero-length vector");
-    ExpectThrowWith<std::invalid_argument>([] { Plane<float>(0, 0, 0, 1); }, "i_a, i_b, i_c cannot be all zeroes");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>([] { Plane<double>(V3(0, 0, 0), P3(1, 1, 1)); },
+                                                                "i_normal must not be a zero-length vector");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>([] { Plane<float>(0, 0, 0, 1); },
+                                                                "i_a, i_b, i_c cannot be all zeroes");
     // Just above the float threshold the normal is still accepted.
     EXPECT_NO_THROW(Plane<float>(vek::Vector<float, 3>(0, 0, 1.1e-19f), vek::Point<float, 3>(0, 0, 0)));
 }
@@ -100,8 +102,8 @@ TEST(PlanesFramesPolylines, FrameNormalisesButKeepsDirections)
     EXPECT_EQ(5.0, frame.GetHeight());
 
     const Frame<double> skewed(P3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), 1, 1);
-    ExpectNear(V3(std::sqrt(0.5), std::sqrt(0.5), 0), skewed.GetUp());
-    ExpectNear(V3(0, 0, 1), skewed.GetNormal());
+    PlanesFramesPolylinesExpectNear(V3(std::sqrt(0.5), std::sqrt(0.5), 0), skewed.GetUp());
+    PlanesFramesPolylinesExpectNear(V3(0, 0, 1), skewed.GetNormal());
 
     const Frame<double> parallel(P3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), 1, 1);
     EXPECT_TRUE(std::isnan(parallel.GetNormal()[0]));
@@ -110,15 +112,15 @@ TEST(PlanesFramesPolylines, FrameNormalisesButKeepsDirections)
 TEST(PlanesFramesPolylines, FrameRejectsZeroAxesAndSizes)
 {
     const P3 origin(0, 0, 0);
-    ExpectThrowWith<std::invalid_argument>([&] { Frame<double>(origin, V3(0, 0, 0), V3(0, 1, 0), 1, 1); },
-                                           "i_right can't have zero length.");
-    ExpectThrowWith<std::invalid_argument>([&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 0, 0), 1, 1); },
-                                           "i_up can't have zero length.");
-    ExpectThrowWith<std::invalid_argument>([&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 1, 0), 0, 0); },
-                                           "i_width must be positive.");
-    ExpectThrowWith<std::invalid_argument>([&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 1, 0), 1, -1); },
-                                           "i_height must be positive.");
-    ExpectThrowWith<std::invalid_argument>(
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [&] { Frame<double>(origin, V3(0, 0, 0), V3(0, 1, 0), 1, 1); }, "i_right can't have zero length.");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 0, 0), 1, 1); }, "i_up can't have zero length.");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 1, 0), 0, 0); }, "i_width must be positive.");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 1, 0), 1, -1); }, "i_height must be positive.");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
         [&] { Frame<double>(origin, V3(1, 0, 0), V3(0, 1, 0), std::numeric_limits<double>::quiet_NaN(), 1); },
         "i_width must be positive.");
 }
@@ -134,7 +136,7 @@ TEST(PlanesFramesPolylines, FloatFrameFromDoubleFrameChecksInFloat)
     EXPECT_EQ(3.0f, frame.GetHeight());
 
     // 1e-50 is positive as a double but rounds to 0 as a float; the target stays as it was.
-    ExpectThrowWith<std::invalid_argument>(
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
         [&] { frame = Frame<double>(P3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), 1e-50, 1); }, "i_width must be positive.");
     EXPECT_EQ(2.0f, frame.GetWidth());
 }
@@ -147,12 +149,12 @@ TEST(PlanesFramesPolylines, PolylineIndexOrderAndRange)
     EXPECT_EQ(PolylineIndex(1, 0.5), range.Clamp(PolylineIndex(0, 0.9)));
     EXPECT_EQ(PolylineIndex(3, 0.25), range.Clamp(PolylineIndex(3, 0.5)));
     EXPECT_EQ(PolylineIndex(2, 0.0), range.Clamp(PolylineIndex(2, 0.0)));
-    ExpectThrowWith<std::logic_error>(
+    PlanesFramesPolylinesExpectThrowWith<std::logic_error>(
         [] { vek::Range<PolylineIndex>(PolylineIndex(2, 0), PolylineIndex(1, 0)).Clamp(PolylineIndex()); },
         "Cannot clamp a value to an empty range.");
     for (const double position : {-0.01, 1.01}) {
-        ExpectThrowWith<std::invalid_argument>([&] { PolylineIndex(0, position); },
-                                               "Error: i_position_inside_segment should lie in [0, 1].");
+        PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+            [&] { PolylineIndex(0, position); }, "Error: i_position_inside_segment should lie in [0, 1].");
     }
 }
 
@@ -198,16 +200,17 @@ TEST(PlanesFramesPolylines, ZeroLengthSegmentsAreSkippedByArcLength)
 
 TEST(PlanesFramesPolylines, PolylineDataNeedsTwoPoints)
 {
-    ExpectThrowWith<std::invalid_argument>([] { MakePolyline({P3(1, 1, 1)}, false); },
-                                           "i_points must contain at least two points to form a polyline");
-    ExpectThrowWith<std::invalid_argument>([] { MakePolyline({}, true); },
-                                           "i_points must contain at least two points to form a polyline");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [] { MakePolyline({P3(1, 1, 1)}, false); }, "i_points must contain at least two points to form a polyline");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [] { MakePolyline({}, true); }, "i_points must contain at least two points to form a polyline");
     const vek::Polyline<double, 3> degenerate = MakePolyline({P3(1, 1, 1), P3(1, 1, 1)}, false);
     EXPECT_EQ(1u, degenerate.GetSegments().size());
     EXPECT_EQ(0.0, degenerate.GetLength());
-    ExpectThrowWith<std::invalid_argument>([] { vek::PolylineSegmentIterator<double, 3>(nullptr, 0); },
-                                           "ip_data cannot be null");
-    ExpectThrowWith<std::invalid_argument>([] { vek::Polyline<double, 3>(nullptr); }, "ip_data cannot be null");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>(
+        [] { vek::PolylineSegmentIterator<double, 3>(nullptr, 0); }, "ip_data cannot be null");
+    PlanesFramesPolylinesExpectThrowWith<std::invalid_argument>([] { vek::Polyline<double, 3>(nullptr); },
+                                                                "ip_data cannot be null");
 }
 
 TEST(PlanesFramesPolylines, PointsKnowTheirBounds)

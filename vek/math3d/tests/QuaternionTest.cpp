@@ -13,8 +13,8 @@ namespace {
 
 using vek::Matrix;
 using vek::Quaternionf;
-using V3 = vek::Vector<float, 3>;
-const float pi = 3.14159265358979f;
+using QuaternionV3 = vek::Vector<float, 3>;
+const float quaternionPi = 3.14159265358979f;
 
 void ExpectCoefficients(const std::array<float, 4>& i_expected, const Quaternionf& i_quaternion,
                         float i_tolerance = 1e-6f)
@@ -33,7 +33,7 @@ Quaternionf FromCoefficients(float i_x, float i_y, float i_z, float i_w)
     return Quaternionf(std::move(record));
 }
 
-void ExpectNear(const V3& i_expected, const V3& i_actual)
+void QuaternionExpectNear(const QuaternionV3& i_expected, const QuaternionV3& i_actual)
 {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(i_expected[axis], i_actual[axis], 1e-6f) << "axis " << axis;
@@ -48,9 +48,9 @@ TEST(Quaternion, DefaultIsTheSharedIdentity)
     EXPECT_TRUE(identity.GetAsMatrix().IsKnownIdentity());
     const Quaternionf copy = identity;
     EXPECT_TRUE(copy.IsKnownIdentity());
-    EXPECT_EQ(V3(1, 2, 3), identity.InverseTransform(V3(1, 2, 3)));
+    EXPECT_EQ(QuaternionV3(1, 2, 3), identity.InverseTransform(QuaternionV3(1, 2, 3)));
 
-    const Quaternionf zeroAngle(V3(0, 0, 1), 0);
+    const Quaternionf zeroAngle(QuaternionV3(0, 0, 1), 0);
     EXPECT_EQ((std::array<float, 4>{0, 0, 0, 1}), zeroAngle.GetCoefficients());
     EXPECT_FALSE(zeroAngle.IsKnownIdentity());
     EXPECT_FALSE(zeroAngle.GetAsMatrix().IsKnownIdentity());
@@ -58,10 +58,10 @@ TEST(Quaternion, DefaultIsTheSharedIdentity)
 
 TEST(Quaternion, QuarterTurnAboutZ)
 {
-    const Quaternionf quarter(V3(0, 0, 1), pi / 2);
+    const Quaternionf quarter(QuaternionV3(0, 0, 1), quaternionPi / 2);
     ExpectCoefficients({0, 0, 0.7071068f, 0.7071068f}, quarter);
-    ExpectNear(V3(0, 1, 0), quarter.Transform(V3(1, 0, 0)));
-    ExpectNear(V3(1, 0, 0), quarter.InverseTransform(V3(0, 1, 0)));
+    QuaternionExpectNear(QuaternionV3(0, 1, 0), quarter.Transform(QuaternionV3(1, 0, 0)));
+    QuaternionExpectNear(QuaternionV3(1, 0, 0), quarter.InverseTransform(QuaternionV3(0, 1, 0)));
 
     const Matrix<float> matrix = quarter.GetAsMatrix();
     const float rows[4][4] = {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -74,29 +74,30 @@ TEST(Quaternion, QuarterTurnAboutZ)
 
 TEST(Quaternion, AxisIsNotNormalised)
 {
-    ExpectCoefficients({0, 0, 1.4142135f, 0.7071068f}, Quaternionf(V3(0, 0, 2), pi / 2));
+    ExpectCoefficients({0, 0, 1.4142135f, 0.7071068f}, Quaternionf(QuaternionV3(0, 0, 2), quaternionPi / 2));
 }
 
 TEST(Quaternion, ProductAppliesTheRightOperandFirst)
 {
-    const Quaternionf aboutX(V3(1, 0, 0), pi / 2);
-    const Quaternionf aboutZ(V3(0, 0, 1), pi / 2);
-    const V3 v(0, 1, 0);
-    ExpectNear(aboutZ.Transform(aboutX.Transform(v)), (aboutZ * aboutX).Transform(v));
-    ExpectNear(V3(0, 0, 1), (aboutZ * aboutX).Transform(v));
+    const Quaternionf aboutX(QuaternionV3(1, 0, 0), quaternionPi / 2);
+    const Quaternionf aboutZ(QuaternionV3(0, 0, 1), quaternionPi / 2);
+    const QuaternionV3 v(0, 1, 0);
+    QuaternionExpectNear(aboutZ.Transform(aboutX.Transform(v)), (aboutZ * aboutX).Transform(v));
+    QuaternionExpectNear(QuaternionV3(0, 0, 1), (aboutZ * aboutX).Transform(v));
     EXPECT_FALSE((Quaternionf() * Quaternionf()).IsKnownIdentity());
 }
 
 TEST(Quaternion, ScaleAndReflectionAreRemovedFromMatrices)
 {
-    const Quaternionf rotation(Matrix<float>::Rotate(V3(0, 0, 1), pi / 2));
+    const Quaternionf rotation(Matrix<float>::Rotate(QuaternionV3(0, 0, 1), quaternionPi / 2));
     ExpectCoefficients({0, 0, 0.7071068f, 0.7071068f}, rotation);
 
     const Quaternionf scaled(Matrix<float>::Translate(5, 6, 7) * Matrix<float>::Scale(2) *
-                             Matrix<float>::Rotate(V3(0, 0, 1), pi / 2));
+                             Matrix<float>::Rotate(QuaternionV3(0, 0, 1), quaternionPi / 2));
     EXPECT_TRUE(scaled.IsApproximately(rotation, 1e-5f));
 
-    const Matrix<float> reflected = Matrix<float>::Scale(1, 1, -1) * Matrix<float>::Rotate(V3(0, 0, 1), pi / 2);
+    const Matrix<float> reflected =
+        Matrix<float>::Scale(1, 1, -1) * Matrix<float>::Rotate(QuaternionV3(0, 0, 1), quaternionPi / 2);
     ASSERT_LT(reflected.GetDeterminant(), 0.0f);
     const std::array<float, 4> c = Quaternionf(reflected).GetCoefficients();
     EXPECT_NEAR(1.0f, c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3], 1e-5f);
@@ -105,7 +106,7 @@ TEST(Quaternion, ScaleAndReflectionAreRemovedFromMatrices)
 
 TEST(Quaternion, ApproximateComparisonIsOfCoefficients)
 {
-    const Quaternionf q(V3(0.6f, 0, 0.8f), 1.0f);
+    const Quaternionf q(QuaternionV3(0.6f, 0, 0.8f), 1.0f);
     const std::array<float, 4> c = q.GetCoefficients();
     const Quaternionf negated = FromCoefficients(-c[0], -c[1], -c[2], -c[3]);
     EXPECT_TRUE(q.IsApproximately(q, 0));
@@ -116,13 +117,14 @@ TEST(Quaternion, ApproximateComparisonIsOfCoefficients)
 TEST(Quaternion, SlerpTakesTheShorterWay)
 {
     const Quaternionf identity;
-    const Quaternionf quarter(V3(0, 0, 1), pi / 2);
+    const Quaternionf quarter(QuaternionV3(0, 0, 1), quaternionPi / 2);
     ExpectCoefficients(identity.GetCoefficients(), identity.Slerp(0, quarter));
     ExpectCoefficients(quarter.GetCoefficients(), identity.Slerp(1, quarter));
-    ExpectCoefficients(Quaternionf(V3(0, 0, 1), pi / 4).GetCoefficients(), identity.Slerp(0.5f, quarter));
+    ExpectCoefficients(Quaternionf(QuaternionV3(0, 0, 1), quaternionPi / 4).GetCoefficients(),
+                       identity.Slerp(0.5f, quarter));
 
     // -quarter is the same rotation: the interpolation ends at quarter's coefficients negated back.
-    const Quaternionf negatedQuarter(V3(0, 0, -1), 2 * pi - pi / 2);
+    const Quaternionf negatedQuarter(QuaternionV3(0, 0, -1), 2 * quaternionPi - quaternionPi / 2);
     ExpectCoefficients({0, 0, -0.7071068f, -0.7071068f}, negatedQuarter);
     ExpectCoefficients({0, 0, 0.7071068f, 0.7071068f}, identity.Slerp(1, negatedQuarter));
 

@@ -16,7 +16,7 @@ using V3f = vek::Vector<float, 3>;
 using P3 = vek::Point<double, 3>;
 using V3 = vek::Vector<double, 3>;
 
-Matrix<float> FromRows(std::initializer_list<float> i_rows)
+Matrix<float> TransformsFromRows(std::initializer_list<float> i_rows)
 {
     float values[16];
     auto it = i_rows.begin();
@@ -31,7 +31,7 @@ Matrix<float> FromRows(std::initializer_list<float> i_rows)
 TEST(Transforms, BoxIsMovedToTheBoxAroundItsImage)
 {
     Box box(P3f(0, 0, 0), V3f(1, 1, 1));
-    box.Transform(FromRows({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    box.Transform(TransformsFromRows({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(Box(P3f(-1, 0, 0), V3f(1, 1, 1)), box);
 
     Box moved(P3f(1, 2, 3), V3f(1, 2, 3));
@@ -44,7 +44,7 @@ TEST(Transforms, BoxIsMovedToTheBoxAroundItsImage)
 
     // The bottom row is never read.
     Box projective(P3f(0, 0, 0), V3f(1, 1, 1));
-    projective.Transform(FromRows({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 7}));
+    projective.Transform(TransformsFromRows({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 7}));
     EXPECT_EQ(Box(P3f(1, 0, 0), V3f(1, 1, 1)), projective);
 
     vek::Rect<double, 3> precise(P3(0, 0, 0), V3(1, 1, 1));

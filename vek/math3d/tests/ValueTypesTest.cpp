@@ -22,7 +22,7 @@ using vek::Segment;
 using vek::Vector;
 using P3 = Point<double, 3>;
 using V3 = Vector<double, 3>;
-using Box = Rect<double, 3>;
+using ValueTypesBox = Rect<double, 3>;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -91,55 +91,55 @@ TEST(ValueTypes, SizeRejectsNegativeComponents)
 
 TEST(ValueTypes, DefaultBoxIsEmptyAndPointsAreNot)
 {
-    const Box empty;
+    const ValueTypesBox empty;
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(P3(0, 0, 0), empty.GetOrigin());
     EXPECT_EQ(V3(-1, -1, -1), empty.GetExtent());
-    EXPECT_FALSE(Box(P3(1, 1, 1), V3(0, 0, 0)).IsEmpty());
-    EXPECT_FALSE(Box(P3(1, 1, 1), V3(nan, 0, 0)).IsEmpty());
-    EXPECT_TRUE(Box(P3(1, 1, 1), V3(1, -0.5, 1)).IsEmpty());
+    EXPECT_FALSE(ValueTypesBox(P3(1, 1, 1), V3(0, 0, 0)).IsEmpty());
+    EXPECT_FALSE(ValueTypesBox(P3(1, 1, 1), V3(nan, 0, 0)).IsEmpty());
+    EXPECT_TRUE(ValueTypesBox(P3(1, 1, 1), V3(1, -0.5, 1)).IsEmpty());
 }
 
 TEST(ValueTypes, BoxGrowsByPoints)
 {
-    Box box;
+    ValueTypesBox box;
     box += P3(1, 2, 3);
-    EXPECT_EQ(Box(P3(1, 2, 3), V3(0, 0, 0)), box);
+    EXPECT_EQ(ValueTypesBox(P3(1, 2, 3), V3(0, 0, 0)), box);
     box += P3(0, 5, 3);
-    EXPECT_EQ(Box(P3(0, 2, 3), V3(1, 3, 0)), box);
+    EXPECT_EQ(ValueTypesBox(P3(0, 2, 3), V3(1, 3, 0)), box);
     box += P3(0.5, 3, 3);
-    EXPECT_EQ(Box(P3(0, 2, 3), V3(1, 3, 0)), box);
+    EXPECT_EQ(ValueTypesBox(P3(0, 2, 3), V3(1, 3, 0)), box);
 }
 
 TEST(ValueTypes, BoxUnion)
 {
-    const Box box(P3(0, 0, 0), V3(1, 2, 3));
-    Box grown = box;
-    grown += Box();
+    const ValueTypesBox box(P3(0, 0, 0), V3(1, 2, 3));
+    ValueTypesBox grown = box;
+    grown += ValueTypesBox();
     EXPECT_EQ(box, grown);
 
-    Box fromEmpty;
+    ValueTypesBox fromEmpty;
     fromEmpty += box;
     EXPECT_EQ(box, fromEmpty);
 
-    grown += Box(P3(-1, 1, 1), V3(1, 4, 1));
-    EXPECT_EQ(Box(P3(-1, 0, 0), V3(2, 5, 3)), grown);
+    grown += ValueTypesBox(P3(-1, 1, 1), V3(1, 4, 1));
+    EXPECT_EQ(ValueTypesBox(P3(-1, 0, 0), V3(2, 5, 3)), grown);
 }
 
 TEST(ValueTypes, BoxContainsItsClosedInterval)
 {
-    const Box box(P3(0, 0, 0), V3(1, 1, 1));
+    const ValueTypesBox box(P3(0, 0, 0), V3(1, 1, 1));
     EXPECT_TRUE(box.Contains(P3(0, 1, 0.5)));
     EXPECT_FALSE(box.Contains(P3(0, 1.01, 0.5)));
-    EXPECT_FALSE(Box().Contains(P3(0, 0, 0)));
+    EXPECT_FALSE(ValueTypesBox().Contains(P3(0, 0, 0)));
     EXPECT_FALSE(box.Contains(P3(nan, 0, 0)));
 }
 
 TEST(ValueTypes, BoxClamp)
 {
-    ExpectPoint(P3(0, 0.5, 1), Box(P3(0, 0, 0), V3(1, 1, 1)).Clamp(P3(-1, 0.5, 9)));
+    ExpectPoint(P3(0, 0.5, 1), ValueTypesBox(P3(0, 0, 0), V3(1, 1, 1)).Clamp(P3(-1, 0.5, 9)));
     try {
-        Box(P3(0, 0, 0), V3(1, -1, 1)).Clamp(P3(-1, 0.5, 9));
+        ValueTypesBox(P3(0, 0, 0), V3(1, -1, 1)).Clamp(P3(-1, 0.5, 9));
         FAIL() << "no exception";
     } catch (const std::logic_error& error) {
         EXPECT_STREQ("Cannot clamp a value to an empty range.", error.what());
@@ -166,14 +166,14 @@ TEST(ValueTypes, BoxEdges)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.edge);
         const Segment<double, 3> edge =
-            Box(testCase.origin, testCase.extent).GetEdge(vek::CubeElementIds::Edge(testCase.edge));
+            ValueTypesBox(testCase.origin, testCase.extent).GetEdge(vek::CubeElementIds::Edge(testCase.edge));
         ExpectPoint(testCase.start, edge.GetStart());
         ExpectPoint(testCase.end, edge.GetEnd());
         EXPECT_EQ(testCase.length, edge.GetLength());
     }
     for (const std::uint32_t notAnEdge : {0u, 7u, 24u, 56u}) {
         try {
-            Box(P3(1, 2, 3), V3(2, 4, 6)).GetEdge(vek::CubeElementIds::Edge(notAnEdge));
+            ValueTypesBox(P3(1, 2, 3), V3(2, 4, 6)).GetEdge(vek::CubeElementIds::Edge(notAnEdge));
             ADD_FAILURE() << "no exception for " << notAnEdge;
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ("[CubeSpace] cannot retrieve coordinate index if dimensionality != 1.", error.what());

@@ -5,7 +5,8 @@
 #include "vek/nurbs/internal/bc_mdpar.h"
 #include "vek/nurbs/internal/spd_curve.h"
 
-#include <Eigen/Dense>
+#include <Eigen/Core>
+#include <Eigen/QR>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -318,10 +319,11 @@ TEST(LeastSquares, BandedSolverAgreesWithTheDriverAndEigen)
         ASSERT_EQ(0, spdSparseLinearLsq(shape.m, shape.n, shape.nrhs, shape.n, A.data(), driver.data()));
 
         const Eigen::MatrixXd matrix =
-            Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
-                A.data(), shape.m, shape.n);
-        const Eigen::MatrixXd rhs = Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
-            B.data(), shape.m, shape.nrhs);
+            Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(A.data(), shape.m,
+                                                                                                     shape.n);
+        const Eigen::MatrixXd rhs =
+            Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(B.data(), shape.m,
+                                                                                                     shape.nrhs);
         const Eigen::MatrixXd solution = matrix.colPivHouseholderQr().solve(rhs);
         for (long i = 0; i < shape.n; ++i) {
             for (long j = 0; j < shape.nrhs; ++j) {

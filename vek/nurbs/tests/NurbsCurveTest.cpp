@@ -19,7 +19,7 @@ using vek::CurveClosed;
 using vek::NurbsCurve;
 using Point = vek::Point<double, 3>;
 
-void ExpectNear(const Point& i_expected, const Point& i_actual, double i_tolerance)
+void NurbsCurveExpectNear(const Point& i_expected, const Point& i_actual, double i_tolerance)
 {
     EXPECT_NEAR(i_expected.x(), i_actual.x(), i_tolerance);
     EXPECT_NEAR(i_expected.y(), i_actual.y(), i_tolerance);
@@ -42,7 +42,7 @@ TEST(NurbsCurve, OpenCurveInterpolatesItsPoints)
 {
     const NurbsCurve curve(4, g_four, CurveClosed::Open);
     for (int i = 0; i < 4; ++i) {
-        ExpectNear(g_four[static_cast<std::size_t>(i)], curve.EvaluatePosition(i / 3.0), 1e-12);
+        NurbsCurveExpectNear(g_four[static_cast<std::size_t>(i)], curve.EvaluatePosition(i / 3.0), 1e-12);
     }
     EXPECT_EQ(4u, curve.GetOrder());
     EXPECT_FALSE(curve.IsClosed());
@@ -68,7 +68,7 @@ TEST(NurbsCurve, CollinearPolylineHasThreePointsPerSpan)
     const std::vector<double> expectedX = {0.0, 2.0 / 3.0, 4.0 / 3.0, 2.0, 10.0 / 3.0, 14.0 / 3.0, 6.0};
     ASSERT_EQ(expectedX.size(), polyline.size());
     for (std::size_t i = 0; i < polyline.size(); ++i) {
-        ExpectNear(Point(expectedX[i], 0, 0), polyline[i], 1e-12);
+        NurbsCurveExpectNear(Point(expectedX[i], 0, 0), polyline[i], 1e-12);
     }
     std::vector<double> parameters = {-1.0};
     curve._CalculateSegments(parameters);
@@ -108,9 +108,9 @@ TEST(NurbsCurve, ClosedCurveMeetsItself)
     const NurbsCurve curve(4, Ring(16), CurveClosed::Closed);
     EXPECT_TRUE(curve.IsClosed());
     EXPECT_EQ(CurveClosed::Closed, curve.GetCurveClosed());
-    ExpectNear(curve.EvaluatePosition(0.0), curve.EvaluatePosition(1.0), 1e-9);
+    NurbsCurveExpectNear(curve.EvaluatePosition(0.0), curve.EvaluatePosition(1.0), 1e-9);
     const std::vector<Point> points = curve.CalculateApproximatingPolyline(0.05).GetPointSequence();
-    ExpectNear(points.front(), points.back(), 1e-9);
+    NurbsCurveExpectNear(points.front(), points.back(), 1e-9);
 }
 
 // A closed curve's knot vector runs past 1 on both sides: the segments stay inside the range, so the polyline

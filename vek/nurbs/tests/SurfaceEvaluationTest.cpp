@@ -10,7 +10,7 @@ namespace {
 
 using Point4D = INeedToBeForwardDeclaredPoint4D;
 
-void ExpectNear(const Point3D& i_expected, const Point3D& i_actual, double i_tolerance)
+void SurfaceEvaluationExpectNear(const Point3D& i_expected, const Point3D& i_actual, double i_tolerance)
 {
     EXPECT_NEAR(i_expected.x, i_actual.x, i_tolerance);
     EXPECT_NEAR(i_expected.y, i_actual.y, i_tolerance);
@@ -26,8 +26,7 @@ struct TestSurface
     NURBSSurf record{};
 
     TestSurface(int ku, long nu, int kv, long nv, std::vector<Point4D> i_points)
-        : knotsU(NurbsTest::ClampedKnots(ku, nu)), knotsV(NurbsTest::ClampedKnots(kv, nv)),
-          points(std::move(i_points))
+        : knotsU(NurbsTest::ClampedKnots(ku, nu)), knotsV(NurbsTest::ClampedKnots(kv, nv)), points(std::move(i_points))
     {
         record.order_u = ku;
         record.order_v = kv;
@@ -55,16 +54,16 @@ TestSurface RationalPatch()
 TEST(SurfaceEvaluation, BilinearPatch)
 {
     const Point3D p00{0, 0, 0}, p01{0, 1, 1}, p10{1, 0, 2}, p11{1.5, 2, -1};
-    TestSurface patch(2, 2, 2, 2,
-                      {{p00.x, p00.y, p00.z, 1}, {p01.x, p01.y, p01.z, 1}, {p10.x, p10.y, p10.z, 1},
-                       {p11.x, p11.y, p11.z, 1}});
+    TestSurface patch(
+        2, 2, 2, 2,
+        {{p00.x, p00.y, p00.z, 1}, {p01.x, p01.y, p01.z, 1}, {p10.x, p10.y, p10.z, 1}, {p11.x, p11.y, p11.z, 1}});
     Point3D out[6];
     ASSERT_EQ(0, nurbs_surf_eval(2, &patch.record, Point2D{0.5, 0.5}, out));
-    ExpectNear(PScale(AddP(AddP(p00, p01), AddP(p10, p11)), 0.25), out[0], 1e-15);
-    ExpectNear(Point3D{0, 0, 0}, out[3], 1e-15);
-    ExpectNear(Point3D{0, 0, 0}, out[4], 1e-15);
+    SurfaceEvaluationExpectNear(PScale(AddP(AddP(p00, p01), AddP(p10, p11)), 0.25), out[0], 1e-15);
+    SurfaceEvaluationExpectNear(Point3D{0, 0, 0}, out[3], 1e-15);
+    SurfaceEvaluationExpectNear(Point3D{0, 0, 0}, out[4], 1e-15);
     // P(0,0) − P(0,1) − P(1,0) + P(1,1).
-    ExpectNear(AddP(SubP(p01, p00), SubP(p10, p11)), out[5], 1e-15);
+    SurfaceEvaluationExpectNear(AddP(SubP(p01, p00), SubP(p10, p11)), out[5], 1e-15);
 
     // The Cartesian and homogeneous lists order the second derivatives differently.
     Point4D homogeneous[6];
@@ -72,7 +71,7 @@ TEST(SurfaceEvaluation, BilinearPatch)
     ASSERT_EQ(0, nurbs_surf_eval(2, &patch.record, Point2D{0.25, 0.75}, out));
     const int cartesianOf[6] = {0, 1, 3, 2, 4, 5};
     for (int i = 0; i < 6; ++i) {
-        ExpectNear(P4DtoP(homogeneous[i]), out[cartesianOf[i]], 1e-15);
+        SurfaceEvaluationExpectNear(P4DtoP(homogeneous[i]), out[cartesianOf[i]], 1e-15);
     }
 }
 
@@ -85,7 +84,7 @@ TEST(SurfaceEvaluation, EndParameterLiesOnTheLastRow)
         // The v curve of the last row of control points.
         Point3D onRow[1];
         ASSERT_EQ(0, nurbs_curv_eval(0, 4, 5, patch.knotsV.data(), &patch.points[3 * 5], v, onRow));
-        ExpectNear(onRow[0], onSurface[0], 1e-14);
+        SurfaceEvaluationExpectNear(onRow[0], onSurface[0], 1e-14);
     }
 }
 
@@ -105,11 +104,11 @@ TEST(SurfaceEvaluation, DerivativesMatchDifferenceQuotients)
         at(uv.u, uv.v - h, 1, vMinus);
         at(uv.u, uv.v + h, 1, vPlus);
         const double scale = 0.5 / h;
-        ExpectNear(PScale(SubP(uMinus[0], uPlus[0]), scale), d[1], 1e-5);
-        ExpectNear(PScale(SubP(vMinus[0], vPlus[0]), scale), d[2], 1e-5);
-        ExpectNear(PScale(SubP(uMinus[1], uPlus[1]), scale), d[3], 1e-4);
-        ExpectNear(PScale(SubP(vMinus[2], vPlus[2]), scale), d[4], 1e-4);
-        ExpectNear(PScale(SubP(uMinus[2], uPlus[2]), scale), d[5], 1e-4);
+        SurfaceEvaluationExpectNear(PScale(SubP(uMinus[0], uPlus[0]), scale), d[1], 1e-5);
+        SurfaceEvaluationExpectNear(PScale(SubP(vMinus[0], vPlus[0]), scale), d[2], 1e-5);
+        SurfaceEvaluationExpectNear(PScale(SubP(uMinus[1], uPlus[1]), scale), d[3], 1e-4);
+        SurfaceEvaluationExpectNear(PScale(SubP(vMinus[2], vPlus[2]), scale), d[4], 1e-4);
+        SurfaceEvaluationExpectNear(PScale(SubP(uMinus[2], uPlus[2]), scale), d[5], 1e-4);
     }
 }
 
@@ -125,11 +124,11 @@ TEST(SurfaceEvaluation, VanishingWeightGives16AndZeroOutputs)
     }
     EXPECT_EQ(16, nurbs_surf_eval(2, &patch.record, Point2D{0.5, 0.5}, out));
     for (const Point3D& point : out) {
-        ExpectNear(Point3D{0, 0, 0}, point, 0.0);
+        SurfaceEvaluationExpectNear(Point3D{0, 0, 0}, point, 0.0);
     }
     out[0] = Point3D{5, 5, 5};
     EXPECT_EQ(16, nurbs_surf_eval(3, &patch.record, Point2D{0.5, 0.5}, out));
-    ExpectNear(Point3D{5, 5, 5}, out[0], 0.0);
+    SurfaceEvaluationExpectNear(Point3D{5, 5, 5}, out[0], 0.0);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 using IntNode = Node<int>;
 using IntStepper = Stepper<IntNode>;
 
-CubeElementIds::Vertex V(unsigned i_vertex)
+CubeElementIds::Vertex VertexOf(unsigned i_vertex)
 {
     return CubeElementIds::Vertex(i_vertex);
 }
@@ -30,12 +30,12 @@ IndexStack Address(std::initializer_list<unsigned> i_children)
 {
     IndexStack address;
     for (const unsigned child : i_children) {
-        address.PushBottom(IndexStack(V(child)));
+        address.PushBottom(IndexStack(VertexOf(child)));
     }
     return address;
 }
 
-std::array<int, 8> Numbered(int i_first)
+std::array<int, 8> OctreeTemplatesNumbered(int i_first)
 {
     std::array<int, 8> data{};
     for (int child = 0; child < 8; ++child) {
@@ -45,14 +45,14 @@ std::array<int, 8> Numbered(int i_first)
 }
 
 // Every node split down to the level.
-void SplitUniformly(IntNode& io_node, int i_levels)
+void OctreeTemplatesSplitUniformly(IntNode& io_node, int i_levels)
 {
     if (i_levels == 0) {
         return;
     }
-    io_node.Subdivide(Numbered(10 * io_node.GetData()));
+    io_node.Subdivide(OctreeTemplatesNumbered(10 * io_node.GetData()));
     for (IntNode& child : io_node.GetChildren()) {
-        SplitUniformly(child, i_levels - 1);
+        OctreeTemplatesSplitUniformly(child, i_levels - 1);
     }
 }
 
@@ -60,7 +60,7 @@ IntStepper StepperAt(IntNode& i_root, std::initializer_list<unsigned> i_children
 {
     IntStepper stepper(i_root);
     for (const unsigned child : i_children) {
-        stepper.GoToChild(V(child));
+        stepper.GoToChild(VertexOf(child));
     }
     return stepper;
 }
@@ -93,16 +93,16 @@ struct Tracked
 TEST(OctreeNode, CopiesDeeplySubdividesAfreshAndReleasesChildrenFromTheLast)
 {
     Tree<int> tree(1);
-    SplitUniformly(tree.GetRoot(), 2);
+    OctreeTemplatesSplitUniformly(tree.GetRoot(), 2);
     Tree<int> copy = tree;
-    copy.GetRoot().GetChildren()[3].Subdivide(Numbered(100));
+    copy.GetRoot().GetChildren()[3].Subdivide(OctreeTemplatesNumbered(100));
     copy.GetRoot().GetChildren()[3].GetChildren()[0].GetData() = -5;
     EXPECT_EQ(134, tree.GetRoot().GetChildren()[3].GetChildren()[4].GetData());
     EXPECT_EQ(100 + 4, copy.GetRoot().GetChildren()[3].GetChildren()[4].GetData());
     EXPECT_TRUE(tree.GetRoot().GetChildren()[3].GetChildren()[0].IsLeaf());
 
     // A second split replaces the children and their subtrees.
-    copy.GetRoot().Subdivide(Numbered(0));
+    copy.GetRoot().Subdivide(OctreeTemplatesNumbered(0));
     EXPECT_TRUE(copy.GetRoot().GetChildren()[3].IsLeaf());
     EXPECT_FALSE(tree.GetRoot().GetChildren()[3].IsLeaf());
 
@@ -130,7 +130,7 @@ TEST(OctreeNode, CopiesDeeplySubdividesAfreshAndReleasesChildrenFromTheLast)
 TEST(OctreeStepper, SiblingAndRightMovesStopAtTheEnds)
 {
     IntNode root(1);
-    SplitUniformly(root, 2);
+    OctreeTemplatesSplitUniformly(root, 2);
 
     IntStepper atRoot(root);
     EXPECT_FALSE(atRoot.GoToNextSibling());
@@ -169,7 +169,7 @@ TEST(OctreeStepper, NeighborMoves)
     const CubeElement<3> cube{CubeElementIds::Cube(56u)};
 
     IntNode uniform(1);
-    SplitUniformly(uniform, 2);
+    OctreeTemplatesSplitUniformly(uniform, 2);
 
     // Between level-2 siblings, and across to the next parent's child.
     IntStepper stepper = StepperAt(uniform, {0, 0});
@@ -193,8 +193,8 @@ TEST(OctreeStepper, NeighborMoves)
 
     // One level coarser on the other side: false, on the coarser leaf.
     IntNode partial(1);
-    partial.Subdivide(Numbered(10));
-    partial.GetChildren()[0].Subdivide(Numbered(100));
+    partial.Subdivide(OctreeTemplatesNumbered(10));
+    partial.GetChildren()[0].Subdivide(OctreeTemplatesNumbered(100));
     IntStepper fine = StepperAt(partial, {0, 1});
     EXPECT_FALSE(fine.GoToNeighbor(xHigh));
     EXPECT_EQ(&partial.GetChildren()[1], &fine.GetNode());
@@ -202,7 +202,7 @@ TEST(OctreeStepper, NeighborMoves)
 
     // The common ancestor lies above the stepper's root: false and unmoved.
     IntStepper below(uniform.GetChildren()[0], Address({0}));
-    below.GoToChild(V(1));
+    below.GoToChild(VertexOf(1));
     EXPECT_FALSE(below.GoToNeighbor(xHigh));
     EXPECT_EQ(Address({0, 1}), below.GetIndexStack());
     EXPECT_EQ(&uniform.GetChildren()[0].GetChildren()[1], &below.GetNode());
@@ -231,7 +231,7 @@ std::vector<IndexStack> Visit(const NodeIterableDepthFirst<IntStepper>& i_nodes)
 TEST(OctreeDepthFirst, PreOrderSkipsRejectedSubtrees)
 {
     IntNode root(1);
-    root.Subdivide(Numbered(10));
+    root.Subdivide(OctreeTemplatesNumbered(10));
     const auto always = std::make_shared<IteratorStrategyAlwaysTrue<IntStepper>>();
     std::vector<IndexStack> expected = {IndexStack()};
     for (unsigned child = 0; child < 8; ++child) {
@@ -239,8 +239,8 @@ TEST(OctreeDepthFirst, PreOrderSkipsRejectedSubtrees)
     }
     EXPECT_EQ(expected, Visit(NodeIterableDepthFirst<IntStepper>(IntStepper(root), always)));
 
-    root.GetChildren()[2].Subdivide(Numbered(20));
-    root.GetChildren()[5].Subdivide(Numbered(50));
+    root.GetChildren()[2].Subdivide(OctreeTemplatesNumbered(20));
+    root.GetChildren()[5].Subdivide(OctreeTemplatesNumbered(50));
     const std::vector<IndexStack> skipped =
         Visit(NodeIterableDepthFirst<IntStepper>(IntStepper(root), std::make_shared<RejectAddress>(Address({2}))));
     ASSERT_EQ(1u + 7u + 8u, skipped.size());
@@ -275,7 +275,7 @@ class ChildrenByParent : public ISubdivisionStrategy<IntStepper>
 public:
     ChildrenData CalculateChildrenData(const IntStepper& i_stepper) const override
     {
-        return Numbered(10 * i_stepper.GetNode().GetData());
+        return OctreeTemplatesNumbered(10 * i_stepper.GetNode().GetData());
     }
 };
 

@@ -1,7 +1,7 @@
+#include "vek/octree/Traversal.h"
 #include "vek/octree/ITreeElementVisitor.h"
 #include "vek/octree/Node.h"
 #include "vek/octree/Stepper.h"
-#include "vek/octree/Traversal.h"
 #include "vek/octree/Tree.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +56,14 @@ public:
         call.cells[0] = i_stepper.GetIndexStack();
         calls.push_back(call);
     }
-    void VisitFace_(const std::array<ConstStepper, 8>& i_steppers, const std::array<CubeElementIds::Vertex, 2>& i_vertices,
+    void VisitFace_(const std::array<ConstStepper, 8>& i_steppers,
+                    const std::array<CubeElementIds::Vertex, 2>& i_vertices,
                     CubeSpaceIds::Orientation i_orientation) override
     {
         calls.push_back(Record(Hook::Face, i_steppers, {i_vertices[0], i_vertices[1]}, i_orientation));
     }
-    void VisitEdge_(const std::array<ConstStepper, 8>& i_steppers, const std::array<CubeElementIds::Vertex, 4>& i_vertices,
+    void VisitEdge_(const std::array<ConstStepper, 8>& i_steppers,
+                    const std::array<CubeElementIds::Vertex, 4>& i_vertices,
                     CubeSpaceIds::Orientation i_orientation) override
     {
         calls.push_back(Record(Hook::Edge, i_steppers, {i_vertices[0], i_vertices[1], i_vertices[2], i_vertices[3]},
@@ -73,8 +75,8 @@ public:
     }
 
 private:
-    static Call Record(Hook i_hook, const std::array<ConstStepper, 8>& i_steppers, std::vector<std::uint32_t> i_vertices,
-                       std::uint32_t i_orientation)
+    static Call Record(Hook i_hook, const std::array<ConstStepper, 8>& i_steppers,
+                       std::vector<std::uint32_t> i_vertices, std::uint32_t i_orientation)
     {
         Call call{i_hook, std::move(i_vertices), i_orientation, {}};
         for (std::size_t p = 0; p < 8; ++p) {
@@ -84,7 +86,7 @@ private:
     }
 };
 
-IndexStack Address(std::initializer_list<unsigned> i_children)
+IndexStack TraversalAddress(std::initializer_list<unsigned> i_children)
 {
     IndexStack address;
     for (const unsigned child : i_children) {
@@ -93,14 +95,14 @@ IndexStack Address(std::initializer_list<unsigned> i_children)
     return address;
 }
 
-void SplitUniformly(IntNode& io_node, int i_levels)
+void TraversalSplitUniformly(IntNode& io_node, int i_levels)
 {
     if (i_levels == 0) {
         return;
     }
     io_node.Subdivide({});
     for (IntNode& child : io_node.GetChildren()) {
-        SplitUniformly(child, i_levels - 1);
+        TraversalSplitUniformly(child, i_levels - 1);
     }
 }
 
@@ -130,7 +132,7 @@ std::array<std::pair<std::uint64_t, std::uint64_t>, 3> SharedElement(const Call&
     constexpr std::size_t fine = 8;
     std::array<std::pair<std::uint64_t, std::uint64_t>, 3> element{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        const bool spanned = i_call.hook == Hook::Face  ? (1u << axis) != i_call.orientation
+        const bool spanned = i_call.hook == Hook::Face   ? (1u << axis) != i_call.orientation
                              : i_call.hook == Hook::Edge ? (1u << axis) == i_call.orientation
                                                          : false;
         std::uint64_t low = 0;
@@ -206,7 +208,7 @@ TEST(Traversal, RootSplitOnceGivesTheCallsInOrderWithTheChildrenArray)
     std::vector<Call> expected;
     for (std::uint32_t child = 0; child < 8; ++child) {
         expected.push_back({Hook::Node, {}, 0, {}});
-        expected.back().cells[0] = Address({child});
+        expected.back().cells[0] = TraversalAddress({child});
     }
     const auto faces = [&](std::uint32_t i_orientation, std::vector<std::vector<std::uint32_t>> i_pairs) {
         for (auto& pair : i_pairs) {
@@ -238,7 +240,7 @@ TEST(Traversal, RootSplitOnceGivesTheCallsInOrderWithTheChildrenArray)
             continue;
         }
         for (std::uint32_t p = 0; p < 8; ++p) {
-            EXPECT_EQ(Address({p}), call.cells[p]);
+            EXPECT_EQ(TraversalAddress({p}), call.cells[p]);
         }
     }
 }
@@ -253,7 +255,7 @@ TEST(Traversal, UniformTreesReportEveryInteriorElementOnce)
     for (const Case& c : {Case{1, 8, 12, 6, 1}, Case{2, 64, 144, 108, 27}, Case{3, 512, 1344, 1176, 343}}) {
         SCOPED_TRACE(c.depth);
         Tree<int> tree(0);
-        SplitUniformly(tree.GetRoot(), c.depth);
+        TraversalSplitUniformly(tree.GetRoot(), c.depth);
         const RecordingVisitor visitor = Traverse(tree);
         EXPECT_EQ(c.nodes, visitor.Count(Hook::Node));
         EXPECT_EQ(c.faces, visitor.Count(Hook::Face));
@@ -275,7 +277,7 @@ TEST(Traversal, MixedLevelsReportFineElementsBesideTheCoarseLeaf)
     EXPECT_EQ(8u, visitor.Count(Hook::Vertex));
     ExpectInteriorElementsOnce(visitor);
 
-    const IndexStack child1 = Address({1});
+    const IndexStack child1 = TraversalAddress({1});
     std::size_t facesWithChild1 = 0;
     std::vector<std::vector<std::uint32_t>> yEdgesInThatFace;
     std::size_t centres = 0;
@@ -285,7 +287,7 @@ TEST(Traversal, MixedLevelsReportFineElementsBesideTheCoarseLeaf)
             EXPECT_EQ(2u, call.cells[call.vertices[0]].GetLevel());
             IndexStack parent = call.cells[call.vertices[0]];
             parent.PopBottom(1);
-            EXPECT_EQ(Address({0}), parent);
+            EXPECT_EQ(TraversalAddress({0}), parent);
         }
         if (call.hook == Hook::Edge && call.orientation == 2 && call.cells[call.vertices[2]] == child1 &&
             call.cells[call.vertices[3]] == child1) {
@@ -293,8 +295,8 @@ TEST(Traversal, MixedLevelsReportFineElementsBesideTheCoarseLeaf)
             EXPECT_EQ(2u, call.cells[call.vertices[0]].GetLevel());
             EXPECT_EQ(2u, call.cells[call.vertices[1]].GetLevel());
         }
-        if (call.hook == Hook::Vertex && call.cells[1] == child1 && call.cells[3] == child1 && call.cells[5] == child1 &&
-            call.cells[7] == child1) {
+        if (call.hook == Hook::Vertex && call.cells[1] == child1 && call.cells[3] == child1 &&
+            call.cells[5] == child1 && call.cells[7] == child1) {
             ++centres;
             for (const std::uint32_t p : {0u, 2u, 4u, 6u}) {
                 EXPECT_EQ(2u, call.cells[p].GetLevel());

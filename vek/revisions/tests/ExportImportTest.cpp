@@ -33,7 +33,7 @@ vek::FragmentId Put(const vek::FragmentStore& i_store, const std::string& i_cont
     return builder.Bake().GetId();
 }
 
-std::string Message(const std::function<void()>& i_action)
+std::string ExportImportMessage(const std::function<void()>& i_action)
 {
     try {
         i_action();
@@ -89,9 +89,9 @@ TEST(ProjectRevisionChain, RunsFromAncestorToDescendant)
     EXPECT_EQ(history.line[2], all.GetLast());
     EXPECT_EQ(history.line[0], *std::next(all.begin()));
     EXPECT_EQ("first revision is a not an ancestor of last revision",
-              Message([&] { vek::ProjectRevisionChain(history.line[2], history.line[1]); }));
+              ExportImportMessage([&] { vek::ProjectRevisionChain(history.line[2], history.line[1]); }));
     auto otherStore = vek::FragmentBasedProjectRevisionStore::Create(history.fragments);
-    EXPECT_EQ("i_first must originate from the same revision store as i_last", Message([&] {
+    EXPECT_EQ("i_first must originate from the same revision store as i_last", ExportImportMessage([&] {
                   vek::ProjectRevisionChain(otherStore->GetRevisionById(history.line[0].GetId()), history.line[2]);
               }));
 }
@@ -102,7 +102,8 @@ TEST(ProjectRevisionExporter, WritesEachMissingFragmentOnceBeforeItsFirstRevisio
     const vek::ProjectRevision empty = history.revisions->GetRevisionById(vek::NullRevisionId);
     vek::ProjectRevisionExporter exporter(history.fragments);
     EXPECT_EQ("First element of revision sequence or its parent must have been added already.",
-              Message([&] { exporter.AddRevisions(vek::ProjectRevisionChain(history.line[1], history.line[2])); }));
+              ExportImportMessage(
+                  [&] { exporter.AddRevisions(vek::ProjectRevisionChain(history.line[1], history.line[2])); }));
     exporter.AddRevisions(vek::ProjectRevisionChain(empty, history.line[2]));
     std::ostringstream stream;
     ASSERT_EQ(0, exporter.Export(stream));
@@ -164,7 +165,8 @@ TEST(ProjectRevisionExporter, ResultCodes)
     missing.AddRevisions(vek::ProjectRevisionChain(broken));
     std::ostringstream partial;
     EXPECT_EQ(2, missing.Export(partial));
-    EXPECT_EQ("ip_fragment_source cannot be nullptr", Message([] { vek::ProjectRevisionExporter(nullptr); }));
+    EXPECT_EQ("ip_fragment_source cannot be nullptr",
+              ExportImportMessage([] { vek::ProjectRevisionExporter(nullptr); }));
 }
 
 TEST(ProjectRevisionImporter, DeltaRoundTripBetweenProjectFiles)
@@ -298,7 +300,7 @@ TEST(ProjectRevisionImporter, ResultCodesAndFormatErrors)
         EXPECT_EQ(test.result, caseImporter.Import(caseInput));
         vek::revisionstream::ImportingRevisionStreamHandler caseHandler(target());
         std::istringstream messageInput(test.stream);
-        EXPECT_EQ(test.message, Message([&] { vek::revisionstream::Read(messageInput, caseHandler); }));
+        EXPECT_EQ(test.message, ExportImportMessage([&] { vek::revisionstream::Read(messageInput, caseHandler); }));
     }
 
     // An input stream that fails gives 2.
@@ -330,7 +332,7 @@ TEST(ProjectRevisionImporter, ResultCodesAndFormatErrors)
     std::istream failingInput(&failing);
     vek::ProjectRevisionImporter failingImporter(target());
     EXPECT_EQ(2, failingImporter.Import(failingInput));
-    EXPECT_EQ("ip_target cannot be nullptr", Message([] { vek::ProjectRevisionImporter(nullptr); }));
+    EXPECT_EQ("ip_target cannot be nullptr", ExportImportMessage([] { vek::ProjectRevisionImporter(nullptr); }));
 }
 
 TEST(ProjectRevisionImporter, MimeTypesTheStoreRefusesAndNamesGivenTwiceAreMalformed)
@@ -381,7 +383,7 @@ TEST(ProjectRevisionImporter, MimeTypesTheStoreRefusesAndNamesGivenTwiceAreMalfo
         EXPECT_EQ(vek::ProjectRevisionImporter::MalformedStream, importer.Import(input));
         vek::revisionstream::ImportingRevisionStreamHandler handler(target());
         std::istringstream messageInput(test.stream);
-        EXPECT_EQ(test.message, Message([&] { vek::revisionstream::Read(messageInput, handler); }));
+        EXPECT_EQ(test.message, ExportImportMessage([&] { vek::revisionstream::Read(messageInput, handler); }));
     }
 }
 
@@ -414,7 +416,7 @@ TEST(ProjectRevisionImporter, AlteredFragmentContentIsRefusedAndNotAdded)
     vek::revisionstream::ImportingRevisionStreamHandler handler(targetRevisions);
     std::istringstream input(delta);
     EXPECT_EQ("Bad format (fragment content hash mismatch)",
-              Message([&] { vek::revisionstream::Read(input, handler); }));
+              ExportImportMessage([&] { vek::revisionstream::Read(input, handler); }));
     EXPECT_FALSE(target->HasFragmentWithId(history.line[1].GetIndex().GetFragmentIdByName("Planning")));
     EXPECT_TRUE(handler.GetImportedRevisions().empty());
     EXPECT_FALSE(targetRevisions->HasRevisionWithId(history.line[1].GetId()));

@@ -1,8 +1,8 @@
+#include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/IncompatibleProjectRevisionFormatException.h"
 #include "vek/revisions/MemoryFragmentStore.h"
 #include "vek/revisions/NullRevisionId.h"
-#include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include "testsupport/TempDir.h"
@@ -25,7 +25,7 @@ vek::EncryptionKey ProjectKey()
     return key;
 }
 
-vek::FragmentId Put(const vek::FragmentStore& i_store, const std::string& i_content)
+vek::FragmentId ProjectLogPut(const vek::FragmentStore& i_store, const std::string& i_content)
 {
     vek::FragmentBuilder builder = i_store.AddFragment("text/xml");
     builder.GetOutputStream() << i_content;
@@ -35,11 +35,11 @@ vek::FragmentId Put(const vek::FragmentStore& i_store, const std::string& i_cont
 vek::FragmentIndex IndexOf(const vek::FragmentStore& i_store, const std::string& i_planning)
 {
     vek::FragmentIndex index;
-    index.SetNamedFragmentId("Planning", Put(i_store, i_planning));
+    index.SetNamedFragmentId("Planning", ProjectLogPut(i_store, i_planning));
     return index;
 }
 
-std::string Message(const std::function<void()>& i_action)
+std::string ProjectLogMessage(const std::function<void()>& i_action)
 {
     try {
         i_action();
@@ -101,7 +101,7 @@ TEST_F(ProjectFile, DamagedOrMissingHeadTexts)
 {
     auto store = OpenFile(Mode::CreateNew);
     auto revisions = vek::FragmentBasedProjectRevisionStore::Create(store);
-    EXPECT_EQ("No valid head revision defined.", Message([&] { vek::ProjectLog::Open(revisions); }));
+    EXPECT_EQ("No valid head revision defined.", ProjectLogMessage([&] { vek::ProjectLog::Open(revisions); }));
     struct Case
     {
         std::string head;
@@ -114,13 +114,13 @@ TEST_F(ProjectFile, DamagedOrMissingHeadTexts)
     };
     for (const Case& test : cases) {
         store->SetProperty("HEAD", test.head);
-        EXPECT_EQ(test.message, Message([&] { vek::ProjectLog::Open(revisions); })) << test.head;
-        EXPECT_EQ(test.message, Message([&] { vek::ProjectLog::OpenOrCreate(revisions); })) << test.head;
+        EXPECT_EQ(test.message, ProjectLogMessage([&] { vek::ProjectLog::Open(revisions); })) << test.head;
+        EXPECT_EQ(test.message, ProjectLogMessage([&] { vek::ProjectLog::OpenOrCreate(revisions); })) << test.head;
         EXPECT_EQ(test.head, store->GetProperty("HEAD", "")) << "opening writes nothing";
     }
     store->SetProperty("HEAD", vek::NullRevisionId.ToString());
     EXPECT_EQ(vek::NullRevisionId, vek::ProjectLog::Open(revisions).GetHead().GetId());
-    EXPECT_EQ("ip_revisions cannot be nullptr", Message([] { vek::ProjectLog::Open(nullptr); }));
+    EXPECT_EQ("ip_revisions cannot be nullptr", ProjectLogMessage([] { vek::ProjectLog::Open(nullptr); }));
 }
 
 TEST(ProjectRevisionStore, EmptyRevisionIsAlwaysThere)
@@ -172,7 +172,7 @@ TEST(ProjectRevisionStore, LookupsOfThingsThatAreNotRevisions)
     forged.GetOutputStream() << document.str() << "<!-- changed bytes, same info -->";
     const vek::ProjectRevisionId forgedId(forged.Bake().GetId().GetHash());
     EXPECT_FALSE(revisions->HasRevisionWithId(forgedId));
-    EXPECT_EQ("Corrupt revision definition", Message([&] { revisions->GetRevisionById(forgedId); }));
+    EXPECT_EQ("Corrupt revision definition", ProjectLogMessage([&] { revisions->GetRevisionById(forgedId); }));
 }
 
 TEST(ProjectRevisionStore, FormatAndOwnershipChecks)
@@ -186,16 +186,17 @@ TEST(ProjectRevisionStore, FormatAndOwnershipChecks)
         EXPECT_STREQ("Incompatible project revision format", error.what());
         EXPECT_EQ("FragmentBased:2", error.GetFormatFound());
     }
-    EXPECT_EQ("ip_fragments cannot be nullptr", Message([] { vek::FragmentBasedProjectRevisionStore::Create(nullptr); }));
+    EXPECT_EQ("ip_fragments cannot be nullptr",
+              ProjectLogMessage([] { vek::FragmentBasedProjectRevisionStore::Create(nullptr); }));
 
     auto shared = vek::MemoryFragmentStore::Create();
     auto first = vek::FragmentBasedProjectRevisionStore::Create(shared);
     auto second = vek::FragmentBasedProjectRevisionStore::Create(shared);
     const vek::ProjectRevision empty = first->GetRevisionById(vek::NullRevisionId);
     EXPECT_EQ("i_parent originates from a different ProjectRevisionStore",
-              Message([&] { second->AddRevision(vek::FragmentIndex(), empty); }));
+              ProjectLogMessage([&] { second->AddRevision(vek::FragmentIndex(), empty); }));
     vek::ProjectLog log = vek::ProjectLog::OpenOrCreate(second);
-    EXPECT_EQ("i_revision lives in another revision store", Message([&] { log.UpdateHead(empty); }));
+    EXPECT_EQ("i_revision lives in another revision store", ProjectLogMessage([&] { log.UpdateHead(empty); }));
 }
 
 TEST(ProjectRevision, FragmentsByName)
@@ -209,11 +210,12 @@ TEST(ProjectRevision, FragmentsByName)
     EXPECT_TRUE(revision.HasFragmentByName("Planning"));
     EXPECT_FALSE(revision.HasFragmentByName("Missing"));
     EXPECT_FALSE(revision.HasFragmentByName("Absent"));
-    EXPECT_EQ("No fragment id by that name", Message([&] { revision.GetFragmentByName("Absent"); }));
-    EXPECT_EQ("unknown FragmentId", Message([&] { revision.GetFragmentByName("Missing"); }));
-    EXPECT_EQ("ip_source cannot be nullptr", Message([] { vek::ProjectRevision(vek::ProjectRevisionInfo(), nullptr); }));
+    EXPECT_EQ("No fragment id by that name", ProjectLogMessage([&] { revision.GetFragmentByName("Absent"); }));
+    EXPECT_EQ("unknown FragmentId", ProjectLogMessage([&] { revision.GetFragmentByName("Missing"); }));
+    EXPECT_EQ("ip_source cannot be nullptr",
+              ProjectLogMessage([] { vek::ProjectRevision(vek::ProjectRevisionInfo(), nullptr); }));
     std::istringstream nothing("");
-    EXPECT_EQ("ip_source cannot be nullptr", Message([&] { vek::ProjectRevision::Load(nothing, nullptr); }));
+    EXPECT_EQ("ip_source cannot be nullptr", ProjectLogMessage([&] { vek::ProjectRevision::Load(nothing, nullptr); }));
 }
 
 TEST(ProjectLog, CommitsOfOneIndexMakeALine)

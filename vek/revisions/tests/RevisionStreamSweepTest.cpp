@@ -144,8 +144,11 @@ std::set<std::string> ExpectedFlipMessages(Field i_field)
         return {"Bad format (fragment content hash mismatch)"};
     case Field::Document:
         // A changed declaration leaves the revision's content, and so its id, as it was.
-        return {"", "Corrupt revision definition", "stream data not a valid XML document",
-                "stream data not a valid Revision XML document", "invalid parent revision hash",
+        return {"",
+                "Corrupt revision definition",
+                "stream data not a valid XML document",
+                "stream data not a valid Revision XML document",
+                "invalid parent revision hash",
                 "invalid fragment id"};
     case Field::DocumentLength:
         return everyReaderMessage;
@@ -169,7 +172,8 @@ std::string ExpectedTruncationMessage(Field i_firstMissing)
     }
 }
 
-vek::FragmentId Put(const vek::FragmentStore& i_store, const std::string& i_content, const std::string& i_mimeType)
+vek::FragmentId RevisionStreamSweepPut(const vek::FragmentStore& i_store, const std::string& i_content,
+                                       const std::string& i_mimeType)
 {
     vek::FragmentBuilder builder = i_store.AddFragment(i_mimeType);
     builder.GetOutputStream() << i_content;
@@ -185,7 +189,8 @@ protected:
         auto revisions = vek::FragmentBasedProjectRevisionStore::Create(fragments);
         vek::ProjectLog log = vek::ProjectLog::OpenOrCreate(revisions);
         vek::FragmentIndex index;
-        index.SetNamedFragmentId("Planning", Put(*fragments, "<Planning><Name>base</Name></Planning>", "text/xml"));
+        index.SetNamedFragmentId(
+            "Planning", RevisionStreamSweepPut(*fragments, "<Planning><Name>base</Name></Planning>", "text/xml"));
         const vek::ProjectRevision r1 = log.Commit(index);
         m_base = vek::MemoryFragmentStore::Create(*fragments);
 
@@ -193,11 +198,12 @@ protected:
         for (std::size_t i = 0; i < mesh.size(); ++i) {
             mesh[i] = static_cast<char>(i * 7);
         }
-        index.SetNamedFragmentId("Mesh", Put(*fragments, mesh, "application/octet-stream"));
+        index.SetNamedFragmentId("Mesh", RevisionStreamSweepPut(*fragments, mesh, "application/octet-stream"));
         index.RemoveNamedFragmentId("Planning");
-        index.SetNamedFragmentId("Planning", Put(*fragments, "<Planning><Name>second</Name></Planning>", "text/xml"));
+        index.SetNamedFragmentId(
+            "Planning", RevisionStreamSweepPut(*fragments, "<Planning><Name>second</Name></Planning>", "text/xml"));
         const vek::ProjectRevision r2 = log.Commit(index);
-        index.SetNamedFragmentId("Empty", Put(*fragments, "", "text/plain"));
+        index.SetNamedFragmentId("Empty", RevisionStreamSweepPut(*fragments, "", "text/plain"));
         const vek::ProjectRevision r3 = log.Commit(index);
         m_originalRevisions = {r2.GetId(), r3.GetId()};
 
@@ -263,7 +269,9 @@ protected:
             return a.GetHash().GetHash() < b.GetHash().GetHash();
         }};
     std::set<vek::FragmentId, std::function<bool(const vek::FragmentId&, const vek::FragmentId&)>> m_originalFragments{
-        [](const vek::FragmentId& a, const vek::FragmentId& b) { return a.GetHash().GetHash() < b.GetHash().GetHash(); }};
+        [](const vek::FragmentId& a, const vek::FragmentId& b) {
+            return a.GetHash().GetHash() < b.GetHash().GetHash();
+        }};
 };
 
 } // namespace

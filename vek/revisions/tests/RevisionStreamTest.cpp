@@ -60,7 +60,7 @@ vek::ProjectRevisionInfo RevisionOf(const std::string& i_name, const std::string
     return vek::ProjectRevisionInfo(index, vek::NullRevisionId);
 }
 
-std::string Message(const std::string& i_stream, IRevisionStreamHandler& io_handler)
+std::string RevisionStreamMessage(const std::string& i_stream, IRevisionStreamHandler& io_handler)
 {
     std::istringstream input(i_stream);
     try {
@@ -71,10 +71,10 @@ std::string Message(const std::string& i_stream, IRevisionStreamHandler& io_hand
     return "no error";
 }
 
-std::string Message(const std::string& i_stream)
+std::string RevisionStreamMessage(const std::string& i_stream)
 {
     RecordingHandler handler;
-    return Message(i_stream, handler);
+    return RevisionStreamMessage(i_stream, handler);
 }
 
 // Header, base revision, fragment "one", revision naming it, fragment "two".
@@ -102,8 +102,9 @@ TEST(RevisionStream, LayoutOfTheRecords)
     WriteBaseRevision(base, vek::NullRevisionId);
     ASSERT_EQ(33u, base.str().size());
     EXPECT_EQ(10, base.str()[0]);
-    EXPECT_EQ(0, base.str().compare(1, 32, std::string(vek::NullRevisionId.GetHash().GetHash().begin(),
-                                                       vek::NullRevisionId.GetHash().GetHash().end())));
+    EXPECT_EQ(0, base.str().compare(1, 32,
+                                    std::string(vek::NullRevisionId.GetHash().GetHash().begin(),
+                                                vek::NullRevisionId.GetHash().GetHash().end())));
 
     std::ostringstream empty;
     AddFragment(empty, "", "");
@@ -127,7 +128,7 @@ TEST(RevisionStream, LayoutOfTheRecords)
 TEST(RevisionStream, ReadsRecordsInOrder)
 {
     RecordingHandler handler;
-    EXPECT_EQ("no error", Message(SampleStream(), handler));
+    EXPECT_EQ("no error", RevisionStreamMessage(SampleStream(), handler));
     const vek::ProjectRevisionInfo revision = RevisionOf("n", "one");
     EXPECT_EQ((std::vector<std::string>{"base " + vek::NullRevisionId.ToString().substr(0, 8), "fragment text/xml one",
                                         "revision " + revision.CalculateId().ToString().substr(0, 8),
@@ -135,7 +136,7 @@ TEST(RevisionStream, ReadsRecordsInOrder)
               handler.calls);
 
     RecordingHandler none;
-    EXPECT_EQ("no error", Message(std::string("VRS\0", 4), none));
+    EXPECT_EQ("no error", RevisionStreamMessage(std::string("VRS\0", 4), none));
     EXPECT_TRUE(none.calls.empty()) << "a stream of only the header is valid";
 }
 
@@ -144,7 +145,7 @@ TEST(RevisionStream, HandlerMayLeaveContentOrStop)
     for (std::size_t read : {std::size_t(0), std::size_t(1)}) {
         RecordingHandler handler;
         handler.contentToRead = read;
-        EXPECT_EQ("no error", Message(SampleStream(), handler));
+        EXPECT_EQ("no error", RevisionStreamMessage(SampleStream(), handler));
         EXPECT_EQ(4u, handler.calls.size()) << "the reader skips what the handler left";
     }
     RecordingHandler stopping;
@@ -191,13 +192,15 @@ TEST(RevisionStream, DamagedStreamsFailWithTheirTexts)
         cases.push_back({std::string("VRS\0", 4) + static_cast<char>(type), "Unknown record type in stream"});
     }
     for (const Case& test : cases) {
-        EXPECT_EQ(test.message, Message(test.stream)) << test.stream.size();
+        EXPECT_EQ(test.message, RevisionStreamMessage(test.stream)) << test.stream.size();
     }
     RecordingHandler handler;
-    EXPECT_EQ("no error", Message(contentAltered, handler)) << "content is the handler's to check";
+    EXPECT_EQ("no error", RevisionStreamMessage(contentAltered, handler)) << "content is the handler's to check";
 
-    std::string oversized = std::string("VRS\0", 4) + static_cast<char>(20) + std::string(32, 'i') + std::string("\x01\x00\x00\x05", 4);
-    EXPECT_EQ("Corrupt revision definition", Message(oversized)) << "a document above 64 MiB is refused at once";
+    std::string oversized =
+        std::string("VRS\0", 4) + static_cast<char>(20) + std::string(32, 'i') + std::string("\x01\x00\x00\x05", 4);
+    EXPECT_EQ("Corrupt revision definition", RevisionStreamMessage(oversized))
+        << "a document above 64 MiB is refused at once";
 }
 
 TEST(RevisionStream, IndentedRevisionDocumentIsAccepted)
@@ -219,7 +222,7 @@ TEST(RevisionStream, IndentedRevisionDocumentIsAccepted)
         record += static_cast<char>((length >> shift) & 0xff);
     }
     RecordingHandler handler;
-    EXPECT_EQ("no error", Message(std::string("VRS\0", 4) + record + indented, handler));
+    EXPECT_EQ("no error", RevisionStreamMessage(std::string("VRS\0", 4) + record + indented, handler));
     EXPECT_EQ(1u, handler.calls.size());
 }
 
@@ -227,8 +230,9 @@ TEST(RevisionStream, WriterChecksContentAgainstTheInfo)
 {
     std::ostringstream output;
     std::istringstream content("abc");
-    EXPECT_THROW(WriteFragment(output, vek::FragmentId(), vek::FragmentInfo("m", vek::Sha256Hash(), 4294967296LL), content),
-                 std::out_of_range);
+    EXPECT_THROW(
+        WriteFragment(output, vek::FragmentId(), vek::FragmentInfo("m", vek::Sha256Hash(), 4294967296LL), content),
+        std::out_of_range);
     EXPECT_TRUE(output.str().empty()) << "nothing is written for an oversized fragment";
 
     std::istringstream other("abd");

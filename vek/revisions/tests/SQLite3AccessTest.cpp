@@ -20,14 +20,15 @@ SQLite3Connection OpenMemoryDatabase()
         throw std::runtime_error("cannot open an in-memory database");
     }
     SQLite3Connection connection(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });
-    CheckResult(sqlite3_exec(db, "CREATE TABLE t(k TEXT, v BLOB); INSERT INTO t VALUES('a', zeroblob(10)); "
-                                 "INSERT INTO t VALUES('b', zeroblob(0)); INSERT INTO t VALUES('c', x'00');",
+    CheckResult(sqlite3_exec(db,
+                             "CREATE TABLE t(k TEXT, v BLOB); INSERT INTO t VALUES('a', zeroblob(10)); "
+                             "INSERT INTO t VALUES('b', zeroblob(0)); INSERT INTO t VALUES('c', x'00');",
                              nullptr, nullptr, nullptr),
                 "setup");
     return connection;
 }
 
-std::string Message(const std::function<void()>& i_action)
+std::string SQLite3AccessMessage(const std::function<void()>& i_action)
 {
     try {
         i_action();
@@ -44,9 +45,9 @@ TEST(SQLite3Access, CheckResultTexts)
     EXPECT_NO_THROW(CheckResult(0, nullptr, 0));
     EXPECT_NO_THROW(CheckResult(101, "m", 101));
     EXPECT_EQ(std::string("Operation failed. Error code: 1 (") + sqlite3_errstr(1) + ")",
-              Message([] { CheckResult(1, nullptr, 0); }));
+              SQLite3AccessMessage([] { CheckResult(1, nullptr, 0); }));
     EXPECT_EQ("Failed to open database. Error code: 14 (unable to open database file)",
-              Message([] { CheckResult(14, "Failed to open database."); }));
+              SQLite3AccessMessage([] { CheckResult(14, "Failed to open database."); }));
 }
 
 TEST(SQLite3Access, PrepareAndStepStopsWithoutRowAction)
@@ -54,31 +55,33 @@ TEST(SQLite3Access, PrepareAndStepStopsWithoutRowAction)
     auto db = OpenMemoryDatabase();
     EXPECT_EQ(SQLITE_ROW, PrepareAndStep(db, "SELECT k FROM t", nullptr, nullptr));
     std::string keys;
-    EXPECT_EQ(SQLITE_DONE, PrepareAndStep(db, "SELECT k FROM t ORDER BY k", nullptr,
-                                          [&keys](SQLite3Statement& io_statement) {
-                                              keys += GetColumnText(io_statement, 0);
-                                          }));
+    EXPECT_EQ(SQLITE_DONE,
+              PrepareAndStep(db, "SELECT k FROM t ORDER BY k", nullptr,
+                             [&keys](SQLite3Statement& io_statement) { keys += GetColumnText(io_statement, 0); }));
     EXPECT_EQ("abc", keys);
-    EXPECT_EQ("ip_db cannot be nullptr to execute query.", Message([] { PrepareAndStep(nullptr, "", nullptr, nullptr); }));
+    EXPECT_EQ("ip_db cannot be nullptr to execute query.",
+              SQLite3AccessMessage([] { PrepareAndStep(nullptr, "", nullptr, nullptr); }));
     EXPECT_EQ(std::string("Failed to prepare statement. Error code: 1 (") + sqlite3_errstr(1) + ")",
-              Message([&db] { PrepareAndStep(db, "SELEC nonsense", nullptr, nullptr); }));
+              SQLite3AccessMessage([&db] { PrepareAndStep(db, "SELEC nonsense", nullptr, nullptr); }));
 }
 
 TEST(SQLite3Access, BindingAndColumnTypes)
 {
     auto db = OpenMemoryDatabase();
-    PrepareAndStep(db, "SELECT ?1, ?2", [](SQLite3Statement& io_statement) {
-        BindInt(io_statement, 1, 1LL << 40);
-        BindText(io_statement, 2, std::string("nul\0inside", 10));
-    },
-                   [](SQLite3Statement& io_statement) {
-                       EXPECT_EQ(1LL << 40, GetColumnInt(io_statement, 0));
-                       EXPECT_EQ(std::string("nul\0inside", 10), GetColumnTextUTF8(io_statement, 1));
-                       EXPECT_EQ("Failed to get column text value, type does not match.",
-                                 Message([&] { GetColumnText(io_statement, 0); }));
-                       EXPECT_EQ("Failed to get column int value, type does not match.",
-                                 Message([&] { GetColumnInt(io_statement, 1); }));
-                   });
+    PrepareAndStep(
+        db, "SELECT ?1, ?2",
+        [](SQLite3Statement& io_statement) {
+            BindInt(io_statement, 1, 1LL << 40);
+            BindText(io_statement, 2, std::string("nul\0inside", 10));
+        },
+        [](SQLite3Statement& io_statement) {
+            EXPECT_EQ(1LL << 40, GetColumnInt(io_statement, 0));
+            EXPECT_EQ(std::string("nul\0inside", 10), GetColumnTextUTF8(io_statement, 1));
+            EXPECT_EQ("Failed to get column text value, type does not match.",
+                      SQLite3AccessMessage([&] { GetColumnText(io_statement, 0); }));
+            EXPECT_EQ("Failed to get column int value, type does not match.",
+                      SQLite3AccessMessage([&] { GetColumnInt(io_statement, 1); }));
+        });
 }
 
 TEST(SQLite3Access, TransactionCommitsOnceAndRollsBackOtherwise)
@@ -99,7 +102,7 @@ TEST(SQLite3Access, TransactionCommitsOnceAndRollsBackOtherwise)
     sqlite3_exec(db.get(), "INSERT INTO t VALUES('d', NULL)", nullptr, nullptr, nullptr);
     transaction.Commit();
     EXPECT_EQ("Failed to commit because scoped transaction is not valid anymore.",
-              Message([&transaction] { transaction.Commit(); }));
+              SQLite3AccessMessage([&transaction] { transaction.Commit(); }));
     EXPECT_EQ(4, count());
 }
 
@@ -125,7 +128,7 @@ TEST(SQLite3Access, BlobReaderAndWriter)
     writer(begin, data + 4);
     writer(begin, data + 10);
     EXPECT_EQ(data + 10, begin);
-    EXPECT_EQ("Attempt to write beyond end of blob.", Message([&] { writer(begin, data + 11); }));
+    EXPECT_EQ("Attempt to write beyond end of blob.", SQLite3AccessMessage([&] { writer(begin, data + 11); }));
     EXPECT_EQ(data + 10, begin);
 
     SQLite3BlobSequentialReader reader(db, "main", "t", "v", 1);
@@ -141,7 +144,7 @@ TEST(SQLite3Access, BlobReaderAndWriter)
     EXPECT_EQ(buffer, position) << "a zero-length blob gives end of file at once";
 
     EXPECT_EQ(std::string("Failed to open blob for reading. Error code: 1 (") + sqlite3_errstr(1) + ")",
-              Message([&db] { SQLite3BlobSequentialReader(db, "main", "t", "v", 99); }));
+              SQLite3AccessMessage([&db] { SQLite3BlobSequentialReader(db, "main", "t", "v", 99); }));
     EXPECT_EQ("ip_db cannot be nullptr to create blob writer.",
-              Message([] { SQLite3BlobSequentialWriter(nullptr, "main", "t", "v", 1); }));
+              SQLite3AccessMessage([] { SQLite3BlobSequentialWriter(nullptr, "main", "t", "v", 1); }));
 }

@@ -34,24 +34,29 @@ struct StoreKind
 };
 
 const StoreKind storeKinds[] = {
-    {"Memory", [](const std::filesystem::path&) -> std::shared_ptr<vek::FragmentStore> {
+    {"Memory",
+     [](const std::filesystem::path&) -> std::shared_ptr<vek::FragmentStore> {
          return vek::MemoryFragmentStore::Create();
      },
      false},
-    {"Directory", [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
+    {"Directory",
+     [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
          return std::make_shared<vek::DirectoryFragmentStore>(i_dir.string());
      },
      true},
-    {"KeyedDirectory", [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
+    {"KeyedDirectory",
+     [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
          return std::make_shared<vek::DirectoryFragmentStore>(i_dir.string(), ContractKey());
      },
      true},
-    {"SQLite", [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
+    {"SQLite",
+     [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
          return std::make_shared<vek::SQLite3FragmentStore>((i_dir / "p.vantorel").string(), i_dir.string() + "/",
                                                             vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
      },
      true},
-    {"KeyedSQLite", [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
+    {"KeyedSQLite",
+     [](const std::filesystem::path& i_dir) -> std::shared_ptr<vek::FragmentStore> {
          return std::make_shared<vek::SQLite3FragmentStore>((i_dir / "p.vantorel").string(), i_dir.string() + "/",
                                                             ContractKey(),
                                                             vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
@@ -68,7 +73,8 @@ std::string Content(std::size_t i_size, int i_seed)
     return content;
 }
 
-vek::Fragment Bake(const vek::FragmentStore& i_store, const std::string& i_content, const std::string& i_mimeType)
+vek::Fragment StoreContractBake(const vek::FragmentStore& i_store, const std::string& i_content,
+                                const std::string& i_mimeType)
 {
     vek::FragmentBuilder builder = i_store.AddFragment(i_mimeType);
     builder.GetOutputStream().write(i_content.data(), static_cast<std::streamsize>(i_content.size()));
@@ -94,8 +100,8 @@ protected:
 
     std::size_t FileCount() const
     {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_dir.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(m_dir.path()), std::filesystem::directory_iterator()));
     }
 
     TestSupport::TempDir m_dir{"vek-contract"};
@@ -108,7 +114,7 @@ TEST_P(StoreContract, BakedContentReadsBackWithItsDescription)
     auto store = Open();
     for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(504), std::size_t(505), std::size_t(70000)}) {
         const std::string content = Content(size, 1);
-        const vek::Fragment fragment = Bake(*store, content, "application/x-test");
+        const vek::Fragment fragment = StoreContractBake(*store, content, "application/x-test");
         EXPECT_EQ(vek::FragmentInfo("application/x-test", vek::Sha256Hash::CalculateHash(content),
                                     static_cast<std::int64_t>(size)),
                   fragment.GetInfo());
@@ -130,12 +136,12 @@ TEST_P(StoreContract, IdsFollowContentAndMimeType)
 {
     auto store = Open();
     const std::string content = Content(3000, 2);
-    const vek::Fragment first = Bake(*store, content, "text/xml");
-    EXPECT_EQ(first, Bake(*store, content, "text/xml"));
-    const vek::Fragment other = Bake(*store, content, "text/plain");
+    const vek::Fragment first = StoreContractBake(*store, content, "text/xml");
+    EXPECT_EQ(first, StoreContractBake(*store, content, "text/xml"));
+    const vek::Fragment other = StoreContractBake(*store, content, "text/plain");
     EXPECT_NE(first.GetId(), other.GetId());
     EXPECT_EQ(content, ReadAll(other));
-    const vek::Fragment abc = Bake(*store, "abc", "text/xml");
+    const vek::Fragment abc = StoreContractBake(*store, "abc", "text/xml");
     EXPECT_EQ("b6879f0057fec08d6c45745d3f238d4822a8c30e74e29fff386614c54e78b200", abc.GetId().ToString());
 }
 
@@ -188,7 +194,7 @@ TEST_P(StoreContract, MimeTypesADescriptionCannotKeepAreRefusedBeforeAnythingIsW
     // What stays allowed reads back unchanged, also after reopening.
     vek::FragmentId id;
     for (const std::string mimeType : {"", " text/plain ; charset=utf-8"}) {
-        const vek::Fragment fragment = Bake(*store, "abc", mimeType);
+        const vek::Fragment fragment = StoreContractBake(*store, "abc", mimeType);
         EXPECT_EQ(mimeType, store->GetFragmentInfo(fragment.GetId()).GetMimeType());
         id = fragment.GetId();
     }
@@ -219,7 +225,7 @@ TEST_P(StoreContract, ReopenedStoreKeepsEverything)
     vek::FragmentId id;
     {
         auto store = Open();
-        id = Bake(*store, Content(9000, 4), "text/plain").GetId();
+        id = StoreContractBake(*store, Content(9000, 4), "text/plain").GetId();
         store->SetProperty("HEAD", "kept");
     }
     auto reopened = Open();
@@ -236,7 +242,7 @@ TEST_P(StoreContract, RevisionsAndLogWorkOverTheStore)
     vek::ProjectLog log = vek::ProjectLog::OpenOrCreate(revisions);
     EXPECT_EQ(vek::NullRevisionId, log.GetHead().GetId());
     vek::FragmentIndex index;
-    index.SetNamedFragmentId("Planning", Bake(*store, "<Planning/>", "text/xml").GetId());
+    index.SetNamedFragmentId("Planning", StoreContractBake(*store, "<Planning/>", "text/xml").GetId());
     const vek::ProjectRevision first = log.Commit(index);
     const vek::ProjectRevision second = log.Commit(index);
     EXPECT_NE(first, second);

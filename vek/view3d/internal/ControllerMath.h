@@ -7,6 +7,7 @@ namespace view3d {
 namespace Internal {
 
 constexpr float c_pi = 3.1415927f;
+constexpr float c_halfPi = 1.5707964f;
 constexpr float c_quarterPi = 0.7853982f;
 // A gesture never shrinks the scale below this, so that the zoom steps stay finite.
 constexpr float c_minGestureScale = 0.01f;

@@ -6,6 +6,7 @@
 #include "vek/view3d/QuaternionCameraAnimation.h"
 
 #include "testsupport/MessageOf.h"
+#include "vek/view3d/internal/ControllerMath.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using namespace vek;
 using namespace vek::view3d;
 using TestSupport::MessageOf;
 
-constexpr float c_pi = 3.14159265f;
+using vek::view3d::Internal::c_pi;
 
 TEST(CameraAnimation, FourQuarterUpdatesFollowTheEasing)
 {

@@ -4,6 +4,8 @@
 #include "vek/view3d/QuaternionCamera.h"
 #include "vek/view3d/QuaternionCameraController.h"
 
+#include "vek/view3d/internal/ControllerMath.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +17,7 @@ namespace {
 using namespace vek;
 using namespace vek::view3d;
 
-constexpr float c_pi = 3.1415927f;
+using vek::view3d::Internal::c_pi;
 
 // Projections as a view of 20 × 20 units would hand them over.
 Matrix<float> const c_projection = Matrix<float>::Scale(0.1f, 0.1f, -0.01f);

@@ -2,6 +2,7 @@
 #include "vek/view3d/QuaternionCamera.h"
 
 #include "testsupport/MessageOf.h"
+#include "vek/view3d/internal/ControllerMath.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using namespace vek;
 using namespace vek::view3d;
 using TestSupport::MessageOf;
 
-constexpr float c_pi = 3.14159265f;
+using vek::view3d::Internal::c_pi;
 
 // Records the camera's events in order: "view" and "zoom".
 class EventLog

@@ -12,7 +12,7 @@ namespace shaders {
 
 namespace {
 
-int CheckedRadius(int i_radius)
+int GaussianBlurFragmentShaderCheckedRadius(int i_radius)
 {
     if (i_radius <= 0)
         throw std::invalid_argument("i_radius must be > 0");
@@ -55,14 +55,14 @@ private:
 } // namespace
 
 GaussianBlurFragmentShader::GaussianBlurFragmentShader(int i_radius, std::vector<float> i_weights)
-    : m_radius(CheckedRadius(i_radius)), m_weights(std::move(i_weights))
+    : m_radius(GaussianBlurFragmentShaderCheckedRadius(i_radius)), m_weights(std::move(i_weights))
 {
     if (m_weights.size() != static_cast<std::size_t>(m_radius) + 1)
         throw std::invalid_argument("i_weights has incorrect size; expected i_radius + 1");
     m_uniforms.Add(internal::FloatType(), "ScaleFactor");
-    m_uniforms.Add(VariableType(PrimitiveType::Float, CompoundType::None, 0, std::uint64_t(m_radius) + 1,
-                                PrecisionHint::High),
-                   "SampleWeights");
+    m_uniforms.Add(
+        VariableType(PrimitiveType::Float, CompoundType::None, 0, std::uint64_t(m_radius) + 1, PrecisionHint::High),
+        "SampleWeights");
     m_uniforms.Add(internal::SamplerType(PrimitiveType::Sampler2D), "SourceTexture");
     m_inputs.Add(VariableType(PrimitiveType::Float, CompoundType::Vector, 2, 2 * std::uint64_t(m_radius) + 1,
                               PrecisionHint::High),

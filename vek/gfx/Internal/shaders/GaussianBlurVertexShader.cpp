@@ -12,7 +12,7 @@ namespace shaders {
 
 namespace {
 
-int CheckedRadius(int i_radius, std::size_t i_multiplierCount)
+int GaussianBlurVertexShaderCheckedRadius(int i_radius, std::size_t i_multiplierCount)
 {
     if (i_radius <= 0)
         throw std::invalid_argument("");
@@ -21,10 +21,10 @@ int CheckedRadius(int i_radius, std::size_t i_multiplierCount)
     return i_radius;
 }
 
-class BlurConfigurator : public ProgramConfigurator<GaussianBlurVertexShader::ConfigurationType>
+class GaussianBlurVertexShaderBlurConfigurator : public ProgramConfigurator<GaussianBlurVertexShader::ConfigurationType>
 {
 public:
-    BlurConfigurator(GLProgram const& i_program, std::vector<float> i_multipliers)
+    GaussianBlurVertexShaderBlurConfigurator(GLProgram const& i_program, std::vector<float> i_multipliers)
         : m_stepSize(i_program, "StepSize"),
           m_stepSizeMultipliers(i_program, "StepSizeMultipliers", i_multipliers.size()),
           m_multipliers(std::move(i_multipliers))
@@ -52,7 +52,8 @@ private:
 
 GaussianBlurVertexShader::GaussianBlurVertexShader(int i_radius, std::vector<float> i_step_multipliers)
     : VertexShader(VertexAttribute::Position3D | VertexAttribute::TextureCoords2D, Flags<VertexAttribute>()),
-      m_radius(CheckedRadius(i_radius, i_step_multipliers.size())), m_stepMultipliers(std::move(i_step_multipliers)),
+      m_radius(GaussianBlurVertexShaderCheckedRadius(i_radius, i_step_multipliers.size())),
+      m_stepMultipliers(std::move(i_step_multipliers)),
       m_textureCoordinates(GetVertexAttributeDefinition<VertexAttribute::TextureCoords2D, false>())
 {
     auto const radius = static_cast<std::uint64_t>(m_radius);
@@ -85,7 +86,7 @@ void GaussianBlurVertexShader::WriteBody(std::ostream& o_stream, GLSLVersion con
 std::unique_ptr<ProgramConfigurator<GaussianBlurVertexShader::ConfigurationType>>
 GaussianBlurVertexShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<BlurConfigurator>(i_program, m_stepMultipliers);
+    return std::make_unique<GaussianBlurVertexShaderBlurConfigurator>(i_program, m_stepMultipliers);
 }
 
 } // namespace shaders
