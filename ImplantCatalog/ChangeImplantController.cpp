@@ -45,7 +45,7 @@ namespace ImplantCatalog {
 
 namespace {
 
-const char* const ClassName = "ChangeImplantController";
+const char* const controller_class_name = "ChangeImplantController";
 
 const QString support_url_placeholder = QStringLiteral("{-SUPPORTURL-}");
 const QString ux_feature_change_implant = QStringLiteral("Change implant");
@@ -123,7 +123,7 @@ QString catalogueId(const ImplantData& implant)
 
 // Qt is not built with the thread sanitizer, so it cannot see that the queued call orders the use of a read mesh
 // file after the read: the result's address marks the hand-over. Nothing without the sanitizer.
-void handOver(void* address)
+void handOverMeshFile(void* address)
 {
 #if defined(__SANITIZE_THREAD__)
     __tsan_release(address);
@@ -132,7 +132,7 @@ void handOver(void* address)
 #endif
 }
 
-void takeOver(void* address)
+void takeOverMeshFile(void* address)
 {
 #if defined(__SANITIZE_THREAD__)
     __tsan_acquire(address);
@@ -170,18 +170,18 @@ std::pair<int, int> findImplantInManufacturerLibrary(const std::shared_ptr<Model
 {
     const std::pair<int, int> notFound(-1, -1);
     if (!implant) {
-        LOGGER_WARN(ClassName, "implant to find is null!");
+        LOGGER_WARN(controller_class_name, "implant to find is null!");
         return notFound;
     }
     const auto productLine = manufacturer.getProductLine();
     if (!productLine) {
-        LOGGER_WARN(ClassName, "product line to search in is null!");
+        LOGGER_WARN(controller_class_name, "product line to search in is null!");
         return notFound;
     }
     const QString id = toText(implant->getLibraryId());
-    LOGGER_INFO(ClassName, "searching implant by id: " << id);
+    LOGGER_INFO(controller_class_name, "searching implant by id: " << id);
     if (productLine->getName() != implant->getProductLine()) {
-        LOGGER_WARN(ClassName, "product line name in manufacturer and implant are different!");
+        LOGGER_WARN(controller_class_name, "product line name in manufacturer and implant are different!");
         return notFound;
     }
     const auto& groups = productLine->getImplantsGroups();
@@ -190,7 +190,7 @@ std::pair<int, int> findImplantInManufacturerLibrary(const std::shared_ptr<Model
         if (groups[position]->findImplant(id, &implantIndex) && implantIndex >= 0)
             return {static_cast<int>(position), implantIndex};
     }
-    LOGGER_WARN(ClassName, "cannot find implant!");
+    LOGGER_WARN(controller_class_name, "cannot find implant!");
     return notFound;
 }
 
@@ -217,9 +217,9 @@ ChangeImplantController::~ChangeImplantController() = default;
 
 bool ChangeImplantController::changeImplant(std::shared_ptr<Model::Dom::Implant> implant)
 {
-    LOGGER_INFO(ClassName, "starting change implant.");
+    LOGGER_INFO(controller_class_name, "starting change implant.");
     if (!implant) {
-        LOGGER_WARN(ClassName, "old implant for changing is null.");
+        LOGGER_WARN(controller_class_name, "old implant for changing is null.");
         return false;
     }
     m_implant = implant;
@@ -239,7 +239,7 @@ bool ChangeImplantController::changeImplant(std::shared_ptr<Model::Dom::Implant>
         [self, request](const QString& error) {
             if (!self)
                 return;
-            LOGGER_WARN(ClassName, "manufacturer product line downloading failed with error: " << error);
+            LOGGER_WARN(controller_class_name, "manufacturer product line downloading failed with error: " << error);
             emit self->errorOccurred(&productLineErrorTemplate(error), true, request);
         },
         false);
@@ -254,23 +254,23 @@ QWidget* ChangeImplantController::getChangeImplantDialogProperty() const
 void ChangeImplantController::setManufacturer(std::shared_ptr<Manufacturer> manufacturer, quint64 request)
 {
     if (!manufacturer)
-        LOGGER_FATAL_ABORT(ClassName, "manufacturer pointer cannot be null!");
+        LOGGER_FATAL_ABORT(controller_class_name, "manufacturer pointer cannot be null!");
     if (!m_dialog)
-        LOGGER_FATAL_ABORT(ClassName, "manufacturer set but dialog was not created!");
+        LOGGER_FATAL_ABORT(controller_class_name, "manufacturer set but dialog was not created!");
     if (!m_dialog->isVisible()) {
-        LOGGER_INFO(ClassName, "manufacturer set but dialog was closed so do nothing.");
+        LOGGER_INFO(controller_class_name, "manufacturer set but dialog was closed so do nothing.");
         return;
     }
     if (!isCurrent(request, "manufacturer"))
         return;
     if (!manufacturer->getProductLine()) {
-        LOGGER_WARN(ClassName, "cannot find product line for manufacturer.");
+        LOGGER_WARN(controller_class_name, "cannot find product line for manufacturer.");
         emit errorOccurred(&unknown_product_line_error_dialog_template, true, request);
         return;
     }
     const auto [groupIndex, implantIndex] = findImplantInManufacturerLibrary(m_implant.lock(), *manufacturer);
     if (groupIndex < 0 || implantIndex < 0)
-        LOGGER_WARN(ClassName, "cannot find implant, maybe it was deleted from the library.");
+        LOGGER_WARN(controller_class_name, "cannot find implant, maybe it was deleted from the library.");
     m_dialog->setManufacturer(std::move(manufacturer), groupIndex, implantIndex);
     m_dialog->showImplants();
 }
@@ -286,7 +286,7 @@ void ChangeImplantController::onProductLineLoaded()
         if (!group->getImage().isNull())
             continue;
         if (group->getImplants().empty())
-            LOGGER_FATAL_ABORT(ClassName, "selected product line has no implant groups");
+            LOGGER_FATAL_ABORT(controller_class_name, "selected product line has no implant groups");
         const std::shared_ptr<ImplantData>& first = group->getImplants().front();
         std::weak_ptr<ImplantsGroup> weakGroup = group;
         getImplantsLibrary()->loadImplantPreview(
@@ -295,24 +295,26 @@ void ChangeImplantController::onProductLineLoaded()
                 if (self)
                     emit self->previewLoaded(weakGroup, path);
             },
-            [](const QString& error) { LOGGER_WARN(ClassName, "preview loading failed with error: " << error); });
+            [](const QString& error) {
+                LOGGER_WARN(controller_class_name, "preview loading failed with error: " << error);
+            });
     }
 }
 
 void ChangeImplantController::onPreviewLoaded(std::weak_ptr<ImplantsGroup> implants_group, const QString& file_path)
 {
     if (!m_dialog)
-        LOGGER_FATAL_ABORT(ClassName, "preview loaded but dialog was not created!");
+        LOGGER_FATAL_ABORT(controller_class_name, "preview loaded but dialog was not created!");
     if (!m_dialog->isVisible()) {
-        LOGGER_INFO(ClassName, "preview loaded but dialog was closed so do nothing.");
+        LOGGER_INFO(controller_class_name, "preview loaded but dialog was closed so do nothing.");
         return;
     }
     const auto group = implants_group.lock();
     if (!group) {
-        LOGGER_WARN(ClassName, "preview loaded for non-existing group");
+        LOGGER_WARN(controller_class_name, "preview loaded for non-existing group");
         return;
     }
-    LOGGER_DEBUG(ClassName, "preview loaded for group: " << group->getName());
+    LOGGER_DEBUG(controller_class_name, "preview loaded for group: " << group->getName());
     group->setImage(QPixmap(file_path));
 }
 
@@ -340,13 +342,13 @@ void ChangeImplantController::onChangeAccepted()
             m_guideTypeChangeAccepted = true;
         }
     }
-    LOGGER_INFO(ClassName, "implant change accepted");
+    LOGGER_INFO(controller_class_name, "implant change accepted");
     if (!getImplantInDocument()) {
-        LOGGER_WARN(ClassName, "implant to be changed does not exist");
+        LOGGER_WARN(controller_class_name, "implant to be changed does not exist");
         m_dialog->accept();
         return;
     }
-    LOGGER_INFO(ClassName, "loading new implant mesh...");
+    LOGGER_INFO(controller_class_name, "loading new implant mesh...");
     m_dialog->showProgress(tr("Loading implant model..."));
     const quint64 request = ++m_request;
 
@@ -357,34 +359,35 @@ void ChangeImplantController::onChangeAccepted()
             if (!self)
                 return;
             if (!self->m_dialog)
-                LOGGER_FATAL_ABORT(ClassName, "mesh downloading finished but dialog was not created!");
+                LOGGER_FATAL_ABORT(controller_class_name, "mesh downloading finished but dialog was not created!");
             UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_change_implant);
             if (!self->m_dialog->isVisible()) {
-                LOGGER_INFO(ClassName, "mesh downloading finished but dialog was already closed so do nothing");
+                LOGGER_INFO(controller_class_name,
+                            "mesh downloading finished but dialog was already closed so do nothing");
                 return;
             }
             if (!self->isCurrent(request, "mesh file"))
                 return;
-            LOGGER_INFO(ClassName, "mesh downloading finished");
+            LOGGER_INFO(controller_class_name, "mesh downloading finished");
             self->loadMesh(path, request);
         },
         [self, request](const QString& error) {
             if (!self)
                 return;
-            LOGGER_WARN(ClassName, "mesh downloading failed with error: " << error);
+            LOGGER_WARN(controller_class_name, "mesh downloading failed with error: " << error);
             emit self->errorOccurred(&mesh_download_error_dialog_template, false, request);
         });
 }
 
 void ChangeImplantController::onChangeRejected()
 {
-    LOGGER_INFO(ClassName, "implant changing rejected.");
+    LOGGER_INFO(controller_class_name, "implant changing rejected.");
 }
 
 void ChangeImplantController::onError(const void* dialog_template, bool close_dialog, quint64 request) const
 {
     if (!m_dialog || !m_dialog->isVisible()) {
-        LOGGER_WARN(ClassName, "ignore errors for closed dialog.");
+        LOGGER_WARN(controller_class_name, "ignore errors for closed dialog.");
         return;
     }
     if (!isCurrent(request, "failure"))
@@ -406,18 +409,18 @@ void ChangeImplantController::changeImplantInDocument(const Meshes& meshes, cons
         return;
     const auto implant = getImplantInDocument();
     if (!implant) {
-        LOGGER_WARN(ClassName, "implant to be changed does not exist.");
+        LOGGER_WARN(controller_class_name, "implant to be changed does not exist.");
         return;
     }
     try {
         replaceImplant(implant, meshes, meshes_render_normals);
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "implant changing failed - exception thrown: " << exception.what());
+        LOGGER_ERROR(controller_class_name, "implant changing failed - exception thrown: " << exception.what());
         emit errorOccurred(&invalid_mesh_error_dialog_template, true, request);
         return;
     }
     m_dialog->accept();
-    LOGGER_INFO(ClassName, "implant changed.");
+    LOGGER_INFO(controller_class_name, "implant changed.");
 }
 
 void ChangeImplantController::prepareChangeImplantDialog()
@@ -446,13 +449,13 @@ void ChangeImplantController::loadMesh(const QString& path, quint64 request)
     QPointer<ChangeImplantController> self(this);
     QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([path, password, self, request] {
         auto file = std::make_shared<Internal::ImplantMeshFile>(Internal::readImplantMeshFile(path, password));
-        handOver(file.get());
+        handOverMeshFile(file.get());
         // Queued to the application object, which outlives the controller; the pointer is tested there, on the
         // controller's thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, request, file] {
-                takeOver(file.get());
+                takeOverMeshFile(file.get());
                 if (!self)
                     return;
                 switch (file->outcome) {
@@ -486,7 +489,7 @@ bool ChangeImplantController::isCurrent(quint64 request, const char* what) const
 {
     if (request == m_request)
         return true;
-    LOGGER_INFO(ClassName, what << " of an earlier change request dropped.");
+    LOGGER_INFO(controller_class_name, what << " of an earlier change request dropped.");
     return false;
 }
 

@@ -19,7 +19,7 @@ namespace ImplantCatalog {
 
 namespace {
 
-const char* const ClassName = "ChangeImplantDialog";
+const char* const dialog_class_name = "ChangeImplantDialog";
 
 // "%1  %2 mm": the product number, then the catalogue length with two decimals, padded to two integer digits.
 QString itemLabel(const ImplantData& implant)
@@ -115,7 +115,7 @@ void ChangeImplantDialog::resizeEvent(QResizeEvent* event)
 void ChangeImplantDialog::reloadProductLine()
 {
     if (!m_manufacturer)
-        LOGGER_FATAL_ABORT(ClassName, "cannot reload product line for empty manufacturer (nullptr)!");
+        LOGGER_FATAL_ABORT(dialog_class_name, "cannot reload product line for empty manufacturer (nullptr)!");
     const auto productLine = m_manufacturer->getProductLine();
     m_form->implant_product_line_name_label->setText(productLine ? productLine->getName() : QString());
 
@@ -165,8 +165,8 @@ void ChangeImplantDialog::selectImplant(int implantsGroupIndex, int implantIndex
         implantsGroupIndex >= 0 && implantIndex >= 0 && implantsGroupIndex < static_cast<int>(groups.size()) &&
         implantIndex < static_cast<int>(groups[static_cast<std::size_t>(implantsGroupIndex)]->getImplants().size());
     if (!valid) {
-        LOGGER_WARN(ClassName, "try to select implant " << implantIndex << " in group " << implantsGroupIndex
-                                                        << " but index out of bounds.");
+        LOGGER_WARN(dialog_class_name, "try to select implant " << implantIndex << " in group " << implantsGroupIndex
+                                                                << " but index out of bounds.");
         return;
     }
     m_implantsGroupIndex = implantsGroupIndex;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const ClassName = "ImplantCatalogModule";
+const char* const module_class_name = "ImplantCatalogModule";
 
 // The main window owns a shown notification; this reference expires when the window lets it go.
 std::weak_ptr<ShellUi::NotificationWidget> loading_notification;
@@ -36,7 +36,7 @@ Core::ObjectsPool& pool()
 void changeImplant(std::shared_ptr<Model::Dom::Implant> implant)
 {
     if (!implant) {
-        LOGGER_WARN(ClassName, "try to edit null object!");
+        LOGGER_WARN(module_class_name, "try to edit null object!");
         return;
     }
     if (!pool().find<Model::Document>(true)->tryEdit())
@@ -90,7 +90,7 @@ ImplantCatalogModule::~ImplantCatalogModule()
 
 void ImplantCatalogModule::onStart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(ClassName, "starting.");
+    LOGGER_INFO(module_class_name, "starting.");
     auto* configuration = pool().find<Network::Configuration>(true);
     auto* manager = pool().find<QNetworkAccessManager>(true);
     const QUrl serverUrl = configuration->getImplantsLibraryServer(QString());
@@ -112,23 +112,23 @@ void ImplantCatalogModule::onStart(Core::FinishedFunction finished)
     connect(document, &Model::Document::opened, this, &ImplantCatalogModule::onDocumentOpened, Qt::UniqueConnection);
     connect(document, &Model::Document::closed, this, &ImplantCatalogModule::onDocumentClosed, Qt::UniqueConnection);
 
-    LOGGER_INFO(ClassName, "started.");
+    LOGGER_INFO(module_class_name, "started.");
     finished(true);
 }
 
 void ImplantCatalogModule::onRestart(Core::FinishedFunction finished)
 {
-    LOGGER_INFO(ClassName, "restarting.");
-    LOGGER_INFO(ClassName, "restarted.");
+    LOGGER_INFO(module_class_name, "restarting.");
+    LOGGER_INFO(module_class_name, "restarted.");
     finished(true);
 }
 
 void ImplantCatalogModule::onStop()
 {
-    LOGGER_INFO(ClassName, "stopping.");
+    LOGGER_INFO(module_class_name, "stopping.");
     pool().erase(pool().find<ImplantCatalog::ChangeImplantController>(false));
     pool().erase(pool().find<ImplantCatalog::ImplantsLibraryController>(false));
-    LOGGER_INFO(ClassName, "stopped.");
+    LOGGER_INFO(module_class_name, "stopped.");
 }
 
 void ImplantCatalogModule::onDocumentOpened()

@@ -14,7 +14,7 @@ namespace ImplantCatalog {
 
 namespace {
 
-const char* const ClassName = "ImplantTile";
+const char* const tile_class_name = "ImplantTile";
 const QString default_image_name = QStringLiteral(":/Implant.png");
 const QString safe_mark = QStringLiteral(" (SAFE)");
 const char* const index_property = "index";
@@ -29,7 +29,7 @@ ImplantTileWidget::ImplantTileWidget(const std::list<std::pair<QString, bool>>& 
     : QWidget(parent), m_form(new Ui_ImplantTile)
 {
     if (items.empty())
-        LOGGER_FATAL_ABORT(ClassName, "empty values collection was set!");
+        LOGGER_FATAL_ABORT(tile_class_name, "empty values collection was set!");
     m_form->setupUi(this);
 
     int index = 0;
@@ -109,7 +109,7 @@ void ImplantTileWidget::onToggled(bool checked)
     bool ok = false;
     const int index = sender() ? sender()->property(index_property).toInt(&ok) : 0;
     if (!ok)
-        LOGGER_FATAL_ABORT(ClassName, "cannot get 'index' property!");
+        LOGGER_FATAL_ABORT(tile_class_name, "cannot get 'index' property!");
     emit selected(index);
 }
 

@@ -15,7 +15,7 @@ namespace Internal {
 
 namespace {
 
-const char* const ClassName = "ChangeImplantController";
+const char* const mesh_reader_class_name = "ChangeImplantController";
 
 MeshReader& meshReader()
 {
@@ -73,7 +73,7 @@ ImplantMeshFile readImplantMeshFile(const QString& path, const std::string& pass
 {
     ImplantMeshFile file;
     try {
-        LOGGER_DEBUG(ClassName, "parsing mesh file \"" << path << "\"...");
+        LOGGER_DEBUG(mesh_reader_class_name, "parsing mesh file \"" << path << "\"...");
         // A file that cannot be opened leaves the stream failed, which the reader reports as a bad format.
         std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
         std::vector<vek::FaceVertexMesh> meshes;
@@ -81,20 +81,21 @@ ImplantMeshFile readImplantMeshFile(const QString& path, const std::string& pass
         file.result = reader ? reader(meshes, stream, password) : vantorel::WqmLoader::Load(meshes, stream, password);
         file.meshCount = meshes.size();
         if (file.result != vantorel::WqmLoadError::Success || meshes.size() != 1) {
-            LOGGER_WARN(ClassName, "mesh loading failed: code WqmLoadError("
-                                       << wqmLoadErrorName(file.result) << "), number of meshes " << meshes.size());
+            LOGGER_WARN(mesh_reader_class_name, "mesh loading failed: code WqmLoadError("
+                                                    << wqmLoadErrorName(file.result) << "), number of meshes "
+                                                    << meshes.size());
             file.outcome = ImplantMeshFile::Outcome::Refused;
             return file;
         }
-        LOGGER_DEBUG(ClassName, "mesh loading succeed with " << meshes.size() << " meshes");
+        LOGGER_DEBUG(mesh_reader_class_name, "mesh loading succeed with " << meshes.size() << " meshes");
         for (vek::FaceVertexMesh& mesh : meshes)
             file.meshes.push_back(std::make_shared<vek::FaceVertexMesh>(std::move(mesh)));
-        LOGGER_DEBUG(ClassName, "calculating rendering normals...");
+        LOGGER_DEBUG(mesh_reader_class_name, "calculating rendering normals...");
         file.renderNormals = calculateRenderNormals(file.meshes);
-        LOGGER_DEBUG(ClassName, "rendering normals calculated");
+        LOGGER_DEBUG(mesh_reader_class_name, "rendering normals calculated");
         file.outcome = ImplantMeshFile::Outcome::Loaded;
     } catch (const std::exception& exception) {
-        LOGGER_ERROR(ClassName, "mesh loading failed - exception thrown: " << exception.what());
+        LOGGER_ERROR(mesh_reader_class_name, "mesh loading failed - exception thrown: " << exception.what());
         file = ImplantMeshFile();
         file.outcome = ImplantMeshFile::Outcome::Failed;
         file.errorMessage = exception.what();

@@ -10,7 +10,7 @@ namespace Internal {
 
 namespace {
 
-const char* const ClassName = "VantorelGuideCache";
+const char* const guide_cache_class_name = "VantorelGuideCache";
 const QString guide_safe_compatible_key = QStringLiteral("GuideSafeCompatible");
 
 } // namespace
@@ -19,7 +19,7 @@ VantorelGuideCache::VantorelGuideCache(Model::Document* document, QObject* paren
     : QObject(parent), m_document(document)
 {
     if (!m_document)
-        LOGGER_FATAL_ABORT(ClassName, "document cannot be null!");
+        LOGGER_FATAL_ABORT(guide_cache_class_name, "document cannot be null!");
     connect(&m_document->getIndex(), &Model::DocumentIndex::added, this, &VantorelGuideCache::onItemAdded);
 }
 
