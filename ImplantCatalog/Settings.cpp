@@ -11,6 +11,8 @@ namespace {
 const QString group = QStringLiteral("ImplantCatalog");
 const QString redirection_limit_key = QStringLiteral("RedirectionLimit");
 const QString parallel_downloading_limit_key = QStringLiteral("ParallelDownloadingLimit");
+const QString mesh_password_key = QStringLiteral("MeshPassword");
+const QString default_mesh_password = QStringLiteral("4crowned87265139");
 
 int readCount(const QString& key, int defaultValue)
 {
@@ -44,6 +46,16 @@ int Settings::getParallelDownloadingLimit(int defaultValue)
 void Settings::setParallelDownloadingLimit(int value)
 {
     writeCount(parallel_downloading_limit_key, value);
+}
+
+QString Settings::getMeshPassword()
+{
+    return Core::Settings::getInstance().getValue(group, mesh_password_key, default_mesh_password).toString();
+}
+
+void Settings::setMeshPassword(const QString& password)
+{
+    Core::Settings::getInstance().setValue(group, mesh_password_key, password, true);
 }
 
 } // namespace ImplantCatalog

@@ -2,6 +2,8 @@
 
 #include "ImplantCatalogExport.h"
 
+#include <QString>
+
 namespace ImplantCatalog {
 
 // The tuning values of the implant library, group "ImplantCatalog" of the application's settings: never
@@ -16,6 +18,9 @@ public:
     // How many downloads run at once before a queued file starts.
     static int getParallelDownloadingLimit(int defaultValue);
     static void setParallelDownloadingLimit(int value);
+    // The password that unlocks the implant library's mesh files; the library's own by default. Never log it.
+    static QString getMeshPassword();
+    static void setMeshPassword(const QString& password);
 };
 
 } // namespace ImplantCatalog

@@ -1,4 +1,7 @@
-#include <QGuiApplication>
+#include "testsupport/ModalDialogDriver.h"
+#include "testsupport/service/NoSecretsInLog.h"
+
+#include <QApplication>
 
 #include <gmock/gmock.h>
 
@@ -7,8 +10,11 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     // Death tests start a fresh process instead of forking one that runs Qt and worker threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Pictures need a GUI application; no screen is needed.
+    // Over the whole run, neither the mesh files' password nor the one a test sets may reach the log.
+    testing::AddGlobalTestEnvironment(new TestSupport::NoSecretsInLog({"4crowned87265139", "a changed password"}));
+    // Widgets and pictures on Qt's offscreen platform; no screen is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
+    TestSupport::UnexpectedDialogGuard guard;
     return RUN_ALL_TESTS();
 }
