@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The calling thread's CPU time, which a loaded machine disturbs less than the wall clock.
-double threadCpuMs()
+double meshesThreadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -39,12 +39,12 @@ template <class Step, class Reference> void measure(benchmark::State& state, Ste
     double stepCpu = 0.0;
     double referenceCpu = 0.0;
     for (auto _ : state) {
-        const double stepStart = threadCpuMs();
+        const double stepStart = meshesThreadCpuMs();
         step();
-        stepCpu += threadCpuMs() - stepStart;
-        const double referenceStart = threadCpuMs();
+        stepCpu += meshesThreadCpuMs() - stepStart;
+        const double referenceStart = meshesThreadCpuMs();
         reference();
-        referenceCpu += threadCpuMs() - referenceStart;
+        referenceCpu += meshesThreadCpuMs() - referenceStart;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["triangles"] = static_cast<double>(implantMesh().GetNumTriangles());
