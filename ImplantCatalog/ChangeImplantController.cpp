@@ -28,6 +28,8 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/ILayer3Vector3f.h"
 
+#include "Utilities/ThreadSanitizer.h"
+
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QThreadPool>
@@ -35,11 +37,6 @@
 #include <cmath>
 #include <exception>
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
 
 namespace ImplantCatalog {
 
@@ -119,26 +116,6 @@ QString toText(const vantorel::Uuid& id)
 QString catalogueId(const ImplantData& implant)
 {
     return toText(implant.getImplantLibraryModel().Id);
-}
-
-// Qt is not built with the thread sanitizer, so it cannot see that the queued call orders the use of a read mesh
-// file after the read: the result's address marks the hand-over. Nothing without the sanitizer.
-void handOverMeshFile(void* address)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(address);
-#else
-    (void)address;
-#endif
-}
-
-void takeOverMeshFile(void* address)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(address);
-#else
-    (void)address;
-#endif
 }
 
 // Queued hand-overs carry these types by the names the signals declare.
@@ -449,13 +426,13 @@ void ChangeImplantController::loadMesh(const QString& path, quint64 request)
     QPointer<ChangeImplantController> self(this);
     QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([path, password, self, request] {
         auto file = std::make_shared<Internal::ImplantMeshFile>(Internal::readImplantMeshFile(path, password));
-        handOverMeshFile(file.get());
+        Utilities::markHandOver(file.get());
         // Queued to the application object, which outlives the controller; the pointer is tested there, on the
         // controller's thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, request, file] {
-                takeOverMeshFile(file.get());
+                Utilities::takeHandOver(file.get());
                 if (!self)
                     return;
                 switch (file->outcome) {

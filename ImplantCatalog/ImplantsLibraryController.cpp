@@ -15,19 +15,16 @@
 #include "Utilities/FileNames.h"
 #include "Utilities/RunnableFunction.h"
 
+#include "Utilities/ThreadSanitizer.h"
 #include <QDir>
 #include <QFile>
+
 #include <QFileInfo>
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QThreadPool>
 
 #include <algorithm>
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
 
 namespace ImplantCatalog {
 
@@ -58,26 +55,6 @@ QString ensurePathExists(const QString& path)
 QString getImplantsDataPath(const QString& cacheRoot, const QString& manufacturerId)
 {
     return cacheRoot + QDir::separator() + manufacturerId + QDir::separator() + QStringLiteral("data");
-}
-
-// Qt is not built with the thread sanitizer, so it cannot see that the watcher's queued signal orders the reading
-// completion after the read: the reader's address marks the handover. Nothing without the sanitizer.
-void handOver(void* address)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(address);
-#else
-    (void)address;
-#endif
-}
-
-void takeOver(void* address)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(address);
-#else
-    (void)address;
-#endif
 }
 
 // Ids become folder and file names: only the canonical text an identifier writes of itself is taken.
@@ -238,7 +215,7 @@ void ImplantsLibraryController::loadManufacturerFromFile(const QString& manufact
         // The pool's task tells the thread sanitizer itself that it starts after it was made.
         QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([loader, reading]() mutable {
             loader->load();
-            handOver(loader.get());
+            Utilities::markHandOver(loader.get());
             reading.reportFinished();
         }));
     }
@@ -247,7 +224,7 @@ void ImplantsLibraryController::loadManufacturerFromFile(const QString& manufact
 void ImplantsLibraryController::completeManufacturerReading(const std::shared_ptr<Internal::ManufacturerLoader>& loader,
                                                             const ManufacturerCallbacks& callbacks, QObject* watcher)
 {
-    takeOver(loader.get());
+    Utilities::takeHandOver(loader.get());
     const std::shared_ptr<Manufacturer> manufacturer = loader->getManufacturer();
     if (manufacturer) {
         loadManufacturerContent(manufacturer);

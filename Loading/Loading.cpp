@@ -6,7 +6,7 @@
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/internal/ProjectOpening.h"
-#include "Loading/internal/ThreadSanitizer.h"
+#include "Utilities/ThreadSanitizer.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -53,7 +53,7 @@ public:
     {
         m_context->registry->processPendingBuilders(m_start);
         const bool finished = m_pool.waitForDone(-1);
-        internal::takeTaskEnds(this);
+        Utilities::takeHandOver(this);
         return finished && m_success.load();
     }
 
@@ -62,7 +62,7 @@ private:
     {
         struct TaskEnd
         {
-            ~TaskEnd() { internal::markTaskEnd(tasks); }
+            ~TaskEnd() { Utilities::markHandOver(tasks); }
             BuildTasks* tasks;
         } end{this};
         try {

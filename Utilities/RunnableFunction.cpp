@@ -1,11 +1,7 @@
 #include "Utilities/RunnableFunction.h"
+#include "Utilities/ThreadSanitizer.h"
 
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
 
 namespace Utilities {
 
@@ -14,23 +10,17 @@ namespace Utilities {
 // and by the destructor when a pool drops the task unrun.
 RunnableFunction::RunnableFunction(std::function<void()> function) : m_function(std::move(function))
 {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(this);
-#endif
+    markHandOver(this);
 }
 
 RunnableFunction::~RunnableFunction()
 {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(this);
-#endif
+    takeHandOver(this);
 }
 
 void RunnableFunction::run()
 {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(this);
-#endif
+    takeHandOver(this);
     if (m_function)
         m_function();
 }

@@ -1,13 +1,9 @@
 #include "Utilities/ThreadFunction.h"
+#include "Utilities/ThreadSanitizer.h"
 
 #include "Logger/Log.h"
 
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
 
 namespace Utilities {
 
@@ -25,17 +21,13 @@ ThreadFunction::ThreadFunction(std::function<void()> function, bool deleteOnFini
 // and its function did counts as seen by the destructor, whichever thread runs it.
 ThreadFunction::~ThreadFunction()
 {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(this);
-#endif
+    takeHandOver(this);
 }
 
 void ThreadFunction::run()
 {
     m_function();
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(this);
-#endif
+    markHandOver(this);
 }
 
 } // namespace Utilities

@@ -1,7 +1,7 @@
 #include "TestBuilders.h"
 
 #include "Loading/Builders/Registry.h"
-#include "Loading/internal/ThreadSanitizer.h"
+#include "Utilities/ThreadSanitizer.h"
 
 #include "Utilities/RunnableFunction.h"
 #include "testsupport/LogCapture4cplus.h"
@@ -375,12 +375,12 @@ TEST(RegistryConcurrency, ManyBuildersRunOnceAfterTheirDependencies)
         pool.start(new Utilities::RunnableFunction([builder, &registry, &start] {
             builder->build();
             registry.resolve(builder, start);
-            Loading::internal::markTaskEnd(&registry);
+            Utilities::markHandOver(&registry);
         }));
     };
     registry.processPendingBuilders(start);
     pool.waitForDone();
-    Loading::internal::takeTaskEnds(&registry);
+    Utilities::takeHandOver(&registry);
 
     int expectedCallbacks = 0;
     for (int index = 0; index < kBuilderCount; ++index) {
