@@ -148,6 +148,17 @@ TEST_F(CollisionsListTest, TheGroupGoesFirstWithItsTextsAndTheRowFormIsAsDesigne
     // The form's own size, before a group lays the row out.
     SidePanelCollisionWidget alone(pairs[0].collision, QStringLiteral("x"), nullptr);
     EXPECT_EQ(alone.size(), QSize(240, 42));
+
+    // A name that wraps makes the label as tall as its lines.
+    SidePanelCollisionWidget wrapped(pairs[0].collision,
+                                     QStringLiteral("Implant with a very long name is too close to nerve"), nullptr);
+    QLabel* wrappedLabel = wrapped.getNameLabel();
+    wrapped.resize(120, 42);
+    wrapped.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wrappedLabel->height(), wrappedLabel->heightForWidth(wrappedLabel->width()));
+    EXPECT_GT(wrappedLabel->height(), 2 * wrappedLabel->fontMetrics().height());
+    EXPECT_EQ(wrappedLabel->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
 }
 
 TEST_F(CollisionsListTest, RowsNameBothObjectsByTheirClassesInEitherZoneOrder)
