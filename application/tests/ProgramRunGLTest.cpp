@@ -69,12 +69,12 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         QStringList absentLines;
     };
     const Case cases[] = {
-        {"an unknown flavour",
-         {"-f", "Unknown"},
+        {"an unknown flavour, with a password given",
+         {"-f", "Unknown", "-u", "someone", "-p", "pass-word-42"},
          {},
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
-         {"DEBUG"}},
+         {"DEBUG", "pass-word-42"}},
         {"the configurator",
          {"-f", "Configurator"},
          {},
