@@ -2,7 +2,8 @@
 // back, the overlays): one wheel step of the clipped pane (the next slice's frame through setClippingFrame, then the
 // paint) over five closed surfaces, and a paint after a camera turn over the fixture document. The reference on the
 // same data is the engine alone: the scene presenter manager's clipping and the engine view controller's render
-// and draw, without the pane's controller and overlays. Needs an X display with OpenGL 3.2 (./dev bench gives one).
+// and draw, without the pane's controller and overlays. Both sides start after a first paint, which compiles the
+// engine's drawing programs. Needs an X display with OpenGL 3.2 (./dev bench gives one).
 #include "Core/ObjectsPool.h"
 #include "Model/Document.h"
 #include "Model/Dom/Bone.h"
@@ -159,6 +160,10 @@ void BM_ClippedPaneWheelStep(benchmark::State& state)
     QImage image(480, 360, QImage::Format_RGB32);
     VekComponents::ViewController& engine = *pane.controller().getVekViewController();
     ViewPanes::View3d::Scene3dPresenterManager& scene = *pane.controller().getScene3dPresenterManager();
+    // The engine compiles its drawing programs at their first use: once clipped and painted before timing.
+    const vek::Frame<double> warmUp = slicePlane(4.0);
+    pane.controller().setClippingFrame(&warmUp, &bitmap);
+    pane.paint(image);
     double pane_ms = 0.0;
     double engine_ms = 0.0;
     long long steps = 0;
@@ -203,6 +208,8 @@ void BM_PanePaintAfterCameraTurn(benchmark::State& state)
     QImage image(480, 360, QImage::Format_RGB32);
     VekComponents::ViewController& engine = *pane.controller().getVekViewController();
     VekComponents::ViewManipulator& manipulator = *pane.controller().getViewManipulator();
+    // The engine compiles its drawing programs at their first use: once painted before timing.
+    pane.paint(image);
     double pane_ms = 0.0;
     double engine_ms = 0.0;
     long long turns = 0;
