@@ -4,6 +4,7 @@
 #include "Actions/ActionsModule.h"
 #include "Loading/LoadingModule.h"
 #include "Ordering/OrderingModule.h"
+#include "Saving/SavingModule.h"
 #include "UsageTrace/UsageTraceModule.h"
 
 #include "Core/Flavour.h"
@@ -19,8 +20,9 @@
 namespace {
 
 // The flavour of the shell's tests, built once under each flavour name the shell asks for: the modules the shell
-// needs, in the application's order. Each start appends [name, arguments...] to the application object's
-// "shell_test_flavour_loads" property.
+// needs, in the application's order, with the saving module when the application object's "shell_test_saver"
+// property is true (as the editor flavour of the application adds it). Each start appends [name, arguments...]
+// to the application object's "shell_test_flavour_loads" property.
 class ShellTestFlavour : public Core::Flavour
 {
 public:
@@ -30,6 +32,8 @@ public:
         addModule(new UsageTraceModule);
         addModule(new Model::ModelModule);
         addModule(new LoadingModule);
+        if (qApp->property("shell_test_saver").toBool())
+            addModule(new SavingModule);
         addModule(new ActionsModule);
         addModule(new AccountsModule);
         addModule(new OrderingModule);
