@@ -1,0 +1,484 @@
+#include "ShellUi/ClippingModeWidget.h"
+#include "ShellUi/CustomSlider.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/LeftToolbarController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/ProgressWidget.h"
+#include "ShellUi/SidePanel/SidePanelController.h"
+#include "ShellUi/SidePanel/SidePanelGroupWidget.h"
+#include "ShellUi/SidePanel/SidePanelWidget.h"
+
+#include "WorkspaceTestEnvironment.h"
+
+#include "Actions/ActionsModule.h"
+#include "Actions/UndoManager.h"
+#include "Loading/Loading.h"
+#include "UsageAnalytics/UsageAnalyticsRecorder.h"
+#include "UsageTrace/UsageTrace.h"
+#include "VekComponents/SliceSet.h"
+#include "ViewPanes/View2d/AxialViewController.h"
+#include "ViewPanes/View2d/BrightnessContrastFilter.h"
+#include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/ViewWidget.h"
+
+#include "Core/Progress.h"
+#include "Model/Dom/DistanceMeasurement2D.h"
+#include "Model/Dom/DistanceMeasurement3D.h"
+#include "Model/Dom/Implant.h"
+#include "Model/Dom/PanoramicCurve.h"
+#include "Model/Dom/Scan.h"
+#include "Model/ObjectIndex.h"
+#include "Model/Selection/SelectionService.h"
+
+#include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ModalDialogDriver.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/views/PublishedTaskManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using ShellUi::DocumentUiController;
+
+void settleDocumentUi()
+{
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+}
+
+// The document page over the small sample planning, opened by the loader in this process, with the services the
+// views and the controller find in the objects pool.
+class DocumentUiControllerGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bool started = false;
+        actions.onStart([&started](bool success) { started = success; });
+        ASSERT_TRUE(started);
+        window().resize(1400, 900);
+    }
+    void TearDown() override
+    {
+        if (document().isOpened()) {
+            document().setClosing();
+            document().setClosed();
+        }
+        controller.reset();
+        actions.onStop();
+    }
+
+    static Model::Document& document() { return ShellUiTest::WorkspaceServices::document(); }
+    ShellUi::MainWindow& window() { return services.published.window; }
+    static Model::ObjectIndex& objectIndex()
+    {
+        return *Core::ObjectsPool::getInstance().find<Model::ObjectIndex>(true);
+    }
+    static Actions::UndoManager& undoManager()
+    {
+        return *Core::ObjectsPool::getInstance().find<Actions::UndoManager>(true);
+    }
+
+    // Loads the sample, lets the test change the document, then opens it and builds the controller.
+    void open(const std::function<void(Model::Document&)>& change = {})
+    {
+        const std::filesystem::path copy = folder.file("planning.vantorel");
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(SAMPLE_PLANNING_SMALL, copy);
+        document().setOpening();
+        ASSERT_TRUE(
+            Loading::load(QString::fromStdString(copy.string()), document(), std::make_shared<Core::Progress>(true)));
+        if (change)
+            change(document());
+        // The object index follows the document's index through queued signals.
+        for (int round = 0; round < 100 && objectIndex().size() != document().getIndex().size(); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        document().setOpened(true);
+        controller = std::make_unique<DocumentUiController>();
+    }
+
+    void close()
+    {
+        document().setClosing();
+        document().setClosed();
+        controller.reset();
+    }
+
+    template <class T> static void removeAll(Model::Document& planning)
+    {
+        for (const auto& item : planning.getIndex().findAll<T>())
+            planning.getIndex().remove(item);
+    }
+
+    ViewPanes::ViewWidget* left() { return window().getLeftViewWidget(); }
+    ViewPanes::ViewWidget* right() { return window().getRightViewWidget(); }
+
+    ShellUiTest::WorkspaceServices services;
+    ActionsModule actions;
+    TestSupport::PublishedTaskManager tasks;
+    TestSupport::TempDir folder{"document-ui"};
+    std::unique_ptr<DocumentUiController> controller;
+};
+
+TEST_F(DocumentUiControllerGLTest, ThePlanningsViewsAreBuiltAndTheFirstLayoutShown)
+{
+    open();
+    ASSERT_NE(controller->getAxialViewController(), nullptr);
+    ASSERT_NE(controller->getCrossSectionalViewController(), nullptr);
+    EXPECT_EQ(controller->property("axial_view_controller").value<ViewPanes::ViewController*>(),
+              controller->getAxialViewController());
+    EXPECT_EQ(window().getProgressWidget()->getProgressDetailsLabel()->text(), QStringLiteral("Preparing 3D scene..."));
+    EXPECT_FALSE(window().getProgressWidget()->getCancelButton()->isEnabled());
+
+    EXPECT_TRUE(window().getAxialCrossSectionalLayoutAction()->isEnabled());
+    EXPECT_TRUE(window().getAxialLayoutAction()->isEnabled());
+    EXPECT_TRUE(window().getCrossSectionalLayoutAction()->isEnabled());
+    EXPECT_EQ(controller->getAxialViewController()->getViewWidget(), left());
+    EXPECT_EQ(controller->getCrossSectionalViewController()->getViewWidget(), right());
+    EXPECT_FALSE(left()->isHidden());
+    EXPECT_FALSE(right()->isHidden());
+    EXPECT_FALSE(window().getViewsDelimiter()->isHidden());
+
+    // Two decimals in fixed notation, nothing else.
+    for (const auto& [view, label, scrollbar] :
+         {std::make_tuple(static_cast<ViewPanes::View2d::View2dController*>(controller->getAxialViewController()),
+                          window().getLeftViewSlicePositionLabel(), window().getLeftViewSliceScrollbar()),
+          std::make_tuple(
+              static_cast<ViewPanes::View2d::View2dController*>(controller->getCrossSectionalViewController()),
+              window().getRightViewSlicePositionLabel(), window().getRightViewSliceScrollbar())}) {
+        const int slice = view->getCurrentSlice();
+        EXPECT_EQ(label->text(), QString::number(view->getSliceSet()->getPosition(slice), 'f', 2));
+        EXPECT_EQ(label->text().section(QLatin1Char('.'), 1).size(), 2);
+        EXPECT_EQ(scrollbar->value(), slice);
+        EXPECT_EQ(scrollbar->maximum(), view->getSliceSet()->getCount() - 1);
+        EXPECT_TRUE(scrollbar->isEnabled());
+    }
+}
+
+TEST_F(DocumentUiControllerGLTest, ViewConnectedArrivesAfterTheLayoutChangeHasFinished)
+{
+    open();
+    QSignalSpy connected(controller.get(), &DocumentUiController::viewConnected);
+    EXPECT_EQ(connected.count(), 0) << "queued, not emitted from inside the construction";
+    settleDocumentUi();
+    ASSERT_EQ(connected.count(), 2) << "one for each view of the first layout";
+    EXPECT_EQ(connected.at(0).at(0).value<ViewPanes::ViewController*>(), controller->getAxialViewController());
+    EXPECT_EQ(connected.at(1).at(0).value<ViewPanes::ViewController*>(), controller->getCrossSectionalViewController());
+
+    window().getAxialLayoutAction()->trigger();
+    settleDocumentUi();
+    EXPECT_EQ(connected.count(), 2) << "the axial view stays on its widget";
+    window().getCrossSectionalLayoutAction()->trigger();
+    EXPECT_EQ(connected.count(), 2) << "not from inside the layout change";
+    settleDocumentUi();
+    ASSERT_EQ(connected.count(), 3);
+    EXPECT_EQ(connected.at(2).at(0).value<ViewPanes::ViewController*>(), controller->getCrossSectionalViewController());
+}
+
+TEST_F(DocumentUiControllerGLTest, AnInvalidPanoramicCurveDisablesItsViewsAndWarnsOnceAfterConstruction)
+{
+    TestSupport::ModalDialogDriver driver(TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Ok")));
+    open([](Model::Document& planning) { removeAll<Model::Dom::PanoramicCurve>(planning); });
+    EXPECT_EQ(driver.shownCount(), 0) << "posted, not shown from inside the construction";
+    EXPECT_EQ(controller->getCrossSectionalViewController(), nullptr);
+    EXPECT_EQ(controller->getPanoramicViewController(), nullptr);
+    EXPECT_FALSE(window().getCrossSectionalLayoutAction()->isEnabled());
+    EXPECT_FALSE(window().getAxialCrossSectionalLayoutAction()->isEnabled());
+    EXPECT_FALSE(window().getPanoramicLayoutAction()->isEnabled());
+    EXPECT_FALSE(window().getClippingModeWidget()->getCrossSectionalClippingModeButton()->isEnabled());
+    EXPECT_EQ(controller->getAxialViewController()->getViewWidget(), left());
+    EXPECT_TRUE(right()->isHidden());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&driver] { return driver.shownCount() > 0; }));
+    settleDocumentUi();
+    EXPECT_EQ(driver.shownCount(), 1);
+}
+
+TEST_F(DocumentUiControllerGLTest, ChoosingTheShownLayoutAgainChangesNoConnectionButRecordsTheScreen)
+{
+    open();
+    settleDocumentUi();
+    QSignalSpy connected(controller.get(), &DocumentUiController::viewConnected);
+    UsageAnalyticsRecorder recorder;
+    ViewPanes::ViewController* axial = controller->getAxialViewController();
+    window().getAxialCrossSectionalLayoutAction()->trigger();
+    settleDocumentUi();
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_EQ(axial->getViewWidget(), left());
+    bool recorded = false;
+    for (const UsageAnalyticsCall& call : recorder.calls())
+        recorded |= call.function == QLatin1String("logScreen") &&
+                    call.arguments.value(0) == QLatin1String("Axial + Cross-sectional");
+    EXPECT_TRUE(recorded);
+}
+
+TEST_F(DocumentUiControllerGLTest, AViewMovingToTheOtherAreaTakesItsSliceAndFilterAndLeavesTheOtherScrollBar)
+{
+    open();
+    auto* cross = controller->getCrossSectionalViewController();
+    auto* axial = controller->getAxialViewController();
+    window().getCrossSectionalLayoutAction()->trigger();
+    ASSERT_EQ(cross->getViewWidget(), left());
+    EXPECT_TRUE(right()->isHidden());
+    EXPECT_TRUE(window().getViewsDelimiter()->isHidden());
+    EXPECT_EQ(axial->getViewWidget(), nullptr);
+    cross->setCurrentSlice(2);
+    window().getLeftViewBrightnessSlider()->setValue(37);
+    EXPECT_DOUBLE_EQ(cross->getBrightnessContrastFilter()->getBrightness(), 0.37);
+
+    window().getAxialCrossSectionalLayoutAction()->trigger();
+    ASSERT_EQ(axial->getViewWidget(), left());
+    ASSERT_EQ(cross->getViewWidget(), right());
+    EXPECT_EQ(window().getRightViewSliceScrollbar()->value(), 2);
+    EXPECT_EQ(window().getRightViewBrightnessSlider()->value(), 37);
+
+    QSignalSpy crossSlices(cross, &ViewPanes::View2d::View2dController::currentSliceChanged);
+    QSignalSpy axialSlices(axial, &ViewPanes::View2d::View2dController::currentSliceChanged);
+    QScrollBar* leftScrollbar = window().getLeftViewSliceScrollbar();
+    leftScrollbar->setValue(leftScrollbar->value() == 0 ? 1 : 0);
+    EXPECT_EQ(crossSlices.count(), 0) << "the left scroll bar drives the axial view only";
+    EXPECT_EQ(axialSlices.count(), 1);
+    window().getRightViewSliceScrollbar()->setValue(3);
+    EXPECT_EQ(cross->getCurrentSlice(), 3);
+    EXPECT_EQ(axialSlices.count(), 1);
+}
+
+TEST_F(DocumentUiControllerGLTest, SlidersAndFiltersFollowEachOther)
+{
+    open();
+    auto* axial = controller->getAxialViewController();
+    ViewPanes::View2d::BrightnessContrastFilter* filter = axial->getBrightnessContrastFilter();
+    ShellUi::CustomSlider* brightness = window().getLeftViewBrightnessSlider();
+    ShellUi::CustomSlider* contrast = window().getLeftViewContrastSlider();
+    EXPECT_EQ(brightness->minimum(), -100);
+    EXPECT_EQ(brightness->maximum(), 100);
+
+    brightness->setValue(37);
+    EXPECT_DOUBLE_EQ(filter->getBrightness(), 0.37);
+    window().getLeftViewBrightnessButton()->click();
+    EXPECT_EQ(brightness->value(), 0);
+    EXPECT_DOUBLE_EQ(filter->getBrightness(), 0.0);
+    contrast->setValue(-20);
+    emit contrast->doubleClicked();
+    EXPECT_EQ(contrast->value(), 0);
+    EXPECT_DOUBLE_EQ(filter->getContrast(), 0.0);
+
+    // Set by another tool of the view: halves go upwards.
+    struct Case
+    {
+        double filterValue;
+        int sliderValue;
+    };
+    for (const Case& c : {Case{-0.375, -37}, Case{0.375, 38}, Case{0.004, 0}, Case{-1.0, -100}}) {
+        filter->setBrightness(c.filterValue);
+        EXPECT_EQ(brightness->value(), c.sliderValue) << c.filterValue;
+        filter->setContrast(c.filterValue);
+        EXPECT_EQ(contrast->value(), c.sliderValue) << c.filterValue;
+    }
+}
+
+TEST_F(DocumentUiControllerGLTest, UndoRedoAndDeleteFollowTheStackTheSelectionAndTheEditLock)
+{
+    open();
+    QAction* undo = window().getUndoAction();
+    QAction* del = window().getDeleteObjectAction();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo "));
+    EXPECT_FALSE(window().getRedoAction()->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+
+    auto& selection = *Core::ObjectsPool::getInstance().find<Model::Selection::SelectionService>(true);
+    const auto measurements = document().getIndex().findAll<Model::Dom::DistanceMeasurement2D>();
+    ASSERT_FALSE(measurements.empty());
+    const std::shared_ptr<Model::Dom::DistanceMeasurement2D> measurement = *measurements.begin();
+    const auto implants = document().getIndex().findAll<Model::Dom::Implant>();
+    ASSERT_FALSE(implants.empty());
+    selection.select(*implants.begin());
+    EXPECT_FALSE(del->isEnabled()) << "an implant is not deleted here";
+    selection.select(measurement);
+    EXPECT_TRUE(del->isEnabled());
+    selection.select(*document().getIndex().findAll<Model::Dom::DistanceMeasurement3D>().begin());
+    EXPECT_TRUE(del->isEnabled());
+    selection.select(measurement);
+
+    // Refused while the document is locked.
+    document().setSaving();
+    del->trigger();
+    EXPECT_EQ(undoManager().count(), 0);
+    document().setSaved(false);
+
+    UsageAnalyticsRecorder recorder;
+    del->trigger();
+    EXPECT_EQ(undoManager().count(), 1);
+    EXPECT_FALSE(objectIndex().contains(measurement.get()));
+    int deleteFeatures = 0;
+    for (const UsageAnalyticsCall& call : recorder.calls())
+        deleteFeatures += call.function == QLatin1String("logFeature") &&
+                          call.arguments.value(0) == QLatin1String("Delete measurement");
+    EXPECT_EQ(deleteFeatures, 1);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo ") + undoManager().undoText());
+
+    document().setSaving();
+    undo->trigger();
+    EXPECT_EQ(undoManager().index(), 1) << "undo refused while locked";
+    document().setSaved(false);
+    undo->trigger();
+    EXPECT_EQ(undoManager().index(), 0);
+    settleDocumentUi();
+    EXPECT_TRUE(document().getIndex().contains(measurement.get())) << "undo brings the measurement back";
+    EXPECT_TRUE(window().getRedoAction()->isEnabled());
+    window().getRedoAction()->trigger();
+    EXPECT_EQ(undoManager().index(), 1);
+}
+
+TEST_F(DocumentUiControllerGLTest, TheSidePanelListsTheMeasurementsOfTheViewsShown)
+{
+    std::shared_ptr<Model::Dom::DistanceMeasurement2D> crossSectional;
+    open([&crossSectional](Model::Document& planning) {
+        auto data = std::make_shared<vantorel::DistanceMeasurement2d>();
+        data->Id = vantorel::Uuid::Generate();
+        data->Displayable.Name = "Across";
+        data->SliceSetType = vantorel::SliceSetType::CrossSectional;
+        crossSectional = std::make_shared<Model::Dom::DistanceMeasurement2D>(data);
+        planning.getIndex().add(crossSectional);
+    });
+    ShellUi::SidePanelGroupWidget* group = window().getSidePanel()->getMeasurementsGroup();
+    struct Case
+    {
+        QAction* layout;
+        int rows;
+    };
+    // The sample has one axial 2D and one 3D measurement; the test adds a cross-sectional one.
+    const Case cases[] = {{window().getAxialCrossSectionalLayoutAction(), 2},
+                          {window().getAxialLayoutAction(), 1},
+                          {window().getCrossSectionalLayoutAction(), 1}};
+    for (const Case& c : cases) {
+        c.layout->trigger();
+        EXPECT_EQ(group->getItems().size(), c.rows) << c.layout->text().toStdString();
+    }
+}
+
+TEST_F(DocumentUiControllerGLTest, TheNextDocumentsControllerFindsNoSecondConnectionOnUndoAndRedo)
+{
+    open();
+    close();
+    QAction* undo = window().getUndoAction();
+    undo->setEnabled(false);
+    emit undoManager().canUndoChanged(true);
+    EXPECT_FALSE(undo->isEnabled()) << "no connection outlives its controller";
+    emit undoManager().undoTextChanged(QStringLiteral("X"));
+    EXPECT_NE(undo->toolTip(), QStringLiteral("Undo X"));
+
+    open();
+    int toolTipChanges = 0;
+    QObject scope;
+    QObject::connect(undo, &QAction::changed, &scope, [&toolTipChanges] { ++toolTipChanges; });
+    emit undoManager().undoTextChanged(QStringLiteral("Y"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo Y"));
+    EXPECT_EQ(toolTipChanges, 1) << "one connection: one change";
+}
+
+TEST_F(DocumentUiControllerGLTest, DestructionEmptiesTheIndexWhileTheViewsExist)
+{
+    open();
+    ASSERT_GT(objectIndex().size(), 0u);
+    QSignalSpy removed(&objectIndex(), &Model::ObjectIndex::removed);
+    DocumentUiController* dying = controller.get();
+    int removedWithViews = 0;
+    QObject scope;
+    QObject::connect(&objectIndex(), &Model::ObjectIndex::removed, &scope, [dying, &removedWithViews] {
+        removedWithViews += dying->getAxialViewController() && dying->getCrossSectionalViewController() ? 1 : 0;
+    });
+    close();
+    EXPECT_EQ(objectIndex().size(), 0u);
+    EXPECT_GT(removed.count(), 0);
+    EXPECT_EQ(removedWithViews, removed.count());
+}
+
+using DocumentUiControllerGLDeathTest = DocumentUiControllerGLTest;
+
+TEST_F(DocumentUiControllerGLDeathTest, DeletingTheControllerOfAnOpenDocumentIsFatal)
+{
+    open();
+    EXPECT_DEATH(controller.reset(), "DocumentUiController: deleting controller of not closed document!");
+}
+
+// Each case runs in a process of its own under ctest, so the once-per-run records start clear.
+class DocumentUiControllerOncePerRunGLTest : public DocumentUiControllerGLTest
+{
+};
+
+TEST_F(DocumentUiControllerOncePerRunGLTest, BrightnessAndContrastChangesAreRecordedOncePerRun)
+{
+    UsageAnalyticsRecorder recorder;
+    const auto recorded = [&recorder](const char* feature) {
+        QStringList screens;
+        for (const UsageAnalyticsCall& call : recorder.calls()) {
+            if (call.function == QLatin1String("logFeature") && call.arguments.value(0) == QLatin1String(feature))
+                screens.append(call.tags.value(QStringLiteral("Screen")));
+        }
+        return screens;
+    };
+    open();
+    window().getLeftViewBrightnessButton()->click();
+    emit window().getRightViewBrightnessSlider()->sliderReleased();
+    emit window().getLeftViewContrastSlider()->doubleClicked();
+    close();
+    open();
+    window().getRightViewBrightnessButton()->click();
+    emit window().getRightViewContrastSlider()->sliderReleased();
+    EXPECT_EQ(recorded("Change brightness"), QStringList{QStringLiteral("Axial + Cross-sectional")});
+    EXPECT_EQ(recorded("Change contrast"), QStringList{QStringLiteral("Axial + Cross-sectional")});
+}
+
+} // namespace
+
+namespace {
+
+// Distinct grey levels in the widget's area of a window grab: a slice shows many, a bare view one or two.
+int greyLevelsIn(const QImage& grab, const QRect& area)
+{
+    std::set<int> levels;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3)
+            levels.insert(qGray(grab.pixel(x, y)));
+    }
+    return int(levels.size());
+}
+
+TEST_F(DocumentUiControllerGLTest, TheWindowShowsTheScanInBothSliceViews)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    settleDocumentUi();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return left()->isVisible() && right()->isVisible(); }));
+    settleDocumentUi();
+    const QImage grab = window().grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_DocumentPageAxialCrossSectional.png"));
+    for (ViewPanes::ViewWidget* view : {left(), right()}) {
+        const QRect area(view->mapTo(&window(), QPoint(0, 0)), view->size());
+        EXPECT_GT(greyLevelsIn(grab, area), 20) << "not only the background";
+    }
+}
+
+} // namespace
