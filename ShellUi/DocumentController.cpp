@@ -1,6 +1,7 @@
 #include "ShellUi/DocumentController.h"
 
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 #include "ShellUi/ProgressWidgetController.h"
 #include "ShellUi/ShellUiModule.h"
@@ -25,15 +26,19 @@
 #include "Core/SequentialInvokator.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
+#include "Model/Dom/Implant.h"
 #include "Model/Dom/VantorelGuide.h"
 #include "Updater/UpdateController.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 #include <exception>
 #include <map>
@@ -258,7 +263,12 @@ namespace {
 
 const QString opening_planning_progress_label = QObject::tr("Opening the planning...");
 const QString saving_planning_progress_label = QObject::tr("Saving the planning...");
+const QString approving_and_uploading_planning_progress_label =
+    QObject::tr("The upload is in progress. The planning will be approved when upload is finished.");
 
+const QString ux_feature_save_locally = QStringLiteral("Save file locally");
+const QString ux_feature_revert_changes = QStringLiteral("Revert all local changes");
+const QString ux_feature_approve = QStringLiteral("Approve");
 const QString ux_feature_close_document = QStringLiteral("Close");
 const QString ux_tag_changed = QStringLiteral("Changed");
 
@@ -289,6 +299,33 @@ template <class Function> bool guarded(Function&& function)
     return false;
 }
 
+// The library id of every object of the exact implant class, in the index's order; a repeated id is listed
+// again.
+QStringList implantLibraryIds(const Model::Document& document)
+{
+    QStringList ids;
+    for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
+        if (item && item->metaObject() == &Model::Dom::Implant::staticMetaObject) {
+            const std::string& id = static_cast<const Model::Dom::Implant&>(*item).getLibraryId().GetValue();
+            ids << QString::fromUtf8(id.data(), static_cast<int>(id.size()));
+        }
+    }
+    return ids;
+}
+
+// The service's follow-up page opens in the browser only as a web page: any other scheme could start a program.
+void openFinishApprovalPage(const QString& url)
+{
+    const QUrl page(url, QUrl::TolerantMode);
+    const QString scheme = page.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        LOGGER_WARN(document_controller_class_name,
+                    "finish approval page not opened, its scheme is not http or https: '" << scheme << "'.");
+        return;
+    }
+    QDesktopServices::openUrl(page);
+}
+
 } // namespace
 
 namespace ShellUi {
@@ -301,8 +338,15 @@ DocumentController::DocumentController()
       update_controller(Core::ObjectsPool::getInstance().find<Updater::UpdateController>(true)), loader(&Loading::load)
 {
     LOGGER_INFO(document_controller_class_name, "creating.");
+    // Slots return whether the operation started; a click has nobody to tell.
+    connect(main_window->getApproveAndUploadButton(), &QToolButton::clicked, this,
+            [this] { guarded([this] { approveAndUploadDocumentToCloud(); }); });
+    connect(main_window->getSaveAction(), &QAction::triggered, this,
+            [this] { guarded([this] { saveDocumentToFile(); }); });
     connect(main_window->getAccountWidget()->getLogoutAction(), &QAction::triggered, this,
             &DocumentController::unauthorize);
+    connect(main_window->getRevertChangesButton(), &QToolButton::clicked, this,
+            [this] { guarded([this] { revertChangesInDocument(); }); });
     connect(main_window, &MainWindow::pageChanged, this, &DocumentController::updateActions);
     connect(document, &Model::Document::closing, this, &DocumentController::onDocumentClosing);
     connect(document, &Model::Document::modified, this, &DocumentController::updateActions);
@@ -923,6 +967,278 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
             }
             finished(result);
         });
+}
+
+// Saving and reverting.
+
+bool DocumentController::saveDocumentToFile()
+{
+    UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_save_locally);
+    return saveDocumentToFile(document->getPath());
+}
+
+bool DocumentController::saveDocumentToFile(QString file_path)
+{
+    LOGGER_INFO(document_controller_class_name, "saving document to file requested, path: " << file_path);
+    if (!isSavingSupported()) {
+        LOGGER_WARN(document_controller_class_name, "cannot save document, saving module is not available!");
+        return false;
+    }
+    if (!document->isOpened()) {
+        LOGGER_WARN(document_controller_class_name, "cannot save document, it is not opened.");
+        return false;
+    }
+    if (!document->tryEdit()) {
+        LOGGER_WARN(document_controller_class_name, "the document editing is not allowed.");
+        return false;
+    }
+    if (!initializeSequence(&DocumentController::onSaveSequenceFinished, nullptr, saving_planning_progress_label)) {
+        LOGGER_WARN(document_controller_class_name, "cannot save document, another operation is in progress.");
+        return false;
+    }
+    restart_function = [this, file_path] { return saveDocumentToFile(file_path); };
+    invokator->pushBack(
+        [this, file_path](const Core::FinishedFunction& finished) { saveDocumentToFileImpl(file_path, finished); });
+    invokator->start();
+    return true;
+}
+
+void DocumentController::onSaveSequenceFinished(bool result)
+{
+    if (!result && error_handler && error_handler())
+        return;
+    finalizeSequence(result);
+}
+
+bool DocumentController::revertChangesInDocument()
+{
+    LOGGER_INFO(document_controller_class_name, "revert changes in document requested.");
+    UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_revert_changes);
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    if (!order) {
+        LOGGER_WARN(document_controller_class_name, "cannot revert changes in document, current order is not set.");
+        return false;
+    }
+    if (!document->isOpened()) {
+        LOGGER_WARN(document_controller_class_name, "cannot revert changes in document, it is not opened.");
+        return false;
+    }
+    if (!document->tryEdit()) {
+        LOGGER_WARN(document_controller_class_name, "the document editing is not allowed.");
+        return false;
+    }
+    if (revert_changes_request_dialog_template.exec(main_window) != QMessageBox::AcceptRole) {
+        LOGGER_INFO(document_controller_class_name, "revert changes canceled.");
+        return false;
+    }
+    if (!initializeSequence(&DocumentController::onOpenSequenceFinished, &DocumentController::cancelSequence,
+                            opening_planning_progress_label)) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot revert changes in document, another operation is in progress.");
+        return false;
+    }
+    // The changes are thrown away: closing must neither ask nor save.
+    if (document->isModified())
+        document->setModified(false);
+    const QString orderId = order->getId();
+    scheduleCloseDocument();
+    invokator->pushBack([this, orderId](const Core::FinishedFunction& finished) {
+        LOGGER_INFO(document_controller_class_name, "reverting order " << orderId);
+        const std::shared_ptr<Ordering::Order> current = orders_manager->getOrder();
+        if (!current) {
+            finished(true);
+            return;
+        }
+        if (current->getId() != orderId)
+            LOGGER_FATAL_ABORT(document_controller_class_name,
+                               "current order changed since revert changes operation has started.");
+        bool reverted = false;
+        guarded([&] { reverted = orders_manager->revertOrder(orderId); });
+        if (!reverted)
+            LOGGER_WARN(document_controller_class_name, "cannot revert order.");
+        finished(reverted);
+    });
+    invokator->pushBack([this, orderId](const Core::FinishedFunction& finished) {
+        restart_function = [this, orderId] { return openDocumentFromCloud(orderId); };
+        openDocumentFromCloudImpl(orderId, finished);
+    });
+    invokator->start();
+    return true;
+}
+
+// Approving and uploading.
+
+bool DocumentController::approveAndUploadDocumentToCloud()
+{
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    if (!order) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot approve and upload document to server, current order is not set.");
+        return false;
+    }
+    LOGGER_INFO(document_controller_class_name,
+                "approving and uploading document to server requested, order: " << order->getId());
+    if (!document->isOpened()) {
+        LOGGER_WARN(document_controller_class_name, "cannot approve and upload document to server, it is not opened.");
+        return false;
+    }
+    if (document->isModified() && !isSavingSupported()) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot save document for approving, saving module is not available!");
+        return false;
+    }
+    if (!document->tryEdit()) {
+        LOGGER_WARN(document_controller_class_name, "the document editing is not allowed.");
+        return false;
+    }
+    if (uploading_starting_request_dialog_template.exec(main_window) != QMessageBox::AcceptRole) {
+        LOGGER_INFO(document_controller_class_name, "starting of approve and upload was not accepted by user.");
+        return false;
+    }
+    if (!initializeSequence(&DocumentController::onApproveAndUploadSequenceFinished,
+                            &DocumentController::cancelApproveAndUploadSequence,
+                            approving_and_uploading_planning_progress_label)) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot approve and upload document to server, another operation is in progress.");
+        return false;
+    }
+    restart_function = [this] { return approveAndUploadDocumentToCloud(); };
+    if (authorization_controller->getAccessToken().isExpired())
+        scheduleAuthorization();
+    // A sign-in of another user closes the planning and changes the orders' user: the approval then ends here
+    // instead of saving or uploading what is no longer open.
+    if (document->isModified()) {
+        const QString path = document->getPath();
+        invokator->pushBack([this, path](const Core::FinishedFunction& finished) {
+            if (!document->isOpened()) {
+                LOGGER_WARN(document_controller_class_name,
+                            "cannot save document for approving, it is not opened any more.");
+                finished(false);
+                return;
+            }
+            saveDocumentToFileImpl(path, finished);
+        });
+    }
+    invokator->pushBack([this](const Core::FinishedFunction& finished) {
+        if (!document->isOpened() || !orders_manager->getOrder()) {
+            LOGGER_WARN(document_controller_class_name,
+                        "cannot approve and upload document to server, the document or the order was closed.");
+            finished(false);
+            return;
+        }
+        approveAndUploadDocumentToCloudImpl(finished);
+    });
+    scheduleCloseDocument();
+    invokator->start();
+    return true;
+}
+
+void DocumentController::approveAndUploadDocumentToCloudImpl(const Core::FinishedFunction& finished)
+{
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    if (!order)
+        LOGGER_FATAL_ABORT(document_controller_class_name, "current order must be set to approve and upload.");
+    const QString orderId = order->getId();
+    LOGGER_INFO(document_controller_class_name, "approving and uploading order to server, order: " << orderId);
+    progress->setValue(-1);
+    progress_controller->setProgressLabel(approving_and_uploading_planning_progress_label);
+    main_window->switchToPage(main_window->getProgressPage());
+
+    const bool guidePresent = isGuidePresent();
+    UsageTrace::UsageTrace::getInstance()->logFeature(
+        ux_feature_approve,
+        std::make_pair(ux_tag_changed, guidePresent ? QStringLiteral("No") : QStringLiteral("Yes")));
+    order->setProjectFileApproved(guidePresent);
+    Ordering::OrderInfo orderInfo;
+    orderInfo.implants = implantLibraryIds(*document);
+
+    orders_manager->approveAndUploadOrder(
+        orderId, orderInfo, progress,
+        [this, finished](const Ordering::Order& approved) {
+            const bool handled = guarded([&] {
+                LOGGER_INFO(document_controller_class_name,
+                            "current order approval and uploading to server finished successfully.");
+                const QString url = approved.getFinishApprovalUrl();
+                invokator->pushBack([this, url](const Core::FinishedFunction& next) {
+                    UsageTrace::UsageTrace* usageTrace = UsageTrace::UsageTrace::getInstance();
+                    usageTrace->endTask(usageTrace->getCurrentTask());
+                    showOrderApprovedDialog(url, next);
+                });
+            });
+            finished(handled);
+        },
+        [this, finished](Ordering::OrdersManager::ErrorCode code) {
+            const bool closeFirst = code == Ordering::OrdersManager::wrong_status_error;
+            const bool handled = guarded([&] {
+                LOGGER_WARN(
+                    document_controller_class_name,
+                    "order approval and uploading to server finished with error, code: " << static_cast<int>(code));
+                if (code != Ordering::OrdersManager::canceled_by_user)
+                    error_handler = [this, code] { return restartApproveAndUploadDocumentOnError(code); };
+                // An order that can no longer be approved is closed before its message.
+                if (closeFirst) {
+                    invokator->pushFront([this](const Core::FinishedFunction& next) {
+                        closeDocumentImpl([](bool) {}, false, true);
+                        next(false);
+                    });
+                }
+            });
+            finished(handled && closeFirst);
+        });
+}
+
+void DocumentController::onApproveAndUploadSequenceFinished(bool result)
+{
+    if (pending_dialog)
+        pending_dialog->reject();
+    updateDocumentName();
+    if (!result && error_handler && error_handler())
+        return;
+    finalizeSequence(result);
+}
+
+bool DocumentController::restartApproveAndUploadDocumentOnError(int code)
+{
+    UiCommons::MessageDialogTemplate dialogTemplate =
+        Internal::getUploadingErrorDialogTemplate(static_cast<Ordering::OrdersManager::ErrorCode>(code));
+    bool restarted = false;
+    if (UiCommons::MessageDialogButtonTemplate* tryAgain = findButton(dialogTemplate, QMessageBox::ActionRole))
+        tryAgain->onClicked = [this, &restarted] { restarted = restartCurrentOperation(); };
+    dialogTemplate.exec(main_window);
+    return restarted;
+}
+
+void DocumentController::showOrderApprovedDialog(const QString& url, const Core::FinishedFunction& finished)
+{
+    if (pending_dialog)
+        pending_dialog->reject();
+    bool accepted = false;
+    guarded([&] {
+        OrderApprovedDialog dialog(QCoreApplication::applicationName(), !url.isEmpty(), main_window);
+        accepted = dialog.exec() == QDialog::Accepted;
+    });
+    if (accepted)
+        guarded([&] { openFinishApprovalPage(url); });
+    finished(true);
+}
+
+bool DocumentController::cancelApproveAndUploadSequence()
+{
+    UiCommons::MessageDialogTemplate dialogTemplate = uploading_interruption_request_dialog_template;
+    dialogTemplate.beforeExec = [this](UiCommons::MessageDialog& dialog) {
+        pending_dialog = &dialog;
+        return true;
+    };
+    const UiCommons::MessageDialogTemplate::Callback ownAfterExec = dialogTemplate.afterExec;
+    dialogTemplate.afterExec = [this, ownAfterExec](UiCommons::MessageDialog& dialog) {
+        pending_dialog = nullptr;
+        return ownAfterExec ? ownAfterExec(dialog) : true;
+    };
+    // The upload goes on while the question is shown; its end rejects the question.
+    const QMessageBox::ButtonRole answer = dialogTemplate.exec(main_window);
+    if (answer == QMessageBox::AcceptRole && invokator)
+        return cancelSequence();
+    return false;
 }
 
 bool DocumentController::restartSaveDocumentOnError()

@@ -76,6 +76,12 @@ public:
     // runs, waits for its end (several such requests close once).
     Q_INVOKABLE void closeInvalidDocument();
     Q_INVOKABLE bool cancelCurrentOperation();
+    // Asks first (WM-2), then closes the planning, puts the order's working copy back to the service's version
+    // and opens it again.
+    Q_INVOKABLE bool revertChangesInDocument();
+    // Asks first (UM-8), signs in again when the token has expired, saves a modified planning, uploads the changes
+    // with the approval (or the refusal, without a guide), closes the planning and shows the order-approved dialog.
+    Q_INVOKABLE bool approveAndUploadDocumentToCloud();
 
     // Re-issues the running operation from the event loop and abandons the running sequence without a signal.
     bool restartCurrentOperation();
@@ -95,6 +101,9 @@ public:
 
 public slots:
     void unauthorize();
+    // Saves to the document's own path; records the usage feature.
+    bool saveDocumentToFile();
+    bool saveDocumentToFile(QString file_path);
 
 signals:
     void operationFinished(bool result);
@@ -118,6 +127,8 @@ protected:
     void openDocumentFromFileImpl(const QString& path, const QString& orderId, const Core::FinishedFunction& finished);
     void closeDocumentImpl(const Core::FinishedFunction& finished, bool force, bool cancellable);
     void saveDocumentToFileImpl(const QString& path, const Core::FinishedFunction& finished);
+    void approveAndUploadDocumentToCloudImpl(const Core::FinishedFunction& finished);
+    void showOrderApprovedDialog(const QString& url, const Core::FinishedFunction& finished);
 
     void scheduleAuthorization();
     void scheduleOpenDocumentFromFile(const QString& path, const QString& orderId);
@@ -126,11 +137,17 @@ protected:
 
     void onOpenSequenceFinished(bool result);
     void onCloseSequenceFinished(bool result);
+    void onSaveSequenceFinished(bool result);
+    void onApproveAndUploadSequenceFinished(bool result);
+
+    // Asks UM-4; cancels the approval when the user agrees while it still runs.
+    bool cancelApproveAndUploadSequence();
 
     bool restartAuthorizationOnError();
     bool restartDownloadDocumentOnError(int code);
     bool restartOpenDocumentOnError(int code);
     bool restartSaveDocumentOnError();
+    bool restartApproveAndUploadDocumentOnError(int code);
 
     // Whether to go on closing a modified document; shows the save question.
     bool approveCloseDocument(bool cancellable);

@@ -1,10 +1,14 @@
 #include "ShellUi/MainController.h"
 
+#include "ShellUi/AboutDialog.h"
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/DocumentUiController.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/Settings.h"
 #include "ShellUi/ShellUiModule.h"
+#include "ShellUi/TranslationsController.h"
+#include "ShellUi/TranslationsMenu.h"
+#include "ShellUi/internal/ExitSeams.h"
 #include "ShellUi/internal/Links.h"
 
 #include "Accounts/AccountWidget.h"
@@ -27,18 +31,25 @@
 #include "Core/PathProvider.h"
 #include "Core/SingleInstanceController.h"
 #include "Core/TaskManager.h"
+#include "Core/Translations.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Network/Configuration.h"
 #include "Network/NetworkModule.h"
 #include "Updater/UpdateController.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <map>
 #include <utility>
@@ -102,6 +113,31 @@ Core::ObjectsPool& pool()
     return Core::ObjectsPool::getInstance();
 }
 
+ShellUi::Internal::ProcessLauncher& processLauncher()
+{
+    static ShellUi::Internal::ProcessLauncher launcher;
+    return launcher;
+}
+
+ShellUi::Internal::QuitHook& quitHook()
+{
+    static ShellUi::Internal::QuitHook hook;
+    return hook;
+}
+
+// The desktop's manager behind the controller's view of it.
+class SessionManagerAdapter : public ShellUi::Internal::CommitDataManager
+{
+public:
+    explicit SessionManagerAdapter(QSessionManager& manager) : m_manager(manager) {}
+    bool allowsInteraction() override { return m_manager.allowsInteraction(); }
+    void cancel() override { m_manager.cancel(); }
+    void release() override { m_manager.release(); }
+
+private:
+    QSessionManager& m_manager;
+};
+
 // Whether a link's order id may go into an argument list: a single safe file-name component that cannot be
 // read as an option when the list is parsed again.
 bool isAcceptableOrderId(const QString& orderId)
@@ -131,6 +167,16 @@ bool isAllowedServiceValue(const QString& key, const QString& value)
 } // namespace
 
 namespace ShellUi::Internal {
+
+void setProcessLauncher(ProcessLauncher launcher)
+{
+    processLauncher() = std::move(launcher);
+}
+
+void setQuitHook(QuitHook hook)
+{
+    quitHook() = std::move(hook);
+}
 
 QString optionToken(const std::shared_ptr<const Core::CommandLineOptionDescriptor>& descriptor)
 {
@@ -215,16 +261,33 @@ MainController::MainController(QObject* parent)
       authorization_controller(pool().find<Accounts::AuthorizationController>(true)),
       orders_manager(pool().find<Ordering::OrdersManager>(true))
 {
+    translations_controller =
+        std::make_unique<TranslationsController>(new TranslationsMenu(main_window->getAccountWidget()));
+
     connect(main_window, &MainWindow::pageChanging, this, &MainController::onPageChanging);
     connect(main_window, &MainWindow::fileDragged, this, &MainController::onFileDragged);
     connect(main_window, &MainWindow::fileDropped, this, &MainController::onFileDropped);
+    connect(main_window->getExitAction(), &QAction::triggered, this, &MainController::quitApplication);
     connect(main_window->getOpenRecentButton(), &QPushButton::clicked, this, &MainController::onOpenRecentOrder);
     connect(main_window->getOpenArchiveButton(), &QPushButton::clicked, this, &MainController::onOpenArchive);
+    connect(main_window->getOpenMyVantorelButton(), &QPushButton::clicked, this, &MainController::onOpenMyVantorelLink);
+    connect(main_window->getAuthorizationWidget(), &Accounts::AuthorizationWidget::forgotPasswordClicked, this,
+            &MainController::onOpenForgotPasswordLink);
+    connect(main_window->getHelpGuideAction(), &QAction::triggered, this, &MainController::onHelpGuide);
+    connect(main_window->getHelpSupportAction(), &QAction::triggered, this, &MainController::onHelpSupport);
+    connect(main_window->getHelpAboutAction(), &QAction::triggered, this, &MainController::onHelpAbout);
     connect(document, &Model::Document::opened, this, &MainController::onDocumentOpened);
     connect(document, &Model::Document::closing, this, &MainController::onDocumentClosing);
     connect(document, &Model::Document::closed, this, &MainController::onDocumentClosed);
     connect(document, &Model::Document::locked, this, [this] { main_window->setBlocked(true); });
     connect(document, &Model::Document::unlocked, this, [this] { main_window->setBlocked(false); });
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { onCommitData(manager); }, Qt::DirectConnection);
+    }
+    connect(&Core::Translations::getInstance(), &Core::Translations::translationChanged, this,
+            &MainController::restartApplication, Qt::QueuedConnection);
     connect(document, &Model::Document::opening, this, &MainController::onDocumentOpening);
 
     auto* singleInstance = pool().find<Core::SingleInstanceController>(true);
@@ -253,6 +316,7 @@ MainController::MainController(QObject* parent)
     updater->setUpdateWidget(main_window->getUpdateWidget());
     updater->setUiCallbacks([this] { main_window->switchToPage(main_window->getUpdatePage()); },
                             [this] { main_window->switchToPreviousPage(); });
+    connect(updater, &Updater::UpdateController::quitRequired, this, &MainController::quitApplication);
 
     document_controller = std::make_unique<DocumentController>();
     connect(document_controller.get(), &DocumentController::operationFinished, this,
@@ -268,6 +332,7 @@ MainController::~MainController()
         authentication->setDefaultParentWidget(nullptr);
     if (auto* updater = pool().find<Updater::UpdateController>(false))
         updater->resetUi();
+    translations_controller.reset();
     document_ui_controller.reset();
     document_controller.reset();
     LOGGER_DEBUG(main_controller_class_name, "destroyed.");
@@ -311,7 +376,7 @@ void MainController::raiseMainWindow()
 void MainController::onFlavourLoadingCompleted()
 {
     updateMainToolbarUi(main_window->getCurrentPage());
-    if (isExiting()) {
+    if (isExiting() || reload_scheduled) {
         LOGGER_INFO(main_controller_class_name,
                     "the flavour is loaded but exiting initialized so ignore incoming options.");
         return;
@@ -484,10 +549,162 @@ void MainController::scheduleOpenRecentOrder()
 
 void MainController::reloadFlavour(const QStringList& arguments)
 {
-    pending_arguments = arguments;
-    // Never inside the request: the reload destroys this controller.
-    Core::Invokator::invokeInGuiThread(
-        [this] { pool().find<Core::FlavourLoader>(true)->loadFlavour(pending_arguments); }, this);
+    if (isExiting())
+        return;
+    if (QGuiApplication::modalWindow()) {
+        LOGGER_INFO(main_controller_class_name,
+                    "some modal dialog window is active while trying to reload; reloading canceled.");
+        pending_arguments.clear();
+        return;
+    }
+    auto* loader = pool().find<Core::FlavourLoader>(true);
+    if (!loader->isLoading()) {
+        LOGGER_INFO(main_controller_class_name, "start flavour reloading.");
+        pending_arguments = arguments;
+        // Posted: the reload destroys this controller and the main window, which must not happen inside a drop
+        // or a signal emission.
+        startExiting([this] { Core::Invokator::invokeInGuiThread([this] { reloadFlavourImmediately(); }, this); });
+        return;
+    }
+    LOGGER_INFO(main_controller_class_name, "schedule flavour reloading after current loading completed.");
+    reload_scheduled = true;
+    connect(loader, &Core::FlavourLoader::loadingCompleted, this, [this, arguments] {
+        Core::Invokator::invokeInGuiThread([this, arguments] { reloadFlavour(arguments); }, this);
+    });
+}
+
+void MainController::quitApplication()
+{
+    if (isExiting())
+        return;
+    LOGGER_INFO(main_controller_class_name, "quit the application.");
+    startExiting([this] { quitApplicationImmediately(); });
+}
+
+void MainController::restartApplication()
+{
+    LOGGER_INFO(main_controller_class_name, "restarting the application.");
+    restart_requested = true;
+    pending_arguments = pool().find<Core::FlavourLoader>(true)->getArguments();
+    Core::Invokator::invokeInGuiThread([this] { quitApplication(); }, this);
+}
+
+void MainController::startExiting(std::function<void()> step)
+{
+    if (isExiting())
+        LOGGER_FATAL_ABORT(main_controller_class_name, "second try to start exiting!");
+    if (!step)
+        LOGGER_FATAL_ABORT(main_controller_class_name, "trying to start exiting with null exit function!");
+    exit_step = std::move(step);
+    if (document_controller->isOperating()) {
+        connect(document_controller.get(), &DocumentController::operationFinished, this,
+                &MainController::onDocumentOperationCanceledDuringExiting);
+        if (document_controller->isCancelSupported()) {
+            awaited_operation_ended = false;
+            // The cancel request may ask the user; the operation can end meanwhile, and then its end has taken
+            // the exit sequence on.
+            if (!document_controller->cancelCurrentOperation() && !awaited_operation_ended) {
+                cancelExiting();
+                disconnect(document_controller.get(), &DocumentController::operationFinished, this,
+                           &MainController::onDocumentOperationCanceledDuringExiting);
+            }
+        }
+        return;
+    }
+    if (!document->isOpened()) {
+        finishExiting();
+        return;
+    }
+    connect(document_controller.get(), &DocumentController::operationFinished, this,
+            &MainController::onDocumentOperationFinishedDuringExiting);
+    if (!document_controller->closeDocument()) {
+        // Without a sequence no operationFinished follows: waiting would leave the controller exiting for good.
+        LOGGER_WARN(main_controller_class_name, "cannot close the document for exiting; exiting canceled.");
+        disconnect(document_controller.get(), &DocumentController::operationFinished, this,
+                   &MainController::onDocumentOperationFinishedDuringExiting);
+        cancelExiting();
+    }
+}
+
+void MainController::finishExiting()
+{
+    if (!exit_step)
+        LOGGER_FATAL_ABORT(main_controller_class_name, "exit function is null while finish exiting!");
+    // A copy: the step may end this controller.
+    const std::function<void()> step = exit_step;
+    step();
+}
+
+void MainController::cancelExiting()
+{
+    exit_step = nullptr;
+    pending_arguments.clear();
+}
+
+void MainController::onDocumentOperationCanceledDuringExiting(bool)
+{
+    awaited_operation_ended = true;
+    disconnect(document_controller.get(), &DocumentController::operationFinished, this,
+               &MainController::onDocumentOperationCanceledDuringExiting);
+    if (!isExiting())
+        return;
+    if (!document->isOpened()) {
+        finishExiting();
+        return;
+    }
+    connect(document_controller.get(), &DocumentController::operationFinished, this,
+            &MainController::onDocumentOperationFinishedDuringExiting);
+    if (!document_controller->closeDocument()) {
+        LOGGER_WARN(main_controller_class_name, "cannot close the document for exiting; exiting canceled.");
+        disconnect(document_controller.get(), &DocumentController::operationFinished, this,
+                   &MainController::onDocumentOperationFinishedDuringExiting);
+        cancelExiting();
+    }
+}
+
+void MainController::onDocumentOperationFinishedDuringExiting(bool success)
+{
+    if (isExiting() && success) {
+        finishExiting();
+        return;
+    }
+    if (isExiting())
+        cancelExiting();
+    disconnect(document_controller.get(), &DocumentController::operationFinished, this,
+               &MainController::onDocumentOperationFinishedDuringExiting);
+}
+
+void MainController::reloadFlavourImmediately()
+{
+    LOGGER_INFO(main_controller_class_name, "reload flavour immediately.");
+    pool().find<Core::FlavourLoader>(true)->loadFlavour(pending_arguments);
+}
+
+void MainController::quitApplicationImmediately()
+{
+    LOGGER_INFO(main_controller_class_name, "quit immediately.");
+    LOGGER_INFO(main_controller_class_name, "hide all windows.");
+    for (QWindow* window : QGuiApplication::allWindows())
+        window->hide();
+    if (auto* singleInstance = pool().find<Core::SingleInstanceController>(false))
+        disconnect(singleInstance, nullptr, this, nullptr);
+    Core::SingleInstanceController::stop();
+    closeDocumentImmediately();
+    if (quitHook())
+        quitHook()();
+    else
+        QCoreApplication::quit();
+    if (pending_arguments.isEmpty() && !restart_requested)
+        return;
+    // The arguments may hold a password: the log shows it masked, the new process gets it as it is.
+    LOGGER_INFO(main_controller_class_name,
+                "Launching new application instance with arguments: "
+                    << Core::CommandLineParser::maskSecrets(pending_arguments).join(QLatin1Char(' ')));
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool started = processLauncher() ? processLauncher()(program, pending_arguments)
+                                           : QProcess::startDetached(program, pending_arguments);
+    if (!started)
+        LOGGER_WARN(main_controller_class_name, "main application start failed!");
 }
 
 void MainController::closeDocumentImmediately()
@@ -497,6 +714,62 @@ void MainController::closeDocumentImmediately()
     LOGGER_INFO(main_controller_class_name, "close the document immediately.");
     document->setClosing();
     document->setClosed();
+}
+
+void MainController::onCommitData(QSessionManager& manager)
+{
+    SessionManagerAdapter adapter(manager);
+    onCommitData(adapter);
+}
+
+void MainController::onCommitData(Internal::CommitDataManager& manager)
+{
+    LOGGER_INFO(main_controller_class_name, "commit data requested.");
+    if (!manager.allowsInteraction()) {
+        LOGGER_INFO(main_controller_class_name,
+                    "interaction during commit is not allowed so discard any document modifications.");
+        closeDocumentImmediately();
+        return;
+    }
+    if (document->isOpened() && document->isModified()) {
+        LOGGER_INFO(main_controller_class_name, "cancel commit data.");
+        document_controller->closeDocument();
+        manager.cancel();
+    }
+    manager.release();
+}
+
+// Help entries.
+
+void MainController::onOpenMyVantorelLink()
+{
+    LOGGER_INFO(main_controller_class_name, "opening myVANTOREL link.");
+    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getMyVantorelOrdersPage());
+}
+
+void MainController::onOpenForgotPasswordLink()
+{
+    LOGGER_INFO(main_controller_class_name, "opening forgot password link.");
+    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getForgotPasswordPage());
+}
+
+void MainController::onHelpGuide()
+{
+    LOGGER_INFO(main_controller_class_name, "opening user guide.");
+    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getVantorelAcademyPage());
+}
+
+void MainController::onHelpSupport()
+{
+    LOGGER_INFO(main_controller_class_name, "opening support page.");
+    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getSupportPage());
+}
+
+void MainController::onHelpAbout()
+{
+    LOGGER_INFO(main_controller_class_name, "opening about dialog.");
+    AboutDialog dialog(main_window);
+    dialog.exec();
 }
 
 // Pages, sign-in and document reactions.

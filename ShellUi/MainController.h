@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QSessionManager;
 class QWidget;
 
 namespace Accounts {
@@ -25,9 +26,14 @@ class OrdersManager;
 
 namespace ShellUi {
 
+namespace Internal {
+class CommitDataManager;
+}
+
 class DocumentController;
 class DocumentUiController;
 class MainWindow;
+class TranslationsController;
 
 // The shell's controller of the running flavour, published by the shell module under "ShellUi::MainController"
 // and recreated at each restart. It joins the main window to the services of the other modules, owns the
@@ -38,6 +44,10 @@ class MainWindow;
 // reloaded; only the order and document options found when flavour loading completes open a planning in the
 // running flavour. It chooses the main window's page and the start page's mode from the sign-in state, the
 // updater and the document's events.
+//
+// Reload, quit and restart share one exit sequence: a running document operation is cancelled (or awaited) and
+// the planning closed, with the user's questions, before the exit step runs; a refused or failed close cancels
+// the exit. While exiting, every open request, reload and quit is dropped.
 //
 // Built only in the process that is the single-instance master (anything else is a broken invariant: fatal log
 // and abort). Threads: GUI thread; processIncomingArguments may be called from any thread.
@@ -78,7 +88,20 @@ public slots:
     void scheduleOpenRecentOrder();
 
     void reloadFlavour(const QStringList& arguments);
+    void quitApplication();
+    // Quits and starts the program again with the flavour loader's arguments.
+    void restartApplication();
     void closeDocumentImmediately();
+
+    // The desktop logs out or shuts down.
+    void onCommitData(QSessionManager& manager);
+    void onCommitData(Internal::CommitDataManager& manager);
+
+    void onOpenMyVantorelLink();
+    void onOpenForgotPasswordLink();
+    void onHelpGuide();
+    void onHelpSupport();
+    void onHelpAbout();
 
     void updateStartPageUi();
     void updateMainToolbarUi(QWidget* page);
@@ -93,6 +116,17 @@ public slots:
     void onDocumentClosing();
     void onDocumentClosed();
 
+protected:
+    // The exit sequence; starting it twice or without a step, and finishing it without one, are broken
+    // invariants (fatal log and abort).
+    void startExiting(std::function<void()> step);
+    void finishExiting();
+    void cancelExiting();
+    void onDocumentOperationCanceledDuringExiting(bool success);
+    void onDocumentOperationFinishedDuringExiting(bool success);
+    void reloadFlavourImmediately();
+    void quitApplicationImmediately();
+
 private:
     bool isExiting() const;
     void raiseMainWindow();
@@ -104,8 +138,13 @@ private:
     Model::Document* document;
     Accounts::AuthorizationController* authorization_controller;
     Ordering::OrdersManager* orders_manager;
+    bool restart_requested = false;
+    bool reload_scheduled = false;
+    // Whether the operation awaited by the exit sequence ended while its cancel request was still being asked.
+    bool awaited_operation_ended = false;
     std::unique_ptr<DocumentController> document_controller;
     std::unique_ptr<DocumentUiController> document_ui_controller;
+    std::unique_ptr<TranslationsController> translations_controller;
 };
 
 } // namespace ShellUi

@@ -3,6 +3,7 @@
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 
 #include "Accounts/AccountWidget.h"
@@ -19,7 +20,11 @@
 #include "Core/Progress.h"
 #include "Core/SequentialInvokator.h"
 #include "Model/Document.h"
+#include "Model/DocumentIndex.h"
+#include "Model/Dom/Implant.h"
+#include "Model/Dom/VantorelGuide.h"
 #include "Network/Credentials.h"
+#include "ProjectSchema/Implant.h"
 #include "Updater/UpdateController.h"
 
 #include "testsupport/EventLoop.h"
@@ -28,10 +33,17 @@
 #include "testsupport/ProjectFileWriter.h"
 #include "testsupport/StoredPlanning.h"
 
+#include "UsageAnalytics/UsageAnalyticsRecorder.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
@@ -56,8 +68,10 @@ const QString order_id = QStringLiteral("42");
 class ProbeController : public DocumentController
 {
 public:
+    using DocumentController::approveCloseDocument;
     using DocumentController::finalizeSequence;
     using DocumentController::initializeSequence;
+    using DocumentController::restartApproveAndUploadDocumentOnError;
     using DocumentController::runInBackground;
 
     // Members of the base only: the sequence may end while the base destructor runs.
@@ -91,6 +105,9 @@ QStringList steps(const TestSupport::LogCapture4cplus& log)
         {"DocumentController: opening document from server, order", "retrieve"},
         {"DocumentController: logging out.", "sign out"},
         {"DocumentController: opening document from file, path:", "open file"},
+        {"DocumentController: saving document to file, path:", "save"},
+        {"DocumentController: reverting order", "revert"},
+        {"DocumentController: approving and uploading order to server, order:", "approve"},
     };
     QStringList names;
     for (const std::string& message : log.messages()) {
@@ -105,8 +122,10 @@ QStringList steps(const TestSupport::LogCapture4cplus& log)
 class DocumentControllerTest : public testing::Test
 {
 public:
-    DocumentControllerTest()
+    // With the saver, the flavour adds the saving module as the application's editor flavour does.
+    explicit DocumentControllerTest(bool withSaver = false)
     {
+        ShellUiTest::ShellHarness::setSaverInFlavour(withSaver);
         EXPECT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
         serveOrder(order_id, QStringLiteral("ApprovalRequired"));
     }
@@ -151,6 +170,13 @@ public:
         for (const QList<QVariant>& signal : finished)
             results.push_back(signal.at(0).toBool());
         return results;
+    }
+
+    // Signs in and opens the order from the service.
+    bool openOrder(const QString& id = order_id)
+    {
+        useAccount();
+        return run([&] { return controller().openDocumentFromCloud(id); }) == std::vector<bool>{true};
     }
 
     bool openFile(const QString& path)
@@ -836,6 +862,630 @@ TEST_F(DocumentControllerTest, TheFirstCloseOfAnOpenAnsweredCancelKeepsTheOldPla
     EXPECT_TRUE(document().isOpened());
     EXPECT_TRUE(document().isModified());
     document().setModified(false);
+}
+
+// Saving and reverting.
+
+class SavingTest : public DocumentControllerTest
+{
+public:
+    SavingTest() : DocumentControllerTest(true) {}
+
+    QByteArray projectFileBytes() const
+    {
+        QFile file(shell.orders().getOrder()->getProjectFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(DocumentControllerTest, ASaveThatCannotStartSaysWhyAndStartsNothing)
+{
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    TestSupport::LogCapture4cplus log;
+    EXPECT_FALSE(controller().saveDocumentToFile());
+    EXPECT_TRUE(log.contains("DocumentController: cannot save document, saving module is not available!"));
+    EXPECT_FALSE(controller().isOperating());
+}
+
+TEST_F(SavingTest, ASaveThatCannotStartSaysWhyAndStartsNothing)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<bool()> save;
+        const char* warning;
+        std::function<void()> undo;
+    };
+    ProbeController probe;
+    const Case cases[] = {
+        {"not open", [] {}, [this] { return controller().saveDocumentToFile(); },
+         "DocumentController: cannot save document, it is not opened.", [] {}},
+        {"editing not allowed",
+         [this, path] {
+             ASSERT_TRUE(openFile(path));
+             document().setSaving();
+         },
+         [this] { return controller().saveDocumentToFile(); },
+         "DocumentController: the document editing is not allowed.", [this] { document().setSaved(false); }},
+        {"another operation runs", [&probe] { ASSERT_TRUE(probe.start(true)); },
+         [&probe] { return probe.saveDocumentToFile(); },
+         "DocumentController: cannot save document, another operation is in progress.",
+         [&probe] { probe.finalizeSequence(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        TestSupport::LogCapture4cplus log;
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        EXPECT_FALSE(c.save());
+        EXPECT_TRUE(log.contains(c.warning));
+        EXPECT_FALSE(log.contains("DocumentController: saving document to file, path:"));
+        EXPECT_FALSE(controller().isOperating());
+        EXPECT_TRUE(finished.isEmpty());
+        c.undo();
+    }
+}
+
+TEST_F(SavingTest, SavingAnOrdersPlanningMarksItsProjectFileModifiedSoRevertStaysEnabled)
+{
+    ASSERT_TRUE(openOrder());
+    ShellUi::MainWindow& window = shell.window();
+    document().setModified(true);
+    EXPECT_TRUE(window.getSaveAction()->isEnabled());
+    const QByteArray before = projectFileBytes();
+    UsageAnalyticsRecorder usage;
+    TestSupport::LogCapture4cplus log;
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(steps(log), QStringList{"save"});
+    EXPECT_TRUE(log.contains("DocumentController: saving document to file requested, path: " +
+                             document().getPath().toStdString()));
+    EXPECT_NE(projectFileBytes(), before) << "written to the order's project file";
+    EXPECT_FALSE(document().isModified());
+    EXPECT_TRUE(shell.orders().getOrder()->isProjectFileModified());
+    EXPECT_FALSE(window.getSaveAction()->isEnabled());
+    EXPECT_TRUE(window.getRevertChangesButton()->isEnabled());
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "saving stays on the document page";
+    bool recorded = false;
+    for (const UsageAnalyticsCall& call : usage.calls())
+        recorded |= call.arguments.value(0) == QLatin1String("Save file locally");
+    EXPECT_TRUE(recorded);
+}
+
+TEST_F(SavingTest, SavingAPlanningFromAFileMarksNoOrder)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{true});
+    EXPECT_EQ(shell.orders().getOrder(), nullptr);
+    EXPECT_FALSE(document().isModified());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), ShellUiTest::ShellHarness::sampleBytes());
+}
+
+TEST_F(SavingTest, AFailedSaveOffersTryAgainForTheSamePathAndCancelEndsWithFalse)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    // The folder in the file's place fails the saver, the second time as well.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    QStringList answers = {"Try again", "Cancel"};
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    TestSupport::LogCapture4cplus log;
+    EXPECT_EQ(run([&] { return controller().saveDocumentToFile(path); }), std::vector<bool>{false})
+        << "one signal: none for the abandoned first try";
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-3", "WM-3"}));
+    EXPECT_EQ(log.find("DocumentController: saving document to file requested, path: " + path.toStdString()).size(),
+              2u);
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_TRUE(document().isModified());
+    document().setModified(false);
+}
+
+TEST_F(SavingTest, TheCloseQuestionWithAndWithoutCancel)
+{
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    ProbeController probe;
+    {
+        SCOPED_TRACE("not cancellable, Escape");
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::pressEscape());
+        EXPECT_TRUE(probe.approveCloseDocument(false));
+        ASSERT_EQ(recorder.dialogs().size(), 1u);
+        QStringList buttons;
+        for (const TestSupport::RecordedButton& button : recorder.dialogs().front().buttons)
+            buttons << button.text;
+        EXPECT_EQ(buttons, (QStringList{"Save", "Don't save"}));
+        EXPECT_FALSE(document().isModified()) << "Escape answered Don't save";
+    }
+    {
+        SCOPED_TRACE("cancellable, Cancel");
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+        EXPECT_FALSE(probe.approveCloseDocument(true));
+        EXPECT_EQ(recorder.ids(), QStringList{"WM-1"});
+        EXPECT_TRUE(document().isModified());
+    }
+    document().setModified(false);
+}
+
+TEST_F(SavingTest, ARevertThatCannotStartOrIsDeclinedChangesNothing)
+{
+    {
+        SCOPED_TRACE("no current order");
+        ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+        TestSupport::LogCapture4cplus log;
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::AcceptRole));
+        EXPECT_FALSE(controller().revertChangesInDocument());
+        EXPECT_TRUE(log.contains("DocumentController: cannot revert changes in document, current order is not set."));
+        EXPECT_TRUE(recorder.ids().isEmpty());
+    }
+    ASSERT_TRUE(openOrder());
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "No");
+        document().setModified(true);
+        TestSupport::LogCapture4cplus log;
+        MessageDialogRecorder recorder(escape ? ModalDialogDriver::pressEscape()
+                                              : ModalDialogDriver::clickButton(QStringLiteral("No")));
+        EXPECT_FALSE(controller().revertChangesInDocument());
+        EXPECT_EQ(recorder.ids(), QStringList{"WM-2"});
+        EXPECT_TRUE(log.contains("DocumentController: revert changes canceled."));
+        EXPECT_FALSE(controller().isOperating());
+        EXPECT_TRUE(document().isOpened());
+        EXPECT_TRUE(document().isModified());
+    }
+    document().setModified(false);
+}
+
+TEST_F(SavingTest, RevertingThrowsTheLocalChangesAwayAndOpensTheServicesVersion)
+{
+    ASSERT_TRUE(openOrder());
+    const QByteArray downloaded = projectFileBytes();
+    document().setModified(true);
+    ASSERT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{true});
+    ASSERT_NE(projectFileBytes(), downloaded);
+    document().setModified(true);
+
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Yes")));
+    shell.window().getRevertChangesButton()->click();
+    ASSERT_TRUE(controller().isOperating());
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(recorder.ids(), QStringList{"WM-2"}) << "the modified planning closed without the save question";
+    EXPECT_EQ(steps(log), (QStringList{"close", "revert", "retrieve", "open file"}));
+    EXPECT_EQ(projectFileBytes(), downloaded);
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_FALSE(document().isModified());
+    EXPECT_FALSE(shell.orders().getOrder()->isProjectFileModified());
+    EXPECT_FALSE(shell.window().getRevertChangesButton()->isEnabled());
+}
+
+TEST_F(SavingTest, ARevertTheOrdersManagerRefusesEndsWithFalseAfterTheClose)
+{
+    ASSERT_TRUE(openOrder());
+    // A folder in the place of the downloaded copy: the order stays valid, but nothing can be copied back.
+    const QString original = shell.orders().getOrder()->getOriginalProjectFilePath();
+    ASSERT_TRUE(QFile::remove(original));
+    ASSERT_TRUE(QDir().mkpath(original + QStringLiteral("/inside")));
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Yes")));
+    EXPECT_EQ(run([&] { return controller().revertChangesInDocument(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), QStringList{"WM-2"});
+    EXPECT_TRUE(log.contains("DocumentController: cannot revert order."));
+    EXPECT_EQ(steps(log), (QStringList{"close", "revert"}));
+    EXPECT_FALSE(document().isOpened());
+}
+
+// Approving and uploading.
+
+// Answers the approval's dialogs: "Approve" on UM-8, the given button on the others, and the order-approved
+// dialog's button (recording which variant it was).
+struct ApprovalAnswers
+{
+    explicit ApprovalAnswers(QStringList others = {}) : otherAnswers(std::move(others)) {}
+
+    ModalDialogDriver::Action action()
+    {
+        return [this](QWidget& dialog) {
+            if (auto* approved = qobject_cast<ShellUi::OrderApprovedDialog*>(&dialog)) {
+                auto* button = approved->findChild<QPushButton*>(QStringLiteral("accept_button"));
+                approvedDialogButtons << (button ? button->text() : QString());
+                documentOpenAtApprovedDialog = shell_document && shell_document->isOpened();
+                if (button)
+                    button->click();
+                return;
+            }
+            const TestSupport::RecordedDialog shown = MessageDialogRecorder::describe(dialog);
+            if (shown.id == QLatin1String("UM-8") && !declineConfirmation) {
+                ModalDialogDriver::clickButton(QStringLiteral("Approve"))(dialog);
+                return;
+            }
+            if (shown.id != QLatin1String("UM-8"))
+                documentOpenAtMessage << (shell_document && shell_document->isOpened());
+            ModalDialogDriver::clickButton(otherAnswers.isEmpty() ? QStringLiteral("Cancel")
+                                                                  : otherAnswers.takeFirst())(dialog);
+            // The retry asks UM-8 again: decline it.
+            declineConfirmation = true;
+        };
+    }
+
+    QStringList otherAnswers;
+    QStringList approvedDialogButtons;
+    QList<bool> documentOpenAtMessage;
+    bool documentOpenAtApprovedDialog = false;
+    bool declineConfirmation = false;
+    Model::Document* shell_document = nullptr;
+};
+
+// The ids of an approval request body.
+QStringList approvedImplants(const QByteArray& body)
+{
+    QStringList ids;
+    for (const QJsonValue& id : QJsonDocument::fromJson(body).object().value(QStringLiteral("Implants")).toArray())
+        ids << id.toString();
+    return ids;
+}
+
+QStringList exactImplantIds(Model::Document& document)
+{
+    QStringList ids;
+    for (const std::shared_ptr<Model::Dom::Implant>& implant : document.getIndex().findAll<Model::Dom::Implant>())
+        ids << QString::fromStdString(implant->getLibraryId().GetValue());
+    return ids;
+}
+
+QString featureTag(const UsageAnalyticsRecorder& usage, const QString& feature, const QString& tag)
+{
+    QString value;
+    for (const UsageAnalyticsCall& call : usage.calls()) {
+        if (call.function == QLatin1String("logFeature") && call.arguments.value(0) == feature)
+            value = call.tags.value(tag);
+    }
+    return value;
+}
+
+bool featureRecorded(const UsageAnalyticsRecorder& usage, const QString& feature)
+{
+    for (const UsageAnalyticsCall& call : usage.calls()) {
+        if (call.function == QLatin1String("logFeature") && call.arguments.value(0) == feature)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(DocumentControllerTest, AnApprovalThatCannotStartSaysWhyAndQueuesNothing)
+{
+    auto refused = [this](const char* what, const char* logLine, QStringList shown,
+                          ModalDialogDriver::Action answer =
+                              ModalDialogDriver::clickButton(QStringLiteral("Approve"))) {
+        SCOPED_TRACE(what);
+        TestSupport::LogCapture4cplus log;
+        MessageDialogRecorder recorder(std::move(answer));
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        EXPECT_FALSE(controller().approveAndUploadDocumentToCloud());
+        EXPECT_TRUE(log.contains(logLine));
+        EXPECT_EQ(recorder.ids(), shown);
+        EXPECT_FALSE(controller().isOperating());
+        EXPECT_TRUE(finished.isEmpty());
+        EXPECT_TRUE(shell.service.getApprovals().empty());
+    };
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    refused("no current order",
+            "DocumentController: cannot approve and upload document to server, current order is not set.", {});
+    ASSERT_TRUE(openOrder());
+    document().setModified(true);
+    refused("modified without a saver",
+            "DocumentController: cannot save document for approving, saving module is not available!", {});
+    document().setModified(false);
+    document().setSaving();
+    refused("editing not allowed", "DocumentController: the document editing is not allowed.", {});
+    document().setSaved(false);
+    refused("UM-8 cancelled", "DocumentController: starting of approve and upload was not accepted by user.", {"UM-8"},
+            ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+    refused("UM-8 escaped", "DocumentController: starting of approve and upload was not accepted by user.", {"UM-8"},
+            ModalDialogDriver::pressEscape());
+    ASSERT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    ASSERT_TRUE(shell.orders().getOrder());
+    refused("not open", "DocumentController: cannot approve and upload document to server, it is not opened.", {});
+}
+
+TEST_F(SavingTest, AModifiedPlanningWithAGuideIsSavedUploadedApprovedAndClosed)
+{
+    shell.service.setOrder(order_id, [] {
+        TestSupport::LoopbackService::Order order;
+        order.planningId = QStringLiteral("P-42");
+        order.location = QStringLiteral("https://portal.example/finish/42");
+        return order;
+    }());
+    shell.service.setBlob(QStringLiteral("P-42"), ShellUiTest::ShellHarness::sampleBytes());
+    ASSERT_TRUE(openOrder());
+    ASSERT_TRUE(controller().isGuidePresent());
+    document().setModified(true);
+    const QStringList implants = exactImplantIds(document());
+    ASSERT_FALSE(implants.isEmpty());
+
+    ShellUiTest::UrlOpenRecorder browser;
+    UsageAnalyticsRecorder usage;
+    TestSupport::LogCapture4cplus log;
+    ApprovalAnswers answers;
+    answers.shell_document = &document();
+    MessageDialogRecorder recorder(answers.action());
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    shell.window().getApproveAndUploadButton()->click();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(steps(log), (QStringList{"save", "approve", "close"}));
+    EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", ""}));
+    EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "});
+    EXPECT_FALSE(answers.documentOpenAtApprovedDialog) << "closed before the order-approved dialog";
+    EXPECT_EQ(browser.urls(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
+    ASSERT_EQ(shell.service.getApprovals().size(), 1u);
+    EXPECT_TRUE(shell.service.getApprovals().front().approved);
+    QStringList sent = approvedImplants(shell.service.getApprovals().front().body);
+    QStringList expected = implants;
+    sent.sort();
+    expected.sort();
+    EXPECT_EQ(sent, expected);
+    EXPECT_FALSE(shell.service.getCommits().empty()) << "the saved change was uploaded";
+    EXPECT_EQ(featureTag(usage, QStringLiteral("Approve"), QStringLiteral("Changed")), QStringLiteral("No"));
+    EXPECT_FALSE(featureRecorded(usage, QStringLiteral("Save file locally")));
+    EXPECT_FALSE(document().isOpened());
+}
+
+TEST_F(SavingTest, WithoutAGuideTheServiceGetsTheRefusalAndARepeatedIdTwice)
+{
+    ASSERT_TRUE(openOrder());
+    Model::DocumentIndex& index = document().getIndex();
+    for (const auto& guide : index.findAll<Model::Dom::VantorelGuide>())
+        index.remove(guide);
+    ASSERT_FALSE(controller().isGuidePresent());
+    const std::shared_ptr<Model::Dom::Implant> first = *index.findAll<Model::Dom::Implant>().begin();
+    auto twin = std::make_shared<Model::Dom::Implant>(std::make_shared<vantorel::Implant>(first->getData()));
+    ASSERT_TRUE(index.add(twin));
+    const QString twinId = QString::fromStdString(first->getLibraryId().GetValue());
+
+    ShellUiTest::UrlOpenRecorder browser;
+    UsageAnalyticsRecorder usage;
+    TestSupport::LogCapture4cplus log;
+    ApprovalAnswers answers;
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
+    EXPECT_EQ(steps(log), (QStringList{"approve", "close"})) << "nothing to save";
+    EXPECT_EQ(answers.approvedDialogButtons, QStringList{"Ok"}) << "no finish-approval page: the plain variant";
+    EXPECT_TRUE(browser.urls().isEmpty());
+    ASSERT_EQ(shell.service.getApprovals().size(), 1u);
+    EXPECT_FALSE(shell.service.getApprovals().front().approved);
+    EXPECT_EQ(approvedImplants(shell.service.getApprovals().front().body).count(twinId), 2);
+    EXPECT_EQ(featureTag(usage, QStringLiteral("Approve"), QStringLiteral("Changed")), QStringLiteral("Yes"));
+}
+
+TEST_F(SavingTest, AFinishApprovalPageThatIsNoWebPageIsNotOpened)
+{
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    order.location = QStringLiteral("file:///etc/hostname");
+    shell.service.setOrder(order_id, order);
+    shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
+    ASSERT_TRUE(openOrder());
+    ShellUiTest::UrlOpenRecorder browser;
+    TestSupport::LogCapture4cplus log;
+    ApprovalAnswers answers;
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
+    EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "}) << "accepted";
+    EXPECT_TRUE(browser.urls().isEmpty());
+    EXPECT_TRUE(
+        log.contains("DocumentController: finish approval page not opened, its scheme is not http or https: 'file'."));
+}
+
+TEST_F(SavingTest, AnExpiredTokenSignsInFirst)
+{
+    shell.service.setExpiresIn(1);
+    ASSERT_TRUE(openOrder());
+    ASSERT_TRUE(
+        TestSupport::runEventLoopUntil([&] { return shell.authorization().getAccessToken().isExpired(); }, 10000));
+    shell.service.setExpiresIn(3600);
+    TestSupport::LogCapture4cplus log;
+    ApprovalAnswers answers;
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
+    EXPECT_EQ(steps(log), (QStringList{"sign in", "approve", "close"}));
+    EXPECT_EQ(shell.service.getApprovals().size(), 1u);
+}
+
+TEST_F(SavingTest, AnotherUserSigningInDuringTheApprovalClosesThePlanningAndEndsIt)
+{
+    shell.service.setExpiresIn(1);
+    ASSERT_TRUE(openOrder());
+    ASSERT_TRUE(
+        TestSupport::runEventLoopUntil([&] { return shell.authorization().getAccessToken().isExpired(); }, 10000));
+    shell.service.setExpiresIn(3600);
+    shell.service.addUser(QStringLiteral("other"), QStringLiteral("other-password-1"), QStringLiteral("other-subject"));
+    document().setModified(true);
+    useAccount(QStringLiteral("other"), QStringLiteral("other-password-1"));
+    TestSupport::LogCapture4cplus log;
+    ApprovalAnswers answers({"Don't save"});
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", "WM-1"}));
+    EXPECT_EQ(steps(log), (QStringList{"sign in", "close", "set user", "check for updates"}));
+    EXPECT_TRUE(log.contains("DocumentController: cannot save document for approving, it is not opened any more."));
+    EXPECT_FALSE(document().isOpened());
+    EXPECT_TRUE(shell.service.getApprovals().empty());
+}
+
+// An upload failure: what prepares it and the message it shows.
+struct UploadFailure
+{
+    const char* name;
+    std::function<void(SavingTest&)> prepare;
+    const char* message;
+};
+
+void PrintTo(const UploadFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class UploadFailures : public SavingTest, public testing::WithParamInterface<UploadFailure>
+{
+};
+
+TEST_P(UploadFailures, ShowTheirMessageWhoseTryAgainAsksAgainBeforeUploading)
+{
+    const UploadFailure& c = GetParam();
+    ASSERT_TRUE(openOrder());
+    c.prepare(*this);
+    shell.service.clearRecord();
+    ApprovalAnswers answers({"Try again"});
+    answers.shell_document = &document();
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", QString::fromLatin1(c.message), "UM-8"}));
+    EXPECT_EQ(answers.documentOpenAtMessage, QList<bool>{true});
+    EXPECT_TRUE(shell.service.getApprovals().empty());
+    EXPECT_TRUE(document().isOpened());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, UploadFailures,
+    testing::Values(UploadFailure{"Code1Network",
+                                  [](SavingTest& t) {
+                                      t.shell.service.injectFault(QStringLiteral("approval"),
+                                                                  TestSupport::ServiceFault::closeBeforeReply(), 3);
+                                  },
+                                  "UM-5"},
+                    UploadFailure{"Code2Server",
+                                  [](SavingTest& t) {
+                                      t.shell.service.injectFault(QStringLiteral("approval"),
+                                                                  TestSupport::ServiceFault::reply(500));
+                                  },
+                                  "UM-6"},
+                    UploadFailure{"Code3LocalFile",
+                                  [](SavingTest& t) {
+                                      t.document().setModified(true);
+                                      ASSERT_EQ(t.run([&] { return t.controller().saveDocumentToFile(); }),
+                                                std::vector<bool>{true});
+                                      ASSERT_TRUE(
+                                          QFile::remove(t.shell.orders().getOrder()->getOriginalProjectFilePath()));
+                                  },
+                                  "UM-7"}),
+    [](const testing::TestParamInfo<UploadFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(SavingTest, TheCodesWithoutAFlowOfTheirOwnShowTheInternalError)
+{
+    ProbeController probe;
+    for (const int code : {5, 9}) {
+        SCOPED_TRACE(code);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+        EXPECT_FALSE(probe.restartApproveAndUploadDocumentOnError(code));
+        EXPECT_EQ(recorder.ids(), QStringList{"UM-7"});
+    }
+}
+
+TEST_F(SavingTest, AnOrderNoLongerAwaitingApprovalClosesThenSaysSoWithOnlyOk)
+{
+    ASSERT_TRUE(openOrder());
+    serveOrder(order_id, QStringLiteral("Approved"));
+    ApprovalAnswers answers({"Ok"});
+    answers.shell_document = &document();
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", "UM-3"}));
+    ASSERT_EQ(recorder.dialogs().size(), 2u);
+    ASSERT_EQ(recorder.dialogs().back().buttons.size(), 1);
+    EXPECT_EQ(recorder.dialogs().back().buttons.front().text, QStringLiteral("Ok"));
+    EXPECT_EQ(answers.documentOpenAtMessage, QList<bool>{false}) << "closed before the message";
+    EXPECT_FALSE(document().isOpened());
+}
+
+// The interruption question while the upload runs (the service answers slowly).
+class InterruptionTest : public SavingTest
+{
+public:
+    // Starts the approval and returns once the upload step runs. The question UM-4 gets the given answer once.
+    void startSlowApproval(ModalDialogDriver::Action interruptionAnswer)
+    {
+        ASSERT_TRUE(openOrder());
+        shell.service.injectFault(QStringLiteral("approval"), TestSupport::ServiceFault::delay(800), 20);
+        answers = std::make_unique<ApprovalAnswers>();
+        auto approvalAction = answers->action();
+        driver = std::make_unique<ModalDialogDriver>([this, approvalAction, interruptionAnswer](QWidget& dialog) {
+            // A dialog left open is offered again at each poll: each one counts once.
+            if (shown.contains(&dialog))
+                return;
+            shown << &dialog;
+            const QString id = MessageDialogRecorder::describe(dialog).id;
+            ids << id;
+            if (id == QLatin1String("UM-4"))
+                interruptionAnswer(dialog);
+            else
+                approvalAction(dialog);
+        });
+        finished = std::make_unique<QSignalSpy>(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        ASSERT_TRUE(controller().approveAndUploadDocumentToCloud());
+        ASSERT_TRUE(TestSupport::runEventLoopUntil(
+            [&] { return log.contains("DocumentController: approving and uploading order to server, order: 42"); },
+            30000));
+    }
+
+    std::vector<bool> waitForEnd()
+    {
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished->isEmpty(); }, 60000));
+        std::vector<bool> results;
+        for (const QList<QVariant>& signal : *finished)
+            results.push_back(signal.at(0).toBool());
+        return results;
+    }
+
+    std::unique_ptr<ApprovalAnswers> answers;
+    std::unique_ptr<ModalDialogDriver> driver;
+    QList<QPointer<QWidget>> shown;
+    QStringList ids;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(InterruptionTest, CloseCancelsTheUploadWithoutAMessage)
+{
+    startSlowApproval(ModalDialogDriver::clickButton(QStringLiteral("Close")));
+    EXPECT_TRUE(controller().cancelCurrentOperation());
+    EXPECT_EQ(waitForEnd(), std::vector<bool>{false});
+    EXPECT_EQ(ids, (QStringList{"UM-8", "UM-4"}));
+    EXPECT_TRUE(shell.service.getApprovals().empty());
+    EXPECT_TRUE(document().isOpened());
+}
+
+TEST_F(InterruptionTest, CancelLetsTheUploadGoOn)
+{
+    startSlowApproval(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+    EXPECT_FALSE(controller().cancelCurrentOperation());
+    EXPECT_EQ(waitForEnd(), std::vector<bool>{true});
+    EXPECT_EQ(ids, (QStringList{"UM-8", "UM-4", ""}));
+    EXPECT_EQ(shell.service.getApprovals().size(), 1u);
+}
+
+TEST_F(InterruptionTest, TheEndOfTheUploadClosesAnUnansweredQuestion)
+{
+    startSlowApproval([](QWidget&) {});
+    EXPECT_FALSE(controller().cancelCurrentOperation());
+    EXPECT_EQ(waitForEnd(), std::vector<bool>{true});
+    EXPECT_EQ(ids, (QStringList{"UM-8", "UM-4", ""})) << "UM-4 rejected by the end of the approval";
+    EXPECT_EQ(shell.service.getApprovals().size(), 1u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

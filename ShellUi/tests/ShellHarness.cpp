@@ -18,6 +18,7 @@
 #include "testsupport/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -35,6 +36,25 @@ Core::ObjectsPool& pool()
 }
 
 } // namespace
+
+const char* const recorded_url_schemes[] = {"http", "https", "file"};
+
+UrlOpenRecorder::UrlOpenRecorder()
+{
+    for (const char* scheme : recorded_url_schemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+UrlOpenRecorder::~UrlOpenRecorder()
+{
+    for (const char* scheme : recorded_url_schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void UrlOpenRecorder::open(const QUrl& url)
+{
+    m_urls.append(url);
+}
 
 ShellHarness::ShellHarness()
 {
@@ -56,6 +76,7 @@ ShellHarness::ShellHarness()
     Core::PathProvider::setDocumentsDirectoryPath(path(QStringLiteral("documents")));
     Core::PathProvider::setApplicationDirectoryPath(QStringLiteral(SHELLUI_TEST_FLAVOURS_DIR));
     clearFlavourLoads();
+    setSaverInFlavour(false);
     m_loader = std::make_unique<Core::FlavourLoader>();
 }
 
@@ -69,6 +90,7 @@ ShellHarness::~ShellHarness()
     Core::PathProvider::setDataDirectoryPath(QString());
     m_settings.reset();
     clearFlavourLoads();
+    setSaverInFlavour(false);
     qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
 }
 
@@ -119,6 +141,11 @@ Ordering::OrdersManager& ShellHarness::orders() const
 Updater::UpdateController& ShellHarness::updater() const
 {
     return *pool().find<Updater::UpdateController>(true);
+}
+
+void ShellHarness::setSaverInFlavour(bool withSaver)
+{
+    qApp->setProperty("shell_test_saver", withSaver);
 }
 
 QList<QStringList> ShellHarness::flavourLoads()

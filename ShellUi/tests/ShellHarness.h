@@ -5,8 +5,10 @@
 #include "testsupport/service/ServiceSettings.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -33,6 +35,25 @@ class MainWindow;
 
 namespace ShellUiTest {
 
+// Takes the place of the system's browser while it lives: every web page ("http", "https") or file URL that the
+// code under test opens through QDesktopServices is recorded instead. Threads: the GUI thread.
+class UrlOpenRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlOpenRecorder();
+    ~UrlOpenRecorder() override;
+
+    const QList<QUrl>& urls() const { return m_urls; }
+
+public slots:
+    void open(const QUrl& url);
+
+private:
+    QList<QUrl> m_urls;
+};
+
 // The shell as the application runs it, offscreen: the loopback service with settings of the test's own
 // pointing at it, data, cache and documents folders of the test's own, this process as the single-instance
 // master, and a flavour loader over the test flavours (one under each name the shell asks for, each with the
@@ -42,6 +63,9 @@ class ShellHarness
 public:
     ShellHarness();
     ~ShellHarness();
+
+    // Whether the flavours loaded from now on add the saving module; none do unless asked.
+    static void setSaverInFlavour(bool withSaver);
 
     // Loads the flavour the arguments name and waits until loading completed (true) or failed.
     bool load(const QStringList& arguments);

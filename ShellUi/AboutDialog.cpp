@@ -1,0 +1,36 @@
+#include "ShellUi/AboutDialog.h"
+
+#include "ShellUi/internal/ProductInformation.h"
+
+#include "ui_AboutDialog.h"
+
+namespace ShellUi {
+
+AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_ui(std::make_unique<Ui::AboutDialog>())
+{
+    using Internal::ProductInformation;
+    m_ui->setupUi(this);
+    m_ui->title_label->setText(m_ui->title_label->text()
+                                   .arg(ProductInformation::productName())
+                                   .arg(ProductInformation::majorVersion())
+                                   .arg(ProductInformation::minorVersion()));
+    m_ui->version_label->setText(m_ui->version_label->text().arg(ProductInformation::fullVersion()));
+    m_ui->manufacturer_label->setText(ProductInformation::manufacturer());
+    m_ui->manufacturer2_label->setText(ProductInformation::dateOfManufacture());
+    m_ui->eifu_label->setText(ProductInformation::electronicInstructions());
+    m_ui->ref_label->setText(ProductInformation::catalogueNumber());
+    m_ui->ce_label->setText(ProductInformation::tradeItemNumber());
+    m_ui->label_10->setText(ProductInformation::legalNotice());
+    m_ui->label_3->setText(ProductInformation::labelDocumentNumber());
+
+    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    setWindowTitle(ProductInformation::productName());
+    adjustSize();
+    setFixedSize(size());
+    connect(m_ui->close_button, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+AboutDialog::~AboutDialog() = default;
+
+} // namespace ShellUi
