@@ -277,6 +277,11 @@ DocumentUiController::DocumentUiController()
         clipping->getAxialClippingModeButton()->setEnabled(false);
     }
 
+    // Until the 3D view joins, a planning without a scan has no view to show.
+    if (!axialViewController && !crossSectionalViewController) {
+        LOGGER_WARN(document_ui_log_class, "no view to show.");
+        return;
+    }
     setDefaultLayout();
 }
 

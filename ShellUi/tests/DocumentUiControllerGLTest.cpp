@@ -211,6 +211,18 @@ TEST_F(DocumentUiControllerGLTest, AnInvalidPanoramicCurveDisablesItsViewsAndWar
     EXPECT_EQ(driver.shownCount(), 1);
 }
 
+TEST_F(DocumentUiControllerGLTest, WithoutAScanNoSliceViewNorItsLayoutsExist)
+{
+    open([](Model::Document& planning) { removeAll<Model::Dom::Scan>(planning); });
+    EXPECT_EQ(controller->getAxialViewController(), nullptr);
+    EXPECT_EQ(controller->getCrossSectionalViewController(), nullptr);
+    for (QAction* layout : {window().get3dCrossSectionalLayoutAction(), window().get3dAxialLayoutAction(),
+                            window().getAxialCrossSectionalLayoutAction(), window().getAxialLayoutAction(),
+                            window().getCrossSectionalLayoutAction(), window().getPanoramicLayoutAction()})
+        EXPECT_FALSE(layout->isEnabled()) << layout->text().toStdString();
+    EXPECT_TRUE(right()->isHidden());
+}
+
 TEST_F(DocumentUiControllerGLTest, ChoosingTheShownLayoutAgainChangesNoConnectionButRecordsTheScreen)
 {
     open();
