@@ -31,6 +31,18 @@ elseif(NOT VEK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown VEK_SANITIZER '${VEK_SANITIZER}' (asan, tsan or empty)")
 endif()
 
+# Put before a program that the build itself runs (COMMAND ${VEK_RUN_BUILT_PROGRAM} $<TARGET_FILE:tool> ...): in a
+# sanitizer tree it runs with the suppressions that ./dev gives the tests, or the sanitizer's exit code fails the
+# build for what Qt does unseen.
+set(VEK_RUN_BUILT_PROGRAM)
+if(VEK_SANITIZER STREQUAL "asan")
+    set(VEK_RUN_BUILT_PROGRAM "${CMAKE_COMMAND}" -E env
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0")
+elseif(VEK_SANITIZER STREQUAL "tsan")
+    set(VEK_RUN_BUILT_PROGRAM "${CMAKE_COMMAND}" -E env
+        "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp")
+endif()
+
 # vek_compile_faster(<target> <batch size> [NO_UNITY] [PRECOMPILE header ...]): the unity build and the
 # precompiled headers of one target, as the switches above allow. Making a precompiled header costs more than
 # parsing its headers once, so a target precompiles only when it compiles at least three units or batches.

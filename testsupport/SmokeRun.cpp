@@ -60,6 +60,21 @@ QString SmokeRun::getRuntimeFolder() const
     return folder("runtime");
 }
 
+QString SmokeRun::getDataFolder() const
+{
+    return folder("data");
+}
+
+QString SmokeRun::getConfigFolder() const
+{
+    return folder("config");
+}
+
+void SmokeRun::setEnvironment(const QString& name, const QString& value)
+{
+    m_environment.append({name, value});
+}
+
 QString SmokeRun::addFile(const QString& path)
 {
     const QString copy = QDir(getWorkFolder()).filePath(QFileInfo(path).fileName());
@@ -76,6 +91,8 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
     environment.insert(QStringLiteral("TMPDIR"), folder("tmp"));
+    for (const QPair<QString, QString>& variable : m_environment)
+        environment.insert(variable.first, variable.second);
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment);
     m_process->setWorkingDirectory(getWorkFolder());
@@ -122,8 +139,10 @@ QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
 
 bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
 {
-    return runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}) &&
-           runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    if (!windowId.isEmpty() &&
+        !runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}))
+        return false;
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
 SmokeRunExit SmokeRun::waitForExit()

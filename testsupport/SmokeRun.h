@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,13 @@ public:
     QString getWorkFolder() const;
     QString getTemporaryFolder() const;
     QString getRuntimeFolder() const;
+    // The program's XDG_DATA_HOME and XDG_CONFIG_HOME.
+    QString getDataFolder() const;
+    QString getConfigFolder() const;
+
+    // Sets a variable of the program's environment for the next start, over the folders above (a second program
+    // that shares another run's runtime folder, a folder the program must refuse).
+    void setEnvironment(const QString& name, const QString& value);
 
     // Starts the program in the work folder; false when it cannot start.
     bool start(const QString& program, const QStringList& arguments);
@@ -56,7 +65,8 @@ public:
     QString waitForWindow(const QString& name);
     // Writes the window's picture to the PNG path and returns it (null on failure).
     QImage photograph(const QString& windowId, const QString& pngPath);
-    // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed.
+    // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed. With an empty
+    // window id the keys go to the window that has the focus (a modal dialog takes it from its main window).
     bool pressKeys(const QString& windowId, const QString& keys);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
@@ -81,6 +91,7 @@ private:
     QDeadlineTimer m_deadline;
     std::unique_ptr<QProcess> m_process;
     QStringList m_workEntriesAtStart;
+    QList<QPair<QString, QString>> m_environment;
     QString m_output;
 };
 

@@ -1,5 +1,7 @@
 #include "Clearance/tests/ClearanceFixture.h"
 
+#include "Clearance/Collision.h"
+#include "Clearance/SafetyZone.h"
 #include "Clearance/SafetyZonesProvider.h"
 #include "Core/ObjectsPool.h"
 #include "Model/Dom/Planning.h"
@@ -7,6 +9,7 @@
 #include "ProjectSchema/Implant.h"
 #include "ProjectSchema/Nerve.h"
 #include "ProjectSchema/Planning.h"
+#include "testsupport/TestMeshes.h"
 
 #include <cstdio>
 
@@ -26,6 +29,23 @@ const Parts kCylinder = {part(4, 4, 10)};
 Clearance::SafetyZonesProvider* providerOf(const Model::Item& item)
 {
     return item.getAttachedObject<Clearance::SafetyZonesProvider>("Clearance::SafetyZonesProvider");
+}
+
+std::shared_ptr<Clearance::SafetyZone> boxZone(const std::shared_ptr<Model::Dom::Surface>& object)
+{
+    return std::make_shared<Clearance::SafetyZone>(object, TestSupport::boxMesh(vek::Vector<double, 3>(1, 1, 1)));
+}
+
+CollidingPair collidingPair(std::shared_ptr<Model::Dom::Surface> first, std::shared_ptr<Model::Dom::Surface> second)
+{
+    CollidingPair pair;
+    pair.first = std::move(first);
+    pair.second = std::move(second);
+    pair.firstZone = boxZone(pair.first);
+    pair.secondZone = boxZone(pair.second);
+    pair.collision =
+        std::make_shared<Clearance::Collision>(Clearance::Collision::Zones(pair.firstZone, pair.secondZone));
+    return pair;
 }
 
 vantorel::Uuid idOf(int number)

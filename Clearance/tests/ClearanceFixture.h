@@ -17,8 +17,10 @@
 #include <vector>
 
 namespace Clearance {
+class Collision;
+class SafetyZone;
 class SafetyZonesProvider;
-}
+} // namespace Clearance
 
 namespace ClearanceTest {
 
@@ -43,6 +45,20 @@ std::shared_ptr<Model::Dom::FixationScrew> makeFixationScrew(int id, const Parts
                                                              const vek::Matrix<double>& transform = {});
 std::shared_ptr<Model::Dom::Nerve> makeNerve(int id, const std::vector<vek::Point<double, 3>>& points, double radius,
                                              const vek::Matrix<double>& transform = {});
+
+// Two objects whose zones (boxes of half size 1 around their origins) collide, in that zone order. The zones and
+// the objects must outlive the collision's users.
+struct CollidingPair
+{
+    std::shared_ptr<Model::Dom::Surface> first;
+    std::shared_ptr<Model::Dom::Surface> second;
+    std::shared_ptr<Clearance::SafetyZone> firstZone;
+    std::shared_ptr<Clearance::SafetyZone> secondZone;
+    std::shared_ptr<Clearance::Collision> collision;
+};
+CollidingPair collidingPair(std::shared_ptr<Model::Dom::Surface> first, std::shared_ptr<Model::Dom::Surface> second);
+// A zone of the object (a box of half size 1 around its origin), not attached to it.
+std::shared_ptr<Clearance::SafetyZone> boxZone(const std::shared_ptr<Model::Dom::Surface>& object);
 
 // An implant class of its own, derived from the implant without being it.
 class DerivedImplant : public Model::Dom::Implant

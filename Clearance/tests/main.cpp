@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <gmock/gmock.h>
 
@@ -7,6 +7,8 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     // Death tests start a fresh process instead of forking one that runs Qt.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QCoreApplication application(argc, argv);
+    // The side panel's widgets are tested without a display; the views' tests run in ClearanceGL.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -33,6 +33,7 @@ public:
 
     QString getName() const { return m_name; }
     bool isRequired() const { return m_required; }
+    QString getEntry() const { return m_entry; }
     // The module created by the plug-in while started; null otherwise.
     Module* getModule() const { return m_module.get(); }
 

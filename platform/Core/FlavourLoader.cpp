@@ -5,10 +5,13 @@
 #include "Core/Initializer.h"
 #include "Core/ObjectsPool.h"
 #include "Core/OpenEventHandler.h"
+#include "Core/PathProvider.h"
+#include "Core/Settings.h"
 #include "Core/internal/PluginFile.h"
 
 #include "Logger/Log.h"
 
+#include <QDir>
 #include <QLibrary>
 #include <QPointer>
 
@@ -17,6 +20,20 @@ namespace Core {
 const std::shared_ptr<const CommandLineOptionDescriptor> flavour_option_descriptor =
     CommandLineParser::declareOption(getInitializer<FlavourLoader>(), {"f", "flavour"}, {"FLAVOUR", "Editor"},
                                      {"Set flavour to load.", "Format: --flavour <FLAVOUR>"}, true);
+
+namespace {
+
+QStringList startDefaultArguments()
+{
+    const QStringList builtIn = {
+        flavour_option_descriptor->getNames().last(), QStringLiteral("SampleEditor"), QStringLiteral("-d"),
+        QDir(PathProvider::getApplicationDirectoryPath()).absoluteFilePath(QStringLiteral("SamplePlanning.vantorel"))};
+    return Settings::getInstance()
+        .getValue(QStringLiteral("Core"), QStringLiteral("DefaultArguments"), builtIn)
+        .toStringList();
+}
+
+} // namespace
 
 FlavourLoader::FlavourLoader(QObject* parent)
     : QObject(parent)
@@ -73,6 +90,9 @@ void FlavourLoader::runPendingLoad()
         return;
     m_hasPendingLoad = false;
     m_arguments = m_pendingArguments;
+    if (m_arguments.isEmpty() && !m_loadedBefore)
+        m_arguments = startDefaultArguments();
+    m_loadedBefore = true;
     m_parser->setArguments(m_arguments, true);
 
     const QString name = m_parser->getOption(flavour_option_descriptor).value;

@@ -39,6 +39,11 @@ CORE_EXPORT extern const std::shared_ptr<const CommandLineOptionDescriptor> flav
 //      loadingFailed.
 // A request made while loading runs after the current load; of several such requests the last one counts.
 //
+// The loader's first request with an empty list (a process started without arguments) takes the list stored in
+// the setting "Core"/"DefaultArguments" instead, as if it had been typed: by default the sample editor on the
+// sample planning beside the program ("--flavour SampleEditor -d <application directory>/SamplePlanning.vantorel").
+// Later empty requests (a link that named nothing usable) keep the "Editor" default of the flavour option.
+//
 // The loader publishes itself as "Core::FlavourLoader", the parser of the current arguments as
 // "Core::CommandLineParser" and an open-event handler as "Core::OpenEventHandler" in the objects pool for its
 // whole life. Destroying it stops and unloads the current flavour.
@@ -55,7 +60,7 @@ public:
     // Arguments without the program path.
     void loadFlavour(const QStringList& arguments);
 
-    // The arguments of the last loadFlavour.
+    // The arguments of the last load (the stored default list for a first, empty request).
     QStringList getArguments() const;
     bool isLoading() const;
     // The flavour that runs (or is being started); empty when none.
@@ -79,6 +84,7 @@ private:
     bool m_hasPendingLoad = false;
     bool m_loading = false;
     bool m_working = false;
+    bool m_loadedBefore = false;
 
     QString m_flavourName;
     std::unique_ptr<Flavour> m_flavour;

@@ -4,6 +4,7 @@
 #include "Model/Dom/Abutment.h"
 #include "Model/Dom/Bone.h"
 #include "Model/Dom/DistanceMeasurement2D.h"
+#include "Model/Dom/DistanceMeasurement3D.h"
 #include "Model/Dom/FixationScrew.h"
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/Nerve.h"
@@ -15,6 +16,7 @@
 #include "ProjectSchema/Abutment.h"
 #include "ProjectSchema/Bone.h"
 #include "ProjectSchema/DistanceMeasurement2d.h"
+#include "ProjectSchema/DistanceMeasurement3d.h"
 #include "ProjectSchema/Fixation.h"
 #include "ProjectSchema/Implant.h"
 #include "ProjectSchema/Nerve.h"
@@ -209,6 +211,22 @@ DocumentBuilder::measurement2D(const QString& name, vantorel::SliceSetType kind,
     return std::make_shared<Model::Dom::DistanceMeasurement2D>(data);
 }
 
+std::shared_ptr<Model::Dom::DistanceMeasurement3D> DocumentBuilder::measurement3D(const QString& name,
+                                                                                  const vek::Point<double, 3>& first,
+                                                                                  const vek::Point<double, 3>& second,
+                                                                                  int precision)
+{
+    auto data = std::make_shared<vantorel::DistanceMeasurement3d>();
+    data->Id = TestSupport::idNumber(m_nextId++);
+    data->Displayable.Name = name.toStdString();
+    data->Precision = precision;
+    data->Points[0].Id = TestSupport::idNumber(m_nextId++);
+    data->Points[0].Position = first;
+    data->Points[1].Id = TestSupport::idNumber(m_nextId++);
+    data->Points[1].Position = second;
+    return std::make_shared<Model::Dom::DistanceMeasurement3D>(data);
+}
+
 DocumentBuilder::SliceViewDocument
 DocumentBuilder::sliceViewDocument(Model::Document& document, vantorel::JawType jawType, double firstTablePosition)
 {
@@ -231,6 +249,26 @@ DocumentBuilder::sliceViewDocument(Model::Document& document, vantorel::JawType 
     add(document,
         {built.curve, built.upper.implant, built.upper.abutment, built.upper.restorativeSpace, built.lower.implant,
          built.lower.abutment, built.lower.restorativeSpace, built.crossSectionalMeasurement, built.axialMeasurement});
+    return built;
+}
+
+DocumentBuilder::PanesDocument DocumentBuilder::panesDocument(Model::Document& document, vantorel::JawType jawType,
+                                                              double firstTablePosition)
+{
+    PanesDocument built;
+    static_cast<SliceViewDocument&>(built) = sliceViewDocument(document, jawType, firstTablePosition);
+    setColor(QColor(235, 225, 200));
+    built.bone = cube(QStringLiteral("Bone"), 8.0, vek::Matrix<double>::Translate(12, 12, 6));
+    setColor(QColor(150, 150, 150));
+    built.fixation = fixationFamily(QStringLiteral("Fixation screw"), vek::Point<double, 3>(4, 18, 12));
+    setColor(QColor(255, 230, 0));
+    built.nerve = cylinder(QStringLiteral("Nerve"), 1.0, 20.0,
+                           vek::Matrix<double>::Translate(2, 6, 3) *
+                               vek::Matrix<double>::Rotate(vek::Vector<double, 3>(0, 1, 0), 1.5707963267948966));
+    built.spaceMeasurement = measurement3D(QStringLiteral("Space measurement"), vek::Point<double, 3>(4, 4, 12),
+                                           vek::Point<double, 3>(20, 20, 12));
+    add(document, {built.bone, built.fixation.fixationScrew, built.fixation.restorativeSpace, built.nerve,
+                   built.spaceMeasurement});
     return built;
 }
 

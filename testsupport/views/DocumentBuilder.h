@@ -23,6 +23,7 @@ namespace Dom {
 class Abutment;
 class Bone;
 class DistanceMeasurement2D;
+class DistanceMeasurement3D;
 class FixationScrew;
 class Implant;
 class Nerve;
@@ -104,6 +105,12 @@ public:
                                                                      const vek::Point<double, 3>& second,
                                                                      double slicePosition, int precision = 2);
 
+    // A measurement in space between the two points, on no surface.
+    std::shared_ptr<Model::Dom::DistanceMeasurement3D> measurement3D(const QString& name,
+                                                                     const vek::Point<double, 3>& first,
+                                                                     const vek::Point<double, 3>& second,
+                                                                     int precision = 2);
+
     // Later objects get this colour (red until set).
     void setColor(const QColor& color) { m_color = color; }
 
@@ -125,6 +132,18 @@ public:
     };
     SliceViewDocument sliceViewDocument(Model::Document& document, vantorel::JawType jawType,
                                         double firstTablePosition = 0.0);
+
+    // The slice-view document completed for every pane: also a bone cube of side 8 centred at (12, 12, 6), a
+    // fixation screw at (4, 18, 12) with its restorative space, a nerve of radius 1 along x from (2, 6, 3) to
+    // (22, 6, 3) and a 3D measurement from (4, 4, 12) to (20, 20, 12).
+    struct PanesDocument : SliceViewDocument
+    {
+        std::shared_ptr<Model::Dom::Bone> bone;
+        FixationFamily fixation;
+        std::shared_ptr<Model::Dom::Nerve> nerve;
+        std::shared_ptr<Model::Dom::DistanceMeasurement3D> spaceMeasurement;
+    };
+    PanesDocument panesDocument(Model::Document& document, vantorel::JawType jawType, double firstTablePosition = 0.0);
 
 private:
     template <class Dom, class Schema>

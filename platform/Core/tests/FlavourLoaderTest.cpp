@@ -1,9 +1,13 @@
 #include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+#include "testsupport/TempDir.h"
 
+#include "Core/CommandLineParser.h"
 #include "Core/DynamicModuleLoader.h"
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
+#include "Core/Settings.h"
 
 #include <QStringList>
 #include <QThread>
@@ -142,9 +146,49 @@ TEST_F(FlavourLoaderTest, RefusedOrUnknownFlavourLoadsNothing)
         EXPECT_GT(signalLoopLevel, 0);
         EXPECT_TRUE(loader->getCurrentFlavourName().isEmpty());
     }
-    // Without a flavour option the default "Editor" is asked for, which is not installed here.
-    journal.events.clear();
+}
+
+TEST_F(FlavourLoaderTest, ArgumentsWithoutFlavourAskForEditor)
+{
+    createLoader();
+    TestSupport::LogCapture4cplus log;
+    EXPECT_EQ(load({"-d", "/tmp/planning.vantorel"}), std::optional<bool>(false)) << "no Editor plug-in here";
+    EXPECT_TRUE(log.contains("FlavourLoader: loading flavour \"Editor\"."));
+    EXPECT_EQ(loader->getArguments(), (QStringList{"-d", "/tmp/planning.vantorel"}));
+}
+
+TEST_F(FlavourLoaderTest, StartWithoutArgumentsTakesTheStoredDefaultList)
+{
+    const TestSupport::TempDir folder;
+    Core::Settings& settings = Core::Settings::getInstance();
+    settings.setFilePath(QString::fromStdString(folder.file("settings.ini").string()));
+    settings.setValue("Core", "DefaultArguments", QStringList{"-f", "CoreTestFlavour"}, true);
+    createLoader();
+
+    EXPECT_EQ(load({}), std::optional<bool>(true));
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestFlavour");
+    EXPECT_EQ(loader->getArguments(), (QStringList{"-f", "CoreTestFlavour"}));
+    const auto* parser = Core::ObjectsPool::getInstance().find<Core::CommandLineParser>(true);
+    EXPECT_EQ(parser->getOption(Core::flavour_option_descriptor).value, "CoreTestFlavour");
+
+    // Only the process's first request stands for a start without arguments; a later empty one names no flavour.
+    TestSupport::LogCapture4cplus log;
     EXPECT_EQ(load({}), std::optional<bool>(false));
+    EXPECT_TRUE(log.contains("FlavourLoader: loading flavour \"Editor\"."));
+    EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestFlavour");
+    settings.setFilePath(QString());
+}
+
+TEST_F(FlavourLoaderTest, BuiltInDefaultListOpensTheSampleBesideTheProgramInTheSampleEditor)
+{
+    const TestSupport::TempDir folder;
+    Core::Settings::getInstance().setFilePath(QString::fromStdString(folder.file("settings.ini").string()));
+    createLoader();
+    EXPECT_EQ(load({}), std::optional<bool>(false)) << "no SampleEditor plug-in here";
+    EXPECT_EQ(loader->getArguments(),
+              (QStringList{"--flavour", "SampleEditor", "-d",
+                           QStringLiteral(CORE_TEST_PLUGIN_DIRECTORY "/SamplePlanning.vantorel")}));
+    Core::Settings::getInstance().setFilePath(QString());
 }
 
 TEST_F(FlavourLoaderTest, FailedReloadKeepsTheRunningFlavour)

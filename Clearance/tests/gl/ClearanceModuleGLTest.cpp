@@ -1,0 +1,195 @@
+#include "Clearance/ClearanceModule.h"
+#include "Clearance/Collision.h"
+#include "Clearance/SidePanelCollisionWidget.h"
+
+#include "Core/ObjectsPool.h"
+#include "Core/Progress.h"
+#include "Loading/Loading.h"
+#include "Model/Document.h"
+#include "Model/Dom/Implant.h"
+#include "Saving/Saver.h"
+#include "ShellUi/DocumentController.h"
+#include "ShellUi/MainWindow.h"
+#include "ShellUi/SidePanel/SidePanelGroupWidget.h"
+#include "ShellUi/SidePanel/SidePanelWidget.h"
+#include "ShellUi/tests/ShellHarness.h"
+#include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ClearanceGLTest {
+namespace {
+
+using ShellUi::SidePanelGroupWidget;
+
+// A copy of the small sample whose second implant (by id) stands where its first one stands, saved by the
+// project's own saver before the shell starts.
+QString overlappingSample(const ShellUiTest::ShellHarness& shell)
+{
+    const QString path = shell.copySample(QStringLiteral("overlapping.vantorel"));
+    Model::Document scratch;
+    auto& pool = Core::ObjectsPool::getInstance();
+    pool.add(&scratch, QStringLiteral("Model::Document"), false);
+    EXPECT_TRUE(Loading::load(path, scratch, std::make_shared<Core::Progress>(true)));
+    std::vector<std::shared_ptr<Model::Dom::Implant>> implants;
+    for (const auto& implant : scratch.getIndex().findAll<Model::Dom::Implant>())
+        implants.push_back(implant);
+    std::sort(implants.begin(), implants.end(), [](const auto& a, const auto& b) { return a->getId() < b->getId(); });
+    EXPECT_GE(implants.size(), 2u);
+    if (implants.size() >= 2)
+        implants[1]->setTransform(implants[0]->getTransform());
+    Saving::Saver saver;
+    EXPECT_TRUE(saver.save(path, scratch, std::make_shared<Core::Progress>(true)));
+    scratch.setClosing();
+    scratch.setClosed();
+    pool.erase(&scratch);
+    return path;
+}
+
+// The shell of the application with the clearance module started after it, as the flavours add it.
+class ClearanceModuleGLTest : public ::testing::Test
+{
+protected:
+    ClearanceModuleGLTest()
+    {
+        sample = overlappingSample(shell);
+        EXPECT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+        bool started = false;
+        module->onStart([&started](bool success) { started = success; });
+        EXPECT_TRUE(started);
+    }
+    ~ClearanceModuleGLTest() override
+    {
+        if (shell.document().isOpened())
+            close();
+        if (module) {
+            module->onStop();
+            module.reset();
+        }
+    }
+
+    bool open(const QString& path)
+    {
+        QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+        if (!shell.documentController().openDocumentFromFile(path))
+            return false;
+        return TestSupport::runEventLoopUntil(
+                   [&] { return !finished.isEmpty() && !shell.documentController().isOperating(); }, 60000) &&
+               shell.document().isOpened();
+    }
+    bool close()
+    {
+        QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+        if (!shell.documentController().closeDocument())
+            return false;
+        return TestSupport::runEventLoopUntil(
+                   [&] { return !finished.isEmpty() && !shell.documentController().isOperating(); }, 60000) &&
+               !shell.document().isOpened();
+    }
+
+    SidePanelGroupWidget* collisionsGroup() const
+    {
+        return shell.window().getSidePanel()->findChild<SidePanelGroupWidget*>(QStringLiteral("collisions_group"));
+    }
+    std::vector<Clearance::SidePanelCollisionWidget*> rows() const
+    {
+        std::vector<Clearance::SidePanelCollisionWidget*> found;
+        if (SidePanelGroupWidget* group = collisionsGroup())
+            for (QWidget* item : group->getItems())
+                found.push_back(qobject_cast<Clearance::SidePanelCollisionWidget*>(item));
+        return found;
+    }
+
+    ShellUiTest::ShellHarness shell;
+    QString sample;
+    std::unique_ptr<ClearanceModule> module = std::make_unique<ClearanceModule>();
+};
+
+TEST_F(ClearanceModuleGLTest, APlanningGetsItsCollisionsListedAndTakesThemAlongWhenItCloses)
+{
+    EXPECT_EQ(collisionsGroup(), nullptr) << "nothing while no planning is open";
+    ASSERT_TRUE(open(sample));
+    const std::vector<Clearance::SidePanelCollisionWidget*> listed = rows();
+    ASSERT_EQ(listed.size(), 1u);
+    const QString label = listed[0]->getName();
+    EXPECT_TRUE(label.contains(QStringLiteral(" is too close to "))) << label.toStdString();
+    EXPECT_EQ(shell.window().getSidePanel()->getGroups().first(), collisionsGroup());
+    const std::weak_ptr<Clearance::Collision> first = listed[0]->getCollision();
+
+    // Hovered and visible while the planning closes: the highlighting is empty when it goes.
+    first.lock()->setHovered(true);
+    QPointer<SidePanelGroupWidget> group(collisionsGroup());
+    ASSERT_TRUE(close());
+    EXPECT_TRUE(group.isNull());
+    EXPECT_TRUE(first.expired()) << "the index, the detector and the rows are gone";
+
+    ASSERT_TRUE(open(sample));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->getName(), label);
+    EXPECT_TRUE(first.expired()) << "a new index";
+}
+
+TEST_F(ClearanceModuleGLTest, RestartingChangesNothingAndAfterStoppingPlanningsPassBy)
+{
+    TestSupport::LogCapture4cplus log;
+    bool restarted = false;
+    module->onRestart([&restarted](bool success) { restarted = success; });
+    EXPECT_TRUE(restarted);
+    ASSERT_TRUE(open(sample));
+    EXPECT_EQ(rows().size(), 1u);
+    ASSERT_TRUE(close());
+
+    module->onStop();
+    ASSERT_TRUE(open(sample));
+    EXPECT_EQ(collisionsGroup(), nullptr);
+    ASSERT_TRUE(close());
+    module.reset();
+
+    std::vector<std::string> words;
+    for (const auto& line : log.lines())
+        if (line.message.rfind("ClearanceModule: ", 0) == 0)
+            words.push_back(line.message);
+    EXPECT_EQ(words, (std::vector<std::string>{"ClearanceModule: restarting.", "ClearanceModule: restarted.",
+                                               "ClearanceModule: stopping.", "ClearanceModule: stopped."}));
+}
+
+TEST(ClearanceModuleStart, TheModuleLogsItsStartAndAnEmptyFinishedFunctionThrows)
+{
+    ShellUiTest::ShellHarness shell;
+    ASSERT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+    TestSupport::LogCapture4cplus log;
+    ClearanceModule module;
+    EXPECT_THROW(module.onStart(Core::FinishedFunction()), std::bad_function_call);
+    EXPECT_TRUE(log.contains("ClearanceModule: starting."));
+    EXPECT_TRUE(log.contains("ClearanceModule: started."));
+    EXPECT_THROW(module.onRestart(Core::FinishedFunction()), std::bad_function_call);
+    module.onStop();
+}
+
+// The shell stopped first, with a planning still open: the module's list has nothing left to remove.
+TEST(ClearanceModuleEnd, DestroyedWithAPlanningOpenAfterTheMainWindowWent)
+{
+    auto shell = std::make_unique<ShellUiTest::ShellHarness>();
+    const QString path = overlappingSample(*shell);
+    ASSERT_TRUE(shell->load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+    auto module = std::make_unique<ClearanceModule>();
+    module->onStart([](bool) {});
+    QSignalSpy finished(&shell->documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell->documentController().openDocumentFromFile(path));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    module->onStop();
+    shell->unload();
+    module.reset();
+    shell.reset();
+}
+
+} // namespace
+} // namespace ClearanceGLTest

@@ -1,0 +1,85 @@
+#include "StartDecision.h"
+
+#include "Core/CrashHandler.h"
+#include "Core/FlavourLoader.h"
+#include "Core/LoggerSettings.h"
+#include "Core/PathProvider.h"
+#include "Core/SingleInstanceController.h"
+#include "Core/Translations.h"
+#include "Logger/Log.h"
+#include "Logger/Logger.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdint>
+#include <ios>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString application_name = QStringLiteral("VANTOREL Editor");
+// Names the user's settings, data and cache folders: change it and users lose theirs.
+const QString organisation_name = QStringLiteral("Vantorel");
+const QString application_version = QStringLiteral("2.2.0.115");
+
+const int crash_handler_exit_mode = 2;
+const QString log_directory_name = QStringLiteral("Logs");
+const QString default_log_level = QStringLiteral("INFO");
+const int default_log_life_days = 2;
+const int crash_dump_life_days = 7;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // First of all, so that a crash anywhere in start-up leaves a dump.
+    const bool crashHandlerInstalled = Core::CrashHandler::install(crash_handler_exit_mode);
+
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(application_name);
+    QApplication::setOrganizationName(organisation_name);
+    QApplication::setApplicationVersion(application_version);
+
+    if (!Logger::start(Core::PathProvider::getDataDirectoryPath(log_directory_name),
+                       Core::LoggerSettings::getLogLevel(default_log_level))) {
+        application.reset();
+        return -1;
+    }
+
+    LOGGER_INFO("main", "starting " << application_name << " v." << application_version);
+    if (crashHandlerInstalled)
+        LOGGER_INFO("main", "crash handler was installed with exit mode: " << Core::CrashHandler::getExitMode());
+    else
+        LOGGER_WARN("main", "crash handler was not installed!");
+
+    LOGGER_INFO("main", "deleting log files older then " << Core::LoggerSettings::getLogLifeDays(default_log_life_days)
+                                                         << " day(s).");
+    Logger::deleteOldLogs(Core::LoggerSettings::getLogLifeDays(default_log_life_days));
+    LOGGER_INFO("main", "deleting crash dump files older then " << crash_dump_life_days << " day(s).");
+    Core::CrashHandler::deleteOldCrashDumps(crash_dump_life_days);
+
+    int exitCode = 0;
+    if (const std::optional<int> early =
+            EditorApp::exitCodeForInstanceResult(Core::SingleInstanceController::start())) {
+        exitCode = *early;
+    } else {
+        Core::Translations::getInstance().install();
+        auto loader = std::make_unique<Core::FlavourLoader>();
+        // The loader reports from the event loop, so the failure always finds a loop to end.
+        QObject::connect(
+            loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(), [] { QCoreApplication::exit(1); },
+            Qt::DirectConnection);
+        // The arguments are not logged: they may carry a password.
+        loader->loadFlavour(QCoreApplication::arguments().mid(1));
+        LOGGER_INFO("main", "starting main loop.");
+        exitCode = QApplication::exec();
+        loader.reset();
+    }
+
+    LOGGER_INFO("main",
+                "exiting with code " << exitCode << " (0x" << std::hex << static_cast<std::uint32_t>(exitCode) << ").");
+    application.reset();
+    return exitCode;
+}

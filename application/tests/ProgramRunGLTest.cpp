@@ -1,0 +1,175 @@
+// Runs of the built program with folders of its own: exit codes, the log lines of start-up and the clean-up of
+// old log files.
+#include "testsupport/SmokeRun.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const int run_limit_ms = 60000;
+
+QString logFolderOf(const TestSupport::SmokeRun& run)
+{
+    return run.getDataFolder() + QStringLiteral("/Vantorel/VANTOREL Editor/Logs");
+}
+
+QStringList logFilesOf(const TestSupport::SmokeRun& run)
+{
+    return QDir(logFolderOf(run)).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+}
+
+// The program's log lines (every file of its log folder), without the time stamps.
+QString logOf(const TestSupport::SmokeRun& run)
+{
+    QString text;
+    for (const QString& name : logFilesOf(run)) {
+        QFile file(QDir(logFolderOf(run)).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+QString settingsFileOf(const TestSupport::SmokeRun& run)
+{
+    return run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+}
+
+// A log file whose last change lies the given number of days back.
+void writeOldLog(const QString& folder, const QString& name, int days)
+{
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\n");
+    file.flush();
+    file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime);
+}
+
+const QStringList start_lines = {
+    "INFO  [", "main: starting VANTOREL Editor v.2.2.0.115", "main: crash handler was installed with exit mode: 2",
+    "main: deleting log files older then 2 day(s).", "main: deleting crash dump files older then 7 day(s)."};
+
+TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        std::function<void(TestSupport::SmokeRun&)> prepare;
+        int status;
+        QStringList lines;
+        QStringList absentLines;
+    };
+    const Case cases[] = {
+        {"an unknown flavour, with a password given",
+         {"-f", "Unknown", "-u", "someone", "-p", "pass-word-42"},
+         {},
+         1,
+         start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
+         {"DEBUG", "pass-word-42"}},
+        {"the configurator",
+         {"-f", "Configurator"},
+         {},
+         0,
+         start_lines + QStringList{"main: starting main loop.", "Configurator: creating flavour.",
+                                   "main: exiting with code 0 (0x0)."},
+         {}},
+        {"an instance channel that cannot be made",
+         {"-f", "Unknown"},
+         [](TestSupport::SmokeRun& run) {
+             // A runtime folder that others may write to is refused.
+             const QString open = run.getWorkFolder() + QStringLiteral("/open");
+             QDir().mkpath(open);
+             QFile::setPermissions(open, QFile::Permissions(0x7777));
+             run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+         },
+         254,
+         start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."},
+         {"main: starting main loop."}},
+        {"a data folder where logging cannot start",
+         {"-f", "Unknown"},
+         [](TestSupport::SmokeRun& run) {
+             QFile blocker(run.getDataFolder() + QStringLiteral("/Vantorel"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         255,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        if (c.prepare)
+            c.prepare(run);
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), c.arguments));
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.status, QProcess::NormalExit);
+        EXPECT_EQ(exit.exitCode, c.status) << run.getOutput().toStdString();
+        const QString log = logOf(run);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+        for (const QString& line : c.absentLines)
+            EXPECT_FALSE(log.contains(line)) << line.toStdString();
+        if (c.lines.isEmpty()) {
+            EXPECT_EQ(logFilesOf(run), QStringList()) << log.toStdString();
+        }
+    }
+}
+
+TEST(ProgramRun, ConfiguratorSwitchesUsageLoggingOnAndEnds)
+{
+    TestSupport::SmokeRun run(run_limit_ms);
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"--flavour", "Configurator"}));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+    const QSettings settings(settingsFileOf(run), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("UsageTrace/IsLoggingEnabled")).toBool());
+    EXPECT_EQ(run.getLeftovers(), QStringList());
+}
+
+TEST(ProgramRun, OldLogFilesGoAfterTheConfiguredLife)
+{
+    struct Case
+    {
+        const char* name;
+        int configuredLife; // 0: none configured
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"default life of 2 days", 0, {"new.log"}},
+        {"configured life of 5 days", 5, {"middle.log", "new.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        const QString logs = logFolderOf(run);
+        writeOldLog(logs, QStringLiteral("old.log"), 9);
+        writeOldLog(logs, QStringLiteral("middle.log"), 3);
+        writeOldLog(logs, QStringLiteral("new.log"), 1);
+        if (c.configuredLife > 0) {
+            QSettings settings(settingsFileOf(run), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Logger/LogLifeDays"), c.configuredLife);
+        }
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Unknown"}));
+        ASSERT_TRUE(run.waitForExit().exited);
+        QStringList remaining = logFilesOf(run);
+        ASSERT_EQ(remaining.size(), c.kept.size() + 1) << remaining.join(' ').toStdString();
+        for (const QString& name : c.kept)
+            EXPECT_TRUE(remaining.removeOne(name)) << name.toStdString();
+        EXPECT_TRUE(remaining.first().endsWith(QStringLiteral(".log"))) << "the run's own log";
+        const QString days = QString::number(c.configuredLife > 0 ? c.configuredLife : 2);
+        EXPECT_TRUE(logOf(run).contains("main: deleting log files older then " + days + " day(s)."));
+    }
+}
+
+} // namespace
