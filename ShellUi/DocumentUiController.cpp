@@ -10,6 +10,7 @@
 #include "ShellUi/SidePanel/SidePanelController.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
 #include "ShellUi/View2dToolsController.h"
+#include "ShellUi/View3dToolsController.h"
 #include "ShellUi/ViewPresetsController.h"
 
 #include "Actions/DeleteAction.h"
@@ -18,10 +19,16 @@
 #include "UsageTrace/UsageTrace.h"
 #include "UsageTrace/UxLogMessageCallback.h"
 #include "VekComponents/SliceSet.h"
+#include "VekComponents/ViewManipulator.h"
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/BrightnessContrastFilter.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/PanoramicViewController.h"
 #include "ViewPanes/View2d/View2dController.h"
+#include "ViewPanes/View3d/ReferencePlanePresenter.h"
+#include "ViewPanes/View3d/View3dClippingPermanentTool.h"
+#include "ViewPanes/View3d/View3dController.h"
+#include "ViewPanes/View3d/View3dPermanentTool.h"
 #include "ViewPanes/ViewWidget.h"
 
 #include "Core/Initializer.h"
@@ -95,6 +102,11 @@ const std::set<const char*> deletable_object_classes = {
     Model::Dom::DistanceMeasurement2D::staticMetaObject.className()};
 
 using MeasurementsFilter = std::function<bool(std::shared_ptr<Model::Dom::DistanceMeasurement>)>;
+
+bool view3dMeasurementsFilter(std::shared_ptr<Model::Dom::DistanceMeasurement> measurement)
+{
+    return measurement && measurement->metaObject() == &Model::Dom::DistanceMeasurement3D::staticMetaObject;
+}
 
 bool view2dMeasurementsFilter(std::shared_ptr<Model::Dom::DistanceMeasurement> measurement, vantorel::SliceSetType type)
 {
@@ -261,7 +273,7 @@ DocumentUiController::DocumentUiController()
     createViews();
 
     {
-        const bool view3d = false;
+        const bool view3d = view3dController != nullptr;
         const bool axial = axialViewController != nullptr;
         const bool crossSectional = crossSectionalViewController != nullptr;
         mainWindow->get3dCrossSectionalLayoutAction()->setEnabled(view3d && crossSectional);
@@ -269,12 +281,11 @@ DocumentUiController::DocumentUiController()
         mainWindow->getAxialCrossSectionalLayoutAction()->setEnabled(axial && crossSectional);
         mainWindow->getAxialLayoutAction()->setEnabled(axial);
         mainWindow->getCrossSectionalLayoutAction()->setEnabled(crossSectional);
-        mainWindow->get3dLayoutAction()->setEnabled(false);
-        mainWindow->getPanoramicLayoutAction()->setEnabled(false);
+        mainWindow->getPanoramicLayoutAction()->setEnabled(panoramicViewController != nullptr);
         // The buttons outlive the document: both are set at every construction.
         ClippingModeWidget* clipping = mainWindow->getClippingModeWidget();
-        clipping->getCrossSectionalClippingModeButton()->setEnabled(false);
-        clipping->getAxialClippingModeButton()->setEnabled(false);
+        clipping->getCrossSectionalClippingModeButton()->setEnabled(crossSectional);
+        clipping->getAxialClippingModeButton()->setEnabled(axial);
     }
 
     setDefaultLayout();
@@ -287,8 +298,10 @@ DocumentUiController::~DocumentUiController()
     // One object at a time through the index's own removal, so that the views and
     // every other listener drop what they show while the views still exist.
     Core::ObjectsPool::getInstance().find<Model::ObjectIndex>(true)->clear();
+    disconnectViewController(view3dController.get());
     disconnectViewController(axialViewController.get());
     disconnectViewController(crossSectionalViewController.get());
+    disconnectViewController(panoramicViewController.get());
     // The next document's controller must not find a second connection.
     QObject::disconnect(undoManager, nullptr, mainWindow->getUndoAction(), nullptr);
     QObject::disconnect(undoManager, nullptr, mainWindow->getRedoAction(), nullptr);
@@ -297,7 +310,7 @@ DocumentUiController::~DocumentUiController()
 
 ViewPanes::View3d::View3dController* DocumentUiController::getView3dController() const
 {
-    return nullptr;
+    return view3dController.get();
 }
 
 ViewPanes::View2d::AxialViewController* DocumentUiController::getAxialViewController() const
@@ -312,7 +325,7 @@ ViewPanes::View2d::CrossSectionalViewController* DocumentUiController::getCrossS
 
 ViewPanes::View2d::PanoramicViewController* DocumentUiController::getPanoramicViewController() const
 {
-    return nullptr;
+    return panoramicViewController.get();
 }
 
 ViewPresetsController* DocumentUiController::getViewPresetsController() const
@@ -332,7 +345,7 @@ ClippingModeWidgetController* DocumentUiController::getClippingModeWidgetControl
 
 ViewPanes::ViewController* DocumentUiController::getView3dControllerProperty() const
 {
-    return nullptr;
+    return view3dController.get();
 }
 
 ViewPanes::ViewController* DocumentUiController::getAxialViewControllerProperty() const
@@ -347,7 +360,7 @@ ViewPanes::ViewController* DocumentUiController::getCrossSectionalViewController
 
 ViewPanes::ViewController* DocumentUiController::getPanoramicViewControllerProperty() const
 {
-    return nullptr;
+    return panoramicViewController.get();
 }
 
 void DocumentUiController::relayViewConnected(ViewPanes::ViewController* controller)
@@ -361,10 +374,16 @@ void DocumentUiController::relayViewConnected(ViewPanes::ViewController* control
 
 void DocumentUiController::createViews()
 {
+    view3dController = std::make_unique<ViewPanes::View3d::View3dController>(nullptr);
+    relayViewConnected(view3dController.get());
+    view3dToolsController = std::make_unique<View3dToolsController>(*view3dController, *leftToolbarController);
+
     axialViewController = ViewPanes::View2d::AxialViewController::create();
     if (axialViewController) {
         relayViewConnected(axialViewController.get());
         axialToolsController = std::make_unique<View2dToolsController>(*axialViewController, *leftToolbarController);
+        connect(clippingModeWidgetController.get(), &ClippingModeWidgetController::axialClippingModeToggled, this,
+                &DocumentUiController::onAxialClippingMode);
     }
 
     if (!isPanoramicCurveValid()) {
@@ -376,6 +395,14 @@ void DocumentUiController::createViews()
         relayViewConnected(crossSectionalViewController.get());
         crossSectionalToolsController =
             std::make_unique<View2dToolsController>(*crossSectionalViewController, *leftToolbarController);
+        connect(clippingModeWidgetController.get(), &ClippingModeWidgetController::crossSectionalClippingModeToggled,
+                this, &DocumentUiController::onCrossSectionalClippingMode);
+    }
+    panoramicViewController = ViewPanes::View2d::PanoramicViewController::create();
+    if (panoramicViewController) {
+        relayViewConnected(panoramicViewController.get());
+        panoramicToolsController =
+            std::make_unique<View2dToolsController>(*panoramicViewController, *leftToolbarController);
     }
 }
 
@@ -492,9 +519,38 @@ void DocumentUiController::onCrossSectionalClippingMode(bool active)
     });
 }
 
-void DocumentUiController::show3dView(View3dClippingType)
+void DocumentUiController::show3dView(View3dClippingType type)
 {
-    LOGGER_FATAL_ABORT(document_ui_log_class, "Cannot show 3D view, controller is missing!");
+    if (view3dController->getViewWidget() == leftView.viewWidget && view3dClippingType == type)
+        return;
+    switch (type) {
+    case NoClipping:
+        LOGGER_INFO(document_ui_log_class, "Showing 3D view.");
+        setup3dView(view3dController.get(), leftView);
+        view3dClippingType = NoClipping;
+        view3dController->setClippingFrame(nullptr, nullptr);
+        view3dToolsController->setTool(std::make_unique<ViewPanes::View3d::View3dPermanentTool>(*view3dController),
+                                       ViewToolsController::Permanent);
+        break;
+    case AxialClipping:
+        if (!axialViewController)
+            LOGGER_FATAL_ABORT(document_ui_log_class, "Cannot show Axial clipped view, 2d controller is missing!");
+        LOGGER_INFO(document_ui_log_class, "Showing 3D view (Axial clipping mode).");
+        view3dClippingType = AxialClipping;
+        setup3dClippedView(view3dController.get(), axialViewController.get(), leftView);
+        break;
+    case CrossSectionalClipping:
+        if (!crossSectionalViewController)
+            LOGGER_FATAL_ABORT(document_ui_log_class, "Cannot show cross sectional clipped view, 2d "
+                                                      "controller is missing!");
+        LOGGER_INFO(document_ui_log_class, "Showing 3D view (Cross-sectional clipping mode).");
+        view3dClippingType = CrossSectionalClipping;
+        setup3dClippedView(view3dController.get(), crossSectionalViewController.get(), leftView);
+        break;
+    default:
+        LOGGER_FATAL_ABORT(document_ui_log_class, "Unexpected clipping type value: " << int(type));
+    }
+    updateReferencePlane();
 }
 
 void DocumentUiController::showAxialView(const ViewContainer& container)
@@ -519,7 +575,16 @@ void DocumentUiController::showCrossSectionalView(const ViewContainer& container
 
 void DocumentUiController::showPanoramicView()
 {
-    LOGGER_FATAL_ABORT(document_ui_log_class, "cannot set Panoramic view, controller is missing");
+    if (!panoramicViewController)
+        LOGGER_FATAL_ABORT(document_ui_log_class, "cannot set Panoramic view, controller is missing");
+    if (panoramicViewController->getViewWidget() == leftView.viewWidget)
+        return;
+    LOGGER_INFO(document_ui_log_class, "Showing Panoramic view...");
+    viewPresetsController->setPreset(ViewPresetsController::panoramic);
+    setup2dView(panoramicViewController.get(), leftView, panoramicToolsController.get());
+    // The panoramic view has no preset bar.
+    if (leftView.presetsWidget)
+        leftView.presetsWidget->hide();
 }
 
 void DocumentUiController::hideRightView()
@@ -534,7 +599,8 @@ void DocumentUiController::hideRightView()
 
 void DocumentUiController::onLayoutChanged()
 {
-    if (viewPresetsController->getPreset() == ViewPresetsController::panoramic) {
+    if (panoramicViewController && panoramicViewController->getViewWidget() != leftView.viewWidget &&
+        viewPresetsController->getPreset() == ViewPresetsController::panoramic) {
         const std::optional<ViewPresetsController::PresetType> previous = viewPresetsController->getPreviousPreset();
         const bool known = previous && *previous != ViewPresetsController::enum_length;
         viewPresetsController->setPreset(known ? *previous : ViewPresetsController::implants);
@@ -543,7 +609,31 @@ void DocumentUiController::onLayoutChanged()
     updateReferencePlane();
 }
 
-void DocumentUiController::updateReferencePlane() {}
+void DocumentUiController::updateReferencePlane()
+{
+    ViewPanes::View3d::ReferencePlanePresenter* presenter = view3dController->getReferencePlanePresenter();
+    if (rightView.viewWidget->isHidden()) {
+        presenter->stopTrackingView();
+        return;
+    }
+    // The cross-sectional view is asked first: in Axial + Cross-sectional the
+    // plane is the cross-sectional one.
+    if (crossSectionalViewController && crossSectionalViewController->getViewWidget()) {
+        if (view3dClippingType == CrossSectionalClipping)
+            presenter->stopTrackingView();
+        else
+            presenter->startTrackingView(crossSectionalViewController.get());
+    } else if (axialViewController && axialViewController->getViewWidget()) {
+        if (view3dClippingType == AxialClipping)
+            presenter->stopTrackingView();
+        else
+            presenter->startTrackingView(axialViewController.get());
+    } else if (panoramicViewController && panoramicViewController->getViewWidget()) {
+        presenter->stopTrackingView();
+    } else {
+        LOGGER_FATAL_ABORT(document_ui_log_class, "failed to find active 2d view in multiveview mode!");
+    }
+}
 
 void DocumentUiController::setupView(ViewPanes::ViewController* controller, ViewPanes::ViewWidget* widget)
 {
@@ -553,6 +643,65 @@ void DocumentUiController::setupView(ViewPanes::ViewController* controller, View
     // The connections made for the widget's previous controller never outlive its
     // stay there.
     disconnectView(widget);
+}
+
+void DocumentUiController::setup3dView(ViewPanes::View3d::View3dController* view3d, const ViewContainer& container)
+{
+    setupView(view3d, container.viewWidget);
+    container.slicePositionLabel->hide();
+    container.sliceScrollbar->setEnabled(false);
+    if (container.presetsWidget)
+        container.presetsWidget->show();
+    container.brightnessContrastWidget->hide();
+    if (container.clippingModeWidget)
+        container.clippingModeWidget->show();
+    const bool alone = rightView.viewWidget->isHidden();
+    leftToolbarController->showTools(alone ? LeftToolbarController::View3dOnly
+                                           : LeftToolbarController::View3dAndView2d);
+    view3dToolsController->updateOrdinaryTool(alone);
+}
+
+void DocumentUiController::applyClippingSlice(ViewPanes::View2d::View2dController* view2d)
+{
+    VekComponents::SliceSet* sliceSet = view2d->getSliceSet();
+    const int slice = view2d->getCurrentSlice();
+    if (!sliceSet || slice < 0)
+        return;
+    view3dController->setClippingFrame(&sliceSet->getFrames(slice).front(), sliceSet->getFilteredImage(slice));
+}
+
+void DocumentUiController::setup3dClippedView(ViewPanes::View3d::View3dController* view3d,
+                                              ViewPanes::View2d::View2dController* view2d,
+                                              const ViewContainer& container)
+{
+    setup3dView(view3d, container);
+    const int count = view2d->getSliceSet() ? view2d->getSliceSet()->getCount() : 0;
+    container.sliceScrollbar->setEnabled(true);
+    container.sliceScrollbar->setRange(0, count - 1);
+
+    QList<QMetaObject::Connection>& connections = viewConnections[container.viewWidget];
+    connections.append(connect(container.sliceScrollbar, &QScrollBar::valueChanged, this, [view2d](int value) {
+        runDocumentUiGuarded("moving the clipping slice", [view2d, value] { view2d->setCurrentSlice(value); });
+    }));
+    const ViewContainer* area = &container;
+    connections.append(
+        connect(view2d, &ViewPanes::View2d::View2dController::currentSliceChanged, this, [this, view2d, area] {
+            runDocumentUiGuarded("following the clipping slice", [this, view2d, area] {
+                setCurrentSliceToUi(view2d, *area);
+                applyClippingSlice(view2d);
+            });
+        }));
+    setCurrentSliceToUi(view2d, container);
+    applyClippingSlice(view2d);
+    // The camera turns to the slice once, when the mode starts; later slices move
+    // only the clipping frame.
+    if (VekComponents::SliceSet* sliceSet = view2d->getSliceSet()) {
+        const int slice = view2d->getCurrentSlice();
+        if (slice >= 0)
+            view3d->getViewManipulator()->transformToFrame(sliceSet->getFrames(slice).front());
+    }
+    view3dToolsController->setTool(std::make_unique<ViewPanes::View3d::View3dClippingPermanentTool>(*view3d, *view2d),
+                                   ViewToolsController::Permanent);
 }
 
 void DocumentUiController::setup2dView(ViewPanes::View2d::View2dController* view2d, const ViewContainer& container,
@@ -593,7 +742,8 @@ void DocumentUiController::setup2dView(ViewPanes::View2d::View2dController* view
                                }));
     setCurrentSliceToUi(view2d, container);
 
-    leftToolbarController->showTools(LeftToolbarController::View2dOnly);
+    leftToolbarController->showTools(view3dController->getViewWidget() ? LeftToolbarController::View3dAndView2d
+                                                                       : LeftToolbarController::View2dOnly);
     toolsController->updateOrdinaryTool(rightView.viewWidget->isHidden());
 }
 
@@ -724,7 +874,10 @@ void DocumentUiController::deleteObject(std::shared_ptr<Model::Dom::Object> obje
 void DocumentUiController::updateMeasurementsFilter()
 {
     MeasurementsFilter left;
-    if (axialViewController && axialViewController->getViewWidget() == leftView.viewWidget) {
+    if (view3dController->getViewWidget() == leftView.viewWidget) {
+        if (!view3dController->isClippingActive())
+            left = view3dMeasurementsFilter;
+    } else if (axialViewController && axialViewController->getViewWidget() == leftView.viewWidget) {
         left = axialViewMeasurementsFilter;
     } else if (crossSectionalViewController && crossSectionalViewController->getViewWidget() == leftView.viewWidget) {
         left = crossSectionalViewMeasurementsFilter;

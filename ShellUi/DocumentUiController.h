@@ -157,9 +157,13 @@ private:
     void onLayoutChanged();
     void updateReferencePlane();
     void setupView(ViewPanes::ViewController* controller, ViewPanes::ViewWidget* widget);
+    void setup3dView(ViewPanes::View3d::View3dController* view3d, const ViewContainer& container);
+    void setup3dClippedView(ViewPanes::View3d::View3dController* view3d, ViewPanes::View2d::View2dController* view2d,
+                            const ViewContainer& container);
     void setup2dView(ViewPanes::View2d::View2dController* view2d, const ViewContainer& container,
                      View2dToolsController* toolsController);
     void setCurrentSliceToUi(ViewPanes::View2d::View2dController* view2d, const ViewContainer& container);
+    void applyClippingSlice(ViewPanes::View2d::View2dController* view2d);
     void disconnectView(ViewPanes::ViewWidget* widget);
     void disconnectViewController(ViewPanes::ViewController* controller);
     bool isPanoramicCurveValid() const;
@@ -171,11 +175,15 @@ private:
     void deleteObject(std::shared_ptr<Model::Dom::Object> object);
     void updateMeasurementsFilter();
 
+    std::unique_ptr<ViewPanes::View3d::View3dController> view3dController;
     std::unique_ptr<ViewPanes::View2d::AxialViewController> axialViewController;
     std::unique_ptr<ViewPanes::View2d::CrossSectionalViewController> crossSectionalViewController;
+    std::unique_ptr<ViewPanes::View2d::PanoramicViewController> panoramicViewController;
     std::unique_ptr<LeftToolbarController> leftToolbarController;
+    std::unique_ptr<View3dToolsController> view3dToolsController;
     std::unique_ptr<View2dToolsController> axialToolsController;
     std::unique_ptr<View2dToolsController> crossSectionalToolsController;
+    std::unique_ptr<View2dToolsController> panoramicToolsController;
     std::unique_ptr<SidePanelController> sidePanelController;
     std::unique_ptr<ViewPresetsController> viewPresetsController;
     std::unique_ptr<ClippingModeWidgetController> clippingModeWidgetController;

@@ -7,6 +7,7 @@
 #include "ShellUi/SidePanel/SidePanelController.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
+#include "ShellUi/ViewPresetsController.h"
 
 #include "WorkspaceTestEnvironment.h"
 
@@ -19,6 +20,9 @@
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/BrightnessContrastFilter.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/PanoramicViewController.h"
+#include "ViewPanes/View3d/ReferencePlanePresenter.h"
+#include "ViewPanes/View3d/View3dController.h"
 #include "ViewPanes/ViewWidget.h"
 
 #include "Core/Progress.h"
@@ -30,6 +34,7 @@
 #include "Model/ObjectIndex.h"
 #include "Model/Selection/SelectionService.h"
 
+#include "testsupport/DefaultLogCapture.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/ModalDialogDriver.h"
@@ -49,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -141,36 +147,36 @@ protected:
 TEST_F(DocumentUiControllerGLTest, ThePlanningsViewsAreBuiltAndTheFirstLayoutShown)
 {
     open();
+    ASSERT_NE(controller->getView3dController(), nullptr);
     ASSERT_NE(controller->getAxialViewController(), nullptr);
     ASSERT_NE(controller->getCrossSectionalViewController(), nullptr);
+    ASSERT_NE(controller->getPanoramicViewController(), nullptr);
     EXPECT_EQ(controller->property("axial_view_controller").value<ViewPanes::ViewController*>(),
               controller->getAxialViewController());
+    EXPECT_EQ(controller->property("view3d_controller").value<ViewPanes::ViewController*>(),
+              controller->getView3dController());
     EXPECT_EQ(window().getProgressWidget()->getProgressDetailsLabel()->text(), QStringLiteral("Preparing 3D scene..."));
     EXPECT_FALSE(window().getProgressWidget()->getCancelButton()->isEnabled());
 
-    EXPECT_TRUE(window().getAxialCrossSectionalLayoutAction()->isEnabled());
-    EXPECT_TRUE(window().getAxialLayoutAction()->isEnabled());
-    EXPECT_TRUE(window().getCrossSectionalLayoutAction()->isEnabled());
-    EXPECT_EQ(controller->getAxialViewController()->getViewWidget(), left());
+    for (QAction* layout : window().getLayoutActionsProperty())
+        EXPECT_TRUE(layout->isEnabled()) << layout->text().toStdString();
+    EXPECT_TRUE(window().getClippingModeWidget()->getCrossSectionalClippingModeButton()->isEnabled());
+    EXPECT_TRUE(window().getClippingModeWidget()->getAxialClippingModeButton()->isEnabled());
+    EXPECT_EQ(controller->getView3dController()->getViewWidget(), left());
     EXPECT_EQ(controller->getCrossSectionalViewController()->getViewWidget(), right());
-    EXPECT_FALSE(left()->isHidden());
-    EXPECT_FALSE(right()->isHidden());
     EXPECT_FALSE(window().getViewsDelimiter()->isHidden());
+    EXPECT_FALSE(window().getRotationButton()->isHidden()) << "the 3D view beside a slice view";
 
     // Two decimals in fixed notation, nothing else.
-    for (const auto& [view, label, scrollbar] :
-         {std::make_tuple(static_cast<ViewPanes::View2d::View2dController*>(controller->getAxialViewController()),
-                          window().getLeftViewSlicePositionLabel(), window().getLeftViewSliceScrollbar()),
-          std::make_tuple(
-              static_cast<ViewPanes::View2d::View2dController*>(controller->getCrossSectionalViewController()),
-              window().getRightViewSlicePositionLabel(), window().getRightViewSliceScrollbar())}) {
-        const int slice = view->getCurrentSlice();
-        EXPECT_EQ(label->text(), QString::number(view->getSliceSet()->getPosition(slice), 'f', 2));
-        EXPECT_EQ(label->text().section(QLatin1Char('.'), 1).size(), 2);
-        EXPECT_EQ(scrollbar->value(), slice);
-        EXPECT_EQ(scrollbar->maximum(), view->getSliceSet()->getCount() - 1);
-        EXPECT_TRUE(scrollbar->isEnabled());
-    }
+    auto* view = controller->getCrossSectionalViewController();
+    const int slice = view->getCurrentSlice();
+    const QString label = window().getRightViewSlicePositionLabel()->text();
+    EXPECT_EQ(label, QString::number(view->getSliceSet()->getPosition(slice), 'f', 2));
+    EXPECT_EQ(label.section(QLatin1Char('.'), 1).size(), 2);
+    EXPECT_EQ(window().getRightViewSliceScrollbar()->value(), slice);
+    EXPECT_EQ(window().getRightViewSliceScrollbar()->maximum(), view->getSliceSet()->getCount() - 1);
+    EXPECT_TRUE(window().getRightViewSliceScrollbar()->isEnabled());
+    EXPECT_FALSE(window().getLeftViewSliceScrollbar()->isEnabled()) << "the unclipped 3D view has no slices";
 }
 
 TEST_F(DocumentUiControllerGLTest, ViewConnectedArrivesAfterTheLayoutChangeHasFinished)
@@ -180,12 +186,12 @@ TEST_F(DocumentUiControllerGLTest, ViewConnectedArrivesAfterTheLayoutChangeHasFi
     EXPECT_EQ(connected.count(), 0) << "queued, not emitted from inside the construction";
     settleDocumentUi();
     ASSERT_EQ(connected.count(), 2) << "one for each view of the first layout";
-    EXPECT_EQ(connected.at(0).at(0).value<ViewPanes::ViewController*>(), controller->getAxialViewController());
+    EXPECT_EQ(connected.at(0).at(0).value<ViewPanes::ViewController*>(), controller->getView3dController());
     EXPECT_EQ(connected.at(1).at(0).value<ViewPanes::ViewController*>(), controller->getCrossSectionalViewController());
 
-    window().getAxialLayoutAction()->trigger();
+    window().get3dLayoutAction()->trigger();
     settleDocumentUi();
-    EXPECT_EQ(connected.count(), 2) << "the axial view stays on its widget";
+    EXPECT_EQ(connected.count(), 2) << "the 3D view stays on its widget";
     window().getCrossSectionalLayoutAction()->trigger();
     EXPECT_EQ(connected.count(), 2) << "not from inside the layout change";
     settleDocumentUi();
@@ -204,11 +210,26 @@ TEST_F(DocumentUiControllerGLTest, AnInvalidPanoramicCurveDisablesItsViewsAndWar
     EXPECT_FALSE(window().getAxialCrossSectionalLayoutAction()->isEnabled());
     EXPECT_FALSE(window().getPanoramicLayoutAction()->isEnabled());
     EXPECT_FALSE(window().getClippingModeWidget()->getCrossSectionalClippingModeButton()->isEnabled());
-    EXPECT_EQ(controller->getAxialViewController()->getViewWidget(), left());
-    EXPECT_TRUE(right()->isHidden());
+    EXPECT_EQ(controller->getView3dController()->getViewWidget(), left());
+    EXPECT_EQ(controller->getAxialViewController()->getViewWidget(), right());
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&driver] { return driver.shownCount() > 0; }));
     settleDocumentUi();
     EXPECT_EQ(driver.shownCount(), 1);
+}
+
+TEST_F(DocumentUiControllerGLTest, WithoutAScanOnlyThe3dLayoutExists)
+{
+    open([](Model::Document& planning) { removeAll<Model::Dom::Scan>(planning); });
+    EXPECT_EQ(controller->getAxialViewController(), nullptr);
+    EXPECT_EQ(controller->getCrossSectionalViewController(), nullptr);
+    EXPECT_TRUE(window().get3dLayoutAction()->isEnabled());
+    EXPECT_EQ(controller->getView3dController()->getViewWidget(), left());
+    EXPECT_TRUE(window().getRotationButton()->isEnabled()) << "the 3D view alone";
+    for (QAction* layout : {window().get3dCrossSectionalLayoutAction(), window().get3dAxialLayoutAction(),
+                            window().getAxialCrossSectionalLayoutAction(), window().getAxialLayoutAction(),
+                            window().getCrossSectionalLayoutAction(), window().getPanoramicLayoutAction()})
+        EXPECT_FALSE(layout->isEnabled()) << layout->text().toStdString();
+    EXPECT_TRUE(right()->isHidden());
 }
 
 TEST_F(DocumentUiControllerGLTest, ChoosingTheShownLayoutAgainChangesNoConnectionButRecordsTheScreen)
@@ -217,15 +238,15 @@ TEST_F(DocumentUiControllerGLTest, ChoosingTheShownLayoutAgainChangesNoConnectio
     settleDocumentUi();
     QSignalSpy connected(controller.get(), &DocumentUiController::viewConnected);
     UsageAnalyticsRecorder recorder;
-    ViewPanes::ViewController* axial = controller->getAxialViewController();
-    window().getAxialCrossSectionalLayoutAction()->trigger();
+    ViewPanes::ViewController* cross = controller->getCrossSectionalViewController();
+    window().get3dCrossSectionalLayoutAction()->trigger();
     settleDocumentUi();
     EXPECT_EQ(connected.count(), 0);
-    EXPECT_EQ(axial->getViewWidget(), left());
+    EXPECT_EQ(cross->getViewWidget(), right());
     bool recorded = false;
     for (const UsageAnalyticsCall& call : recorder.calls())
         recorded |= call.function == QLatin1String("logScreen") &&
-                    call.arguments.value(0) == QLatin1String("Axial + Cross-sectional");
+                    call.arguments.value(0) == QLatin1String("3D + Cross-sectional");
     EXPECT_TRUE(recorded);
 }
 
@@ -234,35 +255,37 @@ TEST_F(DocumentUiControllerGLTest, AViewMovingToTheOtherAreaTakesItsSliceAndFilt
     open();
     auto* cross = controller->getCrossSectionalViewController();
     auto* axial = controller->getAxialViewController();
-    window().getCrossSectionalLayoutAction()->trigger();
-    ASSERT_EQ(cross->getViewWidget(), left());
-    EXPECT_TRUE(right()->isHidden());
-    EXPECT_TRUE(window().getViewsDelimiter()->isHidden());
-    EXPECT_EQ(axial->getViewWidget(), nullptr);
-    cross->setCurrentSlice(2);
-    window().getLeftViewBrightnessSlider()->setValue(37);
-    EXPECT_DOUBLE_EQ(cross->getBrightnessContrastFilter()->getBrightness(), 0.37);
+    window().get3dAxialLayoutAction()->trigger();
+    ASSERT_EQ(axial->getViewWidget(), right());
+    EXPECT_EQ(cross->getViewWidget(), nullptr);
+    axial->setCurrentSlice(2);
+    EXPECT_EQ(window().getRightViewSliceScrollbar()->value(), 2);
+    window().getRightViewBrightnessSlider()->setValue(37);
+    window().getRightViewContrastSlider()->setValue(-12);
+    EXPECT_DOUBLE_EQ(axial->getBrightnessContrastFilter()->getBrightness(), 0.37);
 
     window().getAxialCrossSectionalLayoutAction()->trigger();
     ASSERT_EQ(axial->getViewWidget(), left());
     ASSERT_EQ(cross->getViewWidget(), right());
-    EXPECT_EQ(window().getRightViewSliceScrollbar()->value(), 2);
-    EXPECT_EQ(window().getRightViewBrightnessSlider()->value(), 37);
+    EXPECT_EQ(window().getLeftViewSliceScrollbar()->value(), 2);
+    EXPECT_EQ(window().getLeftViewBrightnessSlider()->value(), 37);
+    EXPECT_EQ(window().getLeftViewContrastSlider()->value(), -12);
+    EXPECT_TRUE(window().getRotationButton()->isHidden()) << "slice views only";
 
     QSignalSpy crossSlices(cross, &ViewPanes::View2d::View2dController::currentSliceChanged);
     QSignalSpy axialSlices(axial, &ViewPanes::View2d::View2dController::currentSliceChanged);
-    QScrollBar* leftScrollbar = window().getLeftViewSliceScrollbar();
-    leftScrollbar->setValue(leftScrollbar->value() == 0 ? 1 : 0);
-    EXPECT_EQ(crossSlices.count(), 0) << "the left scroll bar drives the axial view only";
-    EXPECT_EQ(axialSlices.count(), 1);
-    window().getRightViewSliceScrollbar()->setValue(3);
-    EXPECT_EQ(cross->getCurrentSlice(), 3);
-    EXPECT_EQ(axialSlices.count(), 1);
+    window().getRightViewSliceScrollbar()->setValue(window().getRightViewSliceScrollbar()->value() == 3 ? 4 : 3);
+    EXPECT_EQ(axialSlices.count(), 0) << "the right scroll bar drives the cross-sectional view only";
+    EXPECT_EQ(crossSlices.count(), 1);
+    window().getLeftViewSliceScrollbar()->setValue(5);
+    EXPECT_EQ(axial->getCurrentSlice(), 5);
+    EXPECT_EQ(crossSlices.count(), 1);
 }
 
 TEST_F(DocumentUiControllerGLTest, SlidersAndFiltersFollowEachOther)
 {
     open();
+    window().getAxialCrossSectionalLayoutAction()->trigger();
     auto* axial = controller->getAxialViewController();
     ViewPanes::View2d::BrightnessContrastFilter* filter = axial->getBrightnessContrastFilter();
     ShellUi::CustomSlider* brightness = window().getLeftViewBrightnessSlider();
@@ -367,13 +390,21 @@ TEST_F(DocumentUiControllerGLTest, TheSidePanelListsTheMeasurementsOfTheViewsSho
         int rows;
     };
     // The sample has one axial 2D and one 3D measurement; the test adds a cross-sectional one.
-    const Case cases[] = {{window().getAxialCrossSectionalLayoutAction(), 2},
+    const Case cases[] = {{window().get3dCrossSectionalLayoutAction(), 2},
+                          {window().getAxialCrossSectionalLayoutAction(), 2},
                           {window().getAxialLayoutAction(), 1},
-                          {window().getCrossSectionalLayoutAction(), 1}};
+                          {window().getCrossSectionalLayoutAction(), 1},
+                          {window().get3dLayoutAction(), 1},
+                          {window().getPanoramicLayoutAction(), 0},
+                          {window().get3dAxialLayoutAction(), 2}};
     for (const Case& c : cases) {
         c.layout->trigger();
         EXPECT_EQ(group->getItems().size(), c.rows) << c.layout->text().toStdString();
     }
+    window().get3dCrossSectionalLayoutAction()->trigger();
+    window().getClippingModeWidget()->getAxialClippingModeButton()->click();
+    ASSERT_TRUE(controller->getView3dController()->isClippingActive());
+    EXPECT_EQ(group->getItems().size(), 1) << "the clipped 3D view lists no 3D measurement";
 }
 
 TEST_F(DocumentUiControllerGLTest, TheNextDocumentsControllerFindsNoSecondConnectionOnUndoAndRedo)
@@ -405,7 +436,10 @@ TEST_F(DocumentUiControllerGLTest, DestructionEmptiesTheIndexWhileTheViewsExist)
     int removedWithViews = 0;
     QObject scope;
     QObject::connect(&objectIndex(), &Model::ObjectIndex::removed, &scope, [dying, &removedWithViews] {
-        removedWithViews += dying->getAxialViewController() && dying->getCrossSectionalViewController() ? 1 : 0;
+        removedWithViews +=
+            dying->getView3dController() && dying->getAxialViewController() && dying->getCrossSectionalViewController()
+                ? 1
+                : 0;
     });
     close();
     EXPECT_EQ(objectIndex().size(), 0u);
@@ -445,8 +479,8 @@ TEST_F(DocumentUiControllerOncePerRunGLTest, BrightnessAndContrastChangesAreReco
     open();
     window().getRightViewBrightnessButton()->click();
     emit window().getRightViewContrastSlider()->sliderReleased();
-    EXPECT_EQ(recorded("Change brightness"), QStringList{QStringLiteral("Axial + Cross-sectional")});
-    EXPECT_EQ(recorded("Change contrast"), QStringList{QStringLiteral("Axial + Cross-sectional")});
+    EXPECT_EQ(recorded("Change brightness"), QStringList{QStringLiteral("3D + Cross-sectional")});
+    EXPECT_EQ(recorded("Change contrast"), QStringList{QStringLiteral("3D + Cross-sectional")});
 }
 
 } // namespace
@@ -464,7 +498,7 @@ int greyLevelsIn(const QImage& grab, const QRect& area)
     return int(levels.size());
 }
 
-TEST_F(DocumentUiControllerGLTest, TheWindowShowsTheScanInBothSliceViews)
+TEST_F(DocumentUiControllerGLTest, TheWindowShowsTheJawInThe3dViewAndTheScanInTheSliceView)
 {
     window().switchToPage(window().getDocumentPage());
     window().showNormal();
@@ -474,11 +508,177 @@ TEST_F(DocumentUiControllerGLTest, TheWindowShowsTheScanInBothSliceViews)
     settleDocumentUi();
     const QImage grab = window().grab().toImage();
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
-    grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_DocumentPageAxialCrossSectional.png"));
+    grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_DocumentPage3dCrossSectional.png"));
     for (ViewPanes::ViewWidget* view : {left(), right()}) {
         const QRect area(view->mapTo(&window(), QPoint(0, 0)), view->size());
         EXPECT_GT(greyLevelsIn(grab, area), 20) << "not only the background";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentUiControllerGLTest, AxialClippingInThe3dCrossSectionalLayoutClipsAtTheAxialSlice)
+{
+    open();
+    auto* view3d = controller->getView3dController();
+    auto* axial = controller->getAxialViewController();
+    QToolButton* axialButton = window().getClippingModeWidget()->getAxialClippingModeButton();
+    QToolButton* crossButton = window().getClippingModeWidget()->getCrossSectionalClippingModeButton();
+    TestSupport::LogCapture4cplus log;
+    UsageAnalyticsRecorder recorder;
+    const auto features = [&recorder] {
+        QStringList names;
+        for (const UsageAnalyticsCall& call : recorder.calls()) {
+            if (call.function == QLatin1String("logFeature"))
+                names.append(call.arguments.value(0));
+        }
+        return names;
+    };
+
+    axialButton->click();
+    EXPECT_TRUE(log.contains("DocumentUiController: 3D Axial clipping mode activating."));
+    EXPECT_EQ(features(), QStringList{QStringLiteral("Activate Axial clipping")});
+    EXPECT_TRUE(view3d->isClippingActive());
+    QScrollBar* leftScrollbar = window().getLeftViewSliceScrollbar();
+    EXPECT_TRUE(leftScrollbar->isEnabled());
+    EXPECT_EQ(leftScrollbar->maximum(), axial->getSliceSet()->getCount() - 1);
+    EXPECT_EQ(leftScrollbar->value(), axial->getCurrentSlice());
+    leftScrollbar->setValue(leftScrollbar->value() == 4 ? 5 : 4);
+    EXPECT_EQ(axial->getCurrentSlice(), leftScrollbar->value()) << "the left scroll bar moves the clipping slice";
+    EXPECT_TRUE(window().getLeftViewSlicePositionLabel()->isHidden());
+    EXPECT_EQ(controller->getCrossSectionalViewController()->getViewWidget(), right());
+
+    recorder.clear();
+    log.clear();
+    axialButton->click();
+    EXPECT_TRUE(log.contains("DocumentUiController: 3D Axial clipping mode deactivating."));
+    EXPECT_TRUE(features().isEmpty());
+    EXPECT_FALSE(view3d->isClippingActive());
+    EXPECT_FALSE(leftScrollbar->isEnabled());
+
+    // Straight from one mode to the other: the old one ends first.
+    axialButton->click();
+    log.clear();
+    crossButton->click();
+    EXPECT_FALSE(axialButton->isChecked());
+    const std::vector<std::string> lines = log.messages();
+    const auto at = [&lines](const char* text) {
+        return std::find(lines.begin(), lines.end(), std::string(text)) - lines.begin();
+    };
+    const auto deactivated = at("DocumentUiController: 3D Axial clipping mode deactivating.");
+    const auto activated = at("DocumentUiController: 3D Cross-sectional clipping mode activating.");
+    ASSERT_LT(activated, std::ptrdiff_t(lines.size()));
+    EXPECT_LT(deactivated, activated);
+    EXPECT_TRUE(view3d->isClippingActive());
+    EXPECT_EQ(leftScrollbar->maximum(), controller->getCrossSectionalViewController()->getSliceSet()->getCount() - 1);
+}
+
+TEST_F(DocumentUiControllerGLTest, ASecondDocumentStartsWithTheWholeScene)
+{
+    open();
+    window().getClippingModeWidget()->getAxialClippingModeButton()->click();
+    ASSERT_TRUE(controller->getView3dController()->isClippingActive());
+    close();
+    open();
+    EXPECT_FALSE(window().getClippingModeWidget()->getAxialClippingModeButton()->isChecked());
+    EXPECT_FALSE(window().getClippingModeWidget()->getCrossSectionalClippingModeButton()->isChecked());
+    EXPECT_FALSE(controller->getView3dController()->isClippingActive());
+}
+
+TEST_F(DocumentUiControllerGLTest, ThePanoramicLayoutHasItsOwnPresetAndNoPresetBar)
+{
+    open();
+    ShellUi::ViewPresetsController* presets = controller->getViewPresetsController();
+    QWidget* presetBar = window().getLeftViewPresetsWidget();
+    presets->setPreset(ShellUi::ViewPresetsController::esthetics);
+    window().getPanoramicLayoutAction()->trigger();
+    EXPECT_EQ(controller->getPanoramicViewController()->getViewWidget(), left());
+    EXPECT_EQ(presets->getPreset(), ShellUi::ViewPresetsController::panoramic);
+    EXPECT_TRUE(presetBar->isHidden());
+    window().getAxialLayoutAction()->trigger();
+    EXPECT_EQ(presets->getPreset(), ShellUi::ViewPresetsController::esthetics) << "the preset before";
+    EXPECT_FALSE(presetBar->isHidden());
+}
+
+TEST_F(DocumentUiControllerGLTest, TheReferencePlaneFollowsTheSliceViewBesideThe3dView)
+{
+    open();
+    auto* axial = controller->getAxialViewController();
+    auto* cross = controller->getCrossSectionalViewController();
+    QToolButton* axialButton = window().getClippingModeWidget()->getAxialClippingModeButton();
+    QToolButton* crossButton = window().getClippingModeWidget()->getCrossSectionalClippingModeButton();
+    enum Tracked
+    {
+        none,
+        axialPlane,
+        crossPlane
+    };
+    struct Case
+    {
+        const char* what;
+        QAction* layout;
+        QToolButton* clipping; // checked for the case, or null
+        Tracked tracked;
+    };
+    const Case cases[] = {
+        {"3D + Axial", window().get3dAxialLayoutAction(), nullptr, axialPlane},
+        {"3D + Axial, axial clipping", window().get3dAxialLayoutAction(), axialButton, none},
+        {"3D + Cross-sectional, axial clipping", window().get3dCrossSectionalLayoutAction(), axialButton, crossPlane},
+        {"3D + Cross-sectional, cross-sectional clipping", window().get3dCrossSectionalLayoutAction(), crossButton,
+         none},
+        {"3D + Cross-sectional", window().get3dCrossSectionalLayoutAction(), nullptr, crossPlane},
+        {"Axial + Cross-sectional", window().getAxialCrossSectionalLayoutAction(), nullptr, crossPlane},
+        {"3D", window().get3dLayoutAction(), nullptr, none},
+        {"Axial", window().getAxialLayoutAction(), nullptr, none},
+    };
+    QSignalSpy planeUpdates(controller->getView3dController()->getReferencePlanePresenter(),
+                            &ViewPanes::View3d::ReferencePlanePresenter::referencePlaneUpdated);
+    const auto follows = [&planeUpdates](ViewPanes::View2d::View2dController* view) {
+        planeUpdates.clear();
+        view->setCurrentSlice(view->getCurrentSlice() == 1 ? 2 : 1);
+        return planeUpdates.count() > 0;
+    };
+    for (const Case& c : cases) {
+        // Both buttons unchecked, then the layout, then the case's mode.
+        for (QToolButton* button : {axialButton, crossButton}) {
+            if (button->isChecked())
+                button->click();
+        }
+        window().get3dLayoutAction()->trigger();
+        c.layout->trigger();
+        if (c.clipping)
+            c.clipping->click();
+        EXPECT_EQ(follows(axial), c.tracked == axialPlane) << c.what;
+        EXPECT_EQ(follows(cross), c.tracked == crossPlane) << c.what;
+    }
+}
+
+TEST_F(DocumentUiControllerGLTest, SteppingThroughEveryLayoutAndClippingModeLogsNoFatalLineAndNoGlError)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    TestSupport::LogCapture4cplus log;
+    TestSupport::DefaultLogCapture engineLog;
+    for (QAction* layout : window().getLayoutActionsProperty()) {
+        layout->trigger();
+        settleDocumentUi();
+        if (!controller->getView3dController()->getViewWidget())
+            continue;
+        for (QToolButton* button : {window().getClippingModeWidget()->getAxialClippingModeButton(),
+                                    window().getClippingModeWidget()->getCrossSectionalClippingModeButton()}) {
+            button->click();
+            settleDocumentUi();
+            window().grab();
+            button->click();
+        }
+    }
+    for (const TestSupport::CapturedLogLine& line : log.lines()) {
+        EXPECT_LT(line.level, 50000) << line.message; // below fatal
+    }
+    EXPECT_FALSE(engineLog.Contains("OpenGL error")) << engineLog.GetText();
 }
 
 } // namespace

@@ -158,3 +158,4 @@ TEST_F(ClippingModeWidgetControllerTest, SwitchingModesReportsTheOldModesEndFirs
 }
 
 } // namespace
+

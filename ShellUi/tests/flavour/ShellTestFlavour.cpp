@@ -6,17 +6,11 @@
 #include "Ordering/OrderingModule.h"
 #include "Saving/SavingModule.h"
 #include "UsageTrace/UsageTraceModule.h"
-
-#include "VekComponents/GeometrySlicer.h"
-#include "ViewPanes/CreationToolFactory.h"
-#include "ViewPanes/Cursors.h"
-#include "ViewPanes/CursorsCache.h"
-#include "ViewPanes/HighlightableObjectsFilter.h"
-#include "ViewPanes/ObjectToolFactory.h"
+#include "VekComponents/VekComponentsModule.h"
+#include "ViewPanes/ViewPanesModule.h"
 
 #include "Core/Flavour.h"
 #include "Core/FlavourLoader.h"
-#include "Core/Module.h"
 #include "Core/ObjectsPool.h"
 #include "Model/ModelModule.h"
 #include "Network/NetworkModule.h"
@@ -26,41 +20,6 @@
 #include <QVariant>
 
 namespace {
-
-// The services the document page's views find in the objects pool, as the views module publishes them.
-class ShellTestViewServicesModule : public Core::Module
-{
-public:
-    void onStart(Core::FinishedFunction finished) override
-    {
-        publish<ViewPanes::CreationToolFactory>();
-        publish<ViewPanes::CursorsCache>();
-        publish<ViewPanes::HighlightableObjectsFilter>();
-        publish<ViewPanes::ObjectToolFactory>();
-        publish<VekComponents::GeometrySlicer>();
-        ViewPanes::Cursors::initialize();
-        finished(true);
-    }
-    void onRestart(Core::FinishedFunction finished) override { finished(true); }
-    void onStop() override
-    {
-        for (QObject* service : m_published)
-            Core::ObjectsPool::getInstance().erase(service);
-        m_published.clear();
-    }
-
-private:
-    template <class T> void publish()
-    {
-        auto* service = new T;
-        if (Core::ObjectsPool::getInstance().add(service, QString::fromLatin1(T::staticMetaObject.className()), true))
-            m_published.prepend(service);
-        else
-            delete service;
-    }
-
-    QList<QObject*> m_published;
-};
 
 // The flavour of the shell's tests, built once under each flavour name the shell asks for: the modules the shell
 // needs, in the application's order, with the saving module when the application object's "shell_test_saver"
@@ -74,11 +33,12 @@ public:
     {
         addModule(new Network::NetworkModule);
         addModule(new UsageTraceModule);
+        addModule(new VekComponentsModule);
         addModule(new Model::ModelModule);
         addModule(new LoadingModule);
         if (qApp->property("shell_test_saver").toBool())
             addModule(new SavingModule);
-        addModule(new ShellTestViewServicesModule);
+        addModule(new ViewPanesModule);
         addModule(new ActionsModule);
         addModule(new AccountsModule);
         addModule(new OrderingModule);
