@@ -8,7 +8,18 @@
 #include "Core/ObjectsPool.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ViewPanes/View2d/AxialViewController.h"
+#include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/Overlay2dPresenterManager.h"
+#include "ViewPanes/View2d/View2dController.h"
+#include "ViewPanes/View3d/Overlay3dPresenterManager.h"
+#include "ViewPanes/View3d/Scene3dPresenterManager.h"
+#include "ViewPanes/View3d/View3dController.h"
+
+#include <array>
 
 namespace {
 
@@ -76,6 +87,30 @@ void ClearanceModule::onDocumentOpened()
             &Clearance::CollisionPresenterManager::onCollisionAdded);
     connect(m_collisionsIndex.get(), &Clearance::CollisionsIndex::removed, m_collisionHighlighting.get(),
             &Clearance::CollisionPresenterManager::onCollisionRemoved);
+
+    ShellUi::DocumentUiController* uiController = pool.find<ShellUi::MainController>(true)->getDocumentUiController();
+    if (uiController) {
+        connect(uiController, &ShellUi::DocumentUiController::viewConnected, m_collisionHighlighting.get(),
+                &Clearance::CollisionPresenterManager::updateCollisionsHighlighting);
+        // The slice views show the zones' contours instead.
+        const std::array<ViewPanes::View2d::View2dController*, 2> sliceViews = {
+            uiController->getAxialViewController(), uiController->getCrossSectionalViewController()};
+        for (ViewPanes::View2d::View2dController* view : sliceViews)
+            if (view)
+                m_collisionHighlighting->setVisibleCollisionHighlightingEnabled(*view->getOverlayManager(), false);
+        if (ViewPanes::View3d::View3dController* view3d = uiController->getView3dController()) {
+            m_collisionHighlighting->setVisibleCollisionHighlightingEnabled(*view3d->getOverlayManager(), false);
+            // While the 3D view is clipped, the cut shows the zones' contours and the halos would hide them.
+            connect(view3d, &ViewPanes::View3d::View3dController::clippingActivated, m_collisionHighlighting.get(),
+                    [this, view3d](bool active) {
+                        if (m_collisionHighlighting)
+                            m_collisionHighlighting->setVisibleCollisionHighlightingEnabled(
+                                *view3d->getScene3dPresenterManager(), !active);
+                    });
+            m_collisionHighlighting->setVisibleCollisionHighlightingEnabled(*view3d->getScene3dPresenterManager(),
+                                                                            !view3d->isClippingActive());
+        }
+    }
 
     m_detector->reload();
 }

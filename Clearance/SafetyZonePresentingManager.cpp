@@ -6,11 +6,16 @@
 #include "Model/Document.h"
 #include "Model/DocumentIndex.h"
 #include "Model/ObjectIndex.h"
+#include "ShellUi/DocumentUiController.h"
 #include "ShellUi/MainController.h"
 #include "VekComponents/SliceSet.h"
 #include "ViewPanes/Overlay/ContourPresenter.h"
+#include "ViewPanes/View2d/AxialViewController.h"
+#include "ViewPanes/View2d/CrossSectionalViewController.h"
 #include "ViewPanes/View2d/Overlay2dPresenterManager.h"
 #include "ViewPanes/View2d/View2dController.h"
+#include "ViewPanes/View3d/Overlay3dPresenterManager.h"
+#include "ViewPanes/View3d/View3dController.h"
 
 namespace Clearance {
 
@@ -35,8 +40,17 @@ SafetyZonePresentingManager::SafetyZonePresentingManager()
 {
 }
 
-SafetyZonePresentingManager::SafetyZonePresentingManager(ShellUi::DocumentUiController* /*uiController*/)
+SafetyZonePresentingManager::SafetyZonePresentingManager(ShellUi::DocumentUiController* uiController)
 {
+    if (uiController) {
+        // The panoramic view shows no zones.
+        if (ViewPanes::View2d::View2dController* axial = uiController->getAxialViewController())
+            registerView2dPresenterFactory(*axial);
+        if (ViewPanes::View2d::View2dController* crossSectional = uiController->getCrossSectionalViewController())
+            registerView2dPresenterFactory(*crossSectional);
+        if (ViewPanes::View3d::View3dController* view3d = uiController->getView3dController())
+            registerView3dPresenterFactory(*view3d);
+    }
     auto* document = Core::ObjectsPool::getInstance().find<Model::Document>(true);
     connect(&document->getIndex(), &Model::DocumentIndex::removed, this, &SafetyZonePresentingManager::onObjectRemoved);
 }
@@ -54,6 +68,25 @@ void SafetyZonePresentingManager::registerView2dPresenterFactory(ViewPanes::View
                 presenter->setSliceFrames(sliceSet->getFrames(view.getCurrentSlice()));
             connect(view.getOverlayManager(), &ViewPanes::View2d::Overlay2dPresenterManager::currentSliceChanged,
                     presenter, &ViewPanes::Overlay::ContourPresenter::setSliceFrames);
+            return presenter;
+        },
+        true);
+}
+
+void SafetyZonePresentingManager::registerView3dPresenterFactory(ViewPanes::View3d::View3dController& view) const
+{
+    view.getOverlayManager()->registerPresenterFactory(
+        SafetyZone::staticMetaObject.className(),
+        [&view](std::shared_ptr<Model::Dom::Object> object) -> ViewPanes::Overlay::ObjectOverlayItem* {
+            ViewPanes::View3d::Overlay3dPresenterManager* manager = view.getOverlayManager();
+            const vek::Frame<double>* frame = manager->getClippingFrame();
+            if (!frame)
+                return nullptr;
+            ViewPanes::Overlay::ContourPresenter* presenter = createZoneContour(object);
+            presenter->setVisible(manager->isContoursVisible());
+            presenter->setSliceFrames({*frame});
+            connect(manager, &ViewPanes::View3d::Overlay3dPresenterManager::clippingFrameChanged, presenter,
+                    &ViewPanes::Overlay::ContourPresenter::setSliceFrames);
             return presenter;
         },
         true);

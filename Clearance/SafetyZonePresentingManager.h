@@ -18,6 +18,9 @@ namespace ViewPanes {
 namespace View2d {
 class View2dController;
 }
+namespace View3d {
+class View3dController;
+}
 } // namespace ViewPanes
 
 namespace Clearance {
@@ -47,6 +50,8 @@ public:
 
     // Replaces the zone factory registered in the view before; the factory uses that view only.
     void registerView2dPresenterFactory(ViewPanes::View2d::View2dController& view) const;
+    // The 3D view presents a zone only while it is clipped when the zone is asked for, on the clipping plane.
+    void registerView3dPresenterFactory(ViewPanes::View3d::View3dController& view) const;
 
     // One show or hide request; a null zone is skipped.
     void showSafetyZone(std::shared_ptr<SafetyZone> zone) const;

@@ -2,6 +2,7 @@
 #include "Clearance/Collision.h"
 #include "Clearance/SidePanelCollisionWidget.h"
 
+#include "Clearance/SafetyZone.h"
 #include "Core/ObjectsPool.h"
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
@@ -9,13 +10,21 @@
 #include "Model/Dom/Implant.h"
 #include "Saving/Saver.h"
 #include "ShellUi/DocumentController.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
 #include "ShellUi/tests/ShellHarness.h"
+#include "ViewPanes/Overlay/HighlightGroupDescription.h"
+#include "ViewPanes/Overlay/ObjectOverlayItem.h"
+#include "ViewPanes/View2d/AxialViewController.h"
+#include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/Overlay2dPresenterManager.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -135,6 +144,52 @@ TEST_F(ClearanceModuleGLTest, APlanningGetsItsCollisionsListedAndTakesThemAlongW
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0]->getName(), label);
     EXPECT_TRUE(first.expired()) << "a new index";
+}
+
+// The slice views draw the colliding zones' contours instead of the red highlight; hovering the row outlines both
+// implants in orange there.
+TEST_F(ClearanceModuleGLTest, TheSliceViewsShowTheZonesAndTheHoveredHighlight)
+{
+    ASSERT_TRUE(open(sample));
+    ASSERT_EQ(rows().size(), 1u);
+    const std::shared_ptr<Clearance::Collision> collision = rows()[0]->getCollision().lock();
+    const auto firstZone = collision->getCollidedZones().first.lock();
+    const auto secondZone = collision->getCollidedZones().second.lock();
+    const auto firstImplant = firstZone->getObject().lock();
+    const auto secondImplant = secondZone->getObject().lock();
+    ShellUi::DocumentUiController* ui = shell.mainController().getDocumentUiController();
+    ASSERT_NE(ui, nullptr);
+    std::vector<ViewPanes::View2d::View2dController*> views{ui->getAxialViewController(),
+                                                            ui->getCrossSectionalViewController()};
+    ASSERT_NE(views[0], nullptr);
+    ASSERT_NE(views[1], nullptr);
+    const auto groupsOf = [](ViewPanes::Overlay::ObjectOverlayItem* item) {
+        std::vector<std::vector<int>> groups;
+        for (const auto& group : item->getHighlightGroups())
+            groups.push_back(
+                {group->getColor().red(), group->getColor().green(), group->getColor().blue(), group->getWidth()});
+        return groups;
+    };
+    for (ViewPanes::View2d::View2dController* view : views) {
+        ViewPanes::Overlay::OverlayPresenterManager* overlay = view->getOverlayManager();
+        EXPECT_NE(overlay->findPresenter(firstZone), nullptr);
+        EXPECT_NE(overlay->findPresenter(secondZone), nullptr);
+        ASSERT_NE(overlay->findPresenter(firstImplant), nullptr);
+        EXPECT_TRUE(overlay->findPresenter(firstImplant)->getHighlightGroups().empty());
+    }
+    EXPECT_TRUE(firstZone->isVisible());
+
+    collision->setHovered(true);
+    for (ViewPanes::View2d::View2dController* view : views)
+        for (const auto& implant : {firstImplant, secondImplant})
+            EXPECT_EQ(groupsOf(view->getOverlayManager()->findPresenter(implant)),
+                      (std::vector<std::vector<int>>{{253, 87, 0, 3}}));
+    const QImage axial = [&] {
+        const QString path = QStringLiteral(CLEARANCE_TEST_OUTPUT_DIR "/ClearanceGL-module-axial.png");
+        EXPECT_TRUE(views[0]->exportToImage(path));
+        return QImage(path);
+    }();
+    EXPECT_FALSE(axial.isNull());
 }
 
 TEST_F(ClearanceModuleGLTest, RestartingChangesNothingAndAfterStoppingPlanningsPassBy)

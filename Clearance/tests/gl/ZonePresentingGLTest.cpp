@@ -7,6 +7,8 @@
 #include "ViewPanes/Overlay/ContourPresenter.h"
 #include "ViewPanes/Overlay/ObjectOverlayScene.h"
 #include "ViewPanes/View2d/Overlay2dPresenterManager.h"
+#include "ViewPanes/View3d/Overlay3dPresenterManager.h"
+#include "ViewPanes/View3d/View3dController.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,7 @@ TEST_F(ZonePresentingGLTest, AZoneEntersTheIndexOnceAndShowsWhileARequestIsOutst
     EXPECT_EQ(contour->getPriority(), ViewPanes::Overlay::OverlayItem::Low);
     EXPECT_EQ(contour->getFillStyle(), ContourPresenter::NoFill);
     EXPECT_EQ(contour->getClippingMode(), ContourPresenter::NoClipping);
+    EXPECT_NEAR(contour->getBrushes().at(0).color().alphaF(), 0.25, 0.01);
     EXPECT_TRUE(shown(zone));
 
     presenting.hideSafetyZone(zone);
@@ -136,6 +139,38 @@ TEST_F(ZonePresentingGLTest, AScrewLeavingTheDocumentTakesItsZonesOutOfTheIndex)
     EXPECT_EQ(indexed(implantZone) + indexed(nerveZone), 0u);
     EXPECT_EQ(contourOf(implantZone), nullptr);
     EXPECT_EQ(indexed(lowerZone), 1u);
+}
+
+TEST_F(ZonePresentingGLTest, TheClipped3dViewDrawsAZoneOnItsClippingPlane)
+{
+    ViewPanes::View3d::View3dController view3d;
+    presenting.registerView3dPresenterFactory(view3d);
+    ViewPanes::View3d::Overlay3dPresenterManager* overlay = view3d.getOverlayManager();
+    auto& provider = giveZones(document.upper.implant);
+    const auto early = provider.getSafetyZone(Model::Dom::Implant::staticMetaObject.className());
+    presenting.showSafetyZone(early);
+    EXPECT_EQ(overlay->findPresenter(early), nullptr) << "not clipped when the zone came";
+
+    const auto frames = axial->getSliceSet()->getFrames(axial->getCurrentSlice());
+    ASSERT_EQ(frames.size(), 1u);
+    overlay->setClippingFrame(&frames[0]);
+    const auto late = provider.getSafetyZone(Model::Dom::Nerve::staticMetaObject.className());
+    presenting.showSafetyZone(late);
+    auto* contour = qobject_cast<ContourPresenter*>(overlay->findPresenter(late));
+    ASSERT_NE(contour, nullptr);
+    EXPECT_EQ(contour->getPriority(), ViewPanes::Overlay::OverlayItem::Low);
+    EXPECT_EQ(contour->getFillStyle(), ContourPresenter::NoFill);
+    EXPECT_EQ(contour->getClippingMode(), ContourPresenter::NoClipping);
+    EXPECT_NEAR(contour->getBrushes().at(0).color().alphaF(), 0.25, 0.01);
+    EXPECT_EQ(contour->isVisible(), overlay->isContoursVisible());
+    EXPECT_TRUE(sameFrames(contour->getSliceFrames(), frames));
+
+    const auto next = axial->getSliceSet()->getFrames(axial->getCurrentSlice() - 3);
+    overlay->setClippingFrame(&next[0]);
+    EXPECT_TRUE(sameFrames(contour->getSliceFrames(), next));
+
+    overlay->setClippingFrame(nullptr);
+    EXPECT_EQ(overlay->findPresenter(late), nullptr);
 }
 
 } // namespace
