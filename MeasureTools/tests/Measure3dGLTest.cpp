@@ -16,6 +16,8 @@
 #include "ViewPanes/View3d/View3dController.h"
 #include "testsupport/LogCapture4cplus.h"
 
+#include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,6 +76,27 @@ public:
             view3d->getScene3dPresenterManager()->pick(point, nullptr);
         return presenter ? presenter->getSurface() : nullptr;
     }
+    QImage grabPane(const char* name)
+    {
+        const QImage image = widget.grab().toImage();
+        const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/MeasureToolsGL-3d") + QLatin1String(name) + ".png"));
+        return image;
+    }
+    // Some pixel within two of the point is the highlighted handle's yellow (the icon is 5 pixels across).
+    static bool yellowNear(const QImage& image, const QPoint& point)
+    {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QRgb pixel = image.pixel(point + QPoint(dx, dy));
+                if (qRed(pixel) > 180 && qGreen(pixel) > 160 && qBlue(pixel) < 120)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     void hoverAndClick(ViewPanes::ViewTool& tool, const QPoint& point)
     {
         EXPECT_TRUE(tool.onMouseMoved(point, Qt::NoButton, Qt::NoModifier));
@@ -206,6 +229,9 @@ TEST_F(Tools3dFixture, AnEndPointDragsOntoSurfacesAsOneStep)
     ASSERT_EQ(undoStack().count(), 1);
     EXPECT_EQ(undoStack().text(0), QStringLiteral("move measurement point of \"Space measurement\""));
     EXPECT_EQ(measurement->getPoint(1).position, Point(20, 20, 12)) << "the other end stays";
+    const QImage dragged = grabPane("Dragged");
+    EXPECT_TRUE(yellowNear(dragged, onBone)) << "the hovered handle on the bone";
+    EXPECT_FALSE(yellowNear(dragged, on));
 
     undoStack().undo();
     EXPECT_EQ(measurement->getPoint(0).position, Point(4, 4, 12));
