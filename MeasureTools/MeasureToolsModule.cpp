@@ -5,8 +5,11 @@
 #include "MeasureTools/Cursors.h"
 #include "MeasureTools/Measurement2dCreationTool.h"
 #include "MeasureTools/Measurement2dEditingTool.h"
+#include "MeasureTools/Measurement3dCreationTool.h"
+#include "MeasureTools/Measurement3dEditingTool.h"
 #include "Model/Document.h"
 #include "Model/Dom/DistanceMeasurement2D.h"
+#include "Model/Dom/DistanceMeasurement3D.h"
 #include "ShellUi/ClippingModeWidget.h"
 #include "ShellUi/MainWindow.h"
 #include "ViewPanes/CreationToolFactory.h"
@@ -58,9 +61,12 @@ void MeasureToolsModule::onStart(Core::FinishedFunction finished)
 
     // A refused registration is warned about by the factory.
     auto* creationTools = pool.find<ViewPanes::CreationToolFactory>(true);
+    creationTools->registerTool<MeasureTools::Measurement3dCreationTool, Model::Dom::DistanceMeasurement3D>();
     creationTools->registerTool<MeasureTools::Measurement2dCreationTool, Model::Dom::DistanceMeasurement2D>();
 
     auto* objectTools = pool.find<ViewPanes::ObjectToolFactory>(true);
+    objectTools->registerTool<MeasureTools::Measurement3dEditingTool, Model::Dom::DistanceMeasurement3D>(
+        ViewPanes::ObjectToolFactory::Hover);
     objectTools->registerTool<MeasureTools::Measurement2dEditingTool, Model::Dom::DistanceMeasurement2D>(
         ViewPanes::ObjectToolFactory::Hover);
 

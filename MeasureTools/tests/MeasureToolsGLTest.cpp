@@ -5,15 +5,15 @@
 #include "MeasureTools/MeasureToolsModule.h"
 #include "MeasureTools/MeasurementEditingTool.h"
 #include "MeasureTools/MeasurementPointHandle.h"
-#include "ViewPanes/CreationToolFactory.h"
-#include "ViewPanes/ObjectToolFactory.h"
+#include "ShellUi/LeftToolbarController.h"
+#include "ShellUi/View2dToolsController.h"
 #include "ViewPanes/Overlay/ToolOverlayScene.h"
+#include "ViewPanes/ViewPanesModule.h"
 #include "testsupport/EventLoop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -21,97 +21,19 @@
 namespace MeasureToolsTest {
 namespace {
 
-// What the shell's tool routing does for one pane, as far as the measurement tools go: while the
-// create-measurement action is checked the creation tool from the views' factory gets every event; otherwise the
-// measurement under the mouse gets its hover-mode tool, which keeps the events while it consumes them. A tool that
-// asks to be ended is disconnected and destroyed after the event that asked.
-class MeasurementToolsRouter : public QObject
-{
-public:
-    MeasurementToolsRouter(ViewPanes::ViewController& controller, QAction& createAction) : m_controller(controller)
-    {
-        connect(&createAction, &QAction::toggled, this, [this](bool checked) {
-            if (checked && !m_creation) {
-                m_creation = factory<ViewPanes::CreationToolFactory>().createTool(
-                    Model::Dom::DistanceMeasurement2D::staticMetaObject.className(), m_controller);
-                connect(m_creation.get(), &ViewPanes::ViewTool::workFinished, this,
-                        [this] { QTimer::singleShot(0, this, [this] { drop(m_creation); }); });
-                m_creation->setActive(true);
-            } else if (!checked) {
-                drop(m_creation);
-            }
-        });
-        ViewPanes::ViewWidget* view = controller.getViewWidget();
-        connect(view, &ViewPanes::ViewWidget::mousePressed, this,
-                [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs, Qt::KeyboardModifiers m) {
-                    if (ViewPanes::ViewTool* tool = current())
-                        tool->onMousePressed(p, b, bs, m);
-                });
-        connect(view, &ViewPanes::ViewWidget::mouseReleased, this,
-                [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs, Qt::KeyboardModifiers m) {
-                    if (ViewPanes::ViewTool* tool = current())
-                        tool->onMouseReleased(p, b, bs, m);
-                });
-        connect(view, &ViewPanes::ViewWidget::mouseMoved, this, &MeasurementToolsRouter::onMouseMoved);
-    }
-
-    std::unique_ptr<ViewPanes::ViewTool> m_creation;
-    std::unique_ptr<ViewPanes::ObjectTool> m_hover;
-
-private:
-    template <class Factory> static Factory& factory() { return *Core::ObjectsPool::getInstance().find<Factory>(true); }
-
-    ViewPanes::ViewTool* current() const
-    {
-        if (m_creation)
-            return m_creation.get();
-        return m_hover.get();
-    }
-
-    void onMouseMoved(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-    {
-        if (m_creation) {
-            m_creation->onMouseMoved(p, buttons, modifiers);
-            return;
-        }
-        if (m_hover && m_hover->onMouseMoved(p, buttons, modifiers))
-            return;
-        const std::shared_ptr<Model::Dom::Object> object = m_controller.pick(p);
-        if (m_hover && m_hover->getObject() == object)
-            return;
-        drop(m_hover);
-        if (!object)
-            return;
-        m_hover = factory<ViewPanes::ObjectToolFactory>().createTool(object, m_controller,
-                                                                     ViewPanes::ObjectToolFactory::Hover);
-        if (m_hover) {
-            connect(m_hover.get(), &ViewPanes::ViewTool::workFinished, this,
-                    [this] { QTimer::singleShot(0, this, [this] { drop(m_hover); }); });
-            m_hover->onMouseMoved(p, buttons, modifiers);
-        }
-    }
-
-    template <class Tool> void drop(std::unique_ptr<Tool>& tool)
-    {
-        // Out of the member first: the tool's destructor may uncheck the action, which lands here again.
-        std::unique_ptr<Tool> dying = std::move(tool);
-        if (dying)
-            disconnect(dying.get(), nullptr, this, nullptr);
-    }
-
-    ViewPanes::ViewController& m_controller;
-};
-
 // A copy of the small generated sample opened in the axial view of the shown main window, on the real display,
-// with the views' tool factories and the measure-tools module started.
+// with the views' module (the tool factories, and measurements among the objects the mouse hovers), the
+// measure-tools module and the shell's tools controller of the view, which makes the creation tool while the
+// create-measurement action is checked and the hovered object's tool.
 class MeasureToolsGLTest : public ServicesFixture
 {
 protected:
     void SetUp() override
     {
         ServicesFixture::SetUp();
-        publish(&creationTools);
-        publish(&objectTools);
+        bool viewsStarted = false;
+        views.onStart([&viewsStarted](bool success) { viewsStarted = success; });
+        ASSERT_TRUE(viewsStarted);
         const std::filesystem::path copy = m_dir.file("planning.vantorel");
         std::filesystem::copy_file(SAMPLE_PLANNING_SMALL, copy);
         ASSERT_TRUE(
@@ -129,20 +51,21 @@ protected:
         ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return view()->height() > 300; }));
         axial = ViewPanes::View2d::AxialViewController::create();
         ASSERT_TRUE(axial);
+        toolbar = std::make_unique<ShellUi::LeftToolbarController>();
+        tools = std::make_unique<ShellUi::View2dToolsController>(*axial, *toolbar);
         axial->setViewWidget(view());
         window->getAxialLayoutAction()->trigger();
         ASSERT_TRUE(window->getCreateMeasurementAction()->isEnabled());
-        router = std::make_unique<MeasurementToolsRouter>(*axial, *window->getCreateMeasurementAction());
     }
     void TearDown() override
     {
-        router.reset();
         module.onStop();
         if (axial)
             axial->setViewWidget(nullptr);
+        tools.reset();
+        toolbar.reset();
         axial.reset();
-        Core::ObjectsPool::getInstance().erase(&objectTools);
-        Core::ObjectsPool::getInstance().erase(&creationTools);
+        views.onStop();
         ServicesFixture::TearDown();
     }
 
@@ -199,12 +122,12 @@ protected:
         return false;
     }
 
-    ViewPanes::CreationToolFactory creationTools;
-    ViewPanes::ObjectToolFactory objectTools;
+    ViewPanesModule views;
     MeasureToolsModule module;
     std::set<std::shared_ptr<Model::Dom::DistanceMeasurement2D>> existing;
     std::unique_ptr<ViewPanes::View2d::AxialViewController> axial;
-    std::unique_ptr<MeasurementToolsRouter> router;
+    std::unique_ptr<ShellUi::LeftToolbarController> toolbar;
+    std::unique_ptr<ShellUi::View2dToolsController> tools;
 };
 
 TEST_F(MeasureToolsGLTest, TwoClicksCreateAShownMeasurementWhoseEndPointDragsAsOneStep)
@@ -216,13 +139,14 @@ TEST_F(MeasureToolsGLTest, TwoClicksCreateAShownMeasurementWhoseEndPointDragsAsO
     const QPoint second(static_cast<int>(rect.left() + 0.7 * rect.width()), first.y());
     const QImage before = grabView("Before");
 
+    using Level = ShellUi::ViewToolsController;
     window->getCreateMeasurementAction()->trigger();
-    ASSERT_TRUE(router->m_creation);
-    EXPECT_TRUE(router->m_creation->isActive());
+    ASSERT_TRUE(tools->getTool(Level::Creation));
+    EXPECT_TRUE(tools->getTool(Level::Creation)->isActive());
     click(first);
     send(QEvent::MouseMove, (first + second) / 2, Qt::NoButton, Qt::NoButton);
     click(second);
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !router->m_creation; }));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !tools->getTool(Level::Creation); }));
     EXPECT_FALSE(window->getCreateMeasurementAction()->isChecked()) << "creation is over";
 
     const std::shared_ptr<Model::Dom::DistanceMeasurement2D> measurement = newMeasurement();
@@ -238,9 +162,13 @@ TEST_F(MeasureToolsGLTest, TwoClicksCreateAShownMeasurementWhoseEndPointDragsAsO
     EXPECT_FALSE(near(before, quarter, lit));
     EXPECT_TRUE(near(created, quarter, lit));
 
-    // Onto its first end point: the hover tool highlights the handle.
-    send(QEvent::MouseMove, first + QPoint(0, 1), Qt::NoButton, Qt::NoButton);
-    auto* editing = qobject_cast<MeasureTools::MeasurementEditingTool*>(router->m_hover.get());
+    // Onto its first end point, as a hand comes: the hovered measurement gets its tool, which highlights the handle.
+    for (const QPoint& approach : {first + QPoint(0, 3), first + QPoint(0, 1)}) {
+        QCursor::setPos(view()->mapToGlobal(approach));
+        send(QEvent::MouseMove, approach, Qt::NoButton, Qt::NoButton);
+    }
+    const std::shared_ptr<ViewPanes::ViewTool> hoverTool = tools->getTool(Level::Hovered);
+    auto* editing = qobject_cast<MeasureTools::MeasurementEditingTool*>(hoverTool.get());
     ASSERT_TRUE(editing);
     EXPECT_EQ(editing->getIndex(), 0);
     EXPECT_TRUE(editing->getHandle(0)->isHighlighted());

@@ -194,11 +194,18 @@ TEST_F(MeasureToolsModuleTest, RegistersTheToolsAndTheCursor)
         registered.push_back(line.message);
     EXPECT_EQ(registered, (std::vector<std::string>{
                               "ObjectToolFactory: registered factory function for class name "
+                              "Model::Dom::DistanceMeasurement3D",
+                              "ObjectToolFactory: registered factory function for class name "
                               "Model::Dom::DistanceMeasurement2D",
-                          }));
+                          }))
+        << "3D first";
 
     ASSERT_TRUE(start(module, false)) << "a second start";
-    EXPECT_EQ(log.find("trying to register factory function for already existing class name!").size(), 1u);
+    EXPECT_EQ(
+        log.find("ObjectToolFactory: trying to register factory function for already existing class name!").size(), 2u);
+    EXPECT_EQ(
+        log.find("CreationToolFactory: trying to register factory function for already existing identifier!").size(),
+        2u);
     module.onStop();
 }
 
