@@ -4,14 +4,18 @@
 
 #include "Accounts/AccountsModule.h"
 #include "Actions/ActionsModule.h"
+#include "Clearance/ClearanceModule.h"
 #include "ImplantCatalog/ImplantCatalogModule.h"
 #include "ImplantHandles/ImplantHandlesModule.h"
 #include "Loading/LoadingModule.h"
+#include "MeasureTools/MeasureToolsModule.h"
 #include "Ordering/OrderingModule.h"
 #include "Ordering/OrdersManager.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ShellUiModule.h"
 #include "UsageTrace/UsageTraceModule.h"
+#include "VekComponents/VekComponentsModule.h"
+#include "ViewPanes/ViewPanesModule.h"
 
 #include "Core/DynamicModuleLoader.h"
 #include "Core/ObjectsPool.h"
@@ -43,8 +47,10 @@ SampleEditor::SampleEditor()
     Core::getInitializer<SampleEditor>().initialize(true);
     addModule(new Network::NetworkModule);
     addModule(new UsageTraceModule);
+    addModule(new VekComponentsModule);
     addModule(new Model::ModelModule);
     addModule(new LoadingModule);
+    addModule(new ViewPanesModule);
     addModule(new ActionsModule);
     addModule(new AccountsModule);
     addModule(new OrderingModule);
@@ -52,6 +58,8 @@ SampleEditor::SampleEditor()
     addModule(new ShellUiModule);
     addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
     addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
+    addModule(new MeasureToolsModule);
+    addModule(new ClearanceModule);
     addModule(new ImplantCatalogModule);
     addModule(new ImplantHandlesModule);
 }

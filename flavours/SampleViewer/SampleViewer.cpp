@@ -4,12 +4,16 @@
 
 #include "Accounts/AccountsModule.h"
 #include "Actions/ActionsModule.h"
+#include "Clearance/ClearanceModule.h"
 #include "Loading/LoadingModule.h"
+#include "MeasureTools/MeasureToolsModule.h"
 #include "Ordering/OrderingModule.h"
 #include "Ordering/OrdersManager.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ShellUiModule.h"
 #include "UsageTrace/UsageTraceModule.h"
+#include "VekComponents/VekComponentsModule.h"
+#include "ViewPanes/ViewPanesModule.h"
 
 #include "Core/DynamicModuleLoader.h"
 #include "Core/ObjectsPool.h"
@@ -41,8 +45,10 @@ SampleViewer::SampleViewer()
     Core::getInitializer<SampleViewer>().initialize(true);
     addModule(new Network::NetworkModule);
     addModule(new UsageTraceModule);
+    addModule(new VekComponentsModule);
     addModule(new Model::ModelModule);
     addModule(new LoadingModule);
+    addModule(new ViewPanesModule);
     addModule(new ActionsModule);
     addModule(new AccountsModule);
     addModule(new OrderingModule);
@@ -50,6 +56,8 @@ SampleViewer::SampleViewer()
     addModule(new ShellUiModule);
     addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
     addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
+    addModule(new MeasureToolsModule);
+    addModule(new ClearanceModule);
 }
 
 SampleViewer::~SampleViewer()

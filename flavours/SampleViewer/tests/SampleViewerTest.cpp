@@ -34,11 +34,13 @@ TEST_F(SampleViewerTest, CreatesTheFlavourWithTheViewersModulesInStartOrder)
     EXPECT_TRUE(log.contains("SampleViewer: creating flavour."));
     const std::vector<FlavourTest::ModuleEntry> expected = {
         FlavourTest::module("Network::NetworkModule"), FlavourTest::module("UsageTraceModule"),
-        FlavourTest::module("Model::ModelModule"),     FlavourTest::module("LoadingModule"),
+        FlavourTest::module("VekComponentsModule"),    FlavourTest::module("Model::ModelModule"),
+        FlavourTest::module("LoadingModule"),          FlavourTest::module("ViewPanesModule"),
         FlavourTest::module("ActionsModule"),          FlavourTest::module("AccountsModule"),
         FlavourTest::module("OrderingModule"),         FlavourTest::module("Updater::UpdaterModule"),
         FlavourTest::module("ShellUiModule"),          FlavourTest::optionalPlugin("Debug"),
-        FlavourTest::optionalPlugin("Scripting"),
+        FlavourTest::optionalPlugin("Scripting"),      FlavourTest::module("MeasureToolsModule"),
+        FlavourTest::module("ClearanceModule"),
     };
     EXPECT_EQ(FlavourTest::describeModules(*flavour), expected);
     EXPECT_TRUE(UiCommons::MessageDialogTemplate::getRegisteredTemplates().contains("DM-1"));

@@ -3,13 +3,17 @@
 
 #include "Accounts/AccountsModule.h"
 #include "Actions/ActionsModule.h"
+#include "Clearance/ClearanceModule.h"
 #include "ImplantCatalog/ImplantCatalogModule.h"
 #include "ImplantHandles/ImplantHandlesModule.h"
 #include "Loading/LoadingModule.h"
+#include "MeasureTools/MeasureToolsModule.h"
 #include "Ordering/OrderingModule.h"
 #include "Saving/SavingModule.h"
 #include "ShellUi/ShellUiModule.h"
 #include "UsageTrace/UsageTraceModule.h"
+#include "VekComponents/VekComponentsModule.h"
+#include "ViewPanes/ViewPanesModule.h"
 
 #include "Core/DynamicModuleLoader.h"
 #include "Core/Flavour.h"
@@ -27,9 +31,11 @@ public:
     {
         addModule(new Network::NetworkModule);
         addModule(new UsageTraceModule);
+        addModule(new VekComponentsModule);
         addModule(new Model::ModelModule);
         addModule(new LoadingModule);
         addModule(new SavingModule);
+        addModule(new ViewPanesModule);
         addModule(new ActionsModule);
         addModule(new AccountsModule);
         addModule(new OrderingModule);
@@ -37,6 +43,8 @@ public:
         addModule(new ShellUiModule);
         addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
         addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
+        addModule(new MeasureToolsModule);
+        addModule(new ClearanceModule);
         addModule(new ImplantCatalogModule);
         addModule(new ImplantHandlesModule);
     }

@@ -3,10 +3,14 @@
 
 #include "Accounts/AccountsModule.h"
 #include "Actions/ActionsModule.h"
+#include "Clearance/ClearanceModule.h"
 #include "Loading/LoadingModule.h"
+#include "MeasureTools/MeasureToolsModule.h"
 #include "Ordering/OrderingModule.h"
 #include "ShellUi/ShellUiModule.h"
 #include "UsageTrace/UsageTraceModule.h"
+#include "VekComponents/VekComponentsModule.h"
+#include "ViewPanes/ViewPanesModule.h"
 
 #include "Core/DynamicModuleLoader.h"
 #include "Core/Flavour.h"
@@ -24,8 +28,10 @@ public:
     {
         addModule(new Network::NetworkModule);
         addModule(new UsageTraceModule);
+        addModule(new VekComponentsModule);
         addModule(new Model::ModelModule);
         addModule(new LoadingModule);
+        addModule(new ViewPanesModule);
         addModule(new ActionsModule);
         addModule(new AccountsModule);
         addModule(new OrderingModule);
@@ -33,6 +39,8 @@ public:
         addModule(new ShellUiModule);
         addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
         addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
+        addModule(new MeasureToolsModule);
+        addModule(new ClearanceModule);
     }
 };
 

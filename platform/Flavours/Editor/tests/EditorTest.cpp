@@ -27,11 +27,13 @@ TEST(EditorTest, CreatesTheFlavourWithItsModulesInStartOrderAndSetsUpNothing)
     EXPECT_TRUE(log.contains("Editor: creating flavour."));
     const std::vector<FlavourTest::ModuleEntry> expected = {
         FlavourTest::module("Network::NetworkModule"), FlavourTest::module("UsageTraceModule"),
-        FlavourTest::module("Model::ModelModule"),     FlavourTest::module("LoadingModule"),
-        FlavourTest::module("SavingModule"),           FlavourTest::module("ActionsModule"),
+        FlavourTest::module("VekComponentsModule"),    FlavourTest::module("Model::ModelModule"),
+        FlavourTest::module("LoadingModule"),          FlavourTest::module("SavingModule"),
+        FlavourTest::module("ViewPanesModule"),        FlavourTest::module("ActionsModule"),
         FlavourTest::module("AccountsModule"),         FlavourTest::module("OrderingModule"),
         FlavourTest::module("Updater::UpdaterModule"), FlavourTest::module("ShellUiModule"),
         FlavourTest::optionalPlugin("Debug"),          FlavourTest::optionalPlugin("Scripting"),
+        FlavourTest::module("MeasureToolsModule"),     FlavourTest::module("ClearanceModule"),
         FlavourTest::module("ImplantCatalogModule"),   FlavourTest::module("ImplantHandlesModule"),
     };
     EXPECT_EQ(FlavourTest::describeModules(*flavour), expected);
