@@ -54,6 +54,13 @@ std::optional<Plane<float>> TransparentGeometryProcessorClipPlane(WorldSpaceGeom
     return i_viewProjection * *p_planes->begin();
 }
 
+// One buffer drawn where the other is, clipped alike.
+bool IsSameSurface(WorldSpaceGeometry const& i_a, WorldSpaceGeometry const& i_b)
+{
+    return i_a.GetGeometryBuffer() == i_b.GetGeometryBuffer() && i_a.GetUserClipPlanes() == i_b.GetUserClipPlanes() &&
+           i_a.GetWorldTransform() == i_b.GetWorldTransform();
+}
+
 // The depth and the shading pass of one peeled layer, counted.
 struct LayerOcclusion
 {
@@ -263,10 +270,16 @@ void TransparentGeometryProcessor::PeelLayer(std::vector<MaterialDrawingProgramR
     };
     counted(iop_depthCount, [&] {
         auto const colorMask = state::CreateScopedState(state.ColorMask, c_noColorWrites);
-        for (MaterialDrawingProgramRun const& run : i_runs) {
-            WorldSpaceFaces const& faces = run.GetFaces();
-            auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
-            WorldSpaceGeometry const& geometry = faces.GetGeometry();
+        // The sides of one surface, queued one after the other, write their depths in one draw: the nearest
+        // depth of a pixel is the same whatever the order of its fragments.
+        for (std::size_t first = 0; first < i_runs.size();) {
+            WorldSpaceGeometry const& geometry = i_runs[first].GetFaces().GetGeometry();
+            Flags<FaceOrientation> sides = i_runs[first].GetFaces().GetOrientations();
+            std::size_t next = first + 1;
+            for (; next < i_runs.size() && IsSameSurface(geometry, i_runs[next].GetFaces().GetGeometry()); ++next)
+                sides = sides | i_runs[next].GetFaces().GetOrientations();
+            first = next;
+            auto const orientations = state::CreateScopedState(device.FaceOrientations, sides);
             Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
             if (std::optional<Plane<float>> const plane =
                     TransparentGeometryProcessorClipPlane(geometry, i_viewProjection))

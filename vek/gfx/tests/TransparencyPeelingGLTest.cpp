@@ -162,14 +162,16 @@ protected:
         PassTargetGLTest::TearDown();
     }
 
-    void AddSphere(float i_radius, Point<float, 3> const& i_centre, std::shared_ptr<MaterialDescription> ip_material)
+    // Without a back material the front one serves both sides.
+    void AddSphere(float i_radius, Point<float, 3> const& i_centre, std::shared_ptr<MaterialDescription> ip_material,
+                   std::shared_ptr<MaterialDescription> ip_back = nullptr)
     {
         auto const mesh = TestSupport::icosphere(i_radius, 3);
         std::shared_ptr<VINormals> const normals(CalculateAngleWeightedNormals(*mesh));
         auto const source = TriangleSourceFVMesh::Create(mesh, CreateRenderData(normals));
         auto const node = scenegraph::Geometry::Create(source, source);
         node->SetMaterialDescription(ip_material);
-        node->SetBackfaceMaterialDescription(std::move(ip_material));
+        node->SetBackfaceMaterialDescription(ip_back ? std::move(ip_back) : std::move(ip_material));
         auto const parent = scenegraph::Subtree::Create();
         parent->SetTransform(Matrix<float>::Translate(i_centre[0], i_centre[1], i_centre[2]));
         node->SetParent(parent);
@@ -245,9 +247,11 @@ TEST_F(TransparencyPeelingGLTest, FourNestedTransparentShellsNeedEveryLayerAndGi
 {
     using VekGfxTests::PhongOf;
     // Each shell is peeled twice along a ray through the middle: its front and its back; the innermost shells
-    // lie beyond the four layers there.
-    AddSphere(0.9f, Point<float, 3>(0.0f, 0.0f, -4.0f), PhongOf(0.9f, 0.2f, 0.2f, 0.4f));
-    AddSphere(0.7f, Point<float, 3>(0.05f, 0.0f, -4.0f), PhongOf(0.2f, 0.9f, 0.2f, 0.5f));
+    // lie beyond the four layers there. The outer two have a back material of their own.
+    AddSphere(0.9f, Point<float, 3>(0.0f, 0.0f, -4.0f), PhongOf(0.9f, 0.2f, 0.2f, 0.4f),
+              PhongOf(0.5f, 0.1f, 0.4f, 0.4f));
+    AddSphere(0.7f, Point<float, 3>(0.05f, 0.0f, -4.0f), PhongOf(0.2f, 0.9f, 0.2f, 0.5f),
+              PhongOf(0.1f, 0.5f, 0.5f, 0.5f));
     AddSphere(0.5f, Point<float, 3>(0.0f, 0.05f, -4.0f), PhongOf(0.2f, 0.2f, 0.9f, 0.6f));
     AddSphere(0.3f, Point<float, 3>(0.0f, 0.0f, -4.05f), PhongOf(0.9f, 0.9f, 0.2f, 0.7f));
     AddSphere(0.5f, Point<float, 3>(1.2f, 0.0f, -4.0f), PhongOf(0.6f, 0.6f, 0.6f));
