@@ -25,8 +25,8 @@ namespace TestGL {
 // A GL function table of recording functions: every call, with its arguments, in order, as text such as
 // "glViewport(0, 0, 1, 1)". It hands out names per object kind and answers queries as a test sets them:
 // integer limits, compile and link status and logs, injected errors, frame-buffer status and buffer storage
-// (glMapBuffer gives heap memory of the buffer's size). One FakeGL at a time per process; its calls may come
-// from any thread.
+// (glMapBuffer gives heap memory of the buffer's size); every query object reads 1. One FakeGL at a time per process;
+// its calls may come from any thread.
 class FakeGL
 {
 public:
@@ -82,6 +82,7 @@ private:
         VertexArrays,
         Shaders,
         Programs,
+        Queries,
         KindCount
     };
     struct BufferObject
@@ -228,6 +229,11 @@ template <vek::GLSlot Slot, class Result, class... Args> Result FakeGL::Invoke(A
         return gl.Generate(Textures, i_args...);
     else if constexpr (Slot == GLSlot::glGenVertexArrays)
         return gl.Generate(VertexArrays, i_args...);
+    else if constexpr (Slot == GLSlot::glGenQueries)
+        return gl.Generate(Queries, i_args...);
+    else if constexpr (Slot == GLSlot::glGetQueryObjectuiv)
+        // Every query is done and counted samples, so that work depending on one goes on as without it.
+        return [](GLuint, GLenum, GLuint* op_value) { *op_value = 1; }(i_args...);
     else if constexpr (Slot == GLSlot::glCreateShader)
         return gl.Create(Shaders);
     else if constexpr (Slot == GLSlot::glCreateProgram)

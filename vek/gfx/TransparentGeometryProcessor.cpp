@@ -6,6 +6,7 @@
 #include "vek/gfx/FrameBuffer.h"
 #include "vek/gfx/GLFunctions.h"
 #include "vek/gfx/GeometryBuffer.h"
+#include "vek/gfx/Internal/OcclusionQuery.h"
 #include "vek/gfx/Internal/RenderPassSupport.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
@@ -17,6 +18,9 @@
 #include "vek/gfx/gl/ScopedState.h"
 #include "vek/math3d/Plane.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -48,6 +52,78 @@ std::optional<Plane<float>> TransparentGeometryProcessorClipPlane(WorldSpaceGeom
     if (!p_planes || p_planes->IsEmpty())
         return std::nullopt;
     return i_viewProjection * *p_planes->begin();
+}
+
+// One buffer drawn where the other is, clipped alike.
+bool IsSameSurface(WorldSpaceGeometry const& i_a, WorldSpaceGeometry const& i_b)
+{
+    return i_a.GetGeometryBuffer() == i_b.GetGeometryBuffer() && i_a.GetUserClipPlanes() == i_b.GetUserClipPlanes() &&
+           i_a.GetWorldTransform() == i_b.GetWorldTransform();
+}
+
+// The depth and the shading pass of one peeled layer, counted.
+struct LayerOcclusion
+{
+    explicit LayerOcclusion(unsigned int i_target) : depth(i_target), shading(i_target) {}
+
+    OcclusionQuery depth;
+    OcclusionQuery shading;
+};
+
+// The pixels the transparent surfaces can cover, a pixel wider on each side; empty when their bounds do not tell
+// (a corner behind the eye, a surface without bounds).
+std::optional<RectPixels> TransparentSurfacesRect(std::vector<MaterialDrawingProgramRun> const& i_runs,
+                                                  Matrix<float> const& i_viewProjection, SizePixels const& i_viewport)
+{
+    double low[2] = {HUGE_VAL, HUGE_VAL};
+    double high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (MaterialDrawingProgramRun const& run : i_runs) {
+        WorldSpaceGeometry const& geometry = run.GetFaces().GetGeometry();
+        Rect<float, 3> const bounds = geometry.GetGeometryBuffer()->GetBounds();
+        if (bounds.IsEmpty())
+            return std::nullopt;
+        Matrix<float> const modelToClip = i_viewProjection * geometry.GetWorldTransform();
+        Point<float, 3> const& origin = bounds.GetOrigin();
+        Vector<float, 3> const& extent = bounds.GetExtent();
+        for (int corner = 0; corner < 8; ++corner) {
+            double const position[4] = {origin[0] + ((corner & 1) ? extent[0] : 0.0f),
+                                        origin[1] + ((corner & 2) ? extent[1] : 0.0f),
+                                        origin[2] + ((corner & 4) ? extent[2] : 0.0f), 1.0};
+            double clip[4] = {0.0, 0.0, 0.0, 0.0};
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    clip[row] += double(modelToClip(row, column)) * position[column];
+            if (!(clip[3] > 0.0))
+                return std::nullopt;
+            for (int axis = 0; axis < 2; ++axis) {
+                double const window = (clip[axis] / clip[3] + 1.0) * 0.5;
+                low[axis] = std::min(low[axis], window);
+                high[axis] = std::max(high[axis], window);
+            }
+        }
+    }
+    double const extent[2] = {double(i_viewport.GetWidth()), double(i_viewport.GetHeight())};
+    int from[2];
+    int to[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(low[axis] <= high[axis]))
+            return std::nullopt;
+        from[axis] = int(std::clamp(std::floor(low[axis] * extent[axis]) - 1.0, 0.0, extent[axis]));
+        to[axis] = int(std::clamp(std::ceil(high[axis] * extent[axis]) + 1.0, 0.0, extent[axis]));
+    }
+    return RectPixels(from[0], from[1], std::size_t(std::max(0, to[0] - from[0])),
+                      std::size_t(std::max(0, to[1] - from[1])));
+}
+
+// The part of one rectangle inside another.
+RectPixels ScissorIntersection(RectPixels const& i_a, RectPixels const& i_b)
+{
+    long const left = std::max<long>(i_a.GetOriginX(), i_b.GetOriginX());
+    long const bottom = std::max<long>(i_a.GetOriginY(), i_b.GetOriginY());
+    long const right = std::min<long>(i_a.GetOriginX() + long(i_a.GetWidth()), i_b.GetOriginX() + long(i_b.GetWidth()));
+    long const top = std::min<long>(i_a.GetOriginY() + long(i_a.GetHeight()), i_b.GetOriginY() + long(i_b.GetHeight()));
+    return RectPixels(int(left), int(bottom), std::size_t(std::max(0L, right - left)),
+                      std::size_t(std::max(0L, top - bottom)));
 }
 
 } // namespace
@@ -95,7 +171,38 @@ void TransparentGeometryProcessor::Process()
     bool const blit = mp_layerFrameBufferA->CanBlitFrom(p_target, depthAndStencil);
     Matrix<float> const viewProjection = device.GetViewProjection();
     ContextState& state = *device.GetContextState();
+
+    // Nothing outside the surfaces' rectangle changes: every pass, the composite included, is cut to it.
+    std::optional<RectPixels> rect = TransparentSurfacesRect(runs, viewProjection, state.Viewport.Top());
+    if (rect && state.ScissorTest.Top())
+        rect = ScissorIntersection(*rect, state.ScissorRect.Top());
+    if (rect && rect->IsEmpty())
+        return;
+    state::ScopedState<state::SingleStateTracker<bool>> scissorTest;
+    state::ScopedState<state::SingleStateTracker<RectPixels>> scissorRect;
+    if (rect) {
+        scissorRect = state::CreateScopedState(state.ScissorRect, *rect);
+        scissorTest = state::CreateScopedState(state.ScissorTest, true);
+    }
+
+    // A later layer whose depth pass found nothing to peel and whose shading pass added nothing leaves every
+    // layer after it the same depth to peel from, so they add nothing either: peeling stops there. Its counts
+    // are read once drawn, without waiting for them.
+    unsigned int const queryTarget = OcclusionQuery::GetTarget();
+    std::vector<std::unique_ptr<LayerOcclusion>> occlusions;
+    auto const nothingLeft = [&occlusions] {
+        for (std::unique_ptr<LayerOcclusion> const& p_layer : occlusions) {
+            std::optional<bool> const depth = p_layer->depth.AnyFragmentPassed();
+            std::optional<bool> const shading = depth && !*depth ? p_layer->shading.AnyFragmentPassed() : std::nullopt;
+            if (shading && !*shading)
+                return true;
+        }
+        return false;
+    };
+
     for (std::size_t layer = 0; layer < m_layerCount; ++layer) {
+        if (nothingLeft())
+            break;
         bool const even = layer % 2 == 0;
         std::shared_ptr<FrameBuffer> const& p_layer = even ? mp_layerFrameBufferA : mp_layerFrameBufferB;
         auto const frameBuffer = state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(p_layer));
@@ -108,7 +215,14 @@ void TransparentGeometryProcessor::Process()
             for (MaterialDrawingProgramRun const& run : runs)
                 run.Run(p_resources);
         } else {
-            PeelLayer(runs, even ? mp_layerDepthTextureB : mp_layerDepthTextureA, viewProjection);
+            if (layer > 1 && nothingLeft())
+                break;
+            std::unique_ptr<LayerOcclusion> p_occlusion =
+                queryTarget ? std::make_unique<LayerOcclusion>(queryTarget) : nullptr;
+            PeelLayer(runs, even ? mp_layerDepthTextureB : mp_layerDepthTextureA, viewProjection,
+                      p_occlusion ? &p_occlusion->depth : nullptr, p_occlusion ? &p_occlusion->shading : nullptr);
+            if (p_occlusion)
+                occlusions.push_back(std::move(p_occlusion));
         }
     }
     mp_layerFrameBufferA->DiscardContents(false, true, true);
@@ -143,16 +257,29 @@ void TransparentGeometryProcessor::InitialiseLayerDepth(std::vector<WorldSpaceFa
 
 void TransparentGeometryProcessor::PeelLayer(std::vector<MaterialDrawingProgramRun> const& i_runs,
                                              std::shared_ptr<Texture2D> const& ip_previousDepth,
-                                             Matrix<float> const& i_viewProjection)
+                                             Matrix<float> const& i_viewProjection, OcclusionQuery* iop_depthCount,
+                                             OcclusionQuery* iop_shadingCount)
 {
     Device& device = *mp_context->GetDevice();
     ContextState& state = *device.GetContextState();
-    {
+    auto const counted = [](OcclusionQuery* iop_count, auto&& i_draw) {
+        if (iop_count)
+            iop_count->Count(i_draw);
+        else
+            i_draw();
+    };
+    counted(iop_depthCount, [&] {
         auto const colorMask = state::CreateScopedState(state.ColorMask, c_noColorWrites);
-        for (MaterialDrawingProgramRun const& run : i_runs) {
-            WorldSpaceFaces const& faces = run.GetFaces();
-            auto const orientations = state::CreateScopedState(device.FaceOrientations, faces.GetOrientations());
-            WorldSpaceGeometry const& geometry = faces.GetGeometry();
+        // The sides of one surface, queued one after the other, write their depths in one draw: the nearest
+        // depth of a pixel is the same whatever the order of its fragments.
+        for (std::size_t first = 0; first < i_runs.size();) {
+            WorldSpaceGeometry const& geometry = i_runs[first].GetFaces().GetGeometry();
+            Flags<FaceOrientation> sides = i_runs[first].GetFaces().GetOrientations();
+            std::size_t next = first + 1;
+            for (; next < i_runs.size() && IsSameSurface(geometry, i_runs[next].GetFaces().GetGeometry()); ++next)
+                sides = sides | i_runs[next].GetFaces().GetOrientations();
+            first = next;
+            auto const orientations = state::CreateScopedState(device.FaceOrientations, sides);
             Matrix<float> const modelViewProjection = i_viewProjection * geometry.GetWorldTransform();
             if (std::optional<Plane<float>> const plane =
                     TransparentGeometryProcessorClipPlane(geometry, i_viewProjection))
@@ -161,14 +288,16 @@ void TransparentGeometryProcessor::PeelLayer(std::vector<MaterialDrawingProgramR
             else
                 mp_depthPeelingProgram->Run(geometry.GetGeometryBuffer(), modelViewProjection, ip_previousDepth);
         }
-    }
+    });
     // Only the fragments at the peeled depth pass, each going under the layers before it.
     auto const blendFunction = state::CreateScopedState(state.BlendFunction, c_underBlending);
     auto const blending = state::CreateScopedState(state.Blend, true);
     auto const depthFunction = state::CreateScopedState(state.DepthFunc, GLenum(GL_EQUAL));
     std::shared_ptr<ResourceLibrary> const p_resources = mp_context->GetResources();
-    for (MaterialDrawingProgramRun const& run : i_runs)
-        run.Run(p_resources);
+    counted(iop_shadingCount, [&] {
+        for (MaterialDrawingProgramRun const& run : i_runs)
+            run.Run(p_resources);
+    });
 }
 
 void TransparentGeometryProcessor::Composite()

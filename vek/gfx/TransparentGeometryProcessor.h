@@ -17,6 +17,7 @@ class DepthPeelingDrawingProgram;
 class FrameBuffer;
 class GeometryBuffer;
 class IFrameBuffer;
+class OcclusionQuery;
 class RenderContext;
 class Texture2D;
 class TextureDrawingProgram;
@@ -56,8 +57,10 @@ private:
     void InitialiseLayerDepth(std::vector<WorldSpaceFaces> const& i_opaque, FrameBuffer& io_layer,
                               std::shared_ptr<IFrameBuffer> const& ip_target, bool i_blit,
                               Matrix<float> const& i_viewProjection);
+    // Counts what the depth and the shading pass let through when given queries.
     void PeelLayer(std::vector<MaterialDrawingProgramRun> const& i_runs,
-                   std::shared_ptr<Texture2D> const& ip_previousDepth, Matrix<float> const& i_viewProjection);
+                   std::shared_ptr<Texture2D> const& ip_previousDepth, Matrix<float> const& i_viewProjection,
+                   OcclusionQuery* iop_depthCount, OcclusionQuery* iop_shadingCount);
     void Composite();
 
     std::shared_ptr<RenderContext> mp_context;

@@ -10,6 +10,7 @@
 #include "vek/gfx/MaterialDrawingProgram.h"
 #include "vek/gfx/MaterialDrawingProgramFactory.h"
 #include "vek/gfx/MaterialDrawingProgramRun.h"
+#include "vek/gfx/QuadTriangleSource.h"
 #include "vek/gfx/ToothMaterialDescription.h"
 #include "vek/gfx/UserClipPlanes.h"
 #include "vek/gfx/WorldSpaceFaces.h"
@@ -408,6 +409,96 @@ TEST_F(SimpleRenderVisitorTest, OneMaterialOnBothSidesIsProcessedOnceAndTwoMater
             draws.emplace_back(draw.material, draw.orientation);
         EXPECT_EQ(row.draws, draws);
     }
+}
+
+// Seen from outside through a projection that shows the outside as front faces, the back faces of a closed opaque
+// box can never show: they are left out. Whatever may show the inside keeps them.
+TEST_F(SimpleRenderVisitorTest, ClosedOpaqueSurfaceSeenFromOutsideLeavesItsBackFacesOut)
+{
+    auto const p_opaque = std::make_shared<CountedMaterial>();
+    auto const p_other = std::make_shared<CountedMaterial>();
+    auto const p_glass = std::make_shared<CountedMaterial>(0.5f);
+    auto const p_tooth = ToothMaterialDescription::Create();
+    auto const quad = [] {
+        return scenegraph::Geometry::Create(
+            QuadTriangleSource::Create({Point<float, 3>(0, 0, 0.5f), 0, 0}, {Point<float, 3>(1, 0, 0.5f), 1, 0},
+                                       {Point<float, 3>(1, 1, 0.5f), 1, 1}, {Point<float, 3>(0, 1, 0.5f), 0, 1}),
+            nullptr);
+    };
+    struct Row
+    {
+        char const* name;
+        std::shared_ptr<MaterialDescription> front;
+        std::shared_ptr<MaterialDescription> back;
+        std::function<void(scenegraph::Geometry&, scenegraph::Subtree&)> setUp;
+        GLenum depthFunction;
+        std::vector<unsigned> processed;
+    };
+    auto const nothing = [](scenegraph::Geometry&, scenegraph::Subtree&) {};
+    Row const rows[] = {
+        {"two opaque materials", p_opaque, p_other, nothing, GL_LESS, {c_simpleRenderVisitorFront}},
+        {"one opaque material", p_opaque, p_opaque, nothing, GL_LESS, {c_simpleRenderVisitorFront}},
+        {"front only", p_opaque, nullptr, nothing, GL_LESS, {c_simpleRenderVisitorFront}},
+        {"transparent front", p_glass, p_other, nothing, GL_LESS, {c_simpleRenderVisitorFront, c_back}},
+        {"transparent back", p_opaque, p_glass, nothing, GL_LESS, {c_simpleRenderVisitorFront, c_back}},
+        {"tooth", p_tooth, p_tooth, nothing, GL_LESS, {c_both}},
+        {"clipped",
+         p_opaque,
+         p_other,
+         [](scenegraph::Geometry& io_node, scenegraph::Subtree&) { io_node.SetUserClipPlanes(ClipAtX(0.5f)); },
+         GL_LESS,
+         {c_simpleRenderVisitorFront, c_back}},
+        {"clipped above",
+         p_opaque,
+         p_other,
+         [](scenegraph::Geometry&, scenegraph::Subtree& io_parent) { io_parent.SetUserClipPlanes(ClipAtX(0.5f)); },
+         GL_LESS,
+         {c_simpleRenderVisitorFront, c_back}},
+        {"mirrored",
+         p_opaque,
+         p_other,
+         [](scenegraph::Geometry& io_node, scenegraph::Subtree&) {
+             io_node.SetTransform(Matrix<float>::Scale(-1.0f, 1.0f, 1.0f));
+         },
+         GL_LESS,
+         {c_simpleRenderVisitorFront, c_back}},
+        {"cut by the near plane",
+         p_opaque,
+         p_other,
+         [](scenegraph::Geometry& io_node, scenegraph::Subtree&) {
+             io_node.SetTransform(Matrix<float>::Translate(0.0f, 0.0f, 1.5f));
+         },
+         GL_LESS,
+         {c_simpleRenderVisitorFront, c_back}},
+        {"ties in depth pass", p_opaque, p_other, nothing, GL_LEQUAL, {c_simpleRenderVisitorFront, c_back}},
+    };
+    // Orthographic: depth -z / 2, the near plane at z = 2.
+    mp_device->SetProjection(Matrix<float>::Scale(1.0f, 1.0f, -0.5f));
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        mp_passes->Forget();
+        auto const p_node = Box(row.front, row.back);
+        auto const p_parent = Root({p_node});
+        row.setUp(*p_node, *p_parent);
+        mp_device->GetContextState()->DepthFunc.Push(row.depthFunction);
+        Root({p_parent})->Accept(*mp_visitor);
+        mp_device->GetContextState()->DepthFunc.Pop();
+        std::vector<unsigned> processed;
+        for (WorldSpaceFaces const& faces : mp_passes->volumeOccluders)
+            processed.push_back(Bits(faces.GetOrientations()));
+        EXPECT_EQ(row.processed, processed);
+    }
+
+    SCOPED_TRACE("open surface");
+    mp_passes->Forget();
+    auto const p_open = quad();
+    p_open->SetMaterialDescription(p_opaque);
+    p_open->SetBackfaceMaterialDescription(p_other);
+    Root({p_open})->Accept(*mp_visitor);
+    std::vector<unsigned> processed;
+    for (WorldSpaceFaces const& faces : mp_passes->volumeOccluders)
+        processed.push_back(Bits(faces.GetOrientations()));
+    EXPECT_EQ((std::vector<unsigned>{c_simpleRenderVisitorFront, c_back}), processed);
 }
 
 TEST_F(SimpleRenderVisitorTest, OpaqueToothFrontFacesGoToTheTeethPassAndBackFacesAreDrawnAtOnce)

@@ -55,14 +55,14 @@ TEST(GLVersion, ComparisonsNeverOrderESAgainstDesktop)
 
 TEST(GLFunctions, SlotsFollowTheListWithTheTwoESEntriesInPlace)
 {
-    static_assert(sizeof(vek::GLFunctions) == 82 * sizeof(void*), "82 slots");
-    EXPECT_EQ(82, static_cast<int>(vek::GLSlot::Count));
+    static_assert(sizeof(vek::GLFunctions) == 88 * sizeof(void*), "88 slots");
+    EXPECT_EQ(88, static_cast<int>(vek::GLSlot::Count));
     EXPECT_EQ(0u, offsetof(vek::GLFunctions, glActiveTexture));
-    EXPECT_EQ(81 * sizeof(void*), offsetof(vek::GLFunctions, glViewport));
-    EXPECT_EQ(33 * sizeof(void*), offsetof(vek::GLFunctions, esDiscardFramebuffer));
-    EXPECT_EQ(59 * sizeof(void*), offsetof(vek::GLFunctions, esResolveMultisampleFramebuffer));
-    EXPECT_STREQ("glGenVertexArrays", TestGL::GetGLSlotName(static_cast<vek::GLSlot>(44)));
-    EXPECT_STREQ("glGenerateMipmap", TestGL::GetGLSlotName(static_cast<vek::GLSlot>(45)));
+    EXPECT_EQ(87 * sizeof(void*), offsetof(vek::GLFunctions, glViewport));
+    EXPECT_EQ(35 * sizeof(void*), offsetof(vek::GLFunctions, esDiscardFramebuffer));
+    EXPECT_EQ(65 * sizeof(void*), offsetof(vek::GLFunctions, esResolveMultisampleFramebuffer));
+    EXPECT_STREQ("glGenVertexArrays", TestGL::GetGLSlotName(static_cast<vek::GLSlot>(49)));
+    EXPECT_STREQ("glGenerateMipmap", TestGL::GetGLSlotName(static_cast<vek::GLSlot>(50)));
 
     // The desktop entry points are in ascending byte order.
     std::string previous;

@@ -5,6 +5,7 @@
 #include "vek/gfx/HighlightedWorldSpaceGeometry.h"
 #include "vek/gfx/IGeometryBuffer.h"
 #include "vek/gfx/Internal/RenderPasses.h"
+#include "vek/gfx/Internal/SurfaceClosure.h"
 #include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/MaterialDescription.h"
 #include "vek/gfx/MaterialDrawingProgram.h"
@@ -12,6 +13,7 @@
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/ToothMaterialDescription.h"
+#include "vek/gfx/UserClipPlanes.h"
 #include "vek/gfx/WorldSpaceFaces.h"
 #include "vek/gfx/WorldSpaceVolume.h"
 #include "vek/gfx/gl/ContextState.h"
@@ -23,6 +25,7 @@
 #include "vek/gfx/treequencer/ScopedNode.h"
 
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -45,6 +48,32 @@ bool HasFaces(Flags<FaceOrientation> i_orientations, FaceOrientation i_side)
 
 } // namespace
 
+// The shapes of the surfaces drawn, read once per geometry source and forgotten with the source.
+class SurfaceShapes
+{
+public:
+    SurfaceShape const& Get(std::shared_ptr<IGeometrySource> const& ip_source)
+    {
+        auto found = m_shapes.find(ip_source.get());
+        if (found != m_shapes.end() && found->second.first.lock() == ip_source)
+            return found->second.second;
+        if (found != m_shapes.end())
+            m_shapes.erase(found);
+        DropExpired();
+        return m_shapes.emplace(ip_source.get(), std::make_pair(ip_source, GetSurfaceShape(*ip_source)))
+            .first->second.second;
+    }
+
+private:
+    void DropExpired()
+    {
+        for (auto entry = m_shapes.begin(); entry != m_shapes.end();)
+            entry = entry->second.first.expired() ? m_shapes.erase(entry) : std::next(entry);
+    }
+
+    std::map<IGeometrySource const*, std::pair<std::weak_ptr<IGeometrySource>, SurfaceShape>> m_shapes;
+};
+
 SimpleRenderVisitor::SimpleRenderVisitor(std::shared_ptr<RenderContext> ip_render_context,
                                          std::shared_ptr<LightingSetupDescription> ip_lighting_setup)
     : SimpleRenderVisitor(
@@ -57,7 +86,7 @@ SimpleRenderVisitor::SimpleRenderVisitor(std::shared_ptr<RenderContext> ip_rende
                                          std::shared_ptr<LightingSetupDescription> ip_lighting_setup,
                                          std::unique_ptr<RenderPasses> ip_passes)
     : mp_renderContext(CheckedContext(std::move(ip_render_context))), mp_lightingSetup(std::move(ip_lighting_setup)),
-      mp_passes(std::move(ip_passes))
+      mp_passes(std::move(ip_passes)), mp_surfaceShapes(std::make_unique<SurfaceShapes>())
 {
     if (!mp_lightingSetup)
         throw std::invalid_argument("ip_lighting_setup cannot be a null pointer");
@@ -91,12 +120,15 @@ void SimpleRenderVisitor::Visit(scenegraph::Geometry& io_geometry)
     if (p_front || p_back) {
         WorldSpaceGeometry const geometry(p_buffer, world, m_clipPlanes.GetWorldSpace());
         auto const depthTest = state::CreateScopedState(device.GetContextState()->DepthTest, true);
+        bool const backHidden = p_front && AreBackFacesHidden(p_source, world, *p_front, p_back.get());
         if (p_front == p_back) {
-            ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Front | FaceOrientation::Back), p_front);
+            ProcessFaces(WorldSpaceFaces(geometry, backHidden ? Flags<FaceOrientation>(FaceOrientation::Front)
+                                                              : FaceOrientation::Front | FaceOrientation::Back),
+                         p_front);
         } else {
             if (p_front)
                 ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Front), p_front);
-            if (p_back)
+            if (p_back && !backHidden)
                 ProcessFaces(WorldSpaceFaces(geometry, FaceOrientation::Back), p_back);
         }
     }
@@ -160,6 +192,28 @@ void SimpleRenderVisitor::PostProcess()
 std::shared_ptr<IGeometryBuffer> SimpleRenderVisitor::GetGeometryBuffer(std::shared_ptr<IGeometrySource> ip_source)
 {
     return mp_renderContext->GetResources()->GetGeometry().FindOrCreate(ip_source);
+}
+
+bool SimpleRenderVisitor::AreBackFacesHidden(std::shared_ptr<IGeometrySource> const& ip_source,
+                                             Matrix<float> const& i_world, MaterialDescription const& i_front,
+                                             MaterialDescription const* ip_back)
+{
+    // A clip plane or a transparent side shows the inside. Teeth are left as they are: their fronts are drawn
+    // after the backs, so a tie in depth keeps the back.
+    auto const drawnOpaque = [](MaterialDescription const& i_material) {
+        return !IsTransparent(i_material.GetOpacity()) && !dynamic_cast<ToothMaterialDescription const*>(&i_material);
+    };
+    if (!drawnOpaque(i_front) || (ip_back && !drawnOpaque(*ip_back)))
+        return false;
+    std::shared_ptr<UserClipPlanes const> const p_planes = m_clipPlanes.GetWorldSpace();
+    if (p_planes && !p_planes->IsEmpty())
+        return false;
+    // Only a strict depth test without stencil work keeps the front face over a back face of equal depth.
+    Device& device = *mp_renderContext->GetDevice();
+    ContextState const& state = *device.GetContextState();
+    if (state.DepthFunc.Top() != GL_LESS || state.StencilTest.Top())
+        return false;
+    return vek::AreBackFacesHidden(mp_surfaceShapes->Get(ip_source), device.GetViewProjection() * i_world);
 }
 
 void SimpleRenderVisitor::ProcessFaces(WorldSpaceFaces const& i_faces,

@@ -20,6 +20,7 @@ class WorldSpaceFaces;
 namespace treequencer {
 
 class RenderPasses;
+class SurfaceShapes;
 
 // Draws a scene graph into the device's current frame buffer: opaque surfaces at once during the walk, and
 // teeth, transparent surfaces, volumes and highlight halos handed to the passes that PostProcess then runs in
@@ -62,6 +63,9 @@ public:
 
 private:
     std::shared_ptr<IGeometryBuffer> GetGeometryBuffer(std::shared_ptr<IGeometrySource> ip_source);
+    // Whether the back faces of the node's surface, drawn with its materials, can never show: they are left out.
+    bool AreBackFacesHidden(std::shared_ptr<IGeometrySource> const& ip_source, Matrix<float> const& i_world,
+                            MaterialDescription const& i_front, MaterialDescription const* ip_back);
     void ProcessFaces(WorldSpaceFaces const& i_faces, std::shared_ptr<MaterialDescription> const& ip_material);
     // Throws std::runtime_error when no program draws the material under the lighting setup.
     std::shared_ptr<MaterialDrawingProgram>
@@ -73,6 +77,7 @@ private:
     std::shared_ptr<LightingSetupDescription> mp_lightingSetup;
     std::unique_ptr<RenderPasses> mp_passes;
     UserClipPlanesStack m_clipPlanes;
+    std::unique_ptr<SurfaceShapes> mp_surfaceShapes;
 };
 
 } // namespace treequencer

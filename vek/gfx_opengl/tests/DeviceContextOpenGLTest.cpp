@@ -46,11 +46,11 @@ std::vector<Slot> SlotsOf(vek::GLFunctions const& i_table)
 TEST(DeviceContextOpenGL, TableHoldsEveryDesktopEntryPoint)
 {
     std::vector<Slot> const slots = SlotsOf(UnboundContext(vek::GLVersion(3, 2, false)).CreateGLFunctions_());
-    ASSERT_EQ(82u, slots.size());
+    ASSERT_EQ(88u, slots.size());
     EXPECT_EQ("glActiveTexture", slots.front().name);
     EXPECT_EQ("glViewport", slots.back().name);
-    EXPECT_EQ("glDiscardFramebufferEXT", slots[33].name);
-    EXPECT_EQ("glResolveMultisampleFramebufferAPPLE", slots[59].name);
+    EXPECT_EQ("glDiscardFramebufferEXT", slots[35].name);
+    EXPECT_EQ("glResolveMultisampleFramebufferAPPLE", slots[65].name);
     EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end(), [](Slot const& i_a, Slot const& i_b) {
         return std::strcmp(i_a.name.c_str(), i_b.name.c_str()) < 0;
     }));
@@ -58,7 +58,7 @@ TEST(DeviceContextOpenGL, TableHoldsEveryDesktopEntryPoint)
     void* const p_library = dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(nullptr, p_library);
     for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-        if (slot == 33 || slot == 59) {
+        if (slot == 35 || slot == 65) {
             EXPECT_EQ(nullptr, slots[slot].address) << slots[slot].name;
         } else {
             EXPECT_NE(nullptr, slots[slot].address) << slots[slot].name;
