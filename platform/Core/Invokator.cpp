@@ -18,6 +18,7 @@ namespace {
 // Qt is not built with the thread sanitizer, so it cannot see that its event queue orders the call after what the
 // queuing thread did before. Qt moves the call into its queued event last of all the queuing thread's writes to
 // that event, so the move marks the hand-over there; the call and its end take it on the thread that runs them.
+// The run marks it again for the thread that drops the emptied call.
 class GuardedCall
 {
 public:
@@ -43,10 +44,15 @@ public:
     void operator()()
     {
         Utilities::takeHandOver(this);
-        if (m_hasContext && !m_context)
-            return;
-        if (m_function)
-            m_function();
+        {
+            // Qt may drop its last reference to the call on the queuing thread after the call has run: what the
+            // function holds ends here, on the thread that ran it.
+            const std::function<void()> function = std::move(m_function);
+            const QPointer<QObject> context = std::move(m_context);
+            if ((!m_hasContext || context) && function)
+                function();
+        }
+        Utilities::markHandOver(this);
     }
 
 private:
