@@ -73,6 +73,15 @@ void Invokator::invokeInGuiThread(std::function<void()> function, QObject* conte
     QMetaObject::invokeMethod(application, GuardedCall(std::move(function), context), Qt::QueuedConnection);
 }
 
+void Invokator::invokeInThreadOf(QObject* context, std::function<void()> function)
+{
+    if (!context) {
+        LOGGER_ERROR("Invokator", "no context object, function dropped.");
+        return;
+    }
+    QMetaObject::invokeMethod(context, GuardedCall(std::move(function), context), Qt::QueuedConnection);
+}
+
 void Invokator::invokeInCurrentThread(std::function<void()> function, QObject* context)
 {
     GuardedCall call(std::move(function), context);

@@ -72,6 +72,24 @@ TEST(Invokator, CallIsDroppedWhenItsContextDied)
     EXPECT_FALSE(ranDead);
 }
 
+TEST(Invokator, CallInTheThreadOfAContextRunsThereOrNotAtAll)
+{
+    QObject alive;
+    auto dead = std::make_unique<QObject>();
+    std::atomic<QThread*> ranOn{nullptr};
+    bool ranDead = false;
+    std::thread worker([&alive, &ranOn] {
+        Core::Invokator::invokeInThreadOf(&alive, [&ranOn] { ranOn = QThread::currentThread(); });
+    });
+    worker.join();
+    Core::Invokator::invokeInThreadOf(dead.get(), [&ranDead] { ranDead = true; });
+    dead.reset();
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranOn] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn.load(), alive.thread());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranDead);
+}
+
 TEST(Invokator, CurrentThreadCallRunsLaterOnThatThread)
 {
     QThread* worker = nullptr;
