@@ -2,6 +2,7 @@
 
 #include "Actions/ChangeAction.h"
 #include "Core/Initializer.h"
+#include "Core/Invokator.h"
 #include "Core/ObjectsPool.h"
 #include "ImplantCatalog/ChangeImplantDialog.h"
 #include "ImplantCatalog/ImplantCatalogModule.h"
@@ -28,9 +29,6 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/ILayer3Vector3f.h"
 
-#include "Utilities/ThreadSanitizer.h"
-
-#include <QCoreApplication>
 #include <QPixmap>
 #include <QThreadPool>
 
@@ -423,31 +421,26 @@ void ChangeImplantController::loadMesh(const QString& path, quint64 request)
 {
     // Read here, on the controller's thread; the worker gets a copy and never logs it.
     const std::string password = Settings::getMeshPassword().toStdString();
+    // Made here and only moved by the worker: the guard is tested, copied and dropped on the controller's thread.
     QPointer<ChangeImplantController> self(this);
-    QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([path, password, self, request] {
-        auto file = std::make_shared<Internal::ImplantMeshFile>(Internal::readImplantMeshFile(path, password));
-        Utilities::markHandOver(file.get());
-        // Queued to the application object, which outlives the controller; the pointer is tested there, on the
-        // controller's thread.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, request, file] {
-                Utilities::takeHandOver(file.get());
-                if (!self)
-                    return;
-                switch (file->outcome) {
-                case Internal::ImplantMeshFile::Outcome::Loaded:
-                    emit self->meshLoaded(file->meshes, file->renderNormals, request);
-                    break;
-                case Internal::ImplantMeshFile::Outcome::Refused:
-                    emit self->errorOccurred(&invalid_mesh_error_dialog_template, false, request);
-                    break;
-                case Internal::ImplantMeshFile::Outcome::Failed:
-                    emit self->errorOccurred(&invalid_mesh_error_dialog_template, true, request);
-                    break;
-                }
-            },
-            Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start(new Utilities::RunnableFunction([path, password, self, request]() mutable {
+        Internal::ImplantMeshFile file = Internal::readImplantMeshFile(path, password);
+        // The read meshes move to the controller's thread with the call and end there.
+        Core::Invokator::invokeInGuiThread([self = std::move(self), file = std::move(file), request] {
+            if (!self)
+                return;
+            switch (file.outcome) {
+            case Internal::ImplantMeshFile::Outcome::Loaded:
+                emit self->meshLoaded(file.meshes, file.renderNormals, request);
+                break;
+            case Internal::ImplantMeshFile::Outcome::Refused:
+                emit self->errorOccurred(&invalid_mesh_error_dialog_template, false, request);
+                break;
+            case Internal::ImplantMeshFile::Outcome::Failed:
+                emit self->errorOccurred(&invalid_mesh_error_dialog_template, true, request);
+                break;
+            }
+        });
     }));
 }
 

@@ -22,6 +22,10 @@ public:
     // Runs the function later, once, from the calling thread's event loop. A thread without an event loop runs
     // it at once.
     static void invokeInCurrentThread(std::function<void()> function, QObject* context = nullptr);
+
+    // Runs the function later from the event loop of the context's thread, also when called on that thread; dropped
+    // when the context is gone by then. Callable from any thread while the context lives.
+    static void invokeInThreadOf(QObject* context, std::function<void()> function);
 };
 
 } // namespace Core

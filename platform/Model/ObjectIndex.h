@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Object.h"
 #include "Model/Index.h"
+#include "ModelExport.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace Model {
@@ -34,6 +35,10 @@ public:
 signals:
     void added(std::shared_ptr<Model::Dom::Object> object);
     void removed(std::shared_ptr<Model::Dom::Object> object);
+
+private:
+    // Runs a change of the document index now on this index's thread, later from its event loop on another.
+    void inOwnThread(std::function<void()> change);
 };
 
 } // namespace Model

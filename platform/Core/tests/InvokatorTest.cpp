@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <thread>
+#include <vector>
 
 TEST(Invokator, GuiThreadCallRunsLaterFromTheEventLoop)
 {
@@ -27,10 +29,32 @@ TEST(Invokator, GuiThreadCallRunsLaterFromTheEventLoop)
 TEST(Invokator, CallFromWorkerRunsOnTheGuiThread)
 {
     std::atomic<QThread*> ranOn{nullptr};
-    std::thread worker([&ranOn] { Core::Invokator::invokeInGuiThread([&ranOn] { ranOn = QThread::currentThread(); }); });
+    std::thread worker(
+        [&ranOn] { Core::Invokator::invokeInGuiThread([&ranOn] { ranOn = QThread::currentThread(); }); });
     worker.join();
     EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranOn] { return ranOn != nullptr; }));
     EXPECT_EQ(ranOn.load(), QCoreApplication::instance()->thread());
+}
+
+// Under the thread sanitizer: what the worker made for the call is seen by the call, although the worker lives on
+// (no join orders the two threads) and only Qt's queue, unseen by the sanitizer, orders them.
+TEST(Invokator, CallFromALiveWorkerSeesWhatTheWorkerMadeForIt)
+{
+    std::atomic<bool> called{false};
+    long long sum = 0;
+    std::thread worker([&called, &sum] {
+        auto values = std::make_shared<std::vector<int>>(1000, 7);
+        Core::Invokator::invokeInGuiThread([values, &called, &sum] {
+            sum = std::accumulate(values->begin(), values->end(), 0LL);
+            called = true;
+        });
+        values.reset();
+        while (!called)
+            std::this_thread::yield();
+    });
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&called] { return called.load(); }));
+    worker.join();
+    EXPECT_EQ(sum, 7000);
 }
 
 TEST(Invokator, CallIsDroppedWhenItsContextDied)
@@ -44,6 +68,24 @@ TEST(Invokator, CallIsDroppedWhenItsContextDied)
     Core::Invokator::invokeInGuiThread([&ranAlive] { ranAlive = true; }, &alive);
     dead.reset();
     EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranAlive] { return ranAlive; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranDead);
+}
+
+TEST(Invokator, CallInTheThreadOfAContextRunsThereOrNotAtAll)
+{
+    QObject alive;
+    auto dead = std::make_unique<QObject>();
+    std::atomic<QThread*> ranOn{nullptr};
+    bool ranDead = false;
+    std::thread worker([&alive, &ranOn] {
+        Core::Invokator::invokeInThreadOf(&alive, [&ranOn] { ranOn = QThread::currentThread(); });
+    });
+    worker.join();
+    Core::Invokator::invokeInThreadOf(dead.get(), [&ranDead] { ranDead = true; });
+    dead.reset();
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&ranOn] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn.load(), alive.thread());
     QCoreApplication::processEvents();
     EXPECT_FALSE(ranDead);
 }
