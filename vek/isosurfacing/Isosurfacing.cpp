@@ -15,6 +15,7 @@
 #include "vek/isosurfacing/TriangleContainerMesh.h"
 #include "vek/isosurfacing/TriangleContainerTransform.h"
 #include "vek/isosurfacing/VisitorDualContouring.h"
+#include "vek/isosurfacing/internal/CubeEdge.h"
 #include "vek/isosurfacing/internal/FragmentPoints.h"
 #include "vek/math3d/CalculateTransformToUnitCube.h"
 #include "vek/math3d/Matrix.h"
@@ -624,8 +625,8 @@ private:
                     cell.vertexCount += unsigned(fragment.GetVertices().size());
                     cell.triangleCount += unsigned(fragment.GetTriangles().size());
                     for (const CubeElementIds::Edge edge : fragment.GetVertices()) {
-                        const unsigned corner = edge & 7u;
-                        const unsigned axis = (edge >> 4) & 3u;
+                        const unsigned corner = CubeEdge::LowCorner(edge);
+                        const unsigned axis = CubeEdge::Axis(edge);
                         unsigned sides = 0;
                         for (unsigned across = 0; across < 3; ++across) {
                             if (across != axis) {
@@ -708,7 +709,7 @@ private:
     // one is the one the point table would give.
     std::uint32_t Insert(CubeElementIds::Edge i_edge, const Point<float, 3>& i_point)
     {
-        std::uint32_t& remembered = m_values.Corner(i_edge & 7u).edgeVertices[(i_edge >> 4) & 3u];
+        std::uint32_t& remembered = m_values.Corner(CubeEdge::LowCorner(i_edge)).edgeVertices[CubeEdge::Axis(i_edge)];
         if (remembered != LatticeEntry::noVertex && m_meshPoints[remembered] == i_point) {
             return remembered;
         }
