@@ -9,6 +9,7 @@
 #include "Logger/Log.h"
 #include "Network/Configuration.h"
 #include "Network/OAuth2Client.h"
+#include "Utilities/CallGuarded.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -44,19 +45,9 @@ QString errorMessage(AuthorizationController::ErrorCode code)
     return found == error_code_to_message.end() ? QString() : QCoreApplication::translate("QObject", found->second);
 }
 
-// Runs a function of a caller or of the shell; what it throws stops at this boundary.
-template <class Function, class... Arguments> void callGuarded(const Function& function, Arguments&&... arguments)
-{
-    if (!function)
-        return;
-    try {
-        function(std::forward<Arguments>(arguments)...);
-    } catch (const std::exception& error) {
-        LOGGER_ERROR(AuthorizationControllerClassName, "a callback failed: " << error.what());
-    } catch (...) {
-        LOGGER_ERROR(AuthorizationControllerClassName, "a callback failed.");
-    }
-}
+// Functions of a caller or of the shell: what they throw stops at this boundary.
+const Utilities::GuardedCallLog kAuthorizationCallbackLog{AuthorizationControllerClassName, "a callback failed",
+                                                          "a callback failed."};
 
 } // namespace
 
@@ -120,7 +111,7 @@ void AuthorizationController::authorizeImpl(vek::optional<ErrorCode> error)
         if (m_uiRequested)
             return;
         m_uiRequested = true;
-        callGuarded(m_uiCallbacks.request);
+        Utilities::callGuarded(kAuthorizationCallbackLog, m_uiCallbacks.request);
         return;
     }
     showAuthorizationProgress();
@@ -190,7 +181,7 @@ void AuthorizationController::notifyAboutToken()
     const QList<RequestData> requests = std::exchange(m_requests, {});
     m_remainingRetries = 0;
     for (const RequestData& request : requests)
-        callGuarded(request.onToken, m_accessToken);
+        Utilities::callGuarded(kAuthorizationCallbackLog, request.onToken, m_accessToken);
 }
 
 void AuthorizationController::notifyAboutError(ErrorCode code)
@@ -198,7 +189,7 @@ void AuthorizationController::notifyAboutError(ErrorCode code)
     const QList<RequestData> requests = std::exchange(m_requests, {});
     m_remainingRetries = 0;
     for (const RequestData& request : requests)
-        callGuarded(request.onError, code);
+        Utilities::callGuarded(kAuthorizationCallbackLog, request.onError, code);
 }
 
 void AuthorizationController::finishUi(bool accepted)
@@ -208,7 +199,7 @@ void AuthorizationController::finishUi(bool accepted)
     if (!m_uiRequested)
         return;
     m_uiRequested = false;
-    callGuarded(accepted ? m_uiCallbacks.accept : m_uiCallbacks.reject);
+    Utilities::callGuarded(kAuthorizationCallbackLog, accepted ? m_uiCallbacks.accept : m_uiCallbacks.reject);
 }
 
 void AuthorizationController::validateAccessToken()

@@ -11,6 +11,7 @@
 #include "Core/SequentialInvokator.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "Utilities/CallGuarded.h"
 #include "Utilities/FileNames.h"
 
 #include <QDateTime>
@@ -42,16 +43,8 @@ OrdersManager::ErrorCode convertErrorCode(int code)
 }
 
 // A caller's callback that throws must not keep the other callers of the order from being answered.
-template <class Callback, class Argument> void callGuarded(const Callback& callback, const Argument& argument)
-{
-    try {
-        callback(argument);
-    } catch (const std::exception& exception) {
-        LOGGER_ERROR(kOrdersManagerClassName, "callback threw: " << exception.what());
-    } catch (...) {
-        LOGGER_ERROR(kOrdersManagerClassName, "callback threw an unknown exception.");
-    }
-}
+const Utilities::GuardedCallLog kOrdersCallbackLog{kOrdersManagerClassName, "callback threw",
+                                                   "callback threw an unknown exception."};
 
 QString generateCommitFileName(const Order& order)
 {
@@ -107,7 +100,7 @@ void OrdersManager::setUser(const QString& userId, const QString& accessToken)
             dropped.swap(*requests);
             for (auto& entry : dropped) {
                 for (const ErrorCallback& onError : entry.second.errorCallbacks)
-                    callGuarded(onError, internal_error);
+                    Utilities::callGuarded(kOrdersCallbackLog, onError, internal_error);
             }
         }
     }
@@ -155,7 +148,8 @@ bool OrdersManager::canServe(const QString& orderId, const char* operation) cons
         return false;
     }
     if (!Internal::OrdersCache::isUsableOrderId(orderId)) {
-        LOGGER_WARN(kOrdersManagerClassName, "cannot " << operation << " order " << orderId << ", its id names no order file.");
+        LOGGER_WARN(kOrdersManagerClassName,
+                    "cannot " << operation << " order " << orderId << ", its id names no order file.");
         return false;
     }
     return true;
@@ -194,40 +188,67 @@ unsigned long long OrdersManager::startRequest(RequestsMap& requests, const QStr
     return requests[orderId].generation;
 }
 
-OrdersManager::RequestData* OrdersManager::findRequest(RequestsMap& requests, const QString& orderId,
-                                                       unsigned long long generation, const char* step)
+OrdersManager::RequestsMap::iterator OrdersManager::currentEntry(RequestsMap& requests, const QString& orderId,
+                                                                 unsigned long long generation, const char* step)
 {
     const auto found = requests.find(orderId);
     if (found == requests.end() || found->second.generation != generation) {
         LOGGER_WARN(kOrdersManagerClassName,
                     "dropping late answer (" << step << ") for order " << orderId << ", its request is gone.");
-        return nullptr;
+        return requests.end();
     }
-    return &found->second;
+    return found;
+}
+
+bool OrdersManager::isCurrent(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                              const char* step)
+{
+    return currentEntry(requests, orderId, generation, step) != requests.end();
+}
+
+template <class Function>
+auto OrdersManager::whileCurrent(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                                 const char* step, Function function)
+{
+    return [this, &requests, orderId, generation, step, function](auto&&... arguments) {
+        if (isCurrent(requests, orderId, generation, step))
+            function(std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
+std::optional<OrdersManager::RequestData> OrdersManager::takeRequest(RequestsMap& requests, const QString& orderId,
+                                                                     unsigned long long generation, const char* step)
+{
+    const auto found = currentEntry(requests, orderId, generation, step);
+    if (found == requests.end())
+        return std::nullopt;
+    std::optional<RequestData> data(std::move(found->second));
+    requests.erase(found);
+    return data;
+}
+
+template <class Callbacks, class Argument>
+void OrdersManager::endRequest(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                               const char* step, Callbacks RequestData::*callbacks, const Argument& argument)
+{
+    // Taken out before any caller is answered: a callback may start a new request for the same order.
+    const std::optional<RequestData> data = takeRequest(requests, orderId, generation, step);
+    if (!data)
+        return;
+    for (const auto& callback : (*data).*callbacks)
+        Utilities::callGuarded(kOrdersCallbackLog, callback, argument);
 }
 
 void OrdersManager::endWithSuccess(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                                    const Order& order)
 {
-    if (!findRequest(requests, orderId, generation, "success"))
-        return;
-    const auto found = requests.find(orderId);
-    const RequestData data = std::move(found->second);
-    requests.erase(found);
-    for (const OrderCallback& onOrder : data.orderCallbacks)
-        callGuarded(onOrder, order);
+    endRequest(requests, orderId, generation, "success", &RequestData::orderCallbacks, order);
 }
 
 void OrdersManager::endWithError(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                                  ErrorCode code)
 {
-    if (!findRequest(requests, orderId, generation, "error"))
-        return;
-    const auto found = requests.find(orderId);
-    const RequestData data = std::move(found->second);
-    requests.erase(found);
-    for (const ErrorCallback& onError : data.errorCallbacks)
-        callGuarded(onError, code);
+    endRequest(requests, orderId, generation, "error", &RequestData::errorCallbacks, code);
 }
 
 bool OrdersManager::endWhenCanceled(RequestsMap& requests, const QString& orderId, unsigned long long generation,
@@ -287,14 +308,9 @@ void OrdersManager::requestText(const QString& orderId, const std::shared_ptr<Co
                                 const char* step,
                                 const std::function<void(const TextCallback&, const ClientErrorCallback&)>& send)
 {
-    if (!findRequest(requests, orderId, generation, step) || endWhenCanceled(requests, orderId, generation, progress))
+    if (endWhenCanceled(requests, orderId, generation, progress))
         return;
-    send(
-        [this, &requests, orderId, generation, onText, step](const QString& text) {
-            if (findRequest(requests, orderId, generation, step))
-                onText(text);
-        },
-        endWithClientError(requests, orderId, generation));
+    send(whileCurrent(requests, orderId, generation, step, onText), endWithClientError(requests, orderId, generation));
 }
 
 OrdersManager::ClientErrorCallback OrdersManager::endWithClientError(RequestsMap& requests, const QString& orderId,
@@ -308,8 +324,6 @@ OrdersManager::ClientErrorCallback OrdersManager::endWithClientError(RequestsMap
 void OrdersManager::synchronizeProject(const QString& orderId, const QString& blobId, const QString& orderStatus,
                                        std::shared_ptr<Core::IProgress> progress, unsigned long long generation)
 {
-    if (!findRequest(m_retrieveRequests, orderId, generation, "synchronization"))
-        return;
     LOGGER_INFO(kOrdersManagerClassName, "synchronizing project for order " << orderId << ", blob: " << blobId);
     if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
         return;
@@ -325,7 +339,8 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
         endWithSuccess(m_retrieveRequests, orderId, generation, *order);
         return;
     }
-    LOGGER_INFO(kOrdersManagerClassName, "project for order " << orderId << " is changed on server, removing local data.");
+    LOGGER_INFO(kOrdersManagerClassName,
+                "project for order " << orderId << " is changed on server, removing local data.");
     // Local edits are not the server's to replace: they stay beside the new download.
     if (!m_ordersCache->keepEditedWorkingCopyAside(*order)) {
         endWithError(m_retrieveRequests, orderId, generation, file_error);
@@ -338,8 +353,6 @@ void OrdersManager::synchronizeProject(const QString& orderId, const QString& bl
 void OrdersManager::downloadProject(const QString& orderId, const QString& blobId, const QString& orderStatus,
                                     std::shared_ptr<Core::IProgress> progress, unsigned long long generation)
 {
-    if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
-        return;
     LOGGER_INFO(kOrdersManagerClassName, "downloading project for order " << orderId << ", blob: " << blobId);
     progress->setDescription(tr("Downloading the planning..."));
     if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
@@ -351,27 +364,26 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
     }
     m_client->downloadBlob(
         orderId, blobId, temporaryPath,
-        [this, orderId, orderStatus, generation](const QString& downloadedBlobId, const QString&) {
-            if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
-                return;
-            const std::shared_ptr<Order> order = m_ordersCache->commitTemporaryProject(orderId, downloadedBlobId);
-            if (!order) {
-                m_ordersCache->removeTemporaryProject(orderId);
-                endWithError(m_retrieveRequests, orderId, generation, file_error);
-                return;
-            }
-            order->setOrderStatus(orderStatus);
-            order->setTemporary(m_privateMode);
-            if (!order->isValid())
-                LOGGER_FATAL_ABORT(kOrdersManagerClassName, "order info is not valid!");
-            endWithSuccess(m_retrieveRequests, orderId, generation, *order);
-        },
-        [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
-            if (!findRequest(m_retrieveRequests, orderId, generation, "download"))
-                return;
-            m_ordersCache->removeTemporaryProject(orderId);
-            endWithError(m_retrieveRequests, orderId, generation, convertErrorCode(code));
-        },
+        whileCurrent(m_retrieveRequests, orderId, generation, "download",
+                     [this, orderId, orderStatus, generation](const QString& downloadedBlobId, const QString&) {
+                         const std::shared_ptr<Order> order =
+                             m_ordersCache->commitTemporaryProject(orderId, downloadedBlobId);
+                         if (!order) {
+                             m_ordersCache->removeTemporaryProject(orderId);
+                             endWithError(m_retrieveRequests, orderId, generation, file_error);
+                             return;
+                         }
+                         order->setOrderStatus(orderStatus);
+                         order->setTemporary(m_privateMode);
+                         if (!order->isValid())
+                             LOGGER_FATAL_ABORT(kOrdersManagerClassName, "order info is not valid!");
+                         endWithSuccess(m_retrieveRequests, orderId, generation, *order);
+                     }),
+        whileCurrent(m_retrieveRequests, orderId, generation, "download",
+                     [this, orderId, generation](Internal::MyVantorelClient::ErrorCode code) {
+                         m_ordersCache->removeTemporaryProject(orderId);
+                         endWithError(m_retrieveRequests, orderId, generation, convertErrorCode(code));
+                     }),
         progress);
 }
 
@@ -403,8 +415,6 @@ void OrdersManager::approveAndUploadOrder(const QString& orderId, const OrderInf
 void OrdersManager::checkOrderStatus(const QString& orderId, const QString& orderStatus,
                                      std::shared_ptr<Core::IProgress> progress, unsigned long long generation)
 {
-    if (!findRequest(m_approveRequests, orderId, generation, "status check"))
-        return;
     LOGGER_INFO(kOrdersManagerClassName, "checking status for order " << orderId);
     const std::shared_ptr<Order> order = m_ordersCache->getOrder(orderId);
     if (!order) {
@@ -432,8 +442,6 @@ void OrdersManager::uploadProjectDelta(std::shared_ptr<Order> order, std::shared
                                        unsigned long long generation)
 {
     const QString orderId = order->getId();
-    if (!findRequest(m_approveRequests, orderId, generation, "delta upload"))
-        return;
     progress->setDescription(tr("Uploading the planning..."));
     if (endWhenCanceled(m_approveRequests, orderId, generation, progress))
         return;
@@ -455,8 +463,6 @@ void OrdersManager::uploadProject(std::shared_ptr<Order> order, std::shared_ptr<
                                   unsigned long long generation)
 {
     const QString orderId = order->getId();
-    if (!findRequest(m_approveRequests, orderId, generation, "upload"))
-        return;
     progress->setDescription(tr("Uploading the planning..."));
     if (endWhenCanceled(m_approveRequests, orderId, generation, progress))
         return;
@@ -478,27 +484,26 @@ void OrdersManager::uploadFile(const std::shared_ptr<Order>& order, const QStrin
 {
     const QString orderId = order->getId();
     const auto onFailed = endWithClientError(m_approveRequests, orderId, generation);
-    const TextCallback onCommitted = [this, order, progress, generation](const QString& projectFileId) {
-        if (!findRequest(m_approveRequests, order->getId(), generation, "commit"))
-            return;
-        if (!order->commitProjectFile(projectFileId)) {
-            endWithError(m_approveRequests, order->getId(), generation, file_error);
-            return;
-        }
-        changeOrderStatus(order, progress, generation);
-    };
+    const TextCallback onCommitted =
+        whileCurrent(m_approveRequests, orderId, generation, "commit",
+                     [this, order, progress, generation](const QString& projectFileId) {
+                         if (!order->commitProjectFile(projectFileId)) {
+                             endWithError(m_approveRequests, order->getId(), generation, file_error);
+                             return;
+                         }
+                         changeOrderStatus(order, progress, generation);
+                     });
     m_client->createNewBlobId(
-        [this, order, filePath, progress, generation, commit, onCommitted, onFailed](const QString& newBlobId) {
-            if (!findRequest(m_approveRequests, order->getId(), generation, "new blob id"))
-                return;
-            m_client->uploadBlob(
-                order->getId(), newBlobId, filePath,
-                [this, order, generation, commit, onCommitted](const QString& blobId, const QString&) {
-                    if (findRequest(m_approveRequests, order->getId(), generation, "upload"))
-                        commit(blobId, onCommitted);
-                },
-                onFailed, progress);
-        },
+        whileCurrent(
+            m_approveRequests, orderId, generation, "new blob id",
+            [this, orderId, filePath, progress, generation, commit, onCommitted, onFailed](const QString& newBlobId) {
+                m_client->uploadBlob(orderId, newBlobId, filePath,
+                                     whileCurrent(m_approveRequests, orderId, generation, "upload",
+                                                  [commit, onCommitted](const QString& blobId, const QString&) {
+                                                      commit(blobId, onCommitted);
+                                                  }),
+                                     onFailed, progress);
+            }),
         onFailed);
 }
 
@@ -506,18 +511,14 @@ void OrdersManager::changeOrderStatus(std::shared_ptr<Order> order, std::shared_
                                       unsigned long long generation)
 {
     const QString orderId = order->getId();
-    if (!findRequest(m_approveRequests, orderId, generation, "approval"))
-        return;
     progress->setDescription(tr("Approving the planning..."));
-    const auto onDone = [this, order, generation](const QString& location) {
-        const QString orderId = order->getId();
-        if (!findRequest(m_approveRequests, orderId, generation, "approval"))
-            return;
-        order->setFinishApprovalUrl(location);
-        endWithSuccess(m_approveRequests, orderId, generation, *order);
-        if (m_ordersCache && m_ordersCache->getOrder(orderId) == order)
-            m_ordersCache->remove(orderId);
-    };
+    const auto onDone = whileCurrent(m_approveRequests, orderId, generation, "approval",
+                                     [this, order, orderId, generation](const QString& location) {
+                                         order->setFinishApprovalUrl(location);
+                                         endWithSuccess(m_approveRequests, orderId, generation, *order);
+                                         if (m_ordersCache && m_ordersCache->getOrder(orderId) == order)
+                                             m_ordersCache->remove(orderId);
+                                     });
     const auto onFailed = endWithClientError(m_approveRequests, orderId, generation);
     if (order->isProjectFileApproved())
         m_client->approvePlanning(orderId, order->getOrderInfo(), onDone, onFailed);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -113,13 +114,25 @@ private:
     // is no file name) or joined the order's running chain.
     unsigned long long startRequest(RequestsMap& requests, const QString& orderId, const OrderCallback& onOrder,
                                     const ErrorCallback& onError, const char* operation);
-    // The entry of this generation, or null with a warning that the answer is dropped.
-    RequestData* findRequest(RequestsMap& requests, const QString& orderId, unsigned long long generation,
-                             const char* step);
+    // The order's entry when it is still this generation's; end() with a warning that the answer is dropped.
+    RequestsMap::iterator currentEntry(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                                       const char* step);
+    bool isCurrent(RequestsMap& requests, const QString& orderId, unsigned long long generation, const char* step);
+    // The continuation of a step: function runs only while the entry is still this generation's. The steps
+    // below run only from such continuations or from the step before them, so they need no check of their own.
+    template <class Function>
+    auto whileCurrent(RequestsMap& requests, const QString& orderId, unsigned long long generation, const char* step,
+                      Function function);
+    // Takes the entry of this generation out of the map (one look-up); empty, with the warning, when it is gone.
+    std::optional<RequestData> takeRequest(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                                           const char* step);
+    // Ends the entry and answers every caller with the argument through the callbacks of that kind.
+    template <class Callbacks, class Argument>
+    void endRequest(RequestsMap& requests, const QString& orderId, unsigned long long generation, const char* step,
+                    Callbacks RequestData::*callbacks, const Argument& argument);
     void endWithSuccess(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                         const Order& order);
-    void endWithError(RequestsMap& requests, const QString& orderId, unsigned long long generation,
-                      ErrorCode code);
+    void endWithError(RequestsMap& requests, const QString& orderId, unsigned long long generation, ErrorCode code);
     // Ends the entry with canceled_by_user when the user cancelled; true then.
     bool endWhenCanceled(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                          const std::shared_ptr<Core::IProgress>& progress);

@@ -90,7 +90,8 @@ BaseCuttingPlane::BaseCuttingPlane(const vek::Frame<float>& i_frame)
 {
     const Point3 centre = i_frame.GetOrigin() + i_frame.GetRight() * (i_frame.GetWidth() / 2.0f) +
                           i_frame.GetUp() * (i_frame.GetHeight() / 2.0f);
-    m_planeTransform = vek::Matrix<float>(centre, i_frame.GetRight(), i_frame.GetUp(), i_frame.GetNormal()).GetInverse();
+    m_planeTransform =
+        vek::Matrix<float>(centre, i_frame.GetRight(), i_frame.GetUp(), i_frame.GetNormal()).GetInverse();
 }
 
 BaseCuttingPlane::~BaseCuttingPlane() = default;
@@ -111,11 +112,14 @@ bool BaseCuttingPlane::IntersectsWithOctreeNode(const OctreeNode& i_node) const
     return false;
 }
 
-float BaseCuttingPlane::GetSignedDistanceTo(const Point3& i_point) const { return mp_plane->Distance(i_point); }
-
-int UnboundedCuttingPlane::IntersectsWithEdge(const Edge& i_edge, Point3& o_hit) const
+float BaseCuttingPlane::GetSignedDistanceTo(const Point3& i_point) const
 {
-    return i_edge.GetIntersection(GetInternalPlane(), &o_hit) ? 1 : 0;
+    return mp_plane->Distance(i_point);
+}
+
+EdgeCrossing UnboundedCuttingPlane::IntersectsWithEdge(const Edge& i_edge, Point3& o_hit) const
+{
+    return i_edge.GetIntersection(GetInternalPlane(), &o_hit) ? EdgeCrossing::Inside : EdgeCrossing::None;
 }
 
 Point3 UnboundedCuttingPlane::GetPointOnPlaneEdge(const Point3&, const Point3&) const
@@ -130,13 +134,15 @@ BoundedCuttingPlane::BoundedCuttingPlane(const vek::Frame<float>& i_frame)
     m_centre = i_frame.GetOrigin() + m_right * m_halfWidth + m_up * m_halfHeight;
 }
 
-int BoundedCuttingPlane::IntersectsWithEdge(const Edge& i_edge, Point3& o_hit) const
+EdgeCrossing BoundedCuttingPlane::IntersectsWithEdge(const Edge& i_edge, Point3& o_hit) const
 {
     if (!i_edge.GetIntersection(GetInternalPlane(), &o_hit)) {
-        return 0;
+        return EdgeCrossing::None;
     }
     const Vector3 q = o_hit - m_centre;
-    return std::abs(Dot(m_right, q)) <= m_halfWidth && std::abs(Dot(m_up, q)) <= m_halfHeight ? 1 : 2;
+    return std::abs(Dot(m_right, q)) <= m_halfWidth && std::abs(Dot(m_up, q)) <= m_halfHeight
+               ? EdgeCrossing::Inside
+               : EdgeCrossing::OutsideRectangle;
 }
 
 Point3 BoundedCuttingPlane::GetPointOnPlaneEdge(const Point3& i_inside, const Point3& i_outside) const
@@ -148,11 +154,10 @@ Point3 BoundedCuttingPlane::GetPointOnPlaneEdge(const Point3& i_inside, const Po
     edge.first = &inside;
     edge.second = &outside;
     edge.CalculateDirectionAndLength();
-    const Plane<float> borders[4] = {
-        Plane<float>(Point3(m_halfWidth, 0.0f, 0.0f), Vector3(-1.0f, 0.0f, 0.0f)),
-        Plane<float>(Point3(0.0f, m_halfHeight, 0.0f), Vector3(0.0f, -1.0f, 0.0f)),
-        Plane<float>(Point3(-m_halfWidth, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)),
-        Plane<float>(Point3(0.0f, -m_halfHeight, 0.0f), Vector3(0.0f, 1.0f, 0.0f))};
+    const Plane<float> borders[4] = {Plane<float>(Point3(m_halfWidth, 0.0f, 0.0f), Vector3(-1.0f, 0.0f, 0.0f)),
+                                     Plane<float>(Point3(0.0f, m_halfHeight, 0.0f), Vector3(0.0f, -1.0f, 0.0f)),
+                                     Plane<float>(Point3(-m_halfWidth, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)),
+                                     Plane<float>(Point3(0.0f, -m_halfHeight, 0.0f), Vector3(0.0f, 1.0f, 0.0f))};
     for (const Plane<float>& border : borders) {
         Point3 hit;
         if (edge.GetIntersection(border, &hit)) {

@@ -25,6 +25,15 @@ struct Vertex : vek::Point<float, 3>
 
 template <typename T> class Plane;
 
+// Where an edge meets a cutting plane.
+enum class EdgeCrossing : int
+{
+    None = 0,
+    Inside = 1,
+    // The edge crosses the plane outside a bounded plane's rectangle.
+    OutsideRectangle = 2
+};
+
 // An edge shared by at most two triangles; it keeps the vertex order of the triangle that created it, so both
 // neighbours compute the same crossing from it, bit for bit.
 struct MESHCUTTING_EXPORT Edge
@@ -101,8 +110,8 @@ public:
 
     // Touching the box (a corner or a face in the plane) does not count.
     virtual bool IntersectsWithOctreeNode(const OctreeNode& i_node) const;
-    // 0 no crossing (o_hit untouched), 1 crossing inside, 2 crossing outside a bounded plane's rectangle.
-    virtual int IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const = 0;
+    // With EdgeCrossing::None o_hit is left untouched.
+    virtual EdgeCrossing IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const = 0;
     virtual vek::Point<float, 3> GetPointOnPlaneEdge(const vek::Point<float, 3>& i_inside,
                                                      const vek::Point<float, 3>& i_outside) const = 0;
     virtual float GetSignedDistanceTo(const vek::Point<float, 3>& i_point) const;
@@ -122,7 +131,7 @@ class MESHCUTTING_EXPORT UnboundedCuttingPlane : public BaseCuttingPlane
 public:
     explicit UnboundedCuttingPlane(const vek::Frame<float>& i_frame) : BaseCuttingPlane(i_frame) {}
 
-    int IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const override;
+    EdgeCrossing IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const override;
     // Never reached: an unbounded plane never reports a crossing outside. Throws std::logic_error.
     vek::Point<float, 3> GetPointOnPlaneEdge(const vek::Point<float, 3>& i_inside,
                                              const vek::Point<float, 3>& i_outside) const override;
@@ -134,7 +143,7 @@ class MESHCUTTING_EXPORT BoundedCuttingPlane : public BaseCuttingPlane
 public:
     explicit BoundedCuttingPlane(const vek::Frame<float>& i_frame);
 
-    int IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const override;
+    EdgeCrossing IntersectsWithEdge(const Edge& i_edge, vek::Point<float, 3>& o_hit) const override;
     // Where the segment from inside to outside leaves the rectangle; the outside point when it never does.
     vek::Point<float, 3> GetPointOnPlaneEdge(const vek::Point<float, 3>& i_inside,
                                              const vek::Point<float, 3>& i_outside) const override;

@@ -84,19 +84,25 @@ public:
     // Also forgets the cached slicing data; planes and mode stay.
     void Reset();
 
-    // The slicing steps, which touch nothing but their arguments (public for their tests).
+    // Traces every contour of one plane through the octree; touches nothing but its arguments (public for its
+    // tests, which cut hand-made meshes).
     static void DoOctree(const internal::OctreeNode& i_node, const internal::BaseCuttingPlane& i_plane,
                          std::vector<char>& io_visited, std::shared_ptr<SliceResult>& io_result, SlicerMode i_mode);
+    // Empty when no cap can be made.
+    static std::shared_ptr<vek::IGeometrySource>
+    Triangulate(std::shared_ptr<vek::PolylineCurveLength<float>> ip_contour,
+                std::shared_ptr<vek::Matrix<float>> ip_planeTransform);
+
+private:
+    // One contour from a start triangle; true when one was produced (then o_polyline and o_outer are set).
     static bool CutTriangleStrip(const internal::Triangle& i_start, const internal::BaseCuttingPlane& i_plane,
                                  std::vector<char>& io_visited,
                                  std::unique_ptr<vek::PolylineCurveLength<float>>& o_polyline, bool& o_outer);
+    // The walk's step: false at the mesh's border; otherwise *o_next is the edge's other triangle and the
+    // result says whether it is still unvisited.
     static bool WalkEdge(const internal::Triangle* ip_current, const internal::Edge* ip_edge,
                          const internal::Triangle** o_next, std::vector<char>& io_visited);
-    // Empty when no cap can be made.
-    static std::shared_ptr<vek::IGeometrySource> Triangulate(std::shared_ptr<vek::PolylineCurveLength<float>> ip_contour,
-                                                             std::shared_ptr<vek::Matrix<float>> ip_planeTransform);
 
-private:
     struct CacheEntry
     {
         std::weak_ptr<vek::scenegraph::Node> owner;

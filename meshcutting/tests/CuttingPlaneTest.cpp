@@ -76,20 +76,23 @@ TEST(CuttingPlane, EdgeCrossingsAndTheRectangle)
     touching.second = &up;
     touching.CalculateDirectionAndLength();
     Point3 hit(7.0f, 7.0f, 7.0f);
-    EXPECT_EQ(0, z0.IntersectsWithEdge(touching, hit)) << "a vertex on the plane counts as positive";
+    EXPECT_EQ(EdgeCrossing::None, z0.IntersectsWithEdge(touching, hit)) << "a vertex on the plane counts as positive";
     EXPECT_EQ(Point3(7.0f, 7.0f, 7.0f), hit);
 
     Edge crossing;
     crossing.first = &up;
     crossing.second = &down;
     crossing.CalculateDirectionAndLength();
-    EXPECT_EQ(1, z0.IntersectsWithEdge(crossing, hit));
+    EXPECT_EQ(EdgeCrossing::Inside, z0.IntersectsWithEdge(crossing, hit));
     EXPECT_NEAR(1.0f, hit[0], 1e-6f);
     EXPECT_NEAR(0.0f, hit[2], 1e-6f);
 
     // 2 × 2 rectangle centred on the origin; a vertical edge crossing at right offset x.
-    const BoundedCuttingPlane bounded(FrameThrough({-1.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 2.0f, 2.0f));
-    for (const auto& c : {std::make_pair(1.0f, 1), std::make_pair(1.0001f, 2), std::make_pair(-0.5f, 1)}) {
+    const BoundedCuttingPlane bounded(
+        FrameThrough({-1.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 2.0f, 2.0f));
+    for (const auto& c :
+         {std::make_pair(1.0f, EdgeCrossing::Inside), std::make_pair(1.0001f, EdgeCrossing::OutsideRectangle),
+          std::make_pair(-0.5f, EdgeCrossing::Inside)}) {
         const Vertex top(Point3(c.first, 0.0f, 1.0f));
         const Vertex bottom(Point3(c.first, 0.0f, -1.0f));
         Edge edge;
@@ -132,7 +135,8 @@ TEST(CuttingPlane, BoundingSphereTakesTheLongestEdgeAndTheLaterOfATie)
         const Triangle& triangle = soup.Add(c.a, c.b, c.c);
         EXPECT_FLOAT_EQ(c.radius, triangle.sphereRadius) << c.edge;
         const Edge& edge = *triangle.edges[c.edge];
-        const Point3 mid((edge.first->x() + edge.second->x()) / 2.0f, ((*edge.first)[1] + (*edge.second)[1]) / 2.0f, 0.0f);
+        const Point3 mid((edge.first->x() + edge.second->x()) / 2.0f, ((*edge.first)[1] + (*edge.second)[1]) / 2.0f,
+                         0.0f);
         EXPECT_NEAR(mid[0], triangle.sphereCentre[0], 1e-5f);
         EXPECT_NEAR(mid[1], triangle.sphereCentre[1], 1e-5f);
     }

@@ -1,5 +1,7 @@
 #include "vek/isosurfacing/MarchingCubesTable.h"
 
+#include "vek/isosurfacing/internal/CubeEdge.h"
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -127,9 +129,8 @@ struct Rotation
 
     CubeElementIds::Edge Edge(CubeElementIds::Edge i_edge) const
     {
-        const unsigned axis = (i_edge >> 4) & 3u;
-        const unsigned low = Corner(i_edge & 7u);
-        const unsigned high = Corner((i_edge & 7u) | (1u << axis));
+        const unsigned low = Corner(CubeEdge::LowCorner(i_edge));
+        const unsigned high = Corner(CubeEdge::HighCorner(i_edge));
         const unsigned differing = low ^ high;
         const unsigned imageAxis = differing == 1u ? 0u : (differing == 2u ? 1u : 2u);
         return static_cast<CubeElementIds::Edge>((low & high) | (8u << imageAxis));

@@ -73,7 +73,7 @@ TEST(PropertyAnimation, EaseInOutStepsAddUpToTheChange)
     EXPECT_EQ(3u, record.increments.size());
 }
 
-TEST(PropertyAnimation, CurvesAndDoneness)
+TEST(PropertyAnimation, EachCurveAtHalfTimeAndDoneOnlyOnceFinished)
 {
     struct Case
     {
@@ -195,7 +195,7 @@ TEST_F(AnimatorTest, DelayedStartsGoToAnAnimatorOfTheirOwn)
     EXPECT_TRUE(animator->IsDone());
 }
 
-TEST_F(AnimatorTest, Failures)
+TEST_F(AnimatorTest, BadDelayNullAnimationUnownedAnimatorAndForeignThreadAreRefused)
 {
     Recorded record;
     auto const animator = MakeAnimator();

@@ -77,7 +77,7 @@ protected:
     std::vector<std::string> m_journal;
 };
 
-TEST_F(HighlightProcessorTest, ArgumentsAreChecked)
+TEST_F(HighlightProcessorTest, NullContextAndNullGroupAreRefused)
 {
     EXPECT_EQ("ip_context cannot be a null pointer",
               MessageOf<std::invalid_argument>([] { HighlightProcessor processor(nullptr); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek/isosurfacing/MarchingCubesTable.h"
+#include "vek/isosurfacing/internal/CubeEdge.h"
 #include "vek/math3d/Point.h"
 #include "vek/math3d/Segment.h"
 
@@ -21,8 +22,8 @@ bool CalculateFragmentPoint(const std::array<double, 8>& i_samples, CubeElementI
                             const Segment<double, 3>& i_segment, TCrossing&& i_crossing_function,
                             Point<double, 3>& o_point)
 {
-    const unsigned low = i_edge & 7u;
-    const unsigned high = low | (1u << ((i_edge >> 4) & 3u));
+    const unsigned low = CubeEdge::LowCorner(i_edge);
+    const unsigned high = CubeEdge::HighCorner(i_edge);
     const Segment<double, 3>& segment = i_segment;
     double t = i_crossing_function(i_samples[low], i_samples[high], segment);
     if (std::isnan(t)) {

@@ -1,7 +1,7 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/Isosurfacing.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 #include "TestFields.h"
 
 #include "Utilities/MeshBadEdgesDetector.h"
@@ -21,7 +21,7 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using Criterion = octree::SubdivisionCriterionTrilinearInterpolationError<Functions3D::SampledStepper>;
 
 namespace {
@@ -93,8 +93,8 @@ TEST(DualContouring, CriterionRefusesBadArgumentsInOrder)
                           Case{true, 5, 4, "The minimum level may not be higher than the           maximum level"},
                           Case{true, 32, 32, ""}, Case{true, 0, 0, ""}}) {
         const std::shared_ptr<IFunction3D> field = c.function ? AffineField() : nullptr;
-        EXPECT_EQ(c.message.empty() ? "no exception" : prefix + c.message,
-                  ErrorMessage<std::invalid_argument>([&] { Criterion(field, c.minimum, c.maximum, 0.1); }));
+        EXPECT_EQ(c.message.empty() ? "nothing thrown" : prefix + c.message,
+                  MessageOf<std::invalid_argument>([&] { Criterion(field, c.minimum, c.maximum, 0.1); }));
     }
 }
 
@@ -168,11 +168,11 @@ TEST(DualContouring, EmptyAndFlatRegionsAreRefused)
 {
     const ImplicitSurface sphere(SphereField(1.0));
     EXPECT_EQ("[CalculateTransformToUnitCube] the given region of interest may not be empty.",
-              ErrorMessage<std::invalid_argument>([&] {
+              MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::DualContouring(
                       sphere, Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, -1, 1)), 2, 3, 1e-3);
               }));
-    EXPECT_EQ("attempt to get inverse of non-invertible matrix", ErrorMessage<std::domain_error>([&] {
+    EXPECT_EQ("attempt to get inverse of non-invertible matrix", MessageOf<std::domain_error>([&] {
                   Isosurfacing::DualContouring(
                       sphere, Rect<double, 3>(Point<double, 3>(1, 2, 3), Vector<double, 3>(0, 0, 0)), 2, 3, 1e-3);
               }));

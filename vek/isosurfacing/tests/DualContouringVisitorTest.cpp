@@ -2,7 +2,7 @@
 #include "vek/isosurfacing/Isosurfacing.h"
 #include "vek/isosurfacing/VisitorDualContouring.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 #include "TestFields.h"
 
 #include "vek/functions3d/SampleFunctionToOctree.h"
@@ -23,7 +23,7 @@ using namespace vek;
 using Functions3D::SampledConstStepper;
 using Isosurfacing::VisitorDualContouring;
 using IsosurfacingTests::CountingField;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using V = CubeElementIds::Vertex;
 
 namespace {
@@ -144,7 +144,7 @@ TEST(DualContouringVisitor, CommonFaceLooksAtTheOtherCell)
     EXPECT_EQ(CubeElementIds::Face(24), CalculateCommonFace(V(6), V(2)));
     for (const auto& pair : {std::array<V, 2>{{V(3), V(3)}}, std::array<V, 2>{{V(0), V(3)}}}) {
         EXPECT_EQ("[CubeSpace] Cannot return space as orientation.",
-                  ErrorMessage<std::invalid_argument>([&] { CalculateCommonFace(pair[0], pair[1]); }));
+                  MessageOf<std::invalid_argument>([&] { CalculateCommonFace(pair[0], pair[1]); }));
     }
 }
 

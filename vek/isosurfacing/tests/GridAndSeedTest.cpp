@@ -3,7 +3,7 @@
 
 #include "TestFields.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(GridAndSeed, EquidistantGridRefusesBadInput)
         {Box(1e10, 1, 1), 1e-3, "[Isosurfacing] Cannot create a grid of more than 2^31 - 1 cells per axis."},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.message, ErrorMessage<std::invalid_argument>(
+        EXPECT_EQ(test.message, MessageOf<std::invalid_argument>(
                                     [&] { Isosurfacing::CreateEquidistantGrid(test.roi, test.voxel); }));
     }
 }
@@ -143,11 +143,11 @@ TEST(GridAndSeed, SeedOutsideOrOnAFlatGrid)
 {
     const std::string outside = "[Isosurfacing] Seed point must lie in grid to find seed cell index.";
     PlaneFixture plane(0.5);
-    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(10.000001, 5, 5); }));
-    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, -1e-9, 5); }));
-    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 5, gridAndSeedNotANumber); }));
+    EXPECT_EQ(outside, MessageOf<std::invalid_argument>([&] { plane.Seed(10.000001, 5, 5); }));
+    EXPECT_EQ(outside, MessageOf<std::invalid_argument>([&] { plane.Seed(5, -1e-9, 5); }));
+    EXPECT_EQ(outside, MessageOf<std::invalid_argument>([&] { plane.Seed(5, 5, gridAndSeedNotANumber); }));
     plane.grid.bounds = Box(10, -1, 10);
-    EXPECT_EQ(outside, ErrorMessage<std::invalid_argument>([&] { plane.Seed(5, 0, 5); }));
+    EXPECT_EQ(outside, MessageOf<std::invalid_argument>([&] { plane.Seed(5, 0, 5); }));
     EXPECT_EQ(0, plane.field->evaluations);
 
     PlaneFixture flat(0.5);

@@ -1,5 +1,6 @@
 #include "vek/isosurfacing/MarchingCubesTable.h"
 #include "vek/isosurfacing/OperatorMarchingCubes.h"
+#include "vek/isosurfacing/internal/CubeEdge.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,9 @@ const MarchingCubesTable& Table()
 
 const unsigned allEdges[12] = {8, 10, 12, 14, 16, 17, 20, 21, 32, 33, 34, 35};
 
-unsigned Axis(unsigned i_edge)
-{
-    return (i_edge >> 4) & 3u;
-}
-unsigned LowCorner(unsigned i_edge)
-{
-    return i_edge & 7u;
-}
-unsigned HighCorner(unsigned i_edge)
-{
-    return (i_edge & 7u) | (1u << Axis(i_edge));
-}
+using CubeEdge::Axis;
+using CubeEdge::HighCorner;
+using CubeEdge::LowCorner;
 bool Positive(unsigned i_configuration, unsigned i_corner)
 {
     return (i_configuration >> i_corner) & 1u;

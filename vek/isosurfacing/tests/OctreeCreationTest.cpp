@@ -2,7 +2,7 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/OELDataHelpers.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 #include "TestFields.h"
 
 #include "vek/functions3d/FunctionSphere.h"
@@ -24,7 +24,7 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
 using IsosurfacingTests::PlaneAcross;
 
@@ -238,7 +238,7 @@ TEST(QEFOctreeCreation, BadArgumentsAreRefusedBeforeAnythingIsBuilt)
                           Case{2, 0.0, "[QEFData] Edge calculation tolerance must be strictly larger than zero."}}) {
         const auto field = std::make_shared<GradientField>([](const P& p) { return p[0] - 0.3; },
                                                            [](const P&) { return Vector<double, 3>(1, 0, 0); });
-        EXPECT_EQ(c.message, ErrorMessage<std::invalid_argument>([&] {
+        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] {
                       CreateQEFOctree(ImplicitSurface(field), P(0.3, 0.5, 0.5), c.depth, c.tolerance);
                   }));
         if (c.tolerance != 0.0) {
@@ -276,5 +276,5 @@ TEST(QEFOctreeCreation, RegionOverloadsComputeChildrenAtTheirAddresses)
         }
     }
     EXPECT_EQ("[QEFData] Edge calculation tolerance must be strictly larger than zero.",
-              ErrorMessage<std::invalid_argument>([&] { CreateQEFOctree(sphere, region, SplitRoot(), 0.0); }));
+              MessageOf<std::invalid_argument>([&] { CreateQEFOctree(sphere, region, SplitRoot(), 0.0); }));
 }

@@ -4,7 +4,7 @@
 #include "vek/isosurfacing/internal/QEFMatrix.h"
 #include "vek/isosurfacing/internal/TriangleProcessorFindOptimalQEFPoint.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 #include "TestFields.h"
 
 #include "vek/math3d/CubeEdgeIterable.h"
@@ -22,7 +22,7 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
 
 namespace {
@@ -176,11 +176,11 @@ TEST(QEFData, ToleranceMustBeAboveZero)
     for (const double bad : {0.0, -1.0, qEFDataNotANumber}) {
         const auto field = Field([](const P& p) { return p[0] - 0.3; }, {1, 0, 0});
         EXPECT_EQ("[QEFData] Edge calculation tolerance must be strictly larger than zero.",
-                  ErrorMessage<std::invalid_argument>(
+                  MessageOf<std::invalid_argument>(
                       [&] { QEFData(ImplicitSurface(field), octree::IndexStack(), bad, ClampToElement); }));
         EXPECT_EQ(8, field->evaluations);
         EXPECT_EQ("[SubdivisionStrategy3DFunctionQEF] Cannot construct with tolerance <= 0.0.",
-                  ErrorMessage<std::invalid_argument>([&] { octree::SubdivisionStrategy3DFunctionQEF(field, bad); }));
+                  MessageOf<std::invalid_argument>([&] { octree::SubdivisionStrategy3DFunctionQEF(field, bad); }));
     }
 }
 
@@ -299,10 +299,10 @@ TEST(QEFData, PointFinderKeepsTheFirstBestPointInsideTheElement)
     EXPECT_EQ(corner, finder->GetEdgesHandled());
     container->AddTriangle({{{0.5, 0, 0.1}, {0.5, 0, 0.9}, {0.45, 0, 0.5}}});
     EXPECT_EQ(P(0.5, 0, 0.1), *finder->GetOptimalPoint());
-    EXPECT_EQ("Add triangle fan not implemented for QEF SSMC fallback.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("Add triangle fan not implemented for QEF SSMC fallback.", MessageOf<std::invalid_argument>([&] {
                   container->AddTriangleFan({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, ITriangleContainer::Open);
               }));
-    EXPECT_EQ("Add triangle strip not implemented for QEF SSMC fallback.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("Add triangle strip not implemented for QEF SSMC fallback.", MessageOf<std::invalid_argument>([&] {
                   container->AddTriangleStrip({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
               }));
 }
@@ -317,5 +317,5 @@ TEST(QEFData, StrategyComputesChildrenAtTheirAddresses)
     EXPECT_DOUBLE_EQ(50.5, children[5].vertices[0].value);
     EXPECT_DOUBLE_EQ(106, children[5].vertices[7].value);
     EXPECT_EQ("[SubdivisionStrategy3DFunctionQEF] Cannot construct with tolerance <= 0.0.",
-              ErrorMessage<std::invalid_argument>([&] { octree::SubdivisionStrategy3DFunctionQEF(field, 0.0); }));
+              MessageOf<std::invalid_argument>([&] { octree::SubdivisionStrategy3DFunctionQEF(field, 0.0); }));
 }

@@ -3,7 +3,7 @@
 #include "vek/isosurfacing/OELDataHelpers.h"
 #include "vek/isosurfacing/OctreeCreation.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 #include "TestFields.h"
 
 #include "Utilities/MeshBadEdgesDetector.h"
@@ -26,7 +26,7 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
 using IsosurfacingTests::PlaneAcross;
 
@@ -119,7 +119,7 @@ TEST(SharpFeatureDualContouring, BadArgumentsAreRefusedWithTheirMessages)
           Case{"zero tolerance", tenLong, 1.0, 0.0,
                "[QEFData] Edge calculation tolerance must be strictly larger than zero."}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.message, ErrorMessage<std::invalid_argument>([&] {
+        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] {
                       SharpFeatureDualContouring(PlaneAcross(0.3), c.region, P(0.3, 0.5, 0.5), c.featureSize,
                                                  c.tolerance);
                   }));

@@ -16,7 +16,7 @@
 #include "vek/isosurfacing/TriangleContainerTransform.h"
 #include "vek/math3d/Matrix.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 using IsosurfacingTests::RecordingContainer;
 
 namespace {
@@ -333,23 +333,23 @@ TEST(SingleShellMarchingCubes, GridEntryRefusesBadInput)
     Isosurfacing::Grid negative = UnitGrid(4);
     negative.bounds = Rect<double, 3>(Point<double, 3>(0, 0, 0), Vector<double, 3>(1, -1, 1));
     const Vector<std::size_t, 3> origin(0, 0, 0);
-    EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: i_grid_bounds cannot be empty.", MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, negative, origin,
                                                          singleShellMarchingCubesInfinity);
               }));
-    EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: grid must have at least 1 voxel.", MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(0), origin,
                                                          singleShellMarchingCubesInfinity);
               }));
-    EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("[Isosurfacing] SSMC: seed index must lie within grid.", MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 5, 1),
                                                          singleShellMarchingCubesInfinity);
               }));
-    EXPECT_EQ("ip_container cannot be null", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("ip_container cannot be null", MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(nullptr, plane, UnitGrid(4), origin,
                                                          singleShellMarchingCubesInfinity);
               }));
-    EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", ErrorMessage<std::invalid_argument>([&] {
+    EXPECT_EQ("[RootFinding] Cannot find a root with tolerance <= 0.0.", MessageOf<std::invalid_argument>([&] {
                   Isosurfacing::SingleShellMarchingCubes(sink, plane, UnitGrid(4), Vector<std::size_t, 3>(1, 0, 0),
                                                          0.0);
               }));

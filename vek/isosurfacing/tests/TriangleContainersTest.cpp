@@ -5,7 +5,7 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "vek/math3d/Matrix.h"
 
-#include "ErrorMessage.h"
+#include "testsupport/MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 using namespace vek;
-using IsosurfacingTests::ErrorMessage;
+using TestSupport::MessageOf;
 
 namespace {
 
@@ -54,18 +54,18 @@ TEST(TriangleContainers, RefusedCallsLeaveTheMeshUnchanged)
     MeshSink sink;
     const TriangleContainersPoints two{PointAt(0), PointAt(1)};
     const TriangleContainersPoints three{PointAt(0), PointAt(1), PointAt(2)};
-    EXPECT_EQ("At least 3 vertices should be passed", ErrorMessage<std::out_of_range>([&] {
+    EXPECT_EQ("At least 3 vertices should be passed", MessageOf<std::out_of_range>([&] {
                   sink.container->AddTriangles(two, {{0, 1, 1}});
               }));
     EXPECT_EQ("At least 3 vertices should be passed",
-              ErrorMessage<std::out_of_range>([&] { sink.container->AddTriangleStrip(two); }));
+              MessageOf<std::out_of_range>([&] { sink.container->AddTriangleStrip(two); }));
     EXPECT_EQ("Fan doesn't have enough vertices",
-              ErrorMessage<std::out_of_range>([&] { sink.container->AddTriangleFan(two, ITriangleContainer::Open); }));
-    EXPECT_EQ("Fan doesn't have enough vertices", ErrorMessage<std::out_of_range>([&] {
+              MessageOf<std::out_of_range>([&] { sink.container->AddTriangleFan(two, ITriangleContainer::Open); }));
+    EXPECT_EQ("Fan doesn't have enough vertices", MessageOf<std::out_of_range>([&] {
                   sink.container->AddTriangleFan(three, ITriangleContainer::Closed);
               }));
     // An index naming no point is refused before any point goes in.
-    EXPECT_NE("no exception", ErrorMessage<std::out_of_range>([&] {
+    EXPECT_NE("nothing thrown", MessageOf<std::out_of_range>([&] {
                   sink.container->AddTriangles(three, {{0, 1, 2}, {0, 1, 3}});
               }));
     EXPECT_EQ(0u, sink.mesh->GetNumPoints());

@@ -162,7 +162,7 @@ TEST(FragmentStore, CreateFragmentNeedsASharedOwner)
     EXPECT_THROW(store.CreateFragment(SomeId()), std::bad_weak_ptr);
 }
 
-TEST(FragmentBuilder, ArgumentsAreChecked)
+TEST(FragmentBuilder, FailedStreamAndEmptyBakeAreRefused)
 {
     DescribingStore store;
     auto bake = [](vek::FragmentOutputStream&&) -> vek::Fragment { throw std::logic_error("unused"); };
