@@ -180,7 +180,9 @@ void TransparentGeometryProcessor::Process()
         return;
     state::ScopedState<state::SingleStateTracker<bool>> scissorTest;
     state::ScopedState<state::SingleStateTracker<RectPixels>> scissorRect;
-    if (rect) {
+    // A rectangle of the whole target cuts nothing: the scissor is left as the caller has it.
+    SizePixels const viewport = state.Viewport.Top();
+    if (rect && *rect != RectPixels(0, 0, viewport.GetWidth(), viewport.GetHeight())) {
         scissorRect = state::CreateScopedState(state.ScissorRect, *rect);
         scissorTest = state::CreateScopedState(state.ScissorTest, true);
     }
