@@ -18,6 +18,7 @@
 #include <QCursor>
 
 #include <exception>
+#include <utility>
 
 namespace ShellUi {
 
@@ -81,9 +82,11 @@ void ViewToolsController::setTool(std::unique_ptr<ViewPanes::ViewTool>&& newTool
         return;
 
     const bool toolSet = newTool != nullptr;
-    if (slot) {
-        slot->setActive(false);
-        slot->disconnect(this);
+    // Out of its slot first: a tool that ends on deactivation (the creation tool unchecks its action) calls back
+    // into setTool for its own level, which must find nothing left to replace.
+    if (const std::shared_ptr<ViewPanes::ViewTool> previous = std::exchange(slot, nullptr)) {
+        previous->setActive(false);
+        previous->disconnect(this);
     }
     std::shared_ptr<ViewPanes::ViewTool> tool(std::move(newTool));
     if (tool)

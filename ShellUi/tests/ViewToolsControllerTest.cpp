@@ -147,6 +147,22 @@ protected:
     std::unique_ptr<RecordingToolsController> tools;
 };
 
+// The measurement creation tool unchecks its action when deactivated, which asks to end the creation again from
+// inside the replacement.
+TEST_F(ViewToolsControllerTest, AToolThatEndsItsLevelWhenDeactivatedIsDeactivatedOnceAndGoes)
+{
+    auto ending = ShellUiTest::recordingTool(view, QStringLiteral("ending"), journal);
+    ending->onDeactivate = [this] { tools->setTool(nullptr, ViewToolsController::Creation); };
+    tools->setTool(std::move(ending), ViewToolsController::Creation);
+    journal.clear();
+
+    tools->setTool(nullptr, ViewToolsController::Creation);
+
+    EXPECT_EQ((QStringList{QStringLiteral("ending:deactivated"), QStringLiteral("ending:destroyed")}),
+              ShellUiTest::entriesOf(journal, QStringLiteral("ending")));
+    EXPECT_EQ(QString(), nameAt(ViewToolsController::Creation));
+}
+
 TEST_F(ViewToolsControllerTest, EveryEventGoesThroughTheLevelsInOrderAndStopsAtTheFirstConsumer)
 {
     struct Case

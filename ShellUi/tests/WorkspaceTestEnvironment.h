@@ -86,11 +86,15 @@ public:
     const QString& name() const { return m_name; }
     // Runs inside the next press, after it is recorded.
     std::function<void()> onPress;
+    // Runs inside each deactivation, after it is recorded, as a tool that ends itself then does.
+    std::function<void()> onDeactivate;
 
     void setActive(bool active) override
     {
         m_journal.append(m_name + (active ? QStringLiteral(":activated") : QStringLiteral(":deactivated")));
         Base::setActive(active);
+        if (!active && onDeactivate)
+            onDeactivate();
     }
     bool onKeyPressed(int, Qt::KeyboardModifiers) override { return record(QStringLiteral("key")); }
     bool onMousePressed(QPoint, Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers) override
