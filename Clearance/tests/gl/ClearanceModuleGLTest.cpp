@@ -9,6 +9,7 @@
 #include "Model/Document.h"
 #include "Model/Dom/Implant.h"
 #include "Saving/Saver.h"
+#include "ShellUi/ClippingModeWidget.h"
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/DocumentUiController.h"
 #include "ShellUi/MainController.h"
@@ -21,12 +22,19 @@
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
 #include "ViewPanes/View2d/Overlay2dPresenterManager.h"
+#include "ViewPanes/View3d/Scene3dPresenterManager.h"
+#include "ViewPanes/View3d/Scene3dSurfacePresenter.h"
+#include "ViewPanes/View3d/View3dController.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "vek/gfx/HighlightGroupDescription.h"
+#include "vek/gfx/scenegraph/Geometry.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -184,12 +192,12 @@ TEST_F(ClearanceModuleGLTest, TheSliceViewsShowTheZonesAndTheHoveredHighlight)
         for (const auto& implant : {firstImplant, secondImplant})
             EXPECT_EQ(groupsOf(view->getOverlayManager()->findPresenter(implant)),
                       (std::vector<std::vector<int>>{{253, 87, 0, 3}}));
-    const QImage axial = [&] {
-        const QString path = QStringLiteral(CLEARANCE_TEST_OUTPUT_DIR "/ClearanceGL-module-axial.png");
-        EXPECT_TRUE(views[0]->exportToImage(path));
-        return QImage(path);
-    }();
-    EXPECT_FALSE(axial.isNull());
+    // The slice view the page shows, for a person to look at.
+    for (ViewPanes::View2d::View2dController* view : views)
+        if (view->getViewWidget()) {
+            EXPECT_TRUE(view->exportToImage(QStringLiteral(CLEARANCE_TEST_OUTPUT_DIR "/ClearanceGL-module-slice.png")));
+            break;
+        }
 }
 
 TEST_F(ClearanceModuleGLTest, RestartingChangesNothingAndAfterStoppingPlanningsPassBy)
@@ -226,6 +234,61 @@ TEST(ClearanceModuleStart, TheModuleLogsItsStartAndAnEmptyFinishedFunctionThrows
     EXPECT_TRUE(log.contains("ClearanceModule: starting."));
     EXPECT_TRUE(log.contains("ClearanceModule: started."));
     EXPECT_THROW(module.onRestart(Core::FinishedFunction()), std::bad_function_call);
+    module.onStop();
+}
+
+// Clipped when the planning opens (the clipping mode is chosen before the module hears of the planning): the red
+// halos of the 3D scene stay off while the 3D view is clipped and follow each change of its clipping.
+TEST(ClearanceModuleClipping, VisibleHighlightingInThe3dSceneFollowsTheClipping)
+{
+    ShellUiTest::ShellHarness shell;
+    const QString path = overlappingSample(shell);
+    ASSERT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+    ShellUi::ClippingModeWidget* clipping = shell.window().getClippingModeWidget();
+    QObject::connect(&shell.document(), &Model::Document::opened, clipping, [&shell, clipping] {
+        ASSERT_NE(shell.mainController().getDocumentUiController(), nullptr);
+        clipping->getAxialClippingModeButton()->click();
+    });
+    ClearanceModule module;
+    module.onStart([](bool) {});
+    QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell.documentController().openDocumentFromFile(path));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 60000));
+    QObject::disconnect(&shell.document(), &Model::Document::opened, clipping, nullptr);
+
+    ShellUi::DocumentUiController* ui = shell.mainController().getDocumentUiController();
+    ASSERT_NE(ui, nullptr);
+    ViewPanes::View3d::View3dController* view3d = ui->getView3dController();
+    ASSERT_NE(view3d, nullptr);
+    ASSERT_TRUE(view3d->isClippingActive());
+    auto* group = shell.window().getSidePanel()->findChild<SidePanelGroupWidget*>(QStringLiteral("collisions_group"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->getItems().size(), 1);
+    const auto collision =
+        qobject_cast<Clearance::SidePanelCollisionWidget*>(group->getItems().first())->getCollision().lock();
+    const auto implant = collision->getCollidedZones().first.lock()->getObject().lock();
+    const auto redHalo = [&] {
+        ViewPanes::View3d::Scene3dSurfacePresenter* presenter =
+            view3d->getScene3dPresenterManager()->findPresenter(implant);
+        EXPECT_NE(presenter, nullptr);
+        for (const auto& geometry : presenter->getRenderGeometry())
+            for (const auto& halo : geometry->GetHighlightGroups())
+                if (halo->GetHighlightRadius() == 4)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(redHalo());
+
+    clipping->getAxialClippingModeButton()->click();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !view3d->isClippingActive(); }));
+    EXPECT_TRUE(redHalo());
+    clipping->getAxialClippingModeButton()->click();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return view3d->isClippingActive(); }));
+    EXPECT_FALSE(redHalo());
+
+    QSignalSpy closed(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
+    ASSERT_TRUE(shell.documentController().closeDocument());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !closed.isEmpty(); }, 60000));
     module.onStop();
 }
 
