@@ -312,8 +312,9 @@ TEST_F(ViewToolsControllerTest, CheckingCreateMeasurementWhileZoomingActivatesTh
     EXPECT_FALSE(services.published.window.getZoomingButton()->isChecked());
     for (const ViewToolsController::ToolLevel level : {ViewToolsController::Permanent, ViewToolsController::Hovered,
                                                        ViewToolsController::Selected, ViewToolsController::Ordinary}) {
-        if (const auto tool = tools->getTool(level))
+        if (const auto tool = tools->getTool(level)) {
             EXPECT_FALSE(tool->isActive()) << "only the creation tool is activated, level " << level;
+        }
     }
 }
 

@@ -151,8 +151,9 @@ TEST_F(Overlay3dFixture, AFacingFrameBringsVisibleContoursAndTakesTheMeasurement
         EXPECT_EQ(ContourPresenter::NoClipping, contour->getClippingMode());
         ASSERT_EQ(1u, contour->getSliceFrames().size());
         EXPECT_EQ(frame.GetOrigin(), contour->getSliceFrames().front().GetOrigin());
-        if (expected.object != specified)
+        if (expected.object != specified) {
             EXPECT_FALSE(contour->getDrawableGroupProvider()(*contour).empty()) << "the family draws together";
+        }
     }
 }
 
