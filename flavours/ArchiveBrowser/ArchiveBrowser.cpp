@@ -1,25 +1,12 @@
 #include "ArchiveBrowser.h"
+#include "flavours/common/ApplicationModules.h"
 
-#include "Accounts/AccountsModule.h"
-#include "Actions/ActionsModule.h"
-#include "Clearance/ClearanceModule.h"
-#include "Loading/LoadingModule.h"
-#include "MeasureTools/MeasureToolsModule.h"
-#include "Ordering/OrderingModule.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/NotificationWidget.h"
-#include "ShellUi/ShellUiModule.h"
-#include "UsageTrace/UsageTraceModule.h"
-#include "VekComponents/VekComponentsModule.h"
-#include "ViewPanes/ViewPanesModule.h"
 
-#include "Core/DynamicModuleLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
-#include "Model/ModelModule.h"
-#include "Network/NetworkModule.h"
-#include "Updater/UpdaterModule.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -35,21 +22,7 @@ const int archive_browser_notification_ms = 30000;
 
 ArchiveBrowser::ArchiveBrowser()
 {
-    addModule(new Network::NetworkModule);
-    addModule(new UsageTraceModule);
-    addModule(new VekComponentsModule);
-    addModule(new Model::ModelModule);
-    addModule(new LoadingModule);
-    addModule(new ViewPanesModule);
-    addModule(new ActionsModule);
-    addModule(new AccountsModule);
-    addModule(new OrderingModule);
-    addModule(new Updater::UpdaterModule);
-    addModule(new ShellUiModule);
-    addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
-    addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
-    addModule(new MeasureToolsModule);
-    addModule(new ClearanceModule);
+    Flavours::addApplicationModules([this](Core::Module* module) { addModule(module); }, nullptr);
 }
 
 void ArchiveBrowser::onStart(bool modulesStarted)

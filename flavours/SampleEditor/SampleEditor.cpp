@@ -1,29 +1,16 @@
 #include "SampleEditor.h"
+#include "flavours/common/ApplicationModules.h"
 
 #include "flavours/common/DemoMessage.h"
 
-#include "Accounts/AccountsModule.h"
-#include "Actions/ActionsModule.h"
-#include "Clearance/ClearanceModule.h"
 #include "ImplantCatalog/ImplantCatalogModule.h"
 #include "ImplantHandles/ImplantHandlesModule.h"
-#include "Loading/LoadingModule.h"
-#include "MeasureTools/MeasureToolsModule.h"
-#include "Ordering/OrderingModule.h"
 #include "Ordering/OrdersManager.h"
 #include "ShellUi/MainWindow.h"
-#include "ShellUi/ShellUiModule.h"
-#include "UsageTrace/UsageTraceModule.h"
-#include "VekComponents/VekComponentsModule.h"
-#include "ViewPanes/ViewPanesModule.h"
 
-#include "Core/DynamicModuleLoader.h"
 #include "Core/ObjectsPool.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
-#include "Model/ModelModule.h"
-#include "Network/NetworkModule.h"
-#include "Updater/UpdaterModule.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -45,23 +32,8 @@ Core::ObjectsPool& sampleEditorPool()
 SampleEditor::SampleEditor()
 {
     Core::getInitializer<SampleEditor>().initialize(true);
-    addModule(new Network::NetworkModule);
-    addModule(new UsageTraceModule);
-    addModule(new VekComponentsModule);
-    addModule(new Model::ModelModule);
-    addModule(new LoadingModule);
-    addModule(new ViewPanesModule);
-    addModule(new ActionsModule);
-    addModule(new AccountsModule);
-    addModule(new OrderingModule);
-    addModule(new Updater::UpdaterModule);
-    addModule(new ShellUiModule);
-    addModule(new Core::DynamicModuleLoader(QStringLiteral("Debug"), false, QStringLiteral("createModule")));
-    addModule(new Core::DynamicModuleLoader(QStringLiteral("Scripting"), false, QStringLiteral("createModule")));
-    addModule(new MeasureToolsModule);
-    addModule(new ClearanceModule);
-    addModule(new ImplantCatalogModule);
-    addModule(new ImplantHandlesModule);
+    Flavours::addApplicationModules([this](Core::Module* module) { addModule(module); }, nullptr,
+                                    new ImplantCatalogModule, new ImplantHandlesModule);
 }
 
 SampleEditor::~SampleEditor()
