@@ -16,8 +16,12 @@
 #include "ShellUi/tests/ShellHarness.h"
 #include "UiCommons/PainterPath.h"
 #include "UiCommons/PainterPathContainer.h"
+#include "ViewPanes/ObjectToolFactory.h"
 #include "ViewPanes/Overlay/ToolOverlayScene.h"
 #include "ViewPanes/View2d/AxialViewController.h"
+#include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/PanoramicViewController.h"
+#include "ViewPanes/View3d/View3dController.h"
 #include "ViewPanes/ViewWidget.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/ModalDialogDriver.h"
@@ -295,6 +299,50 @@ TEST_F(SelectedImplantGLTest, AClickSelectsTheImplantAndADragOfAHandleIsOneUndoS
     EXPECT_EQ(implant->getPositionOnCurve(), positionBefore);
     EXPECT_TRUE(inDocument(guide));
     EXPECT_TRUE(inDocument(implant));
+}
+
+// The views' factory, as the views' tools controllers ask it, makes the selected implant's tool for every view of
+// the open planning except the panoramic one; and with the implant selected, each view shown alone offers its
+// handles while the pointer is over it, the panoramic view none.
+TEST_F(SelectedImplantGLTest, EveryViewButThePanoramicOneGetsTheSelectedImplantsHandles)
+{
+    struct Case
+    {
+        const char* name;
+        QAction* layout;
+        ViewPanes::ViewController* controller;
+        bool handles;
+    };
+    ShellUi::MainWindow& window = shell.window();
+    const Case cases[] = {
+        {"Axial", window.getAxialLayoutAction(), ui()->getAxialViewController(), true},
+        {"CrossSectional", window.getCrossSectionalLayoutAction(), ui()->getCrossSectionalViewController(), true},
+        {"Panoramic", window.getPanoramicLayoutAction(), ui()->getPanoramicViewController(), false},
+        {"3D", window.get3dLayoutAction(), ui()->getView3dController(), true},
+    };
+    auto* factory = Core::ObjectsPool::getInstance().find<ViewPanes::ObjectToolFactory>(true);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.controller) << c.name;
+        EXPECT_EQ(factory->createTool(implant, *c.controller, ViewPanes::ObjectToolFactory::Selection) != nullptr,
+                  c.handles)
+            << c.name;
+    }
+
+    Core::ObjectsPool::getInstance().find<Model::Selection::SelectionService>(true)->select(implant);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showAlone(c.layout, c.controller);
+        Core::ObjectsPool::getInstance().find<Model::NavigationService>(true)->navigate(implant);
+        settleShell();
+        if (c.handles) {
+            ASSERT_TRUE(c.controller->isObjectPresentedOnView(implant));
+        }
+        moveMouseTo(QPoint(view()->width() / 2, view()->height() / 2));
+        TestSupport::runEventLoopUntil([&] { return !shownHandles(*c.controller).empty(); }, c.handles ? 5000 : 500);
+        EXPECT_EQ(!shownHandles(*c.controller).empty(), c.handles);
+        const QImage image = grabView(QStringLiteral("View") + QLatin1String(c.name));
+        EXPECT_EQ(countPixels(image, red_handle) > 0 || countPixels(image, blue_handle) > 0, c.handles);
+    }
 }
 
 } // namespace
