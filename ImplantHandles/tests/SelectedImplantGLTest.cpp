@@ -95,7 +95,7 @@ protected:
     {
         if (shell.document().isOpened()) {
             QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
-            // Asked nothing: a test that moved the implant leaves the planning unsaved.
+            // Should the planning still count as modified, it closes unsaved.
             TestSupport::ModalDialogDriver driver(
                 TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Don't save")));
             if (shell.documentController().closeDocument())
