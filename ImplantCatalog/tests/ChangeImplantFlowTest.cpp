@@ -36,19 +36,24 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -104,6 +109,39 @@ enum Position
 {
     SafeImplant = 0,   // group 0, index 0
     PlannedImplant = 1 // group 0, index 1
+};
+
+// Holds each mesh read at its start until released, then reads with the library's reader.
+class HeldMeshReads
+{
+public:
+    HeldMeshReads()
+    {
+        reading = false;
+        released = false;
+        ImplantCatalog::Internal::setMeshReader(
+            [](std::vector<vek::FaceVertexMesh>& meshes, std::istream& stream, std::string password) {
+                reading = true;
+                while (!released)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return vantorel::WqmLoader::Load(meshes, stream, std::move(password));
+            });
+    }
+    ~HeldMeshReads()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        ImplantCatalog::Internal::setMeshReader({});
+    }
+    bool waitForRead() const
+    {
+        return TestSupport::runEventLoopUntil([] { return reading.load(); });
+    }
+    void release() { released = true; }
+
+private:
+    static inline std::atomic<bool> reading{false};
+    static inline std::atomic<bool> released{false};
 };
 
 class ChangeFlow : public testing::Test
@@ -479,10 +517,14 @@ TEST_F(ChangeFlow, ExceptionWhileReadingShowsInvalidDataAndClosesTheDialog)
 
 TEST_F(ChangeFlow, ExceptionWhileChangingTheDocumentShowsInvalidDataAndChangesNothing)
 {
+    // The real read of the chosen mesh, another result of the same request, is held back until the test is done:
+    // loading the product line caches its meshes, so the file is often on disk at the click and its read would
+    // otherwise land while "IM-6" is shown and change the planning.
+    HeldMeshReads held;
     Messages messages;
     TestSupport::LogCapture4cplus log;
-    service.injectFault("files", TestSupport::ServiceFault::delay(300));
     openTiles(); // request 1
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return library->isLoadingFinished(); }));
     choose(3);
     changeButton()->click(); // request 2
     // A broken hand-over: a null mesh makes building the new implant throw.
