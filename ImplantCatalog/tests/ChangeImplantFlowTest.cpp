@@ -710,6 +710,60 @@ TEST_F(ChangeFlow, ResultsAfterACancelAreDroppedAndStaleResultsChangeNothing)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// The user cancels while the mesh file is read: the mesh still changes the planning, unless the document refuses
+// edits by the time it arrives (a save started after the dialog closed).
+TEST_F(ChangeFlow, MeshReadAfterACancelChangesOnlyADocumentThatAcceptsEdits)
+{
+    for (bool saving : {true, false}) {
+        HeldMeshReads held;
+        Messages messages;
+        TestSupport::LogCapture4cplus log;
+        openTiles();
+        choose(3);
+        changeButton()->click();
+        ASSERT_TRUE(held.waitForRead()) << saving;
+        dialog()->reject();
+        if (saving)
+            document().setSaving();
+        held.release();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return log.contains("ChangeImplantController: implant changed.") ||
+                   log.contains("ChangeImplantController: the document does not accept edits now so the implant is "
+                                "not changed.");
+        })) << saving;
+        EXPECT_FALSE(dialog()->isVisible()) << saving;
+        EXPECT_TRUE(messages.shown.empty()) << saving;
+        if (saving) {
+            EXPECT_EQ(implantInDocument(), planned);
+            EXPECT_EQ(undoManager().count(), 0);
+            document().setSaved(true);
+        } else {
+            ASSERT_NE(implantInDocument(), planned) << "the hidden dialog's choice is applied";
+            EXPECT_EQ(implantInDocument()->getData().ImplantLibraryModel.Id.GetValue(), implantId(3).toStdString());
+            EXPECT_EQ(dialog()->result(), QDialog::Accepted);
+            EXPECT_EQ(undoManager().count(), 1);
+        }
+    }
+}
+
+TEST_F(ChangeFlow, MeshReadStillRunningWhenTheControllerGoesIsDropped)
+{
+    Messages messages;
+    HeldMeshReads held;
+    openTiles();
+    choose(3);
+    changeButton()->click();
+    ASSERT_TRUE(held.waitForRead());
+    controller.reset();
+    held.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(implantInDocument(), planned);
+    EXPECT_EQ(undoManager().count(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ChangeFlow, ImplantGoneBeforeItsMeshArrivesChangesNothing)
 {
     Messages messages;
