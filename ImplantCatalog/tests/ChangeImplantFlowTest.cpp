@@ -567,6 +567,25 @@ TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
     }
 }
 
+// The catalogue reader never gives a manufacturer without a product line; one handed over is refused as an unknown
+// product line.
+TEST_F(ChangeFlow, ManufacturerWithoutAProductLineShowsTheUnknownProductLineMessage)
+{
+    Messages messages;
+    TestSupport::LogCapture4cplus log;
+    // The service's own answer comes after the test is done.
+    service.injectFault("implants", TestSupport::ServiceFault::delay(2000));
+    ASSERT_TRUE(controller->changeImplant(planned)); // request 1
+    emit controller->productLineLoaded(
+        std::make_shared<ImplantCatalog::Manufacturer>(QString::fromLatin1(ManufacturerId), QStringLiteral("Maker"),
+                                                       vantorel::Version(3, 1, 4, 15)),
+        1);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !dialog()->isVisible(); }));
+    EXPECT_EQ(messages.ids(), QStringList{"IM-3"});
+    EXPECT_TRUE(log.contains("ChangeImplantController: cannot find product line for manufacturer."));
+    EXPECT_EQ(implantInDocument(), planned);
+}
+
 TEST_F(ChangeFlow, ProductLineWithoutThePlannedImplantOpensWithoutAChoice)
 {
     Messages messages;
