@@ -325,7 +325,15 @@ TEST(EditorMainRoad, TheEndOfTheOpeningLeavesNoEmptyProgressBoxOnTheScreen)
             textPixels += qGray(onScreen.pixel(x, y)) < 160 ? 1 : 0;
     }
     EXPECT_GT(textPixels, 20) << "the progress box's title still shows, not an emptied box";
-    EXPECT_TRUE(finishes(editor.documentController(), [&] { editor.documentController().closeDocument(); }));
+
+    // Closing the main window is the exit action: the planning closes and the event loop is asked to end.
+    bool quit = false;
+    ShellUi::Internal::setQuitHook([&quit] { quit = true; });
+    editor.window().close();
+    TestSupport::runEventLoopUntil([&] { return quit; }, 30000);
+    ShellUi::Internal::setQuitHook(nullptr);
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(editor.document().isOpened());
 }
 
 } // namespace

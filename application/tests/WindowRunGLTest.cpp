@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -63,12 +65,58 @@ QString photoPath(const QString& name)
     return QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/") + name + QStringLiteral(".png");
 }
 
+// The views draw their first frames from the event loop after the document page shows: photographs the window
+// until its view area shows something (or the time is up) and returns the last picture.
+QImage photographWhenDrawn(TestSupport::SmokeRun& run, const QString& window, const QString& name, int timeMs)
+{
+    QImage picture;
+    for (int waited = 0; waited < timeMs; waited += 500) {
+        picture = run.photograph(window, photoPath(name));
+        if (picture.isNull() || showsSomething(picture, view_area))
+            return picture;
+        QThread::msleep(500);
+    }
+    return picture;
+}
+
+// Whether a visible window of that id is on the display.
+bool windowShown(const QString& windowId)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral(".")});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n').contains(windowId);
+}
+
+// Answers DM-1 with Return as a person would, again when a key typed before the dialog took the focus was lost:
+// an unanswered modal dialog blocks the Exit action's shortcut.
+bool answerWithReturn(TestSupport::SmokeRun& run, const QString& message)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!run.pressKeys(message, QStringLiteral("Return")))
+            return !windowShown(message);
+        for (int waited = 0; waited < 3000; waited += 100) {
+            if (!windowShown(message))
+                return true;
+            QThread::msleep(100);
+        }
+    }
+    return false;
+}
+
+// The last lines of the program's log, for a failure message.
+std::string logTail(const TestSupport::SmokeRun& run)
+{
+    return runLogOf(run).right(4000).toStdString();
+}
+
 // Closes the program with Ctrl+Q and checks that it ended well and left nothing behind.
 void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
 {
     ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
     const TestSupport::SmokeRunExit exit = run.waitForExit();
-    EXPECT_FALSE(exit.killed) << run.getOutput().toStdString();
+    EXPECT_FALSE(exit.killed) << run.getOutput().toStdString() << logTail(run);
     EXPECT_EQ(exit.status, QProcess::NormalExit);
     EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
     EXPECT_EQ(run.getLeftovers(), QStringList());
@@ -155,14 +203,12 @@ TEST(WindowRun, EveryFlavourOpensThePlanning)
             // DM-1 is the modal message box named after the program; Return answers it.
             const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
             ASSERT_FALSE(message.isEmpty());
-            ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+            ASSERT_TRUE(answerWithReturn(run, message)) << logTail(run);
         }
         ASSERT_TRUE(
             waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000));
-        // The views draw their first frames from the event loop after the document page shows.
-        QThread::msleep(3000);
         const QImage picture =
-            run.photograph(window, photoPath(QStringLiteral("Planning%1").arg(QString::fromLatin1(c.flavour))));
+            photographWhenDrawn(run, window, QStringLiteral("Planning%1").arg(QString::fromLatin1(c.flavour)), 30000);
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
         closeAndCheck(run, window);
@@ -187,9 +233,8 @@ TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
     ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << runLogOf(run).toStdString();
     const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
     ASSERT_FALSE(message.isEmpty());
-    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-    QThread::msleep(5000);
-    const QImage picture = run.photograph(window, photoPath(QStringLiteral("OutOfTheBox")));
+    ASSERT_TRUE(answerWithReturn(run, message)) << logTail(run);
+    const QImage picture = photographWhenDrawn(run, window, QStringLiteral("OutOfTheBox"), 30000);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
     closeAndCheck(run, window);
