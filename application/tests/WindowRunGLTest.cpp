@@ -131,7 +131,14 @@ TEST(WindowRun, EditorWithoutDocumentShowsItsStartPage)
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
     const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
     ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
-    const QImage picture = run.photograph(window, photoPath(QStringLiteral("EditorStartPage")));
+    // A window is mapped before its first paint: photographed until it shows more than its background.
+    QImage picture;
+    for (int waited = 0; waited < 30000; waited += 500) {
+        picture = run.photograph(window, photoPath(QStringLiteral("EditorStartPage")));
+        if (picture.isNull() || TestSupport::SmokeRun::countColours(picture, 16) > 8)
+            break;
+        QThread::msleep(500);
+    }
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "the start page is not blank";
     EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour.")));
