@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -132,9 +133,16 @@ QString SmokeRun::waitForWindow(const QString& name)
 QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
 {
     QDir().mkpath(QFileInfo(pngPath).absolutePath());
-    if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
-        return QImage();
-    return QImage(pngPath);
+    // A window is visible before its first paint and black until then: on a loaded machine the first picture can
+    // come too early, so pictures are taken until one shows more than one colour or the time is up.
+    for (;;) {
+        if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
+            return QImage();
+        QImage picture(pngPath);
+        if (picture.isNull() || countColours(picture, 2) > 1 || remainingMs() <= 0)
+            return picture;
+        QThread::msleep(200);
+    }
 }
 
 bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
