@@ -128,6 +128,9 @@ void ImplantCatalogModule::onRestart(Core::FinishedFunction finished)
 void ImplantCatalogModule::onStop()
 {
     LOGGER_INFO(module_class_name, "stopping.");
+    // A stopped module stays loaded until the program unloads it, and the shell may still close a planning then.
+    if (auto* document = pool().find<Model::Document>(false))
+        disconnect(document, nullptr, this, nullptr);
     pool().erase(pool().find<ImplantCatalog::ChangeImplantController>(false));
     pool().erase(pool().find<ImplantCatalog::ImplantsLibraryController>(false));
     LOGGER_INFO(module_class_name, "stopped.");

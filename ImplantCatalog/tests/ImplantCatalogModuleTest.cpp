@@ -365,4 +365,16 @@ TEST_F(ImplantCatalogModuleInShell, EachOpenedPlanningOffersTheChangeOnce)
         close();
     }
 }
+
+// The program's unloading stops the modules before the main controller closes a planning still open.
+TEST_F(ImplantCatalogModuleInShell, APlanningClosedAfterTheModuleStoppedIsNoLongerItsConcern)
+{
+    open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+    module->onStop();
+    close();
+    EXPECT_FALSE(document().isOpened());
+    open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+    close();
+    module.reset();
+}
 } // namespace
