@@ -120,14 +120,22 @@ bool SmokeRun::runTool(const QString& tool, const QStringList& arguments, QStrin
 
 QString SmokeRun::waitForWindow(const QString& name)
 {
-    QString output;
-    if (!runTool(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), name},
-                 &output))
-        return QString();
-    const QStringList ids = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return ids.isEmpty() ? QString() : ids.front().trimmed();
+    // xdotool ends with an X error when a window it is looking at goes away meanwhile, which other programs on the
+    // shared test display do at any time: it is asked again until the time limit.
+    for (;;) {
+        QString output;
+        if (runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), name},
+                    &output)) {
+            const QStringList ids = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!ids.isEmpty())
+                return ids.front().trimmed();
+        }
+        if (remainingMs() <= 0)
+            return QString();
+        QThread::msleep(100);
+    }
 }
 
 QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
