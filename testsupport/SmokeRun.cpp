@@ -1,6 +1,7 @@
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,16 @@ QString SmokeRun::getOutput()
     if (m_process)
         m_output += QString::fromLocal8Bit(m_process->readAll());
     return m_output;
+}
+
+QByteArray SmokeRun::digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 int SmokeRun::countColours(const QImage& image, int limit)

@@ -80,6 +80,8 @@ public:
 
     // How many different colours the picture holds, counting up to the limit.
     static int countColours(const QImage& image, int limit);
+    // The SHA-256 of a file's bytes, empty when it cannot be read: shows that a run left a file unchanged.
+    static QByteArray digestOf(const QString& path);
 
 private:
     // Runs a tool to its end within the time limit; false on a failure or a time-out.

@@ -194,10 +194,7 @@ TEST(SampleChange, TheSidePanelsChangeButtonReplacesThePlannedImplantAndItsGuide
         module->onStart([&started](bool success) { started = success; });
         ASSERT_TRUE(started);
     }
-    QSignalSpy opened(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
-    ASSERT_TRUE(shell.documentController().openDocumentFromFile(copy));
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !opened.isEmpty(); }, 60000));
-    ASSERT_TRUE(shell.document().isOpened());
+    ASSERT_TRUE(shell.openDocument(copy));
     auto* library = pool().find<ImplantCatalog::ImplantsLibraryController>(true);
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return library->isLoadingFinished(); }, 30000));
 

@@ -105,15 +105,7 @@ protected:
         module.onStop();
     }
 
-    bool open(const QString& path)
-    {
-        QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
-        if (!shell.documentController().openDocumentFromFile(path))
-            return false;
-        return TestSupport::runEventLoopUntil(
-                   [&] { return !finished.isEmpty() && !shell.documentController().isOperating(); }, 60000) &&
-               shell.document().isOpened();
-    }
+    bool open(const QString& path) { return shell.openDocument(path); }
 
     ShellUi::DocumentUiController* ui() const { return shell.mainController().getDocumentUiController(); }
     ViewPanes::ViewWidget* view() const { return shell.window().getLeftViewWidget(); }

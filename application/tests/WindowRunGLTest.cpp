@@ -2,7 +2,6 @@
 // the Exit action's shortcut, and what it leaves behind.
 #include "testsupport/SmokeRun.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,16 +19,6 @@ namespace {
 const int window_run_limit_ms = 120000;
 // The middle of the default layout's view area in the window's first size (1200 x 719), clear of its controls.
 const QRect view_area(100, 150, 700, 450);
-
-QByteArray digestOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
 
 QString runLogOf(const TestSupport::SmokeRun& run)
 {
@@ -201,7 +190,7 @@ TEST(WindowRun, EveryFlavourOpensThePlanning)
         SCOPED_TRACE(c.flavour);
         TestSupport::SmokeRun run(window_run_limit_ms);
         const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
-        const QByteArray digest = digestOfFile(copy);
+        const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", c.flavour, "-d", copy}));
         const QString window = run.waitForWindow(
             QStringLiteral("^%1SamplePlanningSmall - VANTOREL Editor$").arg(QString::fromLatin1(c.titlePrefix)));
@@ -219,7 +208,7 @@ TEST(WindowRun, EveryFlavourOpensThePlanning)
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
         closeAndCheck(run, window);
-        EXPECT_EQ(digestOfFile(copy), digest) << "the project file is unchanged";
+        EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
     }
 }
 
@@ -232,7 +221,7 @@ TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
         GTEST_SKIP() << "this tree holds no default sample (sanitizer, Release and CI trees leave it out)";
     const QDir folder = QFileInfo(installed).absoluteDir();
     const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const QByteArray digest = digestOfFile(installed);
+    const QByteArray digest = TestSupport::SmokeRun::digestOf(installed);
 
     TestSupport::SmokeRun run(window_run_limit_ms);
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {}));
@@ -245,7 +234,7 @@ TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
     closeAndCheck(run, window);
-    EXPECT_EQ(digestOfFile(installed), digest);
+    EXPECT_EQ(TestSupport::SmokeRun::digestOf(installed), digest);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries) << "nothing new beside it";
 }
 
