@@ -79,47 +79,151 @@ AuthorizationController::~AuthorizationController()
 
 void AuthorizationController::authorize(const TokenCallback& onToken, const ErrorCallback& onError)
 {
+    const bool signInRuns = m_step != Step::Idle;
     m_requests.append({onToken, onError});
-    if (m_requests.size() > 1)
-        return;
-    m_remainingRetries = isDemoUsername(m_credentials.getUsername()) ? 0 : m_authorizationRetriesCount;
-    showAuthorizationProgress();
-    if (m_accessToken.isExpired()) {
-        invokeAuthorizeImpl(vek::nullopt);
-        return;
-    }
-    m_oauth2Client->validateAccessToken(
-        m_accessToken, [this] { processValidToken(); },
-        [this](bool, const QString&) { invokeAuthorizeImpl(invalid_token); });
+    if (!signInRuns)
+        transition(Event::Started);
 }
 
-void AuthorizationController::invokeAuthorizeImpl(vek::optional<ErrorCode> error)
+// The one transition of the sign-in: the step the event leads to and what the form is to show, then the answers
+// when the sign-in ends, the widgets, and what the new step waits for.
+void AuthorizationController::transition(Event event, vek::optional<ErrorCode> failure)
 {
-    Core::Invokator::invokeInGuiThread([this, error] { authorizeImpl(error); }, this);
-}
-
-void AuthorizationController::authorizeImpl(vek::optional<ErrorCode> error)
-{
-    if (m_credentials.isEmpty() || error) {
-        if (!m_authorizationWidget) {
-            processError(uninitialized_ui, true);
+    Step next = Step::Idle;
+    unsigned form = 0;
+    switch (event) {
+    case Event::Started:
+        m_retryBudget = isDemoUsername(m_credentials.getUsername())
+                            ? RetryBudget{0}
+                            : RetryBudget::fromCount(m_authorizationRetriesCount);
+        next = m_accessToken.isExpired() ? Step::Scheduled : Step::CheckingToken;
+        form = ShowProgress;
+        break;
+    case Event::TokenHolds:
+        break;
+    case Event::TokenRejected:
+        next = Step::Scheduled;
+        failure = invalid_token;
+        break;
+    case Event::AttemptDue:
+        if (!failure && !m_credentials.isEmpty()) {
+            next = Step::RequestingToken;
+            form = ShowProgress;
+        } else if (m_authorizationWidget) {
+            next = Step::AskingUser;
+            form = HideProgress | ShowUsername | (failure ? ShowMessage : 0u);
+        } else {
+            transition(Event::Ended, uninitialized_ui);
             return;
         }
-        m_authorizationWidget->setProgressMode(false);
-        updateAuthorizationUsername();
-        updateAuthorizationError(error);
+        break;
+    case Event::TokenReceived:
+        form = ClearPassword | HideProgress;
+        break;
+    case Event::Failed:
+        // A failure that does not end the sign-in shows its message and lets the user try again.
+        next = m_retryBudget.spend() ? Step::Idle : Step::Scheduled;
+        form = ShowMessage | (next == Step::Idle ? HideProgress : 0u);
+        break;
+    case Event::Ended:
+        form = ShowMessage | HideProgress;
+        break;
+    }
+
+    // An attempt left from an ended sign-in, or the form's own token request, runs for nobody.
+    m_step = m_requests.isEmpty() ? Step::Idle : next;
+    // Set before the answers: a caller may start the next sign-in from its callback. The ended one still finishes
+    // below, and is not carried on for that caller.
+    if (next == Step::Idle)
+        answerCallers(failure);
+    refreshWidgets(form, failure ? errorMessage(*failure) : QString());
+
+    switch (next) {
+    case Step::CheckingToken:
+        m_oauth2Client->validateAccessToken(
+            m_accessToken, [this] { transition(Event::TokenHolds); },
+            [this](bool, const QString&) { transition(Event::TokenRejected); });
+        break;
+    case Step::Scheduled:
+        Core::Invokator::invokeInGuiThread([this, failure] { transition(Event::AttemptDue, failure); }, this);
+        break;
+    case Step::RequestingToken:
+        LOGGER_INFO(AuthorizationControllerClassName, "requesting an access token.");
+        m_oauth2Client->requestAccessToken(
+            m_credentials, m_scope, [this](Network::OAuth2AccessToken token) { onTokenReceived(token); },
+            [this](bool replied, const QString& errorId) { onTokenFailed(replied, errorId); });
+        break;
+    case Step::AskingUser:
         if (m_uiRequested)
-            return;
+            break;
         m_uiRequested = true;
         Utilities::callGuarded(kAuthorizationCallbackLog, m_uiCallbacks.request);
-        return;
+        break;
+    case Step::Idle:
+        if (event == Event::TokenHolds) {
+            m_validationTimer->start(m_tokenValidationTimeout);
+        } else if (event == Event::TokenReceived) {
+            m_validationTimer->start(m_tokenValidationTimeout);
+            updateAccountInfo();
+            finishUi(true);
+            emit stateChanged();
+        } else {
+            finishUi(false);
+        }
+        break;
     }
-    showAuthorizationProgress();
-    updateConnectionState();
-    LOGGER_INFO(AuthorizationControllerClassName, "requesting an access token.");
-    m_oauth2Client->requestAccessToken(
-        m_credentials, m_scope, [this](Network::OAuth2AccessToken token) { onTokenReceived(token); },
-        [this](bool replied, const QString& errorId) { onTokenFailed(replied, errorId); });
+}
+
+void AuthorizationController::answerCallers(vek::optional<ErrorCode> failure)
+{
+    const QList<RequestData> requests = std::exchange(m_requests, {});
+    m_retryBudget = RetryBudget{0};
+    for (const RequestData& request : requests) {
+        if (failure)
+            Utilities::callGuarded(kAuthorizationCallbackLog, request.onError, *failure);
+        else
+            Utilities::callGuarded(kAuthorizationCallbackLog, request.onToken, m_accessToken);
+    }
+}
+
+void AuthorizationController::finishUi(bool accepted)
+{
+    if (!m_uiRequested)
+        return;
+    m_uiRequested = false;
+    Utilities::callGuarded(kAuthorizationCallbackLog, accepted ? m_uiCallbacks.accept : m_uiCallbacks.reject);
+}
+
+// The account button shows the held token and names every time; the form gets only the changes asked for.
+// Leaving progress mode enables the user name field, so the user name comes after it.
+void AuthorizationController::refreshWidgets(unsigned formChanges, const QString& message)
+{
+    if (m_authorizationWidget) {
+        if (formChanges & ClearPassword)
+            m_authorizationWidget->resetPassword();
+        if (formChanges & ShowProgress) {
+            if (m_authorizationWidget->getUsername().isEmpty())
+                m_authorizationWidget->setUsername(m_credentials.getUsername(), m_usernameEditable);
+            m_authorizationWidget->setProgressMode(true);
+        }
+        if (formChanges & HideProgress)
+            m_authorizationWidget->setProgressMode(false);
+        if (formChanges & ShowUsername) {
+            QString name = m_credentials.getUsername();
+            if (name.isEmpty())
+                name = Settings::getLastUsername();
+            m_authorizationWidget->setUsername(name, name.isEmpty() || m_usernameEditable);
+        }
+        if (formChanges & ShowMessage)
+            m_authorizationWidget->setErrorMessage(message);
+    }
+    if (m_accountWidget) {
+        const bool connected = !m_connectionLost && !m_accessToken.isExpired();
+        const QString text = m_account.firstName.isEmpty() && m_account.lastName.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("%1 %2").arg(m_account.firstName, m_account.lastName);
+        m_accountWidget->setState(text, connected);
+    }
 }
 
 void AuthorizationController::onTokenReceived(const Network::OAuth2AccessToken& token)
@@ -127,16 +231,9 @@ void AuthorizationController::onTokenReceived(const Network::OAuth2AccessToken& 
     LOGGER_INFO(AuthorizationControllerClassName, "signed in.");
     if (!isDemoUsername(m_credentials.getUsername()))
         Settings::setLastUsername(m_credentials.getUsername());
-    if (m_authorizationWidget)
-        m_authorizationWidget->resetPassword();
     m_accessToken = token;
     m_connectionLost = false;
-    notifyAboutToken();
-    updateConnectionState();
-    m_validationTimer->start(m_tokenValidationTimeout);
-    updateAccountInfo();
-    finishUi(true);
-    emit stateChanged();
+    transition(Event::TokenReceived);
 }
 
 void AuthorizationController::onTokenFailed(bool replied, const QString& errorId)
@@ -146,62 +243,11 @@ void AuthorizationController::onTokenFailed(bool replied, const QString& errorId
     LOGGER_WARN(AuthorizationControllerClassName, "sign-in failed: " << getErrorStringValue(code));
     if (code == invalid_credentials)
         m_credentials.setPassword(QString());
-    processError(code, false);
+    transition(Event::Failed, code);
 }
 
-void AuthorizationController::processValidToken()
-{
-    notifyAboutToken();
-    updateConnectionState();
-    m_validationTimer->start(m_tokenValidationTimeout);
-}
-
-void AuthorizationController::processError(ErrorCode code, bool forced)
-{
-    bool giveUp = forced;
-    const int remaining = m_remainingRetries;
-    if (remaining >= 0) {
-        m_remainingRetries = remaining - 1;
-        giveUp = giveUp || remaining < 2;
-    }
-    if (giveUp)
-        notifyAboutError(code);
-    updateConnectionState();
-    updateAuthorizationError(code);
-    if (!m_requests.isEmpty()) {
-        invokeAuthorizeImpl(code);
-        return;
-    }
-    finishUi(false);
-}
-
-void AuthorizationController::notifyAboutToken()
-{
-    // Callers answered here may call authorize again: they start a new sign-in of their own.
-    const QList<RequestData> requests = std::exchange(m_requests, {});
-    m_remainingRetries = 0;
-    for (const RequestData& request : requests)
-        Utilities::callGuarded(kAuthorizationCallbackLog, request.onToken, m_accessToken);
-}
-
-void AuthorizationController::notifyAboutError(ErrorCode code)
-{
-    const QList<RequestData> requests = std::exchange(m_requests, {});
-    m_remainingRetries = 0;
-    for (const RequestData& request : requests)
-        Utilities::callGuarded(kAuthorizationCallbackLog, request.onError, code);
-}
-
-void AuthorizationController::finishUi(bool accepted)
-{
-    if (m_authorizationWidget)
-        m_authorizationWidget->setProgressMode(false);
-    if (!m_uiRequested)
-        return;
-    m_uiRequested = false;
-    Utilities::callGuarded(kAuthorizationCallbackLog, accepted ? m_uiCallbacks.accept : m_uiCallbacks.reject);
-}
-
+// The periodic check runs beside any sign-in: a failure that leaves the token unexpired only marks the connection
+// as lost; an expired or rejected token starts a silent sign-in.
 void AuthorizationController::validateAccessToken()
 {
     m_oauth2Client->validateAccessToken(
@@ -209,7 +255,7 @@ void AuthorizationController::validateAccessToken()
         [this] {
             if (m_connectionLost) {
                 m_connectionLost = false;
-                updateConnectionState();
+                refreshWidgets();
             }
             if (m_account.firstName.isEmpty() && m_account.lastName.isEmpty())
                 updateAccountInfo();
@@ -221,24 +267,13 @@ void AuthorizationController::validateAccessToken()
                 m_accessToken = Network::OAuth2AccessToken();
             else
                 m_connectionLost = true;
-            updateConnectionState();
+            refreshWidgets();
             if (!m_accessToken.isExpired()) {
                 m_validationTimer->start(m_tokenValidationTimeout);
                 return;
             }
             authorize(TokenCallback(), ErrorCallback());
         });
-}
-
-void AuthorizationController::updateConnectionState()
-{
-    if (!m_accountWidget)
-        return;
-    const bool connected = !m_connectionLost && !m_accessToken.isExpired();
-    const QString text = m_account.firstName.isEmpty() && m_account.lastName.isEmpty()
-                             ? QString()
-                             : QStringLiteral("%1 %2").arg(m_account.firstName, m_account.lastName);
-    m_accountWidget->setState(text, connected);
 }
 
 void AuthorizationController::updateAccountInfo()
@@ -253,47 +288,22 @@ void AuthorizationController::updateAccountInfo()
         [this](const AccountInfo& account) {
             if (account.userId == m_account.userId)
                 m_account = account;
-            updateConnectionState();
+            refreshWidgets();
         },
-        [this](bool) { updateConnectionState(); });
-}
-
-void AuthorizationController::updateAuthorizationUsername()
-{
-    if (!m_authorizationWidget)
-        return;
-    QString name = m_credentials.getUsername();
-    if (name.isEmpty())
-        name = Settings::getLastUsername();
-    m_authorizationWidget->setUsername(name, name.isEmpty() || m_usernameEditable);
-}
-
-void AuthorizationController::showAuthorizationProgress()
-{
-    if (!m_authorizationWidget)
-        return;
-    if (m_authorizationWidget->getUsername().isEmpty())
-        m_authorizationWidget->setUsername(m_credentials.getUsername(), m_usernameEditable);
-    m_authorizationWidget->setProgressMode(true);
-}
-
-void AuthorizationController::updateAuthorizationError(vek::optional<ErrorCode> code)
-{
-    if (m_authorizationWidget && code)
-        m_authorizationWidget->setErrorMessage(errorMessage(*code));
+        [this](bool) { refreshWidgets(); });
 }
 
 void AuthorizationController::onAuthorizationInputAccepted()
 {
     const Network::Credentials credentials = m_authorizationWidget->getCredentials();
     if (credentials.getUsername().isEmpty() || credentials.getPassword().isEmpty()) {
-        m_authorizationWidget->setErrorMessage(emptyFieldsErrorMessage());
+        refreshWidgets(ShowMessage, emptyFieldsErrorMessage());
         return;
     }
     if (credentials.getUsername().compare(m_credentials.getUsername(), Qt::CaseInsensitive) != 0)
         m_account = AccountInfo();
     m_credentials = credentials;
-    authorizeImpl(vek::nullopt);
+    transition(Event::AttemptDue);
 }
 
 void AuthorizationController::onAuthorizationInputRejected()
@@ -302,7 +312,7 @@ void AuthorizationController::onAuthorizationInputRejected()
         m_credentials = Network::Credentials();
     else
         m_credentials.setPassword(QString());
-    processError(canceled_by_user, true);
+    transition(Event::Ended, canceled_by_user);
 }
 
 void AuthorizationController::unauthorizeImpl()
@@ -313,7 +323,7 @@ void AuthorizationController::unauthorizeImpl()
     m_usernameEditable = true;
     m_accessToken = Network::OAuth2AccessToken();
     m_validationTimer->stop();
-    updateAuthorizationUsername();
+    refreshWidgets(ShowUsername);
     if (wasValid)
         emit stateChanged();
 }
@@ -322,12 +332,12 @@ void AuthorizationController::unauthorize()
 {
     LOGGER_INFO(AuthorizationControllerClassName, "signing out.");
     unauthorizeImpl();
-    processError(canceled_by_user, true);
+    transition(Event::Ended, canceled_by_user);
 }
 
 void AuthorizationController::cancelAuthorization()
 {
-    processError(canceled_by_user, true);
+    transition(Event::Ended, canceled_by_user);
 }
 
 void AuthorizationController::setCredentials(const Network::Credentials& credentials, bool usernameEditable)
@@ -337,11 +347,10 @@ void AuthorizationController::setCredentials(const Network::Credentials& credent
         return;
     if (credentials.getUsername().compare(m_credentials.getUsername(), Qt::CaseInsensitive) != 0) {
         unauthorizeImpl();
-        updateConnectionState();
         m_usernameEditable = usernameEditable;
     }
     m_credentials = credentials;
-    updateAuthorizationUsername();
+    refreshWidgets(ShowUsername);
 }
 
 void AuthorizationController::setUiCallbacks(const UiCallbacks& callbacks)
@@ -356,7 +365,7 @@ void AuthorizationController::setAuthorizationWidget(AuthorizationWidget* widget
     m_authorizationWidget = widget;
     if (!m_authorizationWidget)
         return;
-    updateAuthorizationUsername();
+    refreshWidgets(ShowUsername);
     connect(m_authorizationWidget, &AuthorizationWidget::accepted, this,
             &AuthorizationController::onAuthorizationInputAccepted);
     connect(m_authorizationWidget, &AuthorizationWidget::rejected, this,
@@ -366,7 +375,7 @@ void AuthorizationController::setAuthorizationWidget(AuthorizationWidget* widget
 void AuthorizationController::setAccountWidget(AccountWidget* widget)
 {
     m_accountWidget = widget;
-    updateConnectionState();
+    refreshWidgets();
 }
 
 void AuthorizationController::resetUi()
@@ -394,6 +403,18 @@ void AuthorizationController::setAuthorizationRetriesCount(int count)
 void AuthorizationController::resetAuthorizationRetriesCount()
 {
     m_authorizationRetriesCount = Settings::getAuthorizationRetriesCount();
+}
+
+AuthorizationController::RetryBudget AuthorizationController::RetryBudget::fromCount(int retriesCount)
+{
+    return retriesCount < 0 ? RetryBudget{} : RetryBudget{retriesCount};
+}
+
+bool AuthorizationController::RetryBudget::spend()
+{
+    if (!failuresLeft)
+        return false;
+    return --*failuresLeft <= 0;
 }
 
 AuthorizationController::ErrorCode AuthorizationController::getErrorCode(bool replied, const QString& errorId)

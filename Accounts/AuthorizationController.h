@@ -114,21 +114,59 @@ signals:
     void stateChanged();
 
 private:
-    void validateAccessToken();
-    void authorizeImpl(vek::optional<ErrorCode> error);
-    void invokeAuthorizeImpl(vek::optional<ErrorCode> error);
+    // Where the sign-in of the waiting callers stands: Idle exactly while nobody waits. The identity service's
+    // answers are taken in whichever step they find, and the sign-in form may send a token request of its own
+    // while nobody waits, so a step names what was last started for the callers, not the only answer expected.
+    enum class Step
+    {
+        Idle,            // signed in or out, as the token says
+        CheckingToken,   // the held, unexpired token is validated for the callers
+        Scheduled,       // the next attempt runs from the event loop, with the failure it is to show
+        RequestingToken, // a token request with the held credentials is out
+        AskingUser,      // the sign-in form waits for the user
+    };
+
+    // What moves a sign-in on.
+    enum class Event
+    {
+        Started,       // a first caller waits
+        TokenHolds,    // the held token passed validation
+        TokenRejected, // it did not
+        AttemptDue,    // a scheduled attempt runs, or the form sent usable credentials
+        TokenReceived, // a token request gave the token now held
+        Failed,        // a token request failed; the retry budget says whether the sign-in ends
+        Ended,         // the user or a caller ended the sign-in, or the user must act and no form is attached
+    };
+
+    // The failures a sign-in still takes before its callers get the error; no limit when unset.
+    struct RetryBudget
+    {
+        vek::optional<int> failuresLeft;
+
+        // From the retries count: a negative count means no limit; 0 and 1 both end at the first failure.
+        static RetryBudget fromCount(int retriesCount);
+        // Counts one failure; true when it is the one that ends the sign-in.
+        bool spend();
+    };
+
+    // Changes of the sign-in form, applied by refreshWidgets in this order.
+    enum FormChange : unsigned
+    {
+        ClearPassword = 1u << 0,
+        ShowProgress = 1u << 1, // with the held user name when the field is empty
+        HideProgress = 1u << 2,
+        ShowUsername = 1u << 3, // the held user name, or the last one when none is held
+        ShowMessage = 1u << 4,  // the given text; an empty one hides the message
+    };
+
+    void transition(Event event, vek::optional<ErrorCode> failure = vek::nullopt);
+    void answerCallers(vek::optional<ErrorCode> failure);
+    void finishUi(bool accepted);
+    void refreshWidgets(unsigned formChanges = 0, const QString& message = QString());
     void onTokenReceived(const Network::OAuth2AccessToken& token);
     void onTokenFailed(bool replied, const QString& errorId);
-    void processValidToken();
-    void processError(ErrorCode code, bool forced);
-    void notifyAboutToken();
-    void notifyAboutError(ErrorCode code);
-    void finishUi(bool accepted);
-    void updateConnectionState();
+    void validateAccessToken();
     void updateAccountInfo();
-    void updateAuthorizationUsername();
-    void showAuthorizationProgress();
-    void updateAuthorizationError(vek::optional<ErrorCode> code);
     void onAuthorizationInputAccepted();
     void onAuthorizationInputRejected();
     void unauthorizeImpl();
@@ -137,6 +175,7 @@ private:
     AccountWidget* m_accountWidget = nullptr;
     AuthorizationWidget* m_authorizationWidget = nullptr;
     UiCallbacks m_uiCallbacks;
+    // The shell shows the form: through the steps of a sign-in, from the request until accept or reject.
     bool m_uiRequested = false;
     std::unique_ptr<Network::OAuth2Client> m_oauth2Client;
     std::unique_ptr<Internal::ContactsClient> m_contactsClient;
@@ -145,9 +184,11 @@ private:
     bool m_usernameEditable = true;
     Network::OAuth2AccessToken m_accessToken;
     std::unique_ptr<QTimer> m_validationTimer;
+    // The periodic check's finding, kept beside whichever step a sign-in is in.
     bool m_connectionLost = false;
     QList<RequestData> m_requests;
-    int m_remainingRetries = 0;
+    Step m_step = Step::Idle;
+    RetryBudget m_retryBudget{0};
     int m_tokenValidationTimeout;
     int m_authorizationRetriesCount;
     QString m_scope;

@@ -80,6 +80,21 @@ protected:
             });
     }
 
+    // A caller whose error callback asks again at once, as caller retryAs.
+    void authorizeRetrying(int caller, int retryAs)
+    {
+        controller->authorize(
+            [this, caller](const OAuth2AccessToken& token) {
+                answers.callers.push_back(caller);
+                answers.tokens.push_back(token);
+            },
+            [this, caller, retryAs](AuthorizationController::ErrorCode code) {
+                answers.callers.push_back(caller);
+                answers.errors.push_back(code);
+                authorize(retryAs);
+            });
+    }
+
     bool waitForAnswers(std::size_t count)
     {
         return TestSupport::runEventLoopUntil([this, count] { return answers.count() >= count; });
@@ -429,6 +444,44 @@ TEST_F(AuthorizationControllerTest, ExpiredTokenStartsASilentSignIn)
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return uiRequests == 1; }));
     EXPECT_EQ(stateChanges->count(), 2);
     EXPECT_FALSE(controller->getAccessToken().isValid());
+}
+
+// An error ends the sign-in; a caller that asks again from its error callback starts a sign-in of its own, which
+// neither asks for the form while its token request runs nor leaves the form requested once it is answered.
+TEST_F(AuthorizationControllerTest, CallerAskingAgainAfterAFailedSignInGetsOneFreshSignIn)
+{
+    service.setClient(QString::fromUtf8(ClientId), QStringLiteral("another secret"));
+    create();
+    controller->setAuthorizationRetriesCount(1);
+    controller->setCredentials(Credentials(QString::fromUtf8(Username), QString::fromUtf8(Password)), true);
+    authorizeRetrying(1, 2);
+    ASSERT_TRUE(waitForAnswers(2));
+    EXPECT_EQ(answers.callers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(answers.errors, (std::vector<AuthorizationController::ErrorCode>{AuthorizationController::server_error,
+                                                                               AuthorizationController::server_error}));
+    EXPECT_EQ(service.getCount(TokenPath), 2);
+    EXPECT_EQ(uiRequests, 0);
+    EXPECT_EQ(uiRejects, 0);
+    EXPECT_FALSE(controller->isUiRequested());
+}
+
+TEST_F(AuthorizationControllerTest, CallerAskingAgainAfterACancelIsAnsweredWithoutTheForm)
+{
+    create();
+    signIn();
+    service.clearRecord();
+    authorizeRetrying(1, 2);
+    controller->cancelAuthorization();
+    ASSERT_TRUE(waitForAnswers(2));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return service.getCount(UserinfoPath) == 2; }));
+    EXPECT_EQ(answers.callers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(answers.errors,
+              (std::vector<AuthorizationController::ErrorCode>{AuthorizationController::canceled_by_user}));
+    ASSERT_EQ(answers.tokens.size(), 1u);
+    EXPECT_TRUE(answers.tokens[0] == controller->getAccessToken());
+    EXPECT_EQ(service.getCount(TokenPath), 0);
+    EXPECT_EQ(uiRequests, 0);
+    EXPECT_FALSE(controller->isUiRequested());
 }
 
 } // namespace
