@@ -162,6 +162,14 @@ bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+bool SmokeRun::click(const QString& windowId, const QPoint& point)
+{
+    // One call: the server takes the move and the button in this order, so the click lands where the move went.
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), windowId, QString::number(point.x()),
+                    QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 SmokeRunExit SmokeRun::waitForExit()
 {
     SmokeRunExit result;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ public:
     // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed. With an empty
     // window id the keys go to the window that has the focus (a modal dialog takes it from its main window).
     bool pressKeys(const QString& windowId, const QString& keys);
+    // Clicks the left mouse button at the point, in the window's own coordinates, through XTEST; false when a tool
+    // failed. Needs no focus: the click goes to whatever window shows at that point.
+    bool click(const QString& windowId, const QPoint& point);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
 

@@ -1,24 +1,36 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
-#include "testsupport/SmokeRun.h"
+#include "ShellUi/MainWindow.h"
 
+#include "testsupport/EventLoop.h"
+#include "testsupport/SmokeRun.h"
+#include "testsupport/service/LoopbackService.h"
+#include "testsupport/service/ServiceSettings.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
 
 const int window_run_limit_ms = 120000;
-// The middle of the default layout's view area in the window's first size (1200 x 719), clear of its controls.
-const QRect view_area(100, 150, 700, 450);
+// Parts of the default layout's 3D view and slice pane in the window's first size (1200 x 719), clear of their
+// controls and of the progress box: the progress page stays on the screen until the views have drawn their first
+// frames, and its box alone has as many colours as a drawn view.
+const QRect view_3d_area(20, 120, 300, 520);
+const QRect slice_pane_area(640, 64, 288, 250);
 
 QString runLogOf(const TestSupport::SmokeRun& run)
 {
@@ -43,10 +55,23 @@ bool waitForLogLine(const TestSupport::SmokeRun& run, const QString& text, int t
     return false;
 }
 
-// Whether a rectangle of the picture shows more than one flat colour (a view that draws something).
-bool showsSomething(const QImage& picture, const QRect& area)
+// Waits until the program's log holds the text at least count times (or the time is up).
+bool waitForLogCount(const TestSupport::SmokeRun& run, const QString& text, int count, int timeMs)
 {
-    return TestSupport::SmokeRun::countColours(picture.copy(area), 32) >= 32;
+    for (int waited = 0; waited < timeMs; waited += 200) {
+        if (runLogOf(run).count(text) >= count)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Whether both views of the picture draw something: the jaw in the 3D view, the scan in the slice pane. Where the
+// views have not drawn yet, the areas are one flat colour.
+bool showsThePlanning(const QImage& picture)
+{
+    return TestSupport::SmokeRun::countColours(picture.copy(view_3d_area), 32) >= 32 &&
+           TestSupport::SmokeRun::countColours(picture.copy(slice_pane_area), 32) >= 32;
 }
 
 QString photoPath(const QString& name)
@@ -55,13 +80,13 @@ QString photoPath(const QString& name)
 }
 
 // The views draw their first frames from the event loop after the document page shows: photographs the window
-// until its view area shows something (or the time is up) and returns the last picture.
+// until both views show something (or the time is up) and returns the last picture.
 QImage photographWhenDrawn(TestSupport::SmokeRun& run, const QString& window, const QString& name, int timeMs)
 {
     QImage picture;
     for (int waited = 0; waited < timeMs; waited += 500) {
         picture = run.photograph(window, photoPath(name));
-        if (picture.isNull() || showsSomething(picture, view_area))
+        if (picture.isNull() || showsThePlanning(picture))
             return picture;
         QThread::msleep(500);
     }
@@ -206,7 +231,7 @@ TEST(WindowRun, EveryFlavourOpensThePlanning)
         const QImage picture =
             photographWhenDrawn(run, window, QStringLiteral("Planning%1").arg(QString::fromLatin1(c.flavour)), 30000);
         ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
+        EXPECT_TRUE(showsThePlanning(picture)) << "the views show the jaw and the scan";
         closeAndCheck(run, window);
         EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
     }
@@ -232,7 +257,7 @@ TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
     ASSERT_TRUE(answerWithReturn(run, message)) << logTail(run);
     const QImage picture = photographWhenDrawn(run, window, QStringLiteral("OutOfTheBox"), 30000);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
+    EXPECT_TRUE(showsThePlanning(picture)) << "the views show the jaw and the scan";
     closeAndCheck(run, window);
     EXPECT_EQ(TestSupport::SmokeRun::digestOf(installed), digest);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries) << "nothing new beside it";
@@ -249,6 +274,143 @@ TEST(WindowRun, ReadOnlyLinkReloadsIntoTheViewer)
     const QString window = run.waitForWindow(QStringLiteral("VANTOREL Editor"));
     ASSERT_FALSE(window.isEmpty());
     closeAndCheck(run, window);
+}
+
+// The loopback service on a thread of its own: the smoke run's waits hold the test's thread while the program
+// talks to the service.
+class ServiceThread
+{
+public:
+    ServiceThread()
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        onThread([this] { m_service = std::make_unique<TestSupport::LoopbackService>(20000, 600000); });
+    }
+    ~ServiceThread()
+    {
+        onThread([this] { m_service.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Runs the function with the service on the service's thread and returns once it has run.
+    void call(const std::function<void(TestSupport::LoopbackService&)>& function)
+    {
+        onThread([this, &function] { function(*m_service); });
+    }
+
+private:
+    void onThread(const std::function<void()>& function)
+    {
+        QMetaObject::invokeMethod(&m_context, function, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<TestSupport::LoopbackService> m_service;
+};
+
+// Where the start page's recent-order button lies in a main window of that size, as the shell's form lays it out
+// for a signed-in user with a recent order. The button takes no keyboard focus: a person clicks it.
+QRect recentOrderButtonArea(const QSize& windowSize)
+{
+    ShellUi::MainWindow window;
+    // The form shows itself; its layout needs no screen.
+    window.hide();
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setStartPageMode(ShellUi::MainWindow::CommonAndRecent);
+    window.setStartPageRecentOrder(QStringLiteral("42"), false);
+    window.resize(windowSize);
+    window.show();
+    // Each layout asks its parent's anew once it has settled: until the button stays where it is.
+    const QPushButton* button = window.getOpenRecentButton();
+    QRect area;
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents();
+        const QRect now(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (now == area)
+            break;
+        area = now;
+    }
+    return area;
+}
+
+// The recent order of the start page reloads the program into the Editor, which opens the order's planning. A user
+// signs in and opens an order of the (loopback) service in the Viewer; a second start hands the running program a
+// flavour without an order, whose start page then offers the order; a click on it.
+TEST(WindowRun, RecentOrderReloadsIntoTheEditor)
+{
+    using namespace TestSupport::ServiceDefaults;
+    QFile sample(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray planning = sample.readAll();
+    TestSupport::SmokeRun run(240000);
+    ServiceThread service;
+    service.call([&](TestSupport::LoopbackService& loopback) {
+        TestSupport::LoopbackService::Order order;
+        order.planningId = QStringLiteral("P-42");
+        loopback.setOrder(QStringLiteral("42"), order);
+        loopback.setBlob(order.planningId, planning);
+        // The program's settings file, as the settings service writes it: every online service is the loopback one.
+        const TestSupport::ServiceSettings settings(loopback);
+        const QString file = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(QFile::copy(settings.getFilePath(), file));
+    });
+
+    ASSERT_TRUE(
+        run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer", "-u", Username, "-p", Password, "-o", "42"}));
+    const QString orderTitle = QStringLiteral("^Order 42 - Approval required - VANTOREL Editor$");
+    const QString viewer = run.waitForWindow(orderTitle);
+    ASSERT_FALSE(viewer.isEmpty()) << run.getOutput().toStdString() << logTail(run);
+    // The progress page shows until the planning is ready; the document page comes after it.
+    const QString documentPageShown = QStringLiteral("MainWindow: switching to document_page_widget");
+    ASSERT_TRUE(waitForLogCount(run, documentPageShown, 1, 60000)) << logTail(run);
+    const QImage inViewer = photographWhenDrawn(run, viewer, QStringLiteral("RecentOrderInTheViewer"), 30000);
+    ASSERT_FALSE(inViewer.isNull());
+    EXPECT_TRUE(showsThePlanning(inViewer)) << "the viewer shows the order's planning";
+    const QRect button = recentOrderButtonArea(inViewer.size());
+
+    // Another start of the program with a flavour only: the running one reloads and shows its start page.
+    TestSupport::SmokeRun second(window_run_limit_ms);
+    second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), run.getRuntimeFolder());
+    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer"}));
+    EXPECT_EQ(second.waitForExit().exitCode, 0) << second.getOutput().toStdString();
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainWindow: set start page mode to: 2"), 60000)) << logTail(run);
+    const QString startPage = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(startPage.isEmpty()) << logTail(run);
+    QImage offer;
+    for (int waited = 0; waited < 30000; waited += 500) {
+        offer = run.photograph(startPage, photoPath(QStringLiteral("RecentOrderOnTheStartPage")));
+        if (offer.isNull() || TestSupport::SmokeRun::countColours(offer.copy(button), 16) >= 16)
+            break;
+        QThread::msleep(500);
+    }
+    ASSERT_FALSE(offer.isNull());
+    ASSERT_GE(TestSupport::SmokeRun::countColours(offer.copy(button), 16), 16) << "the recent-order button shows";
+    EXPECT_FALSE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour."))) << "no editor before the click";
+
+    // A person clicks again when nothing happened; a click during the reload is dropped.
+    bool clicked = false;
+    for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+        ASSERT_TRUE(run.click(startPage, button.center()));
+        clicked = waitForLogLine(run, QStringLiteral("MainController: opening recent order."), 10000);
+    }
+    ASSERT_TRUE(clicked) << logTail(run);
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("FlavourLoader: flavour Editor loaded."), 60000)) << logTail(run);
+    EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour.")));
+    const QString editor = run.waitForWindow(orderTitle);
+    ASSERT_FALSE(editor.isEmpty()) << logTail(run);
+    ASSERT_TRUE(waitForLogCount(run, documentPageShown, 2, 60000)) << logTail(run);
+    const QImage inEditor = photographWhenDrawn(run, editor, QStringLiteral("RecentOrderInTheEditor"), 30000);
+    ASSERT_FALSE(inEditor.isNull());
+    EXPECT_TRUE(showsThePlanning(inEditor)) << "the editor shows the order's planning";
+    service.call([](TestSupport::LoopbackService& loopback) {
+        EXPECT_EQ(loopback.getCount(QStringLiteral("/Api/Blob/P-42")), 1) << "the editor took the cached planning";
+    });
+    EXPECT_FALSE(runLogOf(run).contains(QString::fromUtf8(Password)));
+    closeAndCheck(run, editor);
 }
 
 } // namespace
