@@ -4,8 +4,10 @@
 // engine's opaque frame (every surface at opacity 1) and the plain opaque draw (one buffer per mesh, one
 // Blinn-Phong program, back faces culled); the engine's frame with the document's opacities and the plain
 // four-layer depth peeling of the same surfaces (two frame buffers, a depth texture per layer, one program). Each
-// frame is timed from its clear to the return of glFinish; medians are reported, with the three ratios. The plain
-// side draws indexed meshes of the same vertices, as the engine's buffers hold them.
+// frame is timed from its clear to the return of glFinish; medians are reported, with the three ratios and the
+// triangle counts of the opaque and the transparent surfaces. The plain side welds the corners of one position
+// and normal into indexed meshes; the engine's buffers of these surfaces hold three corners per triangle without
+// indices, so the plain side shades fewer vertices for the same triangles.
 #include "tools/make-sample-planning/SampleWriter.h"
 
 #include "Core/Progress.h"
@@ -112,6 +114,8 @@ struct SampleFrameData
     SampleFrameScene transparent;
     SampleFrameScene opaque;
     std::size_t transparentMeshes = 0;
+    std::size_t opaqueTriangles = 0;
+    std::size_t transparentTriangles = 0;
 };
 
 SampleFrameData const& SampleData()
@@ -143,9 +147,14 @@ SampleFrameData const& SampleData()
         for (auto const& surface : surfaces)
             surface->setOpacity(1.0);
         loaded.opaque = PresentSurfaces(surfaces);
-        for (SampleFrameMesh const& mesh : loaded.transparent.meshes)
-            if (mesh.material->GetOpacity() < 1.0f)
+        for (SampleFrameMesh const& mesh : loaded.transparent.meshes) {
+            if (mesh.material->GetOpacity() < 1.0f) {
                 ++loaded.transparentMeshes;
+                loaded.transparentTriangles += mesh.source->GetPrimitiveCount();
+            } else {
+                loaded.opaqueTriangles += mesh.source->GetPrimitiveCount();
+            }
+        }
         return new SampleFrameData(std::move(loaded));
     }();
     return *p_data;
@@ -681,6 +690,8 @@ void BM_SampleFrame(benchmark::State& io_state)
     io_state.counters["transp_over_opaque"] = engineOpaque > 0 ? engineTransparent / engineOpaque : 0.0;
     io_state.counters["surfaces"] = double(SampleData().transparent.meshes.size());
     io_state.counters["transparent"] = double(SampleData().transparentMeshes);
+    io_state.counters["opaque_tris"] = double(SampleData().opaqueTriangles);
+    io_state.counters["transp_tris"] = double(SampleData().transparentTriangles);
 }
 BENCHMARK(BM_SampleFrame)
     ->ArgNames({"width", "height", "one_thread"})
