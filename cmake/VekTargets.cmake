@@ -10,8 +10,18 @@ set(VEK_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 # its batch: unique names in anonymous namespaces, no file-level using that changes another unit's call, no macro
 # left defined (README). A helper that several units need belongs in a header of the target.
 option(VEK_UNITY_BUILD "Compile the units of each target in batches (unity build)" ON)
-set(VEK_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a library's unity build")
-set(VEK_UNITY_TESTS_BATCH_SIZE 16 CACHE STRING "Units per batch of a test or benchmark program's unity build")
+# Each batch pays a fixed price (loading the precompiled header, generating the inline functions of the common
+# headers again), so batches are large: two batches of 8 units of the graphics library cost a third more CPU time
+# than one of 16, two test batches of 16 a fifth more than one of 32.
+set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build")
+set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build")
+# A tree configured with the former defaults takes the new ones, so that it batches the units as CI does and
+# shows the same name clashes.
+if(VEK_UNITY_BATCH_SIZE EQUAL 8 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 16)
+    set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build" FORCE)
+    set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build"
+        FORCE)
+endif()
 option(VEK_PRECOMPILED_HEADERS "Precompile the common headers of test programs and of the heavy libraries" ON)
 
 function(vek_target_flags target)
