@@ -21,8 +21,7 @@ QString defaultName()
 } // namespace
 
 AccountWidget::AccountWidget(QWidget* parent)
-    : QToolButton(parent)
-    , m_logoutAction(new QAction(logoutActionName(), this))
+    : QToolButton(parent), m_logoutAction(new QAction(logoutActionName(), this))
 {
     m_logoutAction->setObjectName(logoutActionName());
     addAction(m_logoutAction);

@@ -18,13 +18,11 @@
 namespace Accounts {
 
 const std::shared_ptr<const Core::CommandLineOptionDescriptor> username_option_descriptor =
-    Core::CommandLineParser::declareOption(Core::getInitializer<AccountsModule>(), {"u", "username"},
-                                           {"USERNAME", ""},
+    Core::CommandLineParser::declareOption(Core::getInitializer<AccountsModule>(), {"u", "username"}, {"USERNAME", ""},
                                            {"Set user name.", "Format: --username <USERNAME>"}, true);
 
 const std::shared_ptr<const Core::CommandLineOptionDescriptor> password_option_descriptor =
-    Core::CommandLineParser::declareOption(Core::getInitializer<AccountsModule>(), {"p", "password"},
-                                           {"PASSWORD", ""},
+    Core::CommandLineParser::declareOption(Core::getInitializer<AccountsModule>(), {"p", "password"}, {"PASSWORD", ""},
                                            {"Set user password.", "Format: --password <PASSWORD>"}, true);
 
 namespace {
@@ -44,8 +42,9 @@ void signInFromCommandLine()
 
     auto* controller = pool.find<AuthorizationController>(true);
     const Network::Credentials held = controller->getCredentials();
-    const QString passwordToUse =
-        isDemoUsername(username.value) ? getDemoPassword() : password.given ? password.value : QString();
+    const QString passwordToUse = isDemoUsername(username.value) ? getDemoPassword()
+                                  : password.given               ? password.value
+                                                                 : QString();
     if (held.getUsername().compare(username.value, Qt::CaseInsensitive) == 0)
         return;
     controller->setCredentials(Network::Credentials(username.value, passwordToUse), false);

@@ -15,10 +15,8 @@ const Qt::WindowFlags window_buttons_mask(0x77FC3FFF);
 
 AuthenticationDialog::AuthenticationDialog(const QString& serverAddress, const Network::Credentials& credentials,
                                            QWidget* parent)
-    : QDialog(parent)
-    , m_form(std::make_unique<Ui_AuthenticationDialog>())
-    , m_serverAddress(serverAddress)
-    , m_credentials(credentials)
+    : QDialog(parent), m_form(std::make_unique<Ui_AuthenticationDialog>()), m_serverAddress(serverAddress),
+      m_credentials(credentials)
 {
     m_form->setupUi(this);
     setWindowFlags(windowFlags() & window_buttons_mask);

@@ -15,9 +15,8 @@ const char* const progress_movie_path = ":/Progress.gif";
 } // namespace
 
 AuthorizationWidget::AuthorizationWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_form(std::make_unique<Ui_AuthorizationWidget>())
-    , m_progressMovie(std::make_unique<QMovie>(QString::fromLatin1(progress_movie_path)))
+    : QWidget(parent), m_form(std::make_unique<Ui_AuthorizationWidget>()),
+      m_progressMovie(std::make_unique<QMovie>(QString::fromLatin1(progress_movie_path)))
 {
     m_form->setupUi(this);
     m_form->progress_label->setMovie(m_progressMovie.get());
@@ -150,14 +149,41 @@ void AuthorizationWidget::updateFocus()
         m_form->username_edit->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* AuthorizationWidget::getInformationLabelProperty() const { return m_form->information_label; }
-QWidget* AuthorizationWidget::getUsernameEditProperty() const { return m_form->username_edit; }
-QWidget* AuthorizationWidget::getPasswordEditProperty() const { return m_form->password_edit; }
-QWidget* AuthorizationWidget::getForgotPasswordButtonProperty() const { return m_form->forgot_password_button; }
-QWidget* AuthorizationWidget::getLoginButtonProperty() const { return m_form->login_button; }
-QWidget* AuthorizationWidget::getCancelButtonProperty() const { return m_form->cancel_button; }
-QWidget* AuthorizationWidget::getProgressLabelProperty() const { return m_form->progress_label; }
-QWidget* AuthorizationWidget::getAuthorizingLabelProperty() const { return m_form->authorizing_label; }
-QWidget* AuthorizationWidget::getErrorMessageLabelProperty() const { return m_form->error_message_label; }
+QWidget* AuthorizationWidget::getInformationLabelProperty() const
+{
+    return m_form->information_label;
+}
+QWidget* AuthorizationWidget::getUsernameEditProperty() const
+{
+    return m_form->username_edit;
+}
+QWidget* AuthorizationWidget::getPasswordEditProperty() const
+{
+    return m_form->password_edit;
+}
+QWidget* AuthorizationWidget::getForgotPasswordButtonProperty() const
+{
+    return m_form->forgot_password_button;
+}
+QWidget* AuthorizationWidget::getLoginButtonProperty() const
+{
+    return m_form->login_button;
+}
+QWidget* AuthorizationWidget::getCancelButtonProperty() const
+{
+    return m_form->cancel_button;
+}
+QWidget* AuthorizationWidget::getProgressLabelProperty() const
+{
+    return m_form->progress_label;
+}
+QWidget* AuthorizationWidget::getAuthorizingLabelProperty() const
+{
+    return m_form->authorizing_label;
+}
+QWidget* AuthorizationWidget::getErrorMessageLabelProperty() const
+{
+    return m_form->error_message_label;
+}
 
 } // namespace Accounts

@@ -90,8 +90,7 @@ const QString& getDemoUsername()
 
 QString getDemoPassword()
 {
-    const QByteArray enciphered =
-        value(demo_password_key, QByteArray::fromBase64(default_demo_password)).toByteArray();
+    const QByteArray enciphered = value(demo_password_key, QByteArray::fromBase64(default_demo_password)).toByteArray();
     const QByteArray plain =
         Utilities::Encryption::decrypt(enciphered, keyOf(demo_password_seed_key, default_demo_password_seed));
     return QString::fromLatin1(untilZero(plain));

@@ -387,6 +387,14 @@ void ChangeImplantController::changeImplantInDocument(const Meshes& meshes, cons
         LOGGER_WARN(controller_class_name, "implant to be changed does not exist.");
         return;
     }
+    // A mesh still applies after a plain cancel, when the closed dialog no longer keeps the user from saving: a
+    // document that refuses edits now (a save under way) is left as it is.
+    if (!Core::ObjectsPool::getInstance().find<Model::Document>(true)->tryEdit()) {
+        LOGGER_INFO(controller_class_name, "the document does not accept edits now so the implant is not changed.");
+        if (m_dialog->isVisible())
+            m_dialog->showImplants();
+        return;
+    }
     try {
         replaceImplant(implant, meshes, meshes_render_normals);
     } catch (const std::exception& exception) {

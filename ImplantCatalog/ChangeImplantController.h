@@ -42,7 +42,8 @@ class VantorelGuideCache;
 //
 // Every result reaches its handler through a queued signal, in a later pass of the event loop. Each change
 // request (a changeImplant, an accepted choice) gets a serial; a result or failure made under an earlier serial is
-// dropped, so a late answer never lands in a dialog that a new change opened. A mesh read still running when the
+// dropped, so a late answer never lands in a dialog that a new change opened. A mesh read after a plain cancel
+// still changes the planning, but only while the document accepts edits. A mesh read still running when the
 // controller is destroyed is dropped too: the worker holds only copies and hands its result back through a guarded
 // call.
 //

@@ -9,6 +9,8 @@
 #include "Model/Document.h"
 #include "Model/Dom/Implant.h"
 #include "Network/Configuration.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
 #include "ShellUi/NotificationWidget.h"
 #include "ShellUi/SidePanel/SidePanelController.h"
 
@@ -126,6 +128,9 @@ void ImplantCatalogModule::onRestart(Core::FinishedFunction finished)
 void ImplantCatalogModule::onStop()
 {
     LOGGER_INFO(module_class_name, "stopping.");
+    // A stopped module stays loaded until the program unloads it, and the shell may still close a planning then.
+    if (auto* document = pool().find<Model::Document>(false))
+        disconnect(document, nullptr, this, nullptr);
     pool().erase(pool().find<ImplantCatalog::ChangeImplantController>(false));
     pool().erase(pool().find<ImplantCatalog::ImplantsLibraryController>(false));
     LOGGER_INFO(module_class_name, "stopped.");
@@ -133,6 +138,11 @@ void ImplantCatalogModule::onStop()
 
 void ImplantCatalogModule::onDocumentOpened()
 {
+    // The side panel goes with the document's UI, so each opened planning gets its own single offer.
+    if (ShellUi::DocumentUiController* uiController =
+            pool().find<ShellUi::MainController>(true)->getDocumentUiController())
+        ImplantCatalog::Internal::offerImplantChange(*uiController->getSidePanelController());
+
     auto* document = pool().find<Model::Document>(true);
     const auto implants = document->getIndex().findAll<Model::Dom::Implant>();
     std::set<std::pair<QString, QString>> productLines;

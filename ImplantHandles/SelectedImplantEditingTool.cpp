@@ -12,10 +12,13 @@
 #include "Model/Dom/Screw.h"
 #include "Model/NavigationService.h"
 #include "Model/Selection/HoveringService.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
 #include "UsageTrace/UsageTrace.h"
 #include "ViewPanes/Overlay/ObjectOverlayScene.h"
 #include "ViewPanes/Overlay/ToolOverlayScene.h"
+#include "ViewPanes/View2d/PanoramicViewController.h"
 #include "ViewPanes/ViewController.h"
 #include "vek/math3d/GetNormalized.h"
 
@@ -140,6 +143,16 @@ std::shared_ptr<Handle> makeHandle(const HandleSpec& spec, const std::shared_ptr
     return std::make_shared<TranslationHandle>(manipulator, position);
 }
 
+// The panoramic view of the open planning gets no handles. Without the shell's main controller in the pool there is
+// no such view.
+bool isPanoramicView(const ViewPanes::ViewController& controller)
+{
+    auto* main = Core::ObjectsPool::getInstance().find<ShellUi::MainController>(false);
+    ShellUi::DocumentUiController* ui = main ? main->getDocumentUiController() : nullptr;
+    const ViewPanes::ViewController* panoramic = ui ? ui->getPanoramicViewController() : nullptr;
+    return panoramic == &controller;
+}
+
 // Relative equality of two alignments.
 bool equalAlignments(double a, double b)
 {
@@ -151,6 +164,8 @@ bool equalAlignments(double a, double b)
 std::unique_ptr<SelectedImplantEditingTool> SelectedImplantEditingTool::create(std::shared_ptr<Model::Dom::Screw> screw,
                                                                                ViewPanes::ViewController& controller)
 {
+    if (isPanoramicView(controller))
+        return nullptr;
     std::unique_ptr<ClinicalManipulator> manipulator = ClinicalManipulator::create(screw);
     if (!manipulator)
         return nullptr;

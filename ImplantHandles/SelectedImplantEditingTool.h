@@ -84,7 +84,8 @@ public:
     static const double buccal_lingual_handles_visibility_threshold;
     static const double occlusal_apical_handles_visibility_threshold;
 
-    // Null when the document has no visible panoramic curve.
+    // Null for the panoramic view of the shell's main controller, and when the document has no visible panoramic
+    // curve.
     static std::unique_ptr<SelectedImplantEditingTool> create(std::shared_ptr<Model::Dom::Screw> screw,
                                                               ViewPanes::ViewController& controller);
 

@@ -14,6 +14,8 @@
 #include "ShellUi/MainWindow.h"
 #include "ViewPanes/CreationToolFactory.h"
 #include "ViewPanes/ObjectToolFactory.h"
+#include "ViewPanes/View2d/View2dController.h"
+#include "ViewPanes/View3d/View3dController.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -65,10 +67,24 @@ void MeasureToolsModule::onStart(Core::FinishedFunction finished)
     creationTools->registerTool<MeasureTools::Measurement2dCreationTool, Model::Dom::DistanceMeasurement2D>();
 
     auto* objectTools = pool.find<ViewPanes::ObjectToolFactory>(true);
+    // Every view's tools controller asks for the hovered object's tool, wherever it is hovered (a view, the side
+    // panel): a view of the other kind gets none, since the tools work on their own kind of view only.
     objectTools->registerTool<MeasureTools::Measurement3dEditingTool, Model::Dom::DistanceMeasurement3D>(
-        ViewPanes::ObjectToolFactory::Hover);
+        ViewPanes::ObjectToolFactory::Hover,
+        [](std::shared_ptr<Model::Dom::DistanceMeasurement3D> measurement,
+           ViewPanes::ViewController& controller) -> std::unique_ptr<ViewPanes::ObjectTool> {
+            if (!qobject_cast<ViewPanes::View3d::View3dController*>(&controller))
+                return nullptr;
+            return std::make_unique<MeasureTools::Measurement3dEditingTool>(std::move(measurement), controller);
+        });
     objectTools->registerTool<MeasureTools::Measurement2dEditingTool, Model::Dom::DistanceMeasurement2D>(
-        ViewPanes::ObjectToolFactory::Hover);
+        ViewPanes::ObjectToolFactory::Hover,
+        [](std::shared_ptr<Model::Dom::DistanceMeasurement2D> measurement,
+           ViewPanes::ViewController& controller) -> std::unique_ptr<ViewPanes::ObjectTool> {
+            if (!qobject_cast<ViewPanes::View2d::View2dController*>(&controller))
+                return nullptr;
+            return std::make_unique<MeasureTools::Measurement2dEditingTool>(std::move(measurement), controller);
+        });
 
     MeasureTools::Cursors::initialize();
     LOGGER_INFO(measureToolsModuleLogClass, "started.");

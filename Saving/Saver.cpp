@@ -116,7 +116,7 @@ bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targ
     QString error;
     bool renameTried = false;
     if (Utilities::replaceFile(temporaryPath, targetPath, error, &Utilities::renameFile, &Utilities::syncFolder,
-                              &renameTried))
+                               &renameTried))
         return true;
     LOGGER_WARN(kClassName, error);
     if (renameTried)

@@ -93,10 +93,16 @@ void ProgressWidgetController::onCancelButtonClicked()
 
 void ProgressWidgetController::resetUi()
 {
+    // The bar's reset repaints at once, and a sequence that ends switches the page away right after: the empty box
+    // would stay on the screen until the next page has painted (the document page's first view frames take long).
+    // Without updates the reset shows from the event loop, on the page that is shown then.
+    const bool updates = m_widget->updatesEnabled();
+    m_widget->setUpdatesEnabled(false);
     m_widget->getProgressLabel()->clear();
     m_widget->getProgressDetailsLabel()->clear();
     m_widget->getProgressBar()->reset();
     m_widget->getCancelButton()->setEnabled(false);
+    m_widget->setUpdatesEnabled(updates);
 }
 
 } // namespace ShellUi

@@ -37,7 +37,10 @@ private:
 class GeometryHolder
 {
 public:
-    GeometryHolder(GEOSContextHandle_t i_context, GEOSGeometry* ip_geometry) : m_context(i_context), mp_geometry(ip_geometry) {}
+    GeometryHolder(GEOSContextHandle_t i_context, GEOSGeometry* ip_geometry)
+        : m_context(i_context), mp_geometry(ip_geometry)
+    {
+    }
     ~GeometryHolder()
     {
         if (mp_geometry) {

@@ -24,7 +24,10 @@ Poly2TriGeometrySource::Poly2TriGeometrySource(std::vector<PlaneTriangle> i_tria
 
 Poly2TriGeometrySource::~Poly2TriGeometrySource() = default;
 
-vek::GeometryType Poly2TriGeometrySource::GetGeometryType() const { return vek::GeometryType::Triangles; }
+vek::GeometryType Poly2TriGeometrySource::GetGeometryType() const
+{
+    return vek::GeometryType::Triangles;
+}
 
 vek::GeometryLoadingProgress
 Poly2TriGeometrySource::GetGeometry(std::unique_ptr<vek::IInternalGeometryLoadingProgress>& io_progress,
@@ -78,7 +81,10 @@ vek::Flags<vek::VertexAttribute> Poly2TriGeometrySource::GetAvailableVertexData(
                                             static_cast<std::uint32_t>(vek::VertexAttribute::Normal));
 }
 
-vek::Rect<float, 3> Poly2TriGeometrySource::GetBounds() const { return vek::Rect<float, 3>(); }
+vek::Rect<float, 3> Poly2TriGeometrySource::GetBounds() const
+{
+    return vek::Rect<float, 3>();
+}
 
 } // namespace internal
 } // namespace slice

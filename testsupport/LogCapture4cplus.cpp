@@ -45,8 +45,7 @@ private:
     std::vector<CapturedLogLine> m_lines;
 };
 
-LogCapture4cplus::LogCapture4cplus()
-    : m_capture(new Appender)
+LogCapture4cplus::LogCapture4cplus() : m_capture(new Appender)
 {
     m_appender = log4cplus::SharedAppenderPtr(m_capture);
     // A name of its own, so that nested captures never stand for one another.

@@ -1,10 +1,12 @@
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -119,22 +121,37 @@ bool SmokeRun::runTool(const QString& tool, const QStringList& arguments, QStrin
 
 QString SmokeRun::waitForWindow(const QString& name)
 {
-    QString output;
-    if (!runTool(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), name},
-                 &output))
-        return QString();
-    const QStringList ids = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return ids.isEmpty() ? QString() : ids.front().trimmed();
+    // xdotool ends with an X error when a window it is looking at goes away meanwhile, which other programs on the
+    // shared test display do at any time: it is asked again until the time limit.
+    for (;;) {
+        QString output;
+        if (runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), name},
+                    &output)) {
+            const QStringList ids = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!ids.isEmpty())
+                return ids.front().trimmed();
+        }
+        if (remainingMs() <= 0)
+            return QString();
+        QThread::msleep(100);
+    }
 }
 
 QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
 {
     QDir().mkpath(QFileInfo(pngPath).absolutePath());
-    if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
-        return QImage();
-    return QImage(pngPath);
+    // A window is visible before its first paint and black until then: on a loaded machine the first picture can
+    // come too early, so pictures are taken until one shows more than one colour or the time is up.
+    for (;;) {
+        if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
+            return QImage();
+        QImage picture(pngPath);
+        if (picture.isNull() || countColours(picture, 2) > 1 || remainingMs() <= 0)
+            return picture;
+        QThread::msleep(200);
+    }
 }
 
 bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
@@ -182,6 +199,16 @@ QString SmokeRun::getOutput()
     if (m_process)
         m_output += QString::fromLocal8Bit(m_process->readAll());
     return m_output;
+}
+
+QByteArray SmokeRun::digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 int SmokeRun::countColours(const QImage& image, int limit)

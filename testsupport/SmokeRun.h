@@ -63,7 +63,8 @@ public:
 
     // The id of the first visible window whose name matches, empty when none appeared within the time limit.
     QString waitForWindow(const QString& name);
-    // Writes the window's picture to the PNG path and returns it (null on failure).
+    // Writes the window's picture to the PNG path and returns it (null on failure), once the window is drawn: a
+    // picture of one colour is taken again until the time limit.
     QImage photograph(const QString& windowId, const QString& pngPath);
     // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed. With an empty
     // window id the keys go to the window that has the focus (a modal dialog takes it from its main window).
@@ -79,6 +80,8 @@ public:
 
     // How many different colours the picture holds, counting up to the limit.
     static int countColours(const QImage& image, int limit);
+    // The SHA-256 of a file's bytes, empty when it cannot be read: shows that a run left a file unchanged.
+    static QByteArray digestOf(const QString& path);
 
 private:
     // Runs a tool to its end within the time limit; false on a failure or a time-out.

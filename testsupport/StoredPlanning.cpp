@@ -205,8 +205,7 @@ vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned sho
     return vek::CachedBitmapSource::Create<vek::PixelFormat::UInt12>(pixels, vek::SizePixels(width, height));
 }
 
-vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id,
-                        const std::vector<double>& tablePositions)
+vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id, const std::vector<double>& tablePositions)
 {
     vantorel::Scan scan;
     scan.Id = id;

@@ -57,8 +57,7 @@ vantorel::VirtualTeethGroup makeTeethGroup(const vantorel::Uuid& id, const std::
 vek::CachedBitmapSource sliceImage(unsigned width, unsigned height, unsigned short first);
 // A scan of 4 × 3 pixel slices at the table positions; slice i is sliceImage(4, 3, 1000 × i), written as a
 // fragment of its own.
-vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id,
-                        const std::vector<double>& tablePositions);
+vantorel::Scan makeScan(ProjectFileWriter& writer, const vantorel::Uuid& id, const std::vector<double>& tablePositions);
 
 // Surfaces with Id, Displayable and Mesh only (nerves, restorative spaces, virtual teeth, certified surfaces).
 template <class T> T makeSurface(const vantorel::Uuid& id, const vantorel::Mesh& mesh, const std::string& name)

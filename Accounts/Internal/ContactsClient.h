@@ -36,8 +36,7 @@ public:
     void setAccessToken(const QString& accessToken);
     // Exactly one callback runs later: the account callback with the record of userId, or the error callback.
     // Empty callbacks are a broken precondition.
-    void downloadMinimalContact(const QString& userId, const AccountCallback& onAccount,
-                                const ErrorCallback& onError);
+    void downloadMinimalContact(const QString& userId, const AccountCallback& onAccount, const ErrorCallback& onError);
 
 private:
     QNetworkAccessManager* m_manager;

@@ -10,10 +10,7 @@ const char* const contacts_path_format = "/Api/Contacts/%1";
 const char* const minimal_contact_request_format = "%1/Minimal";
 } // namespace
 
-ContactsRequestFactory::ContactsRequestFactory(const QUrl& serverUrl)
-    : m_serverUrl(serverUrl)
-{
-}
+ContactsRequestFactory::ContactsRequestFactory(const QUrl& serverUrl) : m_serverUrl(serverUrl) {}
 
 void ContactsRequestFactory::setServerUrl(const QUrl& serverUrl)
 {

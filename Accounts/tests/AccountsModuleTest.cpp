@@ -88,8 +88,8 @@ protected:
     // arrive after the record was cleared.
     bool requestSent()
     {
-        return TestSupport::runEventLoopUntil(
-            [this] { return service.getCount(QStringLiteral("/oauth2/token")) != 0; }, 200);
+        return TestSupport::runEventLoopUntil([this] { return service.getCount(QStringLiteral("/oauth2/token")) != 0; },
+                                              200);
     }
 
     QString formError() const
@@ -150,11 +150,17 @@ TEST_F(AccountsModuleTest, SignsInWithTheCommandLineAccount)
         const char* subject;
     } cases[] = {
         {"right password", {"-u", "ann", "-p", "right-s3cret"}, cases->Token, {"ann", "right-s3cret"}, "ann-1"},
-        {"long names", {"--password", "right-s3cret", "--username", "ann"}, cases->Token, {"ann", "right-s3cret"},
+        {"long names",
+         {"--password", "right-s3cret", "--username", "ann"},
+         cases->Token,
+         {"ann", "right-s3cret"},
          "ann-1"},
         {"wrong password", {"-u", "ann", "-p", "wrong-s3cret"}, cases->Form, {"ann", ""}, ""},
         {"sample account", {"-u", sample.toUpper()}, cases->Token, {sample.toUpper(), QString()}, SampleSubject},
-        {"sample account with a password", {"-u", sample, "-p", "wrong-s3cret"}, cases->Token, {sample, QString()},
+        {"sample account with a password",
+         {"-u", sample, "-p", "wrong-s3cret"},
+         cases->Token,
+         {sample, QString()},
          SampleSubject},
         {"password alone", {"-p", "right-s3cret"}, cases->Nothing, {}, ""},
         {"no options", {"--flavour", "Editor"}, cases->Nothing, {}, ""},

@@ -32,8 +32,8 @@ class ContactsClientTest : public testing::Test
 {
 protected:
     ContactsClientTest()
-        : manager(TestSupport::createTestAccessManager())
-        , client(std::make_unique<ContactsClient>(manager.get(), service.url()))
+        : manager(TestSupport::createTestAccessManager()),
+          client(std::make_unique<ContactsClient>(manager.get(), service.url()))
     {
         service.acceptToken(Token);
         client->setAccessToken(Token);
@@ -101,7 +101,8 @@ TEST_F(ContactsClientTest, RepliesGiveTheRecordOrAnErrorWithAReply)
          "ContactsParser: missing last name in minimal contact data."},
         {"no first name", R"({"Id":"user-1","LastName":"Lee"})", false,
          "ContactsParser: missing first name in minimal contact data."},
-        {"no id", R"({"FirstName":"Ann","LastName":"Lee"})", false, "ContactsParser: missing ID in minimal contact data."},
+        {"no id", R"({"FirstName":"Ann","LastName":"Lee"})", false,
+         "ContactsParser: missing ID in minimal contact data."},
         {"numeric id", R"({"Id":1,"FirstName":"Ann","LastName":"Lee"})", false, nullptr},
         {"another user", R"({"Id":"user-2","FirstName":"Ann","LastName":"Lee"})", false, nullptr},
         {"not json", "Ann Lee", false, NotJson},

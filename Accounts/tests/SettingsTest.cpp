@@ -14,7 +14,10 @@ const QString Group = QStringLiteral("Accounts");
 class AccountsSettings : public testing::Test
 {
 protected:
-    void set(const QString& key, const QVariant& value) { Core::Settings::getInstance().setValue(Group, key, value, true); }
+    void set(const QString& key, const QVariant& value)
+    {
+        Core::Settings::getInstance().setValue(Group, key, value, true);
+    }
     QVariant stored(const QString& key) const { return Core::Settings::getInstance().getValue(Group, key); }
 
     TestSupport::LoopbackService service;

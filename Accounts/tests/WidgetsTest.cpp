@@ -16,8 +16,7 @@ namespace {
 using Accounts::AccountWidget;
 using Accounts::AuthorizationWidget;
 
-template <class Widget>
-Widget* child(const AuthorizationWidget& form, const char* property)
+template <class Widget> Widget* child(const AuthorizationWidget& form, const char* property)
 {
     return qobject_cast<Widget*>(form.property(property).value<QWidget*>());
 }
@@ -85,9 +84,9 @@ TEST_F(AuthorizationWidgetTest, ProgressModeDisablesInputAndIsIdempotent)
         form.setProgressMode(true);
         EXPECT_EQ(spinner()->movie()->state(), QMovie::Running);
         EXPECT_FALSE(errorLine()->isVisible());
-        for (QWidget* widget : {static_cast<QWidget*>(usernameEdit()), static_cast<QWidget*>(passwordEdit()),
-                                static_cast<QWidget*>(button("login_button")),
-                                static_cast<QWidget*>(button("cancel_button"))})
+        for (QWidget* widget :
+             {static_cast<QWidget*>(usernameEdit()), static_cast<QWidget*>(passwordEdit()),
+              static_cast<QWidget*>(button("login_button")), static_cast<QWidget*>(button("cancel_button"))})
             EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
     }
     QSignalSpy rejected(&form, &AuthorizationWidget::rejected);

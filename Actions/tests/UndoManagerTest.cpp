@@ -160,7 +160,7 @@ TEST_F(UndoManager, ClosingClearsTheStackAndLeavesTheFlagToTheRememberedSave)
 
         document().setOpening();
         document().setOpened(true);
-        document().setModified(false);
+        EXPECT_FALSE(modified()) << c.what << ": the next document starts unchanged";
         perform();
         EXPECT_TRUE(modified()) << c.what << ": the save is forgotten";
         undoManager().undo();

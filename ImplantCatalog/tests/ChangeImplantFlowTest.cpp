@@ -36,19 +36,24 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -104,6 +109,39 @@ enum Position
 {
     SafeImplant = 0,   // group 0, index 0
     PlannedImplant = 1 // group 0, index 1
+};
+
+// Holds each mesh read at its start until released, then reads with the library's reader.
+class HeldMeshReads
+{
+public:
+    HeldMeshReads()
+    {
+        reading = false;
+        released = false;
+        ImplantCatalog::Internal::setMeshReader(
+            [](std::vector<vek::FaceVertexMesh>& meshes, std::istream& stream, std::string password) {
+                reading = true;
+                while (!released)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return vantorel::WqmLoader::Load(meshes, stream, std::move(password));
+            });
+    }
+    ~HeldMeshReads()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        ImplantCatalog::Internal::setMeshReader({});
+    }
+    bool waitForRead() const
+    {
+        return TestSupport::runEventLoopUntil([] { return reading.load(); });
+    }
+    void release() { released = true; }
+
+private:
+    static inline std::atomic<bool> reading{false};
+    static inline std::atomic<bool> released{false};
 };
 
 class ChangeFlow : public testing::Test
@@ -479,10 +517,14 @@ TEST_F(ChangeFlow, ExceptionWhileReadingShowsInvalidDataAndClosesTheDialog)
 
 TEST_F(ChangeFlow, ExceptionWhileChangingTheDocumentShowsInvalidDataAndChangesNothing)
 {
+    // The real read of the chosen mesh, another result of the same request, is held back until the test is done:
+    // loading the product line caches its meshes, so the file is often on disk at the click and its read would
+    // otherwise land while "IM-6" is shown and change the planning.
+    HeldMeshReads held;
     Messages messages;
     TestSupport::LogCapture4cplus log;
-    service.injectFault("files", TestSupport::ServiceFault::delay(300));
     openTiles(); // request 1
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return library->isLoadingFinished(); }));
     choose(3);
     changeButton()->click(); // request 2
     // A broken hand-over: a null mesh makes building the new implant throw.
@@ -523,6 +565,25 @@ TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
         if (c.reply.isEmpty())
             document().getIndex().remove(implant);
     }
+}
+
+// The catalogue reader never gives a manufacturer without a product line; one handed over is refused as an unknown
+// product line.
+TEST_F(ChangeFlow, ManufacturerWithoutAProductLineShowsTheUnknownProductLineMessage)
+{
+    Messages messages;
+    TestSupport::LogCapture4cplus log;
+    // The service's own answer comes after the test is done.
+    service.injectFault("implants", TestSupport::ServiceFault::delay(2000));
+    ASSERT_TRUE(controller->changeImplant(planned)); // request 1
+    emit controller->productLineLoaded(
+        std::make_shared<ImplantCatalog::Manufacturer>(QString::fromLatin1(ManufacturerId), QStringLiteral("Maker"),
+                                                       vantorel::Version(3, 1, 4, 15)),
+        1);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !dialog()->isVisible(); }));
+    EXPECT_EQ(messages.ids(), QStringList{"IM-3"});
+    EXPECT_TRUE(log.contains("ChangeImplantController: cannot find product line for manufacturer."));
+    EXPECT_EQ(implantInDocument(), planned);
 }
 
 TEST_F(ChangeFlow, ProductLineWithoutThePlannedImplantOpensWithoutAChoice)
@@ -665,6 +726,60 @@ TEST_F(ChangeFlow, ResultsAfterACancelAreDroppedAndStaleResultsChangeNothing)
             dialog()->reject();
         }
     }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The user cancels while the mesh file is read: the mesh still changes the planning, unless the document refuses
+// edits by the time it arrives (a save started after the dialog closed).
+TEST_F(ChangeFlow, MeshReadAfterACancelChangesOnlyADocumentThatAcceptsEdits)
+{
+    for (bool saving : {true, false}) {
+        HeldMeshReads held;
+        Messages messages;
+        TestSupport::LogCapture4cplus log;
+        openTiles();
+        choose(3);
+        changeButton()->click();
+        ASSERT_TRUE(held.waitForRead()) << saving;
+        dialog()->reject();
+        if (saving)
+            document().setSaving();
+        held.release();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return log.contains("ChangeImplantController: implant changed.") ||
+                   log.contains("ChangeImplantController: the document does not accept edits now so the implant is "
+                                "not changed.");
+        })) << saving;
+        EXPECT_FALSE(dialog()->isVisible()) << saving;
+        EXPECT_TRUE(messages.shown.empty()) << saving;
+        if (saving) {
+            EXPECT_EQ(implantInDocument(), planned);
+            EXPECT_EQ(undoManager().count(), 0);
+            document().setSaved(true);
+        } else {
+            ASSERT_NE(implantInDocument(), planned) << "the hidden dialog's choice is applied";
+            EXPECT_EQ(implantInDocument()->getData().ImplantLibraryModel.Id.GetValue(), implantId(3).toStdString());
+            EXPECT_EQ(dialog()->result(), QDialog::Accepted);
+            EXPECT_EQ(undoManager().count(), 1);
+        }
+    }
+}
+
+TEST_F(ChangeFlow, MeshReadStillRunningWhenTheControllerGoesIsDropped)
+{
+    Messages messages;
+    HeldMeshReads held;
+    openTiles();
+    choose(3);
+    changeButton()->click();
+    ASSERT_TRUE(held.waitForRead());
+    controller.reset();
+    held.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(implantInDocument(), planned);
+    EXPECT_EQ(undoManager().count(), 0);
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -5,7 +5,6 @@
 #include "ImplantCatalog/ChangeImplantController.h"
 #include "ImplantCatalog/ChangeImplantDialog.h"
 #include "ImplantCatalog/ImplantsLibraryController.h"
-#include "ImplantCatalog/Internal/ChangeEntry.h"
 #include "ImplantCatalog/tests/ProductLineDocuments.h"
 #include "Model/Document.h"
 #include "Model/Dom/Implant.h"
@@ -13,11 +12,14 @@
 #include "Network/Configuration.h"
 #include "Network/NetworkModule.h"
 #include "ProjectSchema/Implant.h"
+#include "ShellUi/DocumentUiController.h"
+#include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/NotificationWidget.h"
 #include "ShellUi/SidePanel/SidePanelController.h"
 #include "ShellUi/SidePanel/SidePanelImplantWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
+#include "ShellUi/tests/ShellHarness.h"
 #include "UiCommons/MessageDialogTemplate.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
@@ -90,31 +92,6 @@ protected:
     static Model::Document& document() { return *pool().find<Model::Document>(true); }
     static ImplantsLibraryController* library() { return pool().find<ImplantsLibraryController>(false); }
 
-    static std::shared_ptr<Model::Dom::Implant> addImplant(const QString& manufacturerId,
-                                                           const std::string& productLine)
-    {
-        auto data = std::make_shared<vantorel::Implant>();
-        data->Id = vantorel::Uuid::Generate();
-        data->Displayable.Name = "Implant";
-        data->ImplantLibraryModel.ManufacturerId = vantorel::Uuid(manufacturerId.toStdString());
-        data->ImplantLibraryModel.ProductLine = productLine;
-        auto implant = std::make_shared<Model::Dom::Implant>(data);
-        document().getIndex().add(implant);
-        return implant;
-    }
-
-    // The product lines the library controller was asked for, in order.
-    static std::vector<std::string> cachingRequests(const TestSupport::LogCapture4cplus& log)
-    {
-        std::vector<std::string> requests;
-        for (const std::string& message : log.messages()) {
-            const std::string prefix = "ImplantsLibraryController: loading implants manufacturer: ";
-            if (message.rfind(prefix, 0) == 0)
-                requests.push_back(message.substr(prefix.size()));
-        }
-        return requests;
-    }
-
     QString topNotificationText() const
     {
         QWidget* top = window->property("notification_widget").value<QWidget*>();
@@ -177,46 +154,6 @@ TEST_F(ImplantCatalogModuleTest, AnExistingLibraryControllerIsReusedAndConnected
     EXPECT_EQ(topNotificationText(), QStringLiteral("Updating the Implants library..."));
 }
 
-TEST_F(ImplantCatalogModuleTest, OpeningAPlanningCachesEachProductLineOnceInOrder)
-{
-    start();
-    struct Case
-    {
-        const char* what;
-        std::vector<std::pair<QString, std::string>> implants;
-        std::vector<std::string> requests;
-    };
-    const QString first = QString::fromLatin1(OtherManufacturerId);
-    const QString second = QString::fromLatin1(ImplantCatalogTest::ManufacturerId);
-    const std::vector<Case> cases = {
-        {"no implants", {}, {}},
-        {"three implants, two sharing manufacturer and product line",
-         {{second, "Beta"}, {first, "Alpha"}, {second, "Beta"}},
-         {first.toStdString() + ", product line: Alpha", second.toStdString() + ", product line: Beta"}},
-        {"one manufacturer, two product lines",
-         {{second, "Beta"}, {second, "Alpha"}},
-         {second.toStdString() + ", product line: Alpha", second.toStdString() + ", product line: Beta"}},
-    };
-    for (const Case& c : cases) {
-        // A left-over download, which opening a planning clears while nothing runs.
-        const QString leftover =
-            Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Implants")) + QStringLiteral("/left.json.tmp");
-        QDir().mkpath(QFileInfo(leftover).absolutePath());
-        QFile(leftover).open(QIODevice::WriteOnly);
-        ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return library()->isLoadingFinished(); }));
-
-        TestSupport::LogCapture4cplus log;
-        document().setOpening();
-        for (const auto& [manufacturer, productLine] : c.implants)
-            addImplant(manufacturer, productLine);
-        document().setOpened(true);
-        EXPECT_EQ(cachingRequests(log), c.requests) << c.what;
-        EXPECT_FALSE(QFile::exists(leftover)) << c.what;
-        document().setClosing();
-        document().setClosed();
-    }
-}
-
 TEST_F(ImplantCatalogModuleTest, LoadingSignalsBecomeOneNotificationAndAFailureNotice)
 {
     start();
@@ -262,23 +199,125 @@ TEST_F(ImplantCatalogModuleTest, ChangedConfigurationHandsTheNewAddressToTheLibr
     EXPECT_TRUE(service.getRequests("implants").empty());
 }
 
-TEST_F(ImplantCatalogModuleTest, SidePanelChangeButtonOpensTheChangeDialogWhileTheDocumentAcceptsEdits)
+// The module in the shell of the application, after the shell's modules as the editor flavour starts it: the main
+// controller gives each opened planning its document UI with the side panel.
+class ImplantCatalogModuleInShell : public testing::Test
 {
-    start();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+        module = std::make_unique<ImplantCatalogModule>();
+        bool started = false;
+        module->onStart([&started](bool success) { started = success; });
+        ASSERT_TRUE(started);
+    }
+
+    void TearDown() override
+    {
+        if (document().isOpened())
+            close();
+        if (module)
+            module->onStop();
+        module.reset();
+    }
+
+    static Model::Document& document() { return *pool().find<Model::Document>(true); }
+    static ImplantsLibraryController* library() { return pool().find<ImplantsLibraryController>(false); }
+
+    // Opens the document with the implants of (manufacturer id, product line), as loading fills it.
+    static void open(const std::vector<std::pair<QString, std::string>>& implants)
+    {
+        document().setOpening();
+        for (const auto& [manufacturerId, productLine] : implants) {
+            auto data = std::make_shared<vantorel::Implant>();
+            data->Id = vantorel::Uuid::Generate();
+            data->Displayable.Name = "Implant";
+            data->ImplantLibraryModel.ManufacturerId = vantorel::Uuid(manufacturerId.toStdString());
+            data->ImplantLibraryModel.ProductLine = productLine;
+            document().getIndex().add(std::make_shared<Model::Dom::Implant>(data));
+        }
+        document().setOpened(true);
+    }
+    static void close()
+    {
+        document().setClosing();
+        document().setClosed();
+    }
+
+    // The change buttons of the implant rows of the main window's side panel.
+    std::vector<QAbstractButton*> changeButtons() const
+    {
+        std::vector<QAbstractButton*> buttons;
+        for (auto* row : shell.window().getSidePanel()->findChildren<ShellUi::SidePanelImplantWidget*>())
+            buttons.push_back(qobject_cast<QAbstractButton*>(row->property("change_button").value<QWidget*>()));
+        return buttons;
+    }
+
+    // The product lines the library controller was asked for, in order.
+    static std::vector<std::string> cachingRequests(const TestSupport::LogCapture4cplus& log)
+    {
+        std::vector<std::string> requests;
+        for (const std::string& message : log.messages()) {
+            const std::string prefix = "ImplantsLibraryController: loading implants manufacturer: ";
+            if (message.rfind(prefix, 0) == 0)
+                requests.push_back(message.substr(prefix.size()));
+        }
+        return requests;
+    }
+
+    ShellUiTest::ShellHarness shell;
+    std::unique_ptr<ImplantCatalogModule> module;
+};
+
+TEST_F(ImplantCatalogModuleInShell, OpeningAPlanningCachesEachProductLineOnceInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<QString, std::string>> implants;
+        std::vector<std::string> requests;
+    };
+    const QString first = QString::fromLatin1(OtherManufacturerId);
+    const QString second = QString::fromLatin1(ImplantCatalogTest::ManufacturerId);
+    const std::vector<Case> cases = {
+        {"no implants", {}, {}},
+        {"three implants, two sharing manufacturer and product line",
+         {{second, "Beta"}, {first, "Alpha"}, {second, "Beta"}},
+         {first.toStdString() + ", product line: Alpha", second.toStdString() + ", product line: Beta"}},
+        {"one manufacturer, two product lines",
+         {{second, "Beta"}, {second, "Alpha"}},
+         {second.toStdString() + ", product line: Alpha", second.toStdString() + ", product line: Beta"}},
+    };
+    for (const Case& c : cases) {
+        // A left-over download, which opening a planning clears while nothing runs.
+        const QString leftover =
+            Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Implants")) + QStringLiteral("/left.json.tmp");
+        QDir().mkpath(QFileInfo(leftover).absolutePath());
+        QFile(leftover).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return library()->isLoadingFinished(); }));
+
+        TestSupport::LogCapture4cplus log;
+        open(c.implants);
+        EXPECT_EQ(cachingRequests(log), c.requests) << c.what;
+        EXPECT_FALSE(QFile::exists(leftover)) << c.what;
+        close();
+    }
+}
+
+TEST_F(ImplantCatalogModuleInShell, SidePanelChangeButtonOpensTheChangeDialogWhileTheDocumentAcceptsEdits)
+{
     TestSupport::ModalDialogDriver leaveTheChangeDialog([](QWidget& widget) {
         if (!qobject_cast<ImplantCatalog::ChangeImplantDialog*>(&widget))
             TestSupport::ModalDialogDriver::reject(widget);
     });
-    document().setOpening();
-    document().setOpened(true);
-    addImplant(QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha");
-    ShellUi::SidePanelWidget panel;
-    ShellUi::SidePanelController sidePanel(&panel);
-    ImplantCatalog::Internal::offerImplantChange(sidePanel);
-    EXPECT_TRUE(sidePanel.isChangeImplantEnabled());
-    const auto rows = panel.findChildren<ShellUi::SidePanelImplantWidget*>();
-    ASSERT_EQ(rows.size(), 1);
-    auto* changeButton = qobject_cast<QAbstractButton*>(rows[0]->property("change_button").value<QWidget*>());
+    open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+    ShellUi::SidePanelController* sidePanel =
+        shell.mainController().getDocumentUiController()->getSidePanelController();
+    EXPECT_TRUE(sidePanel->isChangeImplantEnabled());
+    const std::vector<QAbstractButton*> buttons = changeButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    QAbstractButton* changeButton = buttons.front();
     ASSERT_NE(changeButton, nullptr);
     EXPECT_FALSE(changeButton->isHidden());
     auto* controller = pool().find<ChangeImplantController>(true);
@@ -301,11 +340,41 @@ TEST_F(ImplantCatalogModuleTest, SidePanelChangeButtonOpensTheChangeDialogWhileT
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(log.find("ChangeImplantController: starting change implant.").size(), 1u) << "one connection";
 
-    emit sidePanel.changeImplant(nullptr);
+    emit sidePanel->changeImplant(nullptr);
     EXPECT_TRUE(log.contains("ImplantCatalogModule: try to edit null object!"));
     qobject_cast<QDialog*>(dialog)->reject();
-    document().setClosing();
-    document().setClosed();
 }
 
+TEST_F(ImplantCatalogModuleInShell, EachOpenedPlanningOffersTheChangeOnce)
+{
+    TestSupport::ModalDialogDriver leaveTheChangeDialog([](QWidget& widget) {
+        if (!qobject_cast<ImplantCatalog::ChangeImplantDialog*>(&widget))
+            TestSupport::ModalDialogDriver::reject(widget);
+    });
+    auto* controller = pool().find<ChangeImplantController>(true);
+    for (int planning = 1; planning <= 2; ++planning) {
+        open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+        const std::vector<QAbstractButton*> buttons = changeButtons();
+        ASSERT_EQ(buttons.size(), 1u) << planning;
+        ASSERT_NE(buttons.front(), nullptr);
+        EXPECT_FALSE(buttons.front()->isHidden()) << planning;
+        TestSupport::LogCapture4cplus log;
+        buttons.front()->click();
+        EXPECT_EQ(log.find("ChangeImplantController: starting change implant.").size(), 1u) << planning;
+        qobject_cast<QDialog*>(controller->property("dialog").value<QWidget*>())->reject();
+        close();
+    }
+}
+
+// The program's unloading stops the modules before the main controller closes a planning still open.
+TEST_F(ImplantCatalogModuleInShell, APlanningClosedAfterTheModuleStoppedIsNoLongerItsConcern)
+{
+    open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+    module->onStop();
+    close();
+    EXPECT_FALSE(document().isOpened());
+    open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+    close();
+    module.reset();
+}
 } // namespace

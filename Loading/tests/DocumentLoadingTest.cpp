@@ -1,6 +1,6 @@
-#include "testsupport/StoredPlanning.h"
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
+#include "testsupport/StoredPlanning.h"
 
 #include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Context.h"

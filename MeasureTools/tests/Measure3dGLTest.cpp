@@ -11,6 +11,7 @@
 #include "ViewPanes/CreationToolFactory.h"
 #include "ViewPanes/ObjectToolFactory.h"
 #include "ViewPanes/Overlay/ToolOverlayScene.h"
+#include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View3d/Scene3dPresenterManager.h"
 #include "ViewPanes/View3d/Scene3dSurfacePresenter.h"
 #include "ViewPanes/View3d/View3dController.h"
@@ -265,6 +266,13 @@ TEST_F(Tools3dFixture, TheModuleOffersTheThreeDimensionalToolsForTheThreeDimensi
         const auto editing =
             objectTools.createTool(built.spaceMeasurement, *view3d, ViewPanes::ObjectToolFactory::Hover);
         EXPECT_TRUE(qobject_cast<Editing3d*>(editing.get()));
+        // Every view's tools controller asks for the hovered measurement's tool: each kind of view makes none for
+        // the other kind's measurement.
+        EXPECT_FALSE(objectTools.createTool(built.axialMeasurement, *view3d, ViewPanes::ObjectToolFactory::Hover));
+        const std::unique_ptr<ViewPanes::View2d::AxialViewController> axial =
+            ViewPanes::View2d::AxialViewController::create();
+        ASSERT_TRUE(axial);
+        EXPECT_FALSE(objectTools.createTool(built.spaceMeasurement, *axial, ViewPanes::ObjectToolFactory::Hover));
         std::vector<std::string> registered;
         for (const auto& line : log.find("registered factory function for class name "))
             registered.push_back(line.message);

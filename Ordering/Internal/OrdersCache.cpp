@@ -120,7 +120,8 @@ void OrdersCache::load()
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
         file.close();
         keepMetaFileAside();
         return;
@@ -171,7 +172,8 @@ void OrdersCache::save()
         return;
     }
     if (!commitMetaFile(file)) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
         return;
     }
     m_modified = false;
@@ -236,7 +238,7 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
         const vek::FileLock stale = vek::FileLock::TryLock(encodedPath);
         if (!stale.IsHeld() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
             LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project for order "
-                                        << orderId << ", another instance is downloading it.");
+                                                   << orderId << ", another instance is downloading it.");
             return empty_file_path;
         }
         if (::unlink(encodedPath.c_str()) != 0) {
@@ -248,7 +250,8 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
     vek::FileLock lock = vek::FileLock::CreateExclusive(encodedPath, 0666);
     if (!lock.IsHeld()) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project file for order "
-                                    << orderId << ": " << QString::fromLocal8Bit(std::strerror(lock.GetError())));
+                                               << orderId << ": "
+                                               << QString::fromLocal8Bit(std::strerror(lock.GetError())));
         return empty_file_path;
     }
     return m_temporaryProjects.emplace(orderId, TemporaryProject{path, std::move(lock)}).first->second.path;
@@ -298,8 +301,8 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
     if (::rename(QFile::encodeName(temporaryPath).constData(),
                  QFile::encodeName(order->getOriginalProjectFilePath()).constData()) != 0) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot commit project for order "
-                                    << orderId << ", failed renaming from " << temporaryPath << " to "
-                                    << order->getOriginalProjectFilePath() << ": " << systemError());
+                                               << orderId << ", failed renaming from " << temporaryPath << " to "
+                                               << order->getOriginalProjectFilePath() << ": " << systemError());
         return nullptr;
     }
     if (!QFile::copy(order->getOriginalProjectFilePath(), order->getProjectFilePath())) {
@@ -353,11 +356,12 @@ bool OrdersCache::keepEditedWorkingCopyAside(const Order& order)
         return true;
     const QString aside = freshAsideName(workingCopy + edited_suffix);
     if (::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(aside).constData()) != 0) {
-        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the edited working copy of order " << order.getId() << " as " << aside
-                                                                                << ": " << systemError());
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the edited working copy of order "
+                                               << order.getId() << " as " << aside << ": " << systemError());
         return false;
     }
-    LOGGER_WARN(kOrdersCacheClassName, "the working copy of order " << order.getId() << " holds edits, it is kept as " << aside);
+    LOGGER_WARN(kOrdersCacheClassName,
+                "the working copy of order " << order.getId() << " holds edits, it is kept as " << aside);
     return true;
 }
 
@@ -417,11 +421,12 @@ void OrdersCache::keepMetaFileAside()
     const QString aside = freshAsideName(m_metaFilePath + unreadable_suffix);
     if (::rename(QFile::encodeName(m_metaFilePath).constData(), QFile::encodeName(aside).constData()) != 0) {
         m_metaFileKept = true;
-        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the unreadable meta file aside as " << aside << ": " << systemError()
-                                                                                 << ", it will not be overwritten.");
+        LOGGER_WARN(kOrdersCacheClassName, "cannot keep the unreadable meta file aside as "
+                                               << aside << ": " << systemError() << ", it will not be overwritten.");
         return;
     }
-    LOGGER_WARN(kOrdersCacheClassName, "the unreadable meta file is kept as " << aside << ", a new one will be written.");
+    LOGGER_WARN(kOrdersCacheClassName,
+                "the unreadable meta file is kept as " << aside << ", a new one will be written.");
 }
 
 } // namespace Internal

@@ -129,9 +129,10 @@ bool deserialize(const QByteArray& data, const QDir& directory, QString& recentO
         // The id names the order's files: only a plain file name may; the stored path is never followed.
         const QString id = object.value(id_key).toString();
         if (!OrdersCache::isUsableOrderId(id)) {
-            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info of order " << printable(id)
-                                                                              << ": its id names no order file; "
-                                                                                 "it is skipped.");
+            LOGGER_WARN(kOrdersCacheSerializationClassName, "cannot deserialize order info of order "
+                                                                << printable(id)
+                                                                << ": its id names no order file; "
+                                                                   "it is skipped.");
             continue;
         }
         auto order = std::make_shared<Order>(id, directory);

@@ -142,8 +142,7 @@ TEST_F(OrdersManagerApprovalTest, UnmodifiedOrderWithoutApprovalIsDeniedWithoutU
     const Outcome outcome = approve("A1");
 
     EXPECT_EQ(1, outcome.orders);
-    EXPECT_EQ(QStringList({"GET /Api/Approval/GetStatus?orderId=A1", "POST /Api/Approval/Deny?orderId=A1"}),
-              record());
+    EXPECT_EQ(QStringList({"GET /Api/Approval/GetStatus?orderId=A1", "POST /Api/Approval/Deny?orderId=A1"}), record());
     ASSERT_EQ(1u, service.getApprovals().size());
     EXPECT_FALSE(service.getApprovals()[0].approved);
 }
@@ -168,11 +167,10 @@ TEST_F(OrdersManagerApprovalTest, OnlyAnOrderAwaitingApprovalGoesOn)
         service.clearRecord();
         Outcome outcome;
         bool cachedWhileCalled = false;
-        manager->approveAndUploadOrder("A1", implants, progress, outcome.onOrder(),
-                                       [&](OrdersManager::ErrorCode code) {
-                                           outcome.onError()(code);
-                                           cachedWhileCalled = QFile::exists(userFile("A1.dat"));
-                                       });
+        manager->approveAndUploadOrder("A1", implants, progress, outcome.onOrder(), [&](OrdersManager::ErrorCode code) {
+            outcome.onError()(code);
+            cachedWhileCalled = QFile::exists(userFile("A1.dat"));
+        });
         ASSERT_TRUE(finished(outcome));
         EXPECT_EQ(c.orders, outcome.orders);
         EXPECT_EQ(c.requests, record().size());

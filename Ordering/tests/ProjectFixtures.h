@@ -16,10 +16,10 @@ namespace OrderingTest {
 
 inline std::shared_ptr<vek::SQLite3FragmentStore> openStore(const QString& path)
 {
-    return std::make_shared<vek::SQLite3FragmentStore>(
-        path.toStdString(), QFileInfo(path).absolutePath().toStdString() + "/",
-        vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
-        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    return std::make_shared<vek::SQLite3FragmentStore>(path.toStdString(),
+                                                       QFileInfo(path).absolutePath().toStdString() + "/",
+                                                       vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+                                                       vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 }
 
 inline std::string fragmentName(int i)
@@ -32,8 +32,7 @@ inline vek::ProjectRevision writeProject(const QString& path, const std::string&
 {
     TestSupport::ProjectFileWriter writer = TestSupport::ProjectFileWriter::createFile(path.toStdString());
     for (int i = 0; i < fragments; ++i)
-        writer.addFragment(fragmentName(i), seed + " content of " + fragmentName(i), "application/octet-stream",
-                           true);
+        writer.addFragment(fragmentName(i), seed + " content of " + fragmentName(i), "application/octet-stream", true);
     return writer.commit();
 }
 

@@ -109,8 +109,7 @@ TEST(FixationDocument, WritingRefusesIdsThatCouldNotBeReadBack)
          "/Fixation/RestorativeSpaceId"},
         {[](Fixation& o_fixation) { o_fixation.Id = Uuid(); }, "/Fixation/Id"},
         {[](Fixation& o_fixation) { o_fixation.Mesh.VerticesId = Uuid(); }, "/Fixation/Mesh/VerticesId"},
-        {[](Fixation& o_fixation) { o_fixation.ImplantLibraryModel.Id = Uuid(); },
-         "/Fixation/ImplantLibraryModel/Id"},
+        {[](Fixation& o_fixation) { o_fixation.ImplantLibraryModel.Id = Uuid(); }, "/Fixation/ImplantLibraryModel/Id"},
     };
     for (const Case& c : cases) {
         Fixation fixation = Populated<Fixation>();

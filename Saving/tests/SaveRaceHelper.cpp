@@ -1,7 +1,8 @@
 // A second and third process for the leftover tests, two saves in one folder reduced to what races:
 // "fragments <folder> <ms>" adds fragments to a project store whose temporary files go into folder, as a save
-// does, and prints how many failed; "cleanup <folder> <ms>" runs the leftover clean-up over folder again and
-// again, as every save does when it starts.
+// does, for at least <ms> and at least a few hundred fragments, and prints how many failed; "cleanup <folder> <ms>"
+// runs the leftover clean-up over folder again and again, as every save does when it starts, until the writer is
+// done. On a slow machine (a sanitizer build under load) the writer then still races the clean-up long enough.
 #include "Saving/internal/SaveLeftovers.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,8 +25,10 @@ int main(int argc, char** argv)
     const qint64 duration = std::stoll(argv[3]);
     QElapsedTimer timer;
     timer.start();
+    const std::string doneMarker = folder + "/writer-done";
     if (mode == "cleanup") {
-        while (timer.elapsed() < duration)
+        // The cap keeps a writer that never starts from holding the test up.
+        while (!std::filesystem::exists(doneMarker) && timer.elapsed() < 50000)
             Saving::internal::removeSaveLeftovers(QString::fromStdString(folder), {});
         return 0;
     }
@@ -34,7 +39,7 @@ int main(int argc, char** argv)
     int count = 0;
     int failed = 0;
     std::string firstError;
-    while (timer.elapsed() < duration) {
+    while (timer.elapsed() < duration || count + failed < 300) {
         try {
             vek::FragmentBuilder builder = store->AddFragment("text/plain");
             builder.GetOutputStream() << "fragment " << ++count;
@@ -44,6 +49,7 @@ int main(int argc, char** argv)
                 firstError = exception.what();
         }
     }
+    std::ofstream(doneMarker) << "done";
     std::cout << count << " " << failed << " " << firstError << std::endl;
     return 0;
 }

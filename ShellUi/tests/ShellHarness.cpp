@@ -177,6 +177,26 @@ QString ShellHarness::copySample(const QString& name) const
     return target;
 }
 
+bool ShellHarness::openDocument(const QString& path)
+{
+    QSignalSpy finished(&documentController(), &ShellUi::DocumentController::operationFinished);
+    if (!documentController().openDocumentFromFile(path))
+        return false;
+    return TestSupport::runEventLoopUntil([&] { return !finished.isEmpty() && !documentController().isOperating(); },
+                                          60000) &&
+           document().isOpened();
+}
+
+bool ShellHarness::closeDocument()
+{
+    QSignalSpy finished(&documentController(), &ShellUi::DocumentController::operationFinished);
+    if (!documentController().closeDocument())
+        return false;
+    return TestSupport::runEventLoopUntil([&] { return !finished.isEmpty() && !documentController().isOperating(); },
+                                          60000) &&
+           !document().isOpened();
+}
+
 QByteArray ShellHarness::sampleBytes()
 {
     QFile file(QStringLiteral(SAMPLE_PLANNING_SMALL));

@@ -89,6 +89,10 @@ public:
     // A copy of the small sample planning under the name, in a folder of the test's own.
     QString copySample(const QString& name) const;
     static QByteArray sampleBytes();
+    // Opens or closes a planning through the document controller and waits for the operation to finish; true when
+    // it finished with the planning open (closed).
+    bool openDocument(const QString& path);
+    bool closeDocument();
 
     // Signs the account in through the authorization controller, with the stored credentials; true when a
     // token came.

@@ -1,28 +1,15 @@
 #include "testsupport/SmokeRun.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray digestOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
 
 TEST(SmokeRun, FirstWindowShowsAndCtrlQEndsTheProgramLeavingNothingBehind)
 {
     TestSupport::SmokeRun run(60000);
     const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
     ASSERT_FALSE(sample.isEmpty());
-    const QByteArray sampleDigest = digestOf(sample);
+    const QByteArray sampleDigest = TestSupport::SmokeRun::digestOf(sample);
     ASSERT_TRUE(run.start(QStringLiteral(SHELLUI_TEST_PROGRAM), {sample}));
 
     const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
@@ -37,7 +24,7 @@ TEST(SmokeRun, FirstWindowShowsAndCtrlQEndsTheProgramLeavingNothingBehind)
     EXPECT_FALSE(exit.killed) << run.getOutput().toStdString();
     EXPECT_EQ(exit.status, QProcess::NormalExit);
     EXPECT_EQ(exit.exitCode, 0);
-    EXPECT_EQ(digestOf(sample), sampleDigest) << "the project file is unchanged";
+    EXPECT_EQ(TestSupport::SmokeRun::digestOf(sample), sampleDigest) << "the project file is unchanged";
     EXPECT_EQ(run.getLeftovers(), QStringList());
 }
 

@@ -158,4 +158,3 @@ TEST_F(ClippingModeWidgetControllerTest, SwitchingModesReportsTheOldModesEndFirs
 }
 
 } // namespace
-

@@ -166,9 +166,10 @@ TEST_F(FileReplacement, TheTargetsFolderIsFlushedOnceTheNewFileIsInPlace)
     // A folder that cannot be flushed is reported; the new file is in place all the same.
     writeFile(source, "newer project");
     TestSupport::LogCapture4cplus log;
-    EXPECT_TRUE(replaceFile(qpath(source), qpath(target), error, &Utilities::renameFile,
-                            [](const QString&) { return EIO; }));
-    EXPECT_TRUE(log.contains("FileReplacement: cannot flush folder " + folder.path().string() + " to disk: Input/output error"));
+    EXPECT_TRUE(
+        replaceFile(qpath(source), qpath(target), error, &Utilities::renameFile, [](const QString&) { return EIO; }));
+    EXPECT_TRUE(log.contains("FileReplacement: cannot flush folder " + folder.path().string() +
+                             " to disk: Input/output error"));
     EXPECT_EQ("newer project", readFile(target));
     EXPECT_EQ(0, Utilities::syncFolder(qpath(folder.path())));
     EXPECT_EQ(ENOENT, Utilities::syncFolder(qpath(folder.file("missing"))));
@@ -228,8 +229,8 @@ TEST_F(FileReplacement, ACopyIntoAFileGivesTheSystemsReason)
         const int descriptor = ::open(testCase.destination, O_WRONLY | O_CLOEXEC);
         ASSERT_GE(descriptor, 0);
         QString error;
-        EXPECT_FALSE(Utilities::copyInto(qpath(testCase.source), descriptor,
-                                                QString::fromLatin1(testCase.destination), error));
+        EXPECT_FALSE(
+            Utilities::copyInto(qpath(testCase.source), descriptor, QString::fromLatin1(testCase.destination), error));
         ::close(descriptor);
         EXPECT_EQ(testCase.error, error.toStdString());
     }

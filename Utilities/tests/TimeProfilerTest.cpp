@@ -2,6 +2,7 @@
 
 #include "testsupport/LogCapture4cplus.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <log4cplus/loglevel.h>
@@ -34,6 +35,9 @@ TEST(TimeProfiler, NestedPeriodsReportWholeDurationsWithMatchingIndentation)
     TimeProfiler profiler(TimeProfiler::SingleThreaded, log4cplus::INFO_LOG_LEVEL);
     ASSERT_TRUE(profiler.startPeriod(QStringLiteral("A")));
     QThread::msleep(30);
+    // B's own span, measured from outside: a loaded machine may stretch any sleep, so no fixed upper bound holds.
+    QElapsedTimer aroundB;
+    aroundB.start();
     ASSERT_TRUE(profiler.startPeriod(QStringLiteral("B")));
     EXPECT_EQ(profiler.getPeriodCount(), 2);
     EXPECT_EQ(profiler.getPeriodName(), QStringLiteral("B"));
@@ -41,13 +45,14 @@ TEST(TimeProfiler, NestedPeriodsReportWholeDurationsWithMatchingIndentation)
     int inner = 0;
     QString innerName;
     ASSERT_TRUE(profiler.stopPeriod(inner, innerName));
+    const qint64 outsideB = aroundB.elapsed();
     EXPECT_EQ(innerName, QStringLiteral("B"));
     QThread::msleep(10);
     int outer = 0;
     ASSERT_TRUE(profiler.stopPeriod(outer));
 
     EXPECT_GE(inner, 20);
-    EXPECT_LT(inner, 30 + 20) << "B does not include the time before it began";
+    EXPECT_LE(inner, outsideB) << "B does not include the time before it began";
     EXPECT_GE(outer, 60);
     EXPECT_GE(outer, inner + 40);
 
@@ -68,8 +73,10 @@ TEST(TimeProfiler, ShortDurationIsRightAlignedInFourCharacters)
     profiler.startPeriod(QStringLiteral("quick"));
     int milliseconds = -2;
     profiler.stopPeriod(milliseconds);
-    ASSERT_LT(milliseconds, 10);
-    EXPECT_TRUE(capture.contains("TimeProfiler:    " + std::to_string(milliseconds) + " ms spent: quick"));
+    ASSERT_GE(milliseconds, 0);
+    ASSERT_LT(milliseconds, 1000);
+    EXPECT_TRUE(capture.contains("TimeProfiler: " + QStringLiteral("%1").arg(milliseconds, 4).toStdString() +
+                                 " ms spent: quick"));
 }
 
 TEST(TimeProfiler, StopWithoutPeriodGivesMinusOneAndWritesNothing)

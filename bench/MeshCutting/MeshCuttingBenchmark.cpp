@@ -22,7 +22,10 @@ using Point3 = vek::Point<float, 3>;
 using Vector3 = vek::Vector<float, 3>;
 using Raw = vek::renderdata::Vec3<float>;
 
-double Seconds(Clock::time_point i_start) { return std::chrono::duration<double>(Clock::now() - i_start).count(); }
+double Seconds(Clock::time_point i_start)
+{
+    return std::chrono::duration<double>(Clock::now() - i_start).count();
+}
 
 std::shared_ptr<vek::IGeometrySource> Source(std::shared_ptr<vek::FaceVertexMesh> ip_mesh)
 {
@@ -61,12 +64,13 @@ void ReadAndTransform(const vek::IGeometrySource& i_source, const vek::Matrix<fl
     char* i = reinterpret_cast<char*>(indices.data());
     char* p = reinterpret_cast<char*>(positions.data());
     char* n = reinterpret_cast<char*>(normals.data());
-    const vek::GeometrySink sink(primitives,
-                                 OutputRange<unsigned int>(OutputIterator<unsigned int>(i, 4),
-                                                           OutputIterator<unsigned int>(i + 12 * primitives, 4)),
-                                 vertices, OutputRange<Raw>(OutputIterator<Raw>(p, 12), OutputIterator<Raw>(p + 12 * vertices, 12)),
-                                 OutputRange<Raw>(OutputIterator<Raw>(n, 12), OutputIterator<Raw>(n + 12 * vertices, 12)),
-                                 OutputRange<vek::renderdata::Vec2<float>>(), OutputRange<vek::renderdata::Vec4<unsigned char>>());
+    const vek::GeometrySink sink(
+        primitives,
+        OutputRange<unsigned int>(OutputIterator<unsigned int>(i, 4),
+                                  OutputIterator<unsigned int>(i + 12 * primitives, 4)),
+        vertices, OutputRange<Raw>(OutputIterator<Raw>(p, 12), OutputIterator<Raw>(p + 12 * vertices, 12)),
+        OutputRange<Raw>(OutputIterator<Raw>(n, 12), OutputIterator<Raw>(n + 12 * vertices, 12)),
+        OutputRange<vek::renderdata::Vec2<float>>(), OutputRange<vek::renderdata::Vec4<unsigned char>>());
     std::unique_ptr<vek::IInternalGeometryLoadingProgress> progress;
     i_source.GetGeometry(progress, sink);
     o_points.resize(vertices);
@@ -127,8 +131,8 @@ void Cut(benchmark::State& io_state)
 {
     static const auto source = Source(Cylinder(500000));
     auto node = vek::scenegraph::Geometry::Create(source, nullptr);
-    const Vector3 normal = io_state.range(0) == 0 ? Vector3(0.0f, 0.0f, 1.0f)
-                                                  : vek::GetNormalized(Vector3(0.3f, 0.2f, 0.9f));
+    const Vector3 normal =
+        io_state.range(0) == 0 ? Vector3(0.0f, 0.0f, 1.0f) : vek::GetNormalized(Vector3(0.3f, 0.2f, 0.9f));
     const Point3 through(0.0f, 0.0f, 1.0003f);
     slice::GeometrySlicer slicer;
     slicer.SetPlane(vek::Plane<float>(normal, through));
@@ -169,7 +173,8 @@ void Caps(benchmark::State& io_state)
     std::vector<Point3> points;
     for (int index = 0; index < count; ++index) {
         const double angle = 2.0 * std::acos(-1.0) * index / count;
-        points.emplace_back(static_cast<float>(10.0 * std::cos(angle)), static_cast<float>(10.0 * std::sin(angle)), 0.0f);
+        points.emplace_back(static_cast<float>(10.0 * std::cos(angle)), static_cast<float>(10.0 * std::sin(angle)),
+                            0.0f);
     }
     const auto contour = std::make_shared<vek::PolylineCurveLength<float>>(points, vek::CurveClosed::Closed);
     const auto transform = std::make_shared<vek::Matrix<float>>();
@@ -186,7 +191,8 @@ void Caps(benchmark::State& io_state)
             const Point3& point = points[index % count];
             GEOSCoordSeq_setXY_r(handle, sequence, index, point[0], point[1]);
         }
-        GEOSGeometry* polygon = GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, sequence), nullptr, 0);
+        GEOSGeometry* polygon =
+            GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, sequence), nullptr, 0);
         GEOSGeometry* triangles = GEOSConstrainedDelaunayTriangulation_r(handle, polygon);
         benchmark::DoNotOptimize(GEOSGetNumGeometries_r(handle, triangles));
         GEOSGeom_destroy_r(handle, triangles);

@@ -39,8 +39,8 @@ std::string fragmentName(int i)
 // per save.
 std::string content(int fragment, int save, std::size_t size)
 {
-    static const char* const words[] = {"Implant", "Position", "0.125", "Axis", "-3.5", "Library", "Tube", "<x>",
-                                        "</x>", "Guide", "17", "Surface"};
+    static const char* const words[] = {"Implant", "Position", "0.125", "Axis",  "-3.5", "Library",
+                                        "Tube",    "<x>",      "</x>",  "Guide", "17",   "Surface"};
     std::string text;
     text.reserve(size + 16);
     unsigned state = static_cast<unsigned>(fragment * 7919 + save * 104729 + 1);
@@ -71,10 +71,10 @@ struct OrderProject
             writer.commit();
         }
         QFile::copy(working, original);
-        const auto store = std::make_shared<vek::SQLite3FragmentStore>(
-            working.toStdString(), dir.path().string() + "/",
-            vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
-            vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+        const auto store =
+            std::make_shared<vek::SQLite3FragmentStore>(working.toStdString(), dir.path().string() + "/",
+                                                        vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+                                                        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
         TestSupport::ProjectFileWriter writer(store);
         writer.index() =
             vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetIndex();
@@ -159,9 +159,6 @@ void CreateProjectDelta(benchmark::State& state)
                 zlibMs > 0 ? deltaMs / zlibMs : 0.0);
 }
 
-BENCHMARK(CreateProjectDelta)
-    ->ArgsProduct({{10, 50, 200}, {1, 10}})
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CreateProjectDelta)->ArgsProduct({{10, 50, 200}, {1, 10}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -65,7 +65,8 @@ std::size_t PlainPngEncode(vek::IMemoryImageSource const& i_image, std::string& 
         nullptr);
     SizePixels const size = i_image.GetSize();
     png_set_IHDR(p_png, p_info, static_cast<png_uint_32>(size.GetWidth()), static_cast<png_uint_32>(size.GetHeight()),
-                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_bytep> rows(size.GetHeight());
     for (std::size_t row = 0; row < rows.size(); ++row)
         rows[row] = const_cast<png_bytep>(i_image.GetRow(row));
@@ -174,8 +175,9 @@ void TextureLoad(benchmark::State& io_state)
         auto const middle = Clock::now();
         Clock::time_point plainEnd;
         {
-            auto const binding = vek::state::CreateScopedState(device->GetContextState()->TextureBindings[0],
-                                                               vek::TextureBindingParameters{plainTexture, GL_TEXTURE_2D});
+            auto const binding =
+                vek::state::CreateScopedState(device->GetContextState()->TextureBindings[0],
+                                              vek::TextureBindingParameters{plainTexture, GL_TEXTURE_2D});
             device->GetContextState()->ActiveTextureUnit.Set(0);
             std::unique_ptr<unsigned char[]> const p_pixels(new unsigned char[bytes]);
             std::memcpy(p_pixels.get(), p_image->GetRow(0), bytes);

@@ -116,7 +116,9 @@ struct SampleFrameData
 
 SampleFrameData const& SampleData()
 {
-    static SampleFrameData const data = [] {
+    // Never destroyed: scene nodes leave a per-thread table when they go, and the main thread's thread-local
+    // storage is gone before static destructors run, so a destructor at exit read freed memory.
+    static SampleFrameData const* const p_data = [] {
         static int argc = 1;
         static char name[] = "bench_VekGfxSampleFrame";
         static char* argv[] = {name, nullptr};
@@ -144,9 +146,9 @@ SampleFrameData const& SampleData()
         for (SampleFrameMesh const& mesh : loaded.transparent.meshes)
             if (mesh.material->GetOpacity() < 1.0f)
                 ++loaded.transparentMeshes;
-        return loaded;
+        return new SampleFrameData(std::move(loaded));
     }();
-    return data;
+    return *p_data;
 }
 
 // llvmpipe reads its thread count when its screen is made: a different count takes a new display initialisation.

@@ -74,8 +74,8 @@ void Report(benchmark::State& io_state, double i_engine, double i_plain, double 
 void WholeIndexedWrite(benchmark::State& io_state)
 {
     auto const& mesh = MillionTriangles();
-    auto const source = vek::TriangleSourceFVMesh::Create(
-        mesh, vek::CreateRenderData(vek::CalculateAngleWeightedNormals(*mesh)));
+    auto const source =
+        vek::TriangleSourceFVMesh::Create(mesh, vek::CreateRenderData(vek::CalculateAngleWeightedNormals(*mesh)));
     Buffers buffers(mesh->GetNumPoints(), mesh->GetNumTriangles());
     std::vector<char> const vertexCopy(buffers.vertices.size(), 1);
     std::vector<unsigned int> const indexCopy(buffers.indices.size(), 1u);
@@ -156,8 +156,8 @@ BENCHMARK(SegmentWritePerTriangle)->Unit(benchmark::kMillisecond)->Iterations(3)
 void EstimateSimulation(benchmark::State& io_state)
 {
     auto const& mesh = MillionTriangles();
-    auto const source = vek::TriangleSourceFVMesh::Create(
-        mesh, vek::CreateRenderData(vek::CalculateAngleWeightedNormals(*mesh)));
+    auto const source =
+        vek::TriangleSourceFVMesh::Create(mesh, vek::CreateRenderData(vek::CalculateAngleWeightedNormals(*mesh)));
     auto const lists = vek::CalculateVTNLayer(*mesh);
     std::size_t const maxVertices = 65536;
     std::size_t const maxPrimitives = mesh->GetNumTriangles();

@@ -60,8 +60,8 @@ long long CountNodes(const vek::Functions3D::SampledNode& i_node)
 
 } // namespace
 
-std::size_t IsosurfacingBench::PlainUniformDualContouring(const vek::IFunction3D& i_field, const vek::Matrix<double>& i_to_world,
-                                       std::size_t i_cells)
+std::size_t IsosurfacingBench::PlainUniformDualContouring(const vek::IFunction3D& i_field,
+                                                          const vek::Matrix<double>& i_to_world, std::size_t i_cells)
 {
     const std::size_t n = i_cells;
     const std::size_t m = n + 1;
@@ -129,7 +129,8 @@ namespace {
 void BM_DualContouringSphere(benchmark::State& io_state)
 {
     const std::size_t level = std::size_t(io_state.range(0));
-    auto sphere = std::make_shared<vek::FunctionSphere>(vek::CenteredSphere<double>(1.0), vek::Vector<double, 3>(0.1, 0.2, 0.3));
+    auto sphere =
+        std::make_shared<vek::FunctionSphere>(vek::CenteredSphere<double>(1.0), vek::Vector<double, 3>(0.1, 0.2, 0.3));
     const vek::ImplicitSurface surface(sphere);
     const vek::Rect<double, 3> region(P3(-1.4, -1.3, -1.2), vek::Vector<double, 3>(3.0, 3.0, 3.0));
 
@@ -154,7 +155,8 @@ void BM_DualContouringSphere(benchmark::State& io_state)
             triangles += vek::Isosurfacing::DualContouring(surface, region, level, level, 1e-3).GetNumTriangles();
         });
         plainSeconds += SecondsOf([&] {
-            plainTriangles += IsosurfacingBench::PlainUniformDualContouring(*inUnitCube.GetFunction(), toWorld, std::size_t(1) << level);
+            plainTriangles += IsosurfacingBench::PlainUniformDualContouring(*inUnitCube.GetFunction(), toWorld,
+                                                                            std::size_t(1) << level);
         });
     }
     const double runs = double(io_state.iterations());
@@ -201,7 +203,8 @@ void BM_QEFMatrix(benchmark::State& io_state)
         plainUpdateSeconds += SecondsOf([&] {
             for (std::size_t i = 0; i < points.size(); ++i) {
                 const vek::Vector<double, 3>& n = normals[i];
-                const Eigen::Vector4d row(n[0], n[1], n[2], n[0] * points[i][0] + n[1] * points[i][1] + n[2] * points[i][2]);
+                const Eigen::Vector4d row(n[0], n[1], n[2],
+                                          n[0] * points[i][0] + n[1] * points[i][1] + n[2] * points[i][2]);
                 normalEquations[i / samplesPerMatrix].noalias() += row * row.transpose();
             }
         });

@@ -141,8 +141,8 @@ void BM_SharpFeatureDualContouring(benchmark::State& io_state)
     if (box) {
         const vek::Matrix<double> placement(P3(centre[0], centre[1], centre[2]), vek::Vector<double, 3>(1, 0, 0),
                                             vek::Vector<double, 3>(0, 1, 0), vek::Vector<double, 3>(0, 0, 1));
-        shape = std::make_shared<vek::FunctionBox>(vek::CenteredAxisAlignedBox<3>(vek::Vector<double, 3>(1.0, 0.7, 0.45)),
-                                                   placement);
+        shape = std::make_shared<vek::FunctionBox>(
+            vek::CenteredAxisAlignedBox<3>(vek::Vector<double, 3>(1.0, 0.7, 0.45)), placement);
     } else {
         shape = std::make_shared<vek::FunctionSphere>(vek::CenteredSphere<double>(1.0), centre);
     }
@@ -177,7 +177,7 @@ void BM_SharpFeatureDualContouring(benchmark::State& io_state)
         evaluations += observed->evaluations;
         plainSeconds += SecondsOf([&] {
             plainTriangles += IsosurfacingBench::PlainUniformDualContouring(*inUnitCube.GetFunction(), toWorld,
-                                                                      std::size_t(1) << depth);
+                                                                            std::size_t(1) << depth);
         });
     }
     const double runs = double(io_state.iterations());

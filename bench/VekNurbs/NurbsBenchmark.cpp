@@ -89,8 +89,7 @@ void CurveEvaluation(benchmark::State& io_state)
         Point3D out[1];
         nurbs_curv_eval(0, curve.k, curve.n, curve.knots.data(), curve.points.data(), t, out);
         const Point3D reference = DeBoor(curve, t);
-        if (std::fabs(out[0].x - reference.x) + std::fabs(out[0].y - reference.y) +
-                std::fabs(out[0].z - reference.z) >
+        if (std::fabs(out[0].x - reference.x) + std::fabs(out[0].y - reference.y) + std::fabs(out[0].z - reference.z) >
             1e-9) {
             std::fprintf(stderr, "kernel and de Boor disagree at %g\n", t);
             std::abort();
@@ -150,9 +149,9 @@ void FitSolve(benchmark::State& io_state)
         const Clock::time_point start = Clock::now();
         const int result = spdSparseLinearLsqEx(m, n, 3, k, A.data(), ours.data());
         const Clock::time_point middle = Clock::now();
-        const lapack_int info = LAPACKE_dgels(LAPACK_ROW_MAJOR, 'N', static_cast<lapack_int>(m),
-                                              static_cast<lapack_int>(n), 3, matrix.data(),
-                                              static_cast<lapack_int>(n), theirs.data(), 3);
+        const lapack_int info =
+            LAPACKE_dgels(LAPACK_ROW_MAJOR, 'N', static_cast<lapack_int>(m), static_cast<lapack_int>(n), 3,
+                          matrix.data(), static_cast<lapack_int>(n), theirs.data(), 3);
         const Clock::time_point end = Clock::now();
         if (result != 0 || info != 0 || std::fabs(ours[0] - theirs[0]) > 1e-8) {
             std::fprintf(stderr, "solvers disagree: %d %d\n", result, static_cast<int>(info));

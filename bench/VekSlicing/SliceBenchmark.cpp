@@ -288,7 +288,7 @@ void Run(benchmark::State& io_state, vek::SliceGenerator const& i_generator, std
             }
         };
         std::vector<std::function<void()>> runs = {[&] { runReference(1, reference); },
-                                                    [&] { runGenerator(1, single); }};
+                                                   [&] { runGenerator(1, single); }};
         if (threads > 1) {
             runs.emplace_back([&] { runReference(threads, parallelReference); });
             runs.emplace_back([&] { runGenerator(threads, parallel); });

@@ -55,7 +55,10 @@ Cut Slice(GeometrySlicer& io_slicer, vek::scenegraph::Node& io_node)
     return cut;
 }
 
-double Length(const Contour& i_contour) { return i_contour.GetPolyline().GetLength(); }
+double Length(const Contour& i_contour)
+{
+    return i_contour.GetPolyline().GetLength();
+}
 
 // The cap's area seen along the unit normal; negative for clockwise triangles.
 double CapArea(const vek::IGeometrySource& i_cap, const Vector3& i_normal)
@@ -70,10 +73,19 @@ double CapArea(const vek::IGeometrySource& i_cap, const Vector3& i_normal)
 }
 
 // The regular polygon of n corners on radius r: perimeter and area.
-double PolygonPerimeter(int n, double r) { return 2.0 * n * r * std::sin(kPi / n); }
-double PolygonArea(int n, double r) { return 0.5 * n * r * r * std::sin(2.0 * kPi / n); }
+double PolygonPerimeter(int n, double r)
+{
+    return 2.0 * n * r * std::sin(kPi / n);
+}
+double PolygonArea(int n, double r)
+{
+    return 0.5 * n * r * r * std::sin(2.0 * kPi / n);
+}
 
-std::shared_ptr<vek::FaceVertexMesh> UnitCube() { return TestSupport::boxMesh({0.5, 0.5, 0.5}); }
+std::shared_ptr<vek::FaceVertexMesh> UnitCube()
+{
+    return TestSupport::boxMesh({0.5, 0.5, 0.5});
+}
 const vek::Matrix<float> kToUnitCube = vek::Matrix<float>::Translate(0.5f, 0.5f, 0.5f);
 
 } // namespace
@@ -121,8 +133,8 @@ TEST(GeometrySlicer, GeneratedShapesGiveTheirCrossSections)
         for (SlicerMode mode : {SlicerMode::Contours, SlicerMode::ContoursAndCaps}) {
             GeometrySlicer slicer;
             slicer.SetMode(mode);
-            slicer.SetPlane(vek::Plane<float>(c.normal, Point3(c.normal[0] * c.distance, c.normal[1] * c.distance,
-                                                                c.normal[2] * c.distance)));
+            slicer.SetPlane(vek::Plane<float>(
+                c.normal, Point3(c.normal[0] * c.distance, c.normal[1] * c.distance, c.normal[2] * c.distance)));
             auto node = Node(c.source, c.transform);
             Cut cut = Slice(slicer, *node);
             std::sort(cut.contours.begin(), cut.contours.end(),
@@ -156,7 +168,8 @@ TEST(GeometrySlicer, GeneratedShapesGiveTheirCrossSections)
                 EXPECT_NEAR(c.distance, Dot(c.normal, Vector3(point[0], point[1], point[2])), 1e-5);
                 EXPECT_NEAR(0.0f, GetLength(loaded.normals[corner] - c.normal), 1e-6f);
                 if (corner % 3 == 0) {
-                    const Vector3 turn = Cross(loaded.positions[corner + 1] - point, loaded.positions[corner + 2] - point);
+                    const Vector3 turn =
+                        Cross(loaded.positions[corner + 1] - point, loaded.positions[corner + 2] - point);
                     EXPECT_GT(Dot(turn, c.normal), 0.0f);
                 }
             }
@@ -280,7 +293,12 @@ TEST(GeometrySlicer, PlaneFramesFollowTheLargestNormalComponent)
         {{0, 0, 1}, 5.0f, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 5}},
         {{1, 0, 0}, 0.0f, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 0}},
         // |x| = |y| > |z|: x is the largest, so right lies in the x-y plane.
-        {{0.6f, -0.6f, 0.2f}, 1.0f, vek::GetNormalized(Vector3(0.6f, 0.6f, 0.0f)), {0, 0, 0}, {0, 0, 0}, {0.6f, -0.6f, 0.2f}},
+        {{0.6f, -0.6f, 0.2f},
+         1.0f,
+         vek::GetNormalized(Vector3(0.6f, 0.6f, 0.0f)),
+         {0, 0, 0},
+         {0, 0, 0},
+         {0.6f, -0.6f, 0.2f}},
     };
     for (const auto& c : cases) {
         const vek::Frame<float> frame = GeometrySlicer::MakePlaneFrame(c.normal, c.distance);
@@ -306,8 +324,8 @@ TEST(GeometrySlicer, VisitWithoutPlaneThrowsAndQueuesNothing)
     GeometrySlicer slicer;
     auto root = vek::scenegraph::Subtree::Create();
     root->AddChild(Node(SharedSource(UnitCube())));
-    for (const std::function<void()>& visit : std::vector<std::function<void()>>{
-             [&] { root->Accept(slicer); }, [&] { (*root->begin())->Accept(slicer); }}) {
+    for (const std::function<void()>& visit :
+         std::vector<std::function<void()>>{[&] { root->Accept(slicer); }, [&] { (*root->begin())->Accept(slicer); }}) {
         try {
             visit();
             ADD_FAILURE() << "visited without a plane";

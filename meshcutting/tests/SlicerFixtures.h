@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VekMesh3D/FaceVertexMesh.h"
+#include "VekMesh3D/TIndexedLayer.h"
 #include "meshcutting/GeometrySlicer.h"
 #include "testsupport/TestMeshes.h"
 #include "vek/gfx/GeometrySource.h"
@@ -7,8 +9,6 @@
 #include "vek/gfx/scenegraph/Subtree.h"
 #include "vek/gfxgeometry/CreateRenderData.h"
 #include "vek/gfxgeometry/TriangleSourceFVMesh.h"
-#include "VekMesh3D/FaceVertexMesh.h"
-#include "VekMesh3D/TIndexedLayer.h"
 
 #include <array>
 #include <memory>

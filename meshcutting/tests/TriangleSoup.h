@@ -39,7 +39,10 @@ public:
     }
 
     // The triangles in a contiguous array, as the slicer keeps them.
-    std::vector<slice::internal::Triangle> Contiguous() const { return std::vector<slice::internal::Triangle>(m_triangles.begin(), m_triangles.end()); }
+    std::vector<slice::internal::Triangle> Contiguous() const
+    {
+        return std::vector<slice::internal::Triangle>(m_triangles.begin(), m_triangles.end());
+    }
 
 private:
     std::deque<slice::internal::Vertex> m_vertices;

@@ -64,10 +64,7 @@ optionNamed(const QString& token, const std::vector<std::shared_ptr<const Comman
 CommandLineOptionDescriptor::CommandLineOptionDescriptor(const QStringList& names,
                                                          const std::pair<QString, QString>& value,
                                                          const QStringList& description, bool takesValue)
-    : m_valueName(value.first)
-    , m_defaultValue(value.second)
-    , m_description(description)
-    , m_takesValue(takesValue)
+    : m_valueName(value.first), m_defaultValue(value.second), m_description(description), m_takesValue(takesValue)
 {
     for (const QString& name : names)
         if (!name.isEmpty())
@@ -75,9 +72,7 @@ CommandLineOptionDescriptor::CommandLineOptionDescriptor(const QStringList& name
 }
 
 CommandLineParser::CommandLineParser(const QStringList& arguments, bool withoutProgramPath, QObject* parent)
-    : QObject(parent)
-    , m_arguments(arguments)
-    , m_withoutProgramPath(withoutProgramPath)
+    : QObject(parent), m_arguments(arguments), m_withoutProgramPath(withoutProgramPath)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreExport.h"
 #include "Core/CommandLineOptionDescriptor.h"
+#include "CoreExport.h"
 
 #include <QObject>
 #include <QStringList>

@@ -139,7 +139,9 @@ bool CrashHandler::install(int mode)
     stack.ss_size = sizeof(alternate_stack);
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;

@@ -9,12 +9,8 @@
 
 namespace Core {
 
-DynamicModuleLoader::DynamicModuleLoader(const QString& name, bool required, const QString& entry,
-                                         QObject* parent)
-    : Module(parent)
-    , m_name(name)
-    , m_required(required)
-    , m_entry(entry)
+DynamicModuleLoader::DynamicModuleLoader(const QString& name, bool required, const QString& entry, QObject* parent)
+    : Module(parent), m_name(name), m_required(required), m_entry(entry)
 {
 }
 

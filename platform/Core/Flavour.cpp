@@ -4,10 +4,7 @@
 
 namespace Core {
 
-Flavour::Flavour(QObject* parent)
-    : QObject(parent)
-{
-}
+Flavour::Flavour(QObject* parent) : QObject(parent) {}
 
 Flavour::~Flavour()
 {
@@ -34,12 +31,8 @@ QList<Module*> Flavour::getModules() const
     return modules;
 }
 
-void Flavour::onStart(bool)
-{
-}
+void Flavour::onStart(bool) {}
 
-void Flavour::onStop()
-{
-}
+void Flavour::onStop() {}
 
 } // namespace Core

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreExport.h"
 #include "Core/Module.h"
+#include "CoreExport.h"
 
 #include <QList>
 #include <QObject>

@@ -36,9 +36,7 @@ QStringList startDefaultArguments()
 } // namespace
 
 FlavourLoader::FlavourLoader(QObject* parent)
-    : QObject(parent)
-    , m_parser(new CommandLineParser({}, true, this))
-    , m_openEventHandler(new OpenEventHandler(this))
+    : QObject(parent), m_parser(new CommandLineParser({}, true, this)), m_openEventHandler(new OpenEventHandler(this))
 {
     getInitializer<FlavourLoader>().initialize(true);
     ObjectsPool& pool = ObjectsPool::getInstance();
@@ -126,8 +124,7 @@ void FlavourLoader::runPendingLoad()
         for (auto& slot : flavour->m_modules) {
             for (auto old = m_flavour->m_modules.begin(); old != m_flavour->m_modules.end(); ++old) {
                 Module* candidate = old->get();
-                if (!oldRunning.contains(candidate) || m_keptModules.contains(candidate) ||
-                    !candidate->isEqual(*slot))
+                if (!oldRunning.contains(candidate) || m_keptModules.contains(candidate) || !candidate->isEqual(*slot))
                     continue;
                 origins.insert(candidate, m_origins.value(candidate, m_library));
                 slot.reset(old->release());

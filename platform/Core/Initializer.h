@@ -59,8 +59,7 @@ private:
 
 namespace Private {
 
-template <class T>
-class InitializerImpl final : public Initializer
+template <class T> class InitializerImpl final : public Initializer
 {
 };
 
@@ -68,8 +67,7 @@ class InitializerImpl final : public Initializer
 
 // The one initializer of class T, created on first use, so it may be used from static initialisers of any
 // library. Each library that instantiates it for its own module class has its own.
-template <class T>
-Initializer& getInitializer()
+template <class T> Initializer& getInitializer()
 {
     static Private::InitializerImpl<T> instance;
     return instance;

@@ -15,8 +15,7 @@ namespace Private {
 
 // The object behind a weak reference that must still exist. An expired or empty reference is a broken
 // invariant: it is logged at fatal level and the process aborts.
-template <class T>
-std::shared_ptr<T> getShared(const std::weak_ptr<T>& weak)
+template <class T> std::shared_ptr<T> getShared(const std::weak_ptr<T>& weak)
 {
     std::shared_ptr<T> shared = weak.lock();
     if (!shared)

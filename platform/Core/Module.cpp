@@ -4,10 +4,7 @@
 
 namespace Core {
 
-Module::Module(QObject* parent)
-    : QObject(parent)
-{
-}
+Module::Module(QObject* parent) : QObject(parent) {}
 
 Module::~Module() = default;
 

@@ -52,8 +52,7 @@ public:
     void erase(QObject* object);
 
     // The T published under T's class name, or null. A published object of another class counts as missing.
-    template <class T>
-    T* find(bool required) const
+    template <class T> T* find(bool required) const
     {
         T* object = qobject_cast<T*>(find(QString::fromLatin1(T::staticMetaObject.className()), required));
         if (!object && required)
@@ -64,8 +63,7 @@ public:
     // create<T>(constructor arguments..., owned): the T published under T's class name; when there is none, a
     // T built from the arguments and published with the owned flag. Null when the pool refused the new object
     // (it is destroyed then).
-    template <class T, class... Arguments>
-    T* create(Arguments&&... arguments)
+    template <class T, class... Arguments> T* create(Arguments&&... arguments)
     {
         static_assert(sizeof...(Arguments) >= 1, "the last argument of create is the owned flag");
         auto all = std::forward_as_tuple(std::forward<Arguments>(arguments)...);

@@ -6,8 +6,7 @@
 
 namespace Core {
 
-OpenEventHandler::OpenEventHandler(QObject* parent)
-    : QObject(parent)
+OpenEventHandler::OpenEventHandler(QObject* parent) : QObject(parent)
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);

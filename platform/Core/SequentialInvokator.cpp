@@ -5,9 +5,7 @@
 namespace Core {
 
 SequentialInvokator::SequentialInvokator(FinishedFunction completion, QObject* parent)
-    : QObject(parent)
-    , m_completion(std::move(completion))
-    , m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_completion(std::move(completion)), m_alive(std::make_shared<bool>(true))
 {
 }
 

@@ -37,9 +37,9 @@ void Settings::openStore(const QString& i_path) const
     if (m_store)
         m_store->sync();
     if (i_path.isEmpty())
-        m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                              QCoreApplication::organizationName(),
-                                              QCoreApplication::applicationName());
+        m_store =
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QCoreApplication::organizationName(), QCoreApplication::applicationName());
     else
         m_store = std::make_unique<QSettings>(i_path, QSettings::IniFormat);
 }

@@ -32,7 +32,12 @@ protected:
     virtual bool performImpl() = 0;
 
 private:
-    enum class State { Ready, Running, Done };
+    enum class State
+    {
+        Ready,
+        Running,
+        Done
+    };
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

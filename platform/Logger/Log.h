@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoggerExport.h"
 #include "Logger/LogLevel.h"
+#include "LoggerExport.h"
 
 #include <QString>
 
@@ -29,13 +29,13 @@
 // Never pass a password, key or token: the logger writes what it is given; mask secrets first.
 // Threads: usable from any thread.
 
-#define LOGGER_LOG(level, className, ...)                                                                          \
-    do {                                                                                                           \
-        if (::Logger::isEnabled(level)) {                                                                          \
-            ::Logger::LineStream logger_line_;                                                                     \
-            logger_line_ << className << L": " << __VA_ARGS__;                                                     \
-            ::Logger::write(level, logger_line_.text(), __FILE__, __LINE__, __func__);                             \
-        }                                                                                                          \
+#define LOGGER_LOG(level, className, ...)                                                                              \
+    do {                                                                                                               \
+        if (::Logger::isEnabled(level)) {                                                                              \
+            ::Logger::LineStream logger_line_;                                                                         \
+            logger_line_ << className << L": " << __VA_ARGS__;                                                         \
+            ::Logger::write(level, logger_line_.text(), __FILE__, __LINE__, __func__);                                 \
+        }                                                                                                              \
     } while (false)
 
 #define LOGGER_DEBUG(className, ...) LOGGER_LOG(::Logger::DebugLevel, className, __VA_ARGS__)
@@ -44,10 +44,10 @@
 #define LOGGER_ERROR(className, ...) LOGGER_LOG(::Logger::ErrorLevel, className, __VA_ARGS__)
 #define LOGGER_FATAL(className, ...) LOGGER_LOG(::Logger::FatalLevel, className, __VA_ARGS__)
 
-#define LOGGER_FATAL_ABORT(className, ...)                                                                         \
-    do {                                                                                                           \
-        LOGGER_LOG(::Logger::FatalLevel, className, __VA_ARGS__);                                                  \
-        ::Logger::abortProcess();                                                                                  \
+#define LOGGER_FATAL_ABORT(className, ...)                                                                             \
+    do {                                                                                                               \
+        LOGGER_LOG(::Logger::FatalLevel, className, __VA_ARGS__);                                                      \
+        ::Logger::abortProcess();                                                                                      \
     } while (false)
 
 namespace Logger {

@@ -3,7 +3,8 @@
 namespace Logger {
 
 // The log4cplus levels that the application libraries write at.
-enum LogLevel : int {
+enum LogLevel : int
+{
     DebugLevel = 10000,
     InfoLevel = 20000,
     WarnLevel = 30000,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoggerExport.h"
 #include "Logger/LogLevel.h"
+#include "LoggerExport.h"
 
 #include <QString>
 

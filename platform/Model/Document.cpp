@@ -60,6 +60,8 @@ void Document::setOpening()
     if (m_state.load() != State::Closed)
         LOGGER_WARN("Document", "opening a document that was not closed.");
     m_state.store(State::Opening);
+    // A new planning starts unchanged: the undo stack's clear at the last close may have flagged the closed one.
+    setModified(false);
     emit opening();
 }
 

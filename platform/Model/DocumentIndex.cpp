@@ -17,8 +17,8 @@ bool DocumentIndex::add(std::shared_ptr<Item> item)
     if (!item)
         return false;
     if (!Internal::adoptIntoThread(*item, thread())) {
-        LOGGER_WARN("DocumentIndex", "cannot add item " << item->getId().GetValue()
-                                                        << " living in another thread than the document.");
+        LOGGER_WARN("DocumentIndex",
+                    "cannot add item " << item->getId().GetValue() << " living in another thread than the document.");
         return false;
     }
     if (!Index<Item>::add(item))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Index.h"
 #include "Model/Item.h"
+#include "ModelExport.h"
 
 #include <QObject>
 

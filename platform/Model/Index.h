@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -61,8 +60,7 @@ public:
 
     private:
         friend class Index;
-        explicit const_iterator(std::shared_ptr<const std::vector<Pointer>> snapshot)
-            : m_snapshot(std::move(snapshot))
+        explicit const_iterator(std::shared_ptr<const std::vector<Pointer>> snapshot) : m_snapshot(std::move(snapshot))
         {
         }
         bool atEnd() const { return !m_snapshot || m_position >= m_snapshot->size(); }

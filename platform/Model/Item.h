@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/IItemDataProvider.h"
 #include "Model/MetaTypes.h"
 #include "Model/Revision.h"
+#include "ModelExport.h"
 
 #include <QObject>
 #include <QString>

@@ -14,10 +14,7 @@ namespace Model {
 template <class T, class Interface = IItemDataProvider> class ItemDataProvider : public Interface
 {
 public:
-    explicit ItemDataProvider(std::shared_ptr<T> data)
-        : m_data(data ? std::move(data) : std::make_shared<T>())
-    {
-    }
+    explicit ItemDataProvider(std::shared_ptr<T> data) : m_data(data ? std::move(data) : std::make_shared<T>()) {}
 
     const vantorel::Uuid& getId() const override { return m_data->Id; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Core/Module.h"
+#include "ModelExport.h"
 
 #include <QObject>
 

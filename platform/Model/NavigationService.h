@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/MetaTypes.h"
+#include "ModelExport.h"
 
 #include <QObject>
 

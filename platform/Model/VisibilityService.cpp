@@ -43,9 +43,8 @@ void VisibilityService::follow(const std::shared_ptr<Dom::Object>& object)
     auto* screw = qobject_cast<Dom::Screw*>(object.get());
     if (!screw || m_connections.count(screw))
         return;
-    m_connections[screw] = connect(screw, &Dom::Object::visibilityChanged, this, [this, screw]() {
-        updateDependentsOf(*screw);
-    });
+    m_connections[screw] =
+        connect(screw, &Dom::Object::visibilityChanged, this, [this, screw]() { updateDependentsOf(*screw); });
 }
 
 void VisibilityService::forget(const std::shared_ptr<Dom::Object>& object)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Object.h"
+#include "ModelExport.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -10,8 +10,7 @@ namespace Network {
 ChunkedUploadRequestHandler::ChunkedUploadRequestHandler(QNetworkAccessManager* manager,
                                                          NextRequestFunction nextRequest, QIODevice* device,
                                                          std::shared_ptr<Core::IProgress> progress, QObject* parent)
-    : TextRequestHandler(manager, std::move(progress), parent), m_nextRequest(std::move(nextRequest)),
-      m_device(device)
+    : TextRequestHandler(manager, std::move(progress), parent), m_nextRequest(std::move(nextRequest)), m_device(device)
 {
 }
 

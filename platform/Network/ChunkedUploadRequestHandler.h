@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NetworkExport.h"
 #include "Network/TextRequestHandler.h"
+#include "NetworkExport.h"
 
 #include "VekUtility/Optional.h"
 

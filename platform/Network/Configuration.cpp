@@ -34,8 +34,8 @@ QString readOption(const Core::CommandLineParser* parser,
         return QString();
     if (isAllowed(listKey, option.value))
         return option.value;
-    LOGGER_WARN("Configuration", "option " << descriptor->getNames().value(0)
-                                           << " ignored: its value is not an allowed name.");
+    LOGGER_WARN("Configuration",
+                "option " << descriptor->getNames().value(0) << " ignored: its value is not an allowed name.");
     return QString();
 }
 
@@ -147,10 +147,8 @@ bool Configuration::isAllowedUrlProvider(const QString& name) const
 void Configuration::reload()
 {
     const auto* parser = Core::ObjectsPool::getInstance().find<Core::CommandLineParser>(false);
-    m_environmentOption =
-        readOption(parser, environment_option_descriptor, QStringLiteral("AllowedEnvironments"));
-    m_urlProviderOption =
-        readOption(parser, url_provider_option_descriptor, QStringLiteral("AllowedUrlProviders"));
+    m_environmentOption = readOption(parser, environment_option_descriptor, QStringLiteral("AllowedEnvironments"));
+    m_urlProviderOption = readOption(parser, url_provider_option_descriptor, QStringLiteral("AllowedUrlProviders"));
     QVariantList current = snapshot();
     if (current == m_reported)
         return;

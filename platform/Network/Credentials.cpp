@@ -4,8 +4,7 @@ namespace Network {
 
 Credentials::Credentials() = default;
 
-Credentials::Credentials(const QString& username, const QString& password)
-    : m_username(username), m_password(password)
+Credentials::Credentials(const QString& username, const QString& password) : m_username(username), m_password(password)
 {
 }
 

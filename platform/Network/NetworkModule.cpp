@@ -14,10 +14,9 @@ namespace Network {
 const QString json_content_type = QStringLiteral("application/json");
 
 const std::shared_ptr<const Core::CommandLineOptionDescriptor> url_provider_option_descriptor =
-    Core::CommandLineParser::declareOption(Core::getInitializer<NetworkModule>(), {"urlprovider"}, {"NAME", ""},
-                                           {"Set the provider of the service addresses.",
-                                            "Format: --urlprovider <NAME>"},
-                                           true);
+    Core::CommandLineParser::declareOption(
+        Core::getInitializer<NetworkModule>(), {"urlprovider"}, {"NAME", ""},
+        {"Set the provider of the service addresses.", "Format: --urlprovider <NAME>"}, true);
 
 const std::shared_ptr<const Core::CommandLineOptionDescriptor> environment_option_descriptor =
     Core::CommandLineParser::declareOption(Core::getInitializer<NetworkModule>(), {"environment"}, {"NAME", ""},

@@ -294,8 +294,8 @@ bool RequestHandler::checkStatus()
     const QString received = mediaType(QString::fromLatin1(m_reply->rawHeader("Content-Type")));
     if (received.compare(mediaType(m_requiredContentType), Qt::CaseInsensitive) == 0)
         return true;
-    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \"" << m_requiredContentType
-                                                      << "\" required.");
+    LOGGER_WARN(RequestHandlerClassName, "reply of content type \"" << received.left(100) << "\" refused, \""
+                                                                    << m_requiredContentType << "\" required.");
     abortWith(tr("The reply's content type \"%1\" is not \"%2\"").arg(received.left(100), m_requiredContentType),
               QNetworkReply::UnknownContentError);
     return false;
@@ -309,7 +309,8 @@ bool RequestHandler::redirect(int status)
     if (!follows) {
         if (acceptsRedirectReply())
             return false;
-        LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" is refused: the request follows none.");
+        LOGGER_WARN(RequestHandlerClassName,
+                    "a redirect to \"" << target.host() << "\" is refused: the request follows none.");
         abortWith(tr("The reply redirects to \"%1\", and this request follows no redirects")
                       .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                   QNetworkReply::TooManyRedirectsError);
@@ -329,7 +330,7 @@ bool RequestHandler::redirect(int status)
     if (downgrade ||
         (m_redirectPolicy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(m_chainUrl, target))) {
         LOGGER_WARN(RequestHandlerClassName, "a redirect to \"" << target.host() << "\" over \"" << target.scheme()
-                                                  << "\" is refused by the redirect policy.");
+                                                                << "\" is refused by the redirect policy.");
         abortWith(tr("The redirect to host \"%1\" over \"%2\" is not allowed").arg(target.host(), target.scheme()),
                   QNetworkReply::InsecureRedirectError);
         return true;
@@ -415,7 +416,8 @@ void RequestHandler::onFinished()
             return;
         if (code == QNetworkReply::NoError && endsOnUnfollowedRedirect()) {
             const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            LOGGER_WARN(RequestHandlerClassName, "a redirect (HTTP " << status << ") ended the request; it was not followed.");
+            LOGGER_WARN(RequestHandlerClassName,
+                        "a redirect (HTTP " << status << ") ended the request; it was not followed.");
             QString ignored;
             finish(false, ignored);
             fail(tr("The reply is a redirect (HTTP %1) that was not followed").arg(status),
@@ -438,8 +440,9 @@ void RequestHandler::onFinished()
         if (code == QNetworkReply::OperationCanceledError && timeoutMs > 0) {
             code = QNetworkReply::TimeoutError;
             errorString = tr("The transfer timed out: no data for %1 s").arg(timeoutMs / 1000.0);
-            LOGGER_WARN(RequestHandlerClassName, "the transfer from \"" << m_reply->url().host() << "\" timed out after "
-                                                          << timeoutMs / 1000.0 << " s without data.");
+            LOGGER_WARN(RequestHandlerClassName, "the transfer from \"" << m_reply->url().host()
+                                                                        << "\" timed out after " << timeoutMs / 1000.0
+                                                                        << " s without data.");
         }
         const QString bodyText = shortText(m_errorBody);
         if (!bodyText.isEmpty())

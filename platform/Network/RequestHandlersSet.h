@@ -30,8 +30,7 @@ public:
     ~RequestHandlersSet() override;
 
     // Takes ownership; returns the handler.
-    template <class Handler>
-    Handler* add(Handler* handler)
+    template <class Handler> Handler* add(Handler* handler)
     {
         addHandler(handler);
         return handler;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NetworkExport.h"
 #include "Network/RequestHandler.h"
+#include "NetworkExport.h"
 
 #include <QByteArray>
 

@@ -28,13 +28,14 @@ Sha256OutputStreamBuffer::Sha256OutputStreamBuffer(std::ostream& io_sink, std::s
 }
 
 Sha256OutputStreamBuffer::Sha256OutputStreamBuffer(std::unique_ptr<std::ostream> ip_sink, std::size_t i_bufferSize)
-    : Sha256OutputStreamBuffer(*[&ip_sink]() -> std::ostream* {
-          if (!ip_sink) {
-              throw std::invalid_argument("ip_sink cannot be nullptr");
-          }
-          return ip_sink.get();
-      }(),
-                               i_bufferSize)
+    : Sha256OutputStreamBuffer(
+          *[&ip_sink]() -> std::ostream* {
+              if (!ip_sink) {
+                  throw std::invalid_argument("ip_sink cannot be nullptr");
+              }
+              return ip_sink.get();
+          }(),
+          i_bufferSize)
 {
     m_ownedSink = std::move(ip_sink);
 }

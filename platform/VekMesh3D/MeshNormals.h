@@ -29,7 +29,8 @@ VEKMESH3D_EXPORT std::unique_ptr<ILayer3Vector3f> CalculateFlatNormals(const Fac
 
 // One normal per point: the unit normals of the triangles around it, summed alike and normalised (the zero vector
 // where they cancel or no triangle uses the point).
-VEKMESH3D_EXPORT std::unique_ptr<TIIndexedLayer<Vector<float, 3>>> CalculateAverageNormals(const FaceVertexMesh& i_mesh);
+VEKMESH3D_EXPORT std::unique_ptr<TIIndexedLayer<Vector<float, 3>>>
+CalculateAverageNormals(const FaceVertexMesh& i_mesh);
 
 // One normal per point, each triangle around it weighted by its angle at the point.
 VEKMESH3D_EXPORT std::unique_ptr<TIIndexedLayer<Vector<float, 3>>>

@@ -38,9 +38,8 @@ public:
     }
 
     // Converts a stream over a derived buffer type; the new stream starts with a clear state.
-    template <typename OtherBuffer,
-              typename = std::enable_if_t<!std::is_same<OtherBuffer, Buffer>::value &&
-                                          std::is_convertible<OtherBuffer*, Buffer*>::value>>
+    template <typename OtherBuffer, typename = std::enable_if_t<!std::is_same<OtherBuffer, Buffer>::value &&
+                                                                std::is_convertible<OtherBuffer*, Buffer*>::value>>
     BufferStream(BufferStream<Stream, Char, OtherBuffer, Traits>&& io_other)
         : Base(CheckedBuffer(io_other.m_buffer.get())), m_buffer(std::move(io_other.m_buffer))
     {

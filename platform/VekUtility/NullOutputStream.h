@@ -27,10 +27,7 @@ class NullOutputStream : private internal::NullStreamBufferHolder, public std::o
 {
 public:
     NullOutputStream() : std::ostream(&m_nullBuffer) {}
-    NullOutputStream(NullOutputStream&& io_other) : std::ostream(std::move(io_other))
-    {
-        set_rdbuf(&m_nullBuffer);
-    }
+    NullOutputStream(NullOutputStream&& io_other) : std::ostream(std::move(io_other)) { set_rdbuf(&m_nullBuffer); }
     NullOutputStream& operator=(NullOutputStream&&) = delete;
 };
 

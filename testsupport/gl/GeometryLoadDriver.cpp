@@ -136,9 +136,9 @@ LoadResult LoadTriangles(vek::IGeometrySource const& i_source, LoadLimits const&
                             std::to_string(sinkPrimitives) + ")";
             return result;
         }
-        bool const untouched = i_limits.interleaved ? positions.Untouched(40, vertices, 0, 24)
-                                                    : positions.Untouched(12, vertices, 0, 12) &&
-                                                          normals.Untouched(12, vertices, 0, 12);
+        bool const untouched = i_limits.interleaved
+                                   ? positions.Untouched(40, vertices, 0, 24)
+                                   : positions.Untouched(12, vertices, 0, 12) && normals.Untouched(12, vertices, 0, 12);
         if (!untouched || !indices.Untouched(4, shared ? 3 * triangles : 0, 0, 4)) {
             result.breach = "call " + std::to_string(result.calls) + " wrote outside its elements";
             return result;

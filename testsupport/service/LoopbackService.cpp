@@ -31,22 +31,38 @@ QByteArray findHeader(const HeaderList& headers, const QByteArray& name)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 407: return "Proxy Authentication Required";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 407:
+        return "Proxy Authentication Required";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -324,9 +340,8 @@ QStringList LoopbackService::getAllIssuedTokens()
 
 void LoopbackService::setContact(const QString& id, const QString& firstName, const QString& lastName)
 {
-    const QJsonObject contact{{QStringLiteral("Id"), id},
-                              {QStringLiteral("FirstName"), firstName},
-                              {QStringLiteral("LastName"), lastName}};
+    const QJsonObject contact{
+        {QStringLiteral("Id"), id}, {QStringLiteral("FirstName"), firstName}, {QStringLiteral("LastName"), lastName}};
     m_contacts.insert(id, QJsonDocument(contact).toJson(QJsonDocument::Compact));
 }
 
@@ -456,7 +471,8 @@ bool LoopbackService::parseRequest(Connection& connection)
         for (int index = 1; index < lines.size(); ++index) {
             const int colon = lines[index].indexOf(':');
             if (colon > 0)
-                request.headers.append({lines[index].left(colon).trimmed().toLower(), lines[index].mid(colon + 1).trimmed()});
+                request.headers.append(
+                    {lines[index].left(colon).trimmed().toLower(), lines[index].mid(colon + 1).trimmed()});
         }
         const QUrl target = QUrl::fromEncoded(request.target);
         request.absoluteForm = !target.scheme().isEmpty();
@@ -520,7 +536,10 @@ void LoopbackService::handle(Connection& connection, RecordedRequest request)
     const auto challenge = m_serverChallenges.constFind(request.route);
     if (request.absoluteForm && !m_proxyChallenge.expected.isEmpty() &&
         request.header("proxy-authorization") != m_proxyChallenge.expected) {
-        reply = {407, QByteArray(), QByteArray(), {{"Proxy-Authenticate", "Basic realm=\"" + m_proxyChallenge.realm + "\""}}};
+        reply = {407,
+                 QByteArray(),
+                 QByteArray(),
+                 {{"Proxy-Authenticate", "Basic realm=\"" + m_proxyChallenge.realm + "\""}}};
     } else if (challenge != m_serverChallenges.constEnd() && request.header("authorization") != challenge->expected) {
         reply = {401, QByteArray(), QByteArray(), {{"WWW-Authenticate", "Basic realm=\"" + challenge->realm + "\""}}};
     } else if (fault.status > 0) {
@@ -697,9 +716,9 @@ LoopbackService::Reply LoopbackService::approval(const RecordedRequest& request)
                              request.body});
         if (!delta)
             return {200, jsonString(QStringLiteral("Committed")), JsonType, {}};
-        const QJsonObject reply{{QStringLiteral("status"), QStringLiteral("Success")},
-                                {QStringLiteral("updatedProjectBlobId"),
-                                 QStringLiteral("new-blob-%1").arg(m_nextBlobId++)}};
+        const QJsonObject reply{
+            {QStringLiteral("status"), QStringLiteral("Success")},
+            {QStringLiteral("updatedProjectBlobId"), QStringLiteral("new-blob-%1").arg(m_nextBlobId++)}};
         return {200, QJsonDocument(reply).toJson(QJsonDocument::Compact), JsonType, {}};
     }
     if (call.startsWith(QLatin1String("Blob/"))) {
@@ -725,8 +744,7 @@ LoopbackService::Reply LoopbackService::approval(const RecordedRequest& request)
         QByteArray& upload = m_uploads[blobId];
         if (upload.size() != total)
             upload.resize(static_cast<int>(total));
-        std::copy(request.parts.front().body.cbegin(), request.parts.front().body.cend(),
-                  upload.begin() + first);
+        std::copy(request.parts.front().body.cbegin(), request.parts.front().body.cend(), upload.begin() + first);
         return {200, QByteArrayLiteral("{}"), JsonType, {}};
     }
     return notFound;
@@ -754,13 +772,16 @@ LoopbackService::Reply LoopbackService::identity(const RecordedRequest& request)
             return {400, QByteArrayLiteral("{\"error\":\"invalid_grant\"}"), JsonType, {}};
 
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
-        const QJsonObject claims{{QStringLiteral("sub"), user->subject},
-                                 {QStringLiteral("iat"), now / 1000},
-                                 {QStringLiteral("exp"), now / 1000 + m_expiresIn},
-                                 {QStringLiteral("jti"), QStringLiteral("%1-%2").arg(m_port).arg(allIssuedTokens().size())}};
-        const QString token = QString::fromLatin1(base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
-                                                  base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.');
+        const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")},
+                                 {QStringLiteral("typ"), QStringLiteral("JWT")}};
+        const QJsonObject claims{
+            {QStringLiteral("sub"), user->subject},
+            {QStringLiteral("iat"), now / 1000},
+            {QStringLiteral("exp"), now / 1000 + m_expiresIn},
+            {QStringLiteral("jti"), QStringLiteral("%1-%2").arg(m_port).arg(allIssuedTokens().size())}};
+        const QString token =
+            QString::fromLatin1(base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
+                                base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.');
         m_issuedTokens.append(token);
         allIssuedTokens().append(token);
         m_tokenExpiry.insert(token, now + static_cast<qint64>(m_expiresIn) * 1000);
@@ -772,14 +793,18 @@ LoopbackService::Reply LoopbackService::identity(const RecordedRequest& request)
     }
     if (request.path == QLatin1String("/oauth2/userinfo") && request.method == "GET") {
         if (!hasValidToken(request))
-            return {401, QByteArrayLiteral("{\"error\":\"invalid_token\"}"), JsonType,
+            return {401,
+                    QByteArrayLiteral("{\"error\":\"invalid_token\"}"),
+                    JsonType,
                     {{"WWW-Authenticate", "Bearer error=\"invalid_token\""}}};
         const QString token = QString::fromUtf8(request.header("authorization").mid(7));
-        const QByteArray payload = QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
-                                                          QByteArray::Base64UrlEncoding);
+        const QByteArray payload =
+            QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);
         const QString subject = QJsonDocument::fromJson(payload).object().value(QStringLiteral("sub")).toString();
-        return {200, QJsonDocument(QJsonObject{{QStringLiteral("sub"), subject}}).toJson(QJsonDocument::Compact),
-                JsonType, {}};
+        return {200,
+                QJsonDocument(QJsonObject{{QStringLiteral("sub"), subject}}).toJson(QJsonDocument::Compact),
+                JsonType,
+                {}};
     }
     return {404, QByteArrayLiteral("{\"error\":\"not_found\"}"), JsonType, {}};
 }

@@ -51,11 +51,11 @@ struct RecordedRequest
 {
     QString route;
     QByteArray method;
-    QByteArray target;   // as on the request line
+    QByteArray target; // as on the request line
     bool absoluteForm = false;
-    QString path;        // decoded
+    QString path;                         // decoded
     QList<QPair<QString, QString>> query; // decoded items, in order
-    HeaderList headers;  // names in lower case, in order
+    HeaderList headers;                   // names in lower case, in order
     QByteArray body;
     std::vector<RecordedPart> parts; // of a multipart body
 
@@ -73,14 +73,14 @@ struct ServiceFault
         MidReply
     };
 
-    int status = 0;                 // > 0: this status with body and content type instead of the route's reply
+    int status = 0; // > 0: this status with body and content type instead of the route's reply
     QByteArray body;
     QByteArray statusContentType;
     bool replaceContentType = false; // the reply's content type becomes contentType (empty: none)
     QByteArray contentType;
-    int delayMs = 0;                 // the reply waits this long
+    int delayMs = 0; // the reply waits this long
     Close close = Close::No;
-    HeaderList statusHeaders;        // further headers of the status reply
+    HeaderList statusHeaders; // further headers of the status reply
 
     static ServiceFault reply(int status, const QByteArray& body = QByteArray(),
                               const QByteArray& contentType = QByteArrayLiteral("text/plain"));
@@ -254,9 +254,9 @@ private:
 
     QHash<QString, QByteArray> m_contacts;
     QSet<QString> m_manufacturers;
-    QHash<QString, QByteArray> m_productLines; // "<uuid>\n<name>"
+    QHash<QString, QByteArray> m_productLines;             // "<uuid>\n<name>"
     QHash<QString, QPair<QByteArray, QByteArray>> m_files; // path -> (bytes, content type)
-    QHash<QString, QPair<int, QString>> m_redirects;      // path -> (status, location)
+    QHash<QString, QPair<int, QString>> m_redirects;       // path -> (status, location)
 
     bool m_recordBodies = true;
     bool m_exhausted = false;

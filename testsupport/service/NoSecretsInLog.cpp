@@ -6,10 +6,7 @@
 
 namespace TestSupport {
 
-NoSecretsInLog::NoSecretsInLog(std::vector<std::string> extraSecrets)
-    : m_extraSecrets(std::move(extraSecrets))
-{
-}
+NoSecretsInLog::NoSecretsInLog(std::vector<std::string> extraSecrets) : m_extraSecrets(std::move(extraSecrets)) {}
 
 void NoSecretsInLog::SetUp()
 {

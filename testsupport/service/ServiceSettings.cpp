@@ -11,8 +11,7 @@
 
 namespace TestSupport {
 
-ServiceSettings::ServiceSettings(const LoopbackService& service, const QString& environment)
-    : m_dir("vek-network")
+ServiceSettings::ServiceSettings(const LoopbackService& service, const QString& environment) : m_dir("vek-network")
 {
     Core::Settings::getInstance().setFilePath(getFilePath());
     addEnvironment(service, environment);
@@ -72,11 +71,9 @@ std::shared_ptr<QHttpMultiPart> createChunkMultiPart(QIODevice* device, qint64 c
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     const QByteArray bytes = device->read(chunkSize);
     part.setBody(bytes);
-    request.setRawHeader("Content-Range", QStringLiteral("bytes %1-%2/%3")
-                                              .arg(start)
-                                              .arg(start + bytes.size() - 1)
-                                              .arg(device->size())
-                                              .toLatin1());
+    request.setRawHeader(
+        "Content-Range",
+        QStringLiteral("bytes %1-%2/%3").arg(start).arg(start + bytes.size() - 1).arg(device->size()).toLatin1());
     auto multiPart = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     multiPart->append(part);
     return multiPart;

@@ -24,8 +24,7 @@ class LoopbackService;
 class ServiceSettings
 {
 public:
-    explicit ServiceSettings(const LoopbackService& service,
-                             const QString& environment = QStringLiteral("production"));
+    explicit ServiceSettings(const LoopbackService& service, const QString& environment = QStringLiteral("production"));
     ~ServiceSettings();
 
     ServiceSettings(const ServiceSettings&) = delete;

@@ -81,8 +81,8 @@ int main(int argc, char** argv)
     put16(gif, Size);
     put16(gif, Size);
     gif.push_back(0x80 | (MinCodeSize - 1)); // global colour table of 2^MinCodeSize entries
-    gif.push_back(0);                         // background index
-    gif.push_back(0);                         // no aspect ratio
+    gif.push_back(0);                        // background index
+    gif.push_back(0);                        // no aspect ratio
     for (int index = 0; index < ClearCode; ++index) {
         // From #233f7a (bright dot) towards #e4e4e4 (faintest).
         const double t = index == 0 ? 1.0 : std::min(1.0, (index - 1) / double(Dots - 1));
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
             gif.push_back(static_cast<std::uint8_t>(from[channel] + (to[channel] - from[channel]) * t + 0.5));
     }
     // Loop for ever.
-    const std::uint8_t loop[] = {0x21, 0xff, 0x0b, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00, 0x00};
+    const std::uint8_t loop[] = {0x21, 0xff, 0x0b, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                                 'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     gif.insert(gif.end(), std::begin(loop), std::end(loop));
 
     for (int frame = 0; frame < Dots; ++frame) {

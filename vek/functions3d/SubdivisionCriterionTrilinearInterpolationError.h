@@ -20,7 +20,8 @@ namespace octree {
 // trilinear blend of the cell's eight corner samples misses the field by the tolerance or more at an edge
 // midpoint, face centre or the centre. The tolerance is not checked: at or below 0 every cell between the levels
 // is split, and NaN leaves only the minimum level. TStepper is a stepper over nodes of eight corner samples.
-template <typename TStepper> class SubdivisionCriterionTrilinearInterpolationError : public ISubdivisionCriterion<TStepper>
+template <typename TStepper>
+class SubdivisionCriterionTrilinearInterpolationError : public ISubdivisionCriterion<TStepper>
 {
 public:
     // Levels up to 32, the depth a cell address holds. Throws std::invalid_argument for a null function and levels

@@ -109,11 +109,7 @@ void Animator::Start(std::unique_ptr<IAnimation>&& ip_animation, int i_delay)
     ThreadAffineObject& owner = m_owner;
     AnimationClock::TimeSource const now = m_clock.GetTimeSource();
     m_owner.Postpone(DelayedTask(
-        m_owner,
-        [self, holder, &owner, now] {
-            Create(owner, now)->Start(std::move(*holder), 0);
-        },
-        i_delay));
+        m_owner, [self, holder, &owner, now] { Create(owner, now)->Start(std::move(*holder), 0); }, i_delay));
 }
 
 void Animator::PostUpdate()
@@ -160,15 +156,8 @@ void Animator::DestroyLastFirst(std::vector<std::unique_ptr<IAnimation>>& io_ani
 PropertyAnimation<float>::PropertyAnimation(float const& i_change, unsigned long i_duration_ms,
                                             ValueAnimationInterpolation i_interpolation,
                                             std::function<void(float const&)>&& i_incrementer)
-    : m_start(0.0f)
-    , m_end(i_change)
-    , m_duration(i_duration_ms)
-    , m_interpolation(i_interpolation)
-    , m_current(0.0f)
-    , m_elapsed(0)
-    , m_applied(0.0f)
-    , m_incrementer(std::move(i_incrementer))
-    , m_started(false)
+    : m_start(0.0f), m_end(i_change), m_duration(i_duration_ms), m_interpolation(i_interpolation), m_current(0.0f),
+      m_elapsed(0), m_applied(0.0f), m_incrementer(std::move(i_incrementer)), m_started(false)
 {
     if (!m_incrementer)
         throw std::invalid_argument("i_incrementer cannot be empty");
@@ -186,8 +175,9 @@ void PropertyAnimation<float>::UpdateAndApply(unsigned long i_elapsed_ms)
         m_elapsed = m_duration;
     }
     f = Interpolate(m_interpolation, f);
-    m_current = static_cast<float>(static_cast<double>(m_start) +
-                                   (static_cast<double>(m_end) - static_cast<double>(m_start)) * static_cast<double>(f));
+    m_current =
+        static_cast<float>(static_cast<double>(m_start) +
+                           (static_cast<double>(m_end) - static_cast<double>(m_start)) * static_cast<double>(f));
     float const increment = m_current - m_applied;
     m_applied = m_current;
     m_started = true;
@@ -212,8 +202,8 @@ OrthogonalCameraAnimation::~OrthogonalCameraAnimation() = default;
 OrthogonalCameraAnimation::Part OrthogonalCameraAnimation::Make(float i_change,
                                                                 std::function<void(float const&)>&& i_incrementer) const
 {
-    return std::make_unique<PropertyAnimation<float>>(i_change, static_cast<unsigned long>(m_duration),
-                                                      m_interpolation, std::move(i_incrementer));
+    return std::make_unique<PropertyAnimation<float>>(i_change, static_cast<unsigned long>(m_duration), m_interpolation,
+                                                      std::move(i_incrementer));
 }
 
 void OrthogonalCameraAnimation::SetTargetRotationX(float i_target)

@@ -20,8 +20,7 @@ template <class WeakKey> class StableCacheKeyWrapper
 {
 public:
     template <class OwningKey>
-    explicit StableCacheKeyWrapper(OwningKey const& i_key)
-        : m_hash(CacheKeyHash<WeakKey>::Compute(i_key)), m_key(i_key)
+    explicit StableCacheKeyWrapper(OwningKey const& i_key) : m_hash(CacheKeyHash<WeakKey>::Compute(i_key)), m_key(i_key)
     {
     }
 

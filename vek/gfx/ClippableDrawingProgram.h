@@ -46,7 +46,8 @@ public:
                                                            shaders::ProgramBlueprint<V, F, M> i_blueprint)
     {
         auto unclipped = UnclippedProgram::Create(std::move(ip_device), std::move(i_blueprint));
-        auto clipped = ClippedProgram::Create(unclipped->GetDevice(), CreateClippingBlueprint(unclipped->GetBlueprint()));
+        auto clipped =
+            ClippedProgram::Create(unclipped->GetDevice(), CreateClippingBlueprint(unclipped->GetBlueprint()));
         return std::shared_ptr<ClippableDrawingProgram>(
             new ClippableDrawingProgram(std::move(unclipped), std::move(clipped)));
     }
@@ -55,9 +56,9 @@ public:
     static shaders::ProgramBlueprint<V, F, ClippingModifier>
     CreateClippingBlueprint(shaders::ProgramBlueprint<V, F, M> const& i_blueprint)
     {
-        return shaders::CreateProgramBlueprint(i_blueprint.GetVertexShader(), i_blueprint.GetFragmentShader(),
-                                               ClippingModifier(shaders::PlanarClippingModifier(),
-                                                                i_blueprint.GetModifier()));
+        return shaders::CreateProgramBlueprint(
+            i_blueprint.GetVertexShader(), i_blueprint.GetFragmentShader(),
+            ClippingModifier(shaders::PlanarClippingModifier(), i_blueprint.GetModifier()));
     }
 
     std::shared_ptr<Device> GetDevice() const override { return mp_unclipped->GetDevice(); }

@@ -50,21 +50,21 @@ void CompatibleFrameBuffer::MakeCompatibleWith(std::shared_ptr<IFrameBuffer cons
     };
 
     if (color != mp_inner->GetColorBufferFormat()) {
-        mp_ownColor = color == KnownPixelFormat::None ? nullptr
-                                                      : Texture2D::Create(p_device, working, allocation, color);
+        mp_ownColor =
+            color == KnownPixelFormat::None ? nullptr : Texture2D::Create(p_device, working, allocation, color);
         mp_inner->SetColorAttachment(mp_ownColor);
     }
     // Unless shared just now, an attachment that is not our own still belongs to an earlier model: it may
     // have another size, or be another target's depth buffer.
-    bool const foreignDepth = !shares && mp_inner->GetDepthAttachment()
-                              && mp_inner->GetDepthAttachment() != std::shared_ptr<IFrameBufferAttachment>(mp_ownDepth);
+    bool const foreignDepth = !shares && mp_inner->GetDepthAttachment() &&
+                              mp_inner->GetDepthAttachment() != std::shared_ptr<IFrameBufferAttachment>(mp_ownDepth);
     if (depth != mp_inner->GetDepthBufferFormat() || foreignDepth) {
         mp_ownDepth = createRenderBuffer(depth);
         mp_inner->SetDepthAttachment(mp_ownDepth);
     }
-    bool const foreignStencil = !shares && mp_inner->GetStencilAttachment()
-                                && mp_inner->GetStencilAttachment()
-                                       != std::shared_ptr<IFrameBufferAttachment>(mp_ownStencil);
+    bool const foreignStencil =
+        !shares && mp_inner->GetStencilAttachment() &&
+        mp_inner->GetStencilAttachment() != std::shared_ptr<IFrameBufferAttachment>(mp_ownStencil);
     if (stencil != mp_inner->GetStencilBufferFormat() || foreignStencil) {
         mp_ownStencil = stencil == depth ? mp_ownDepth : createRenderBuffer(stencil);
         mp_inner->SetStencilAttachment(mp_ownStencil);

@@ -9,7 +9,10 @@
 
 namespace vek {
 
-class ConstantDrawingPrograms;
+template <class F> class ScreenAndTransformedPrograms;
+namespace shaders {
+class ConstantFragmentShader;
+}
 class IGeometryBuffer;
 template <typename T> class Matrix;
 template <typename T> class Plane;
@@ -36,7 +39,7 @@ public:
              Matrix<float> i_model_view_projection, Color i_color);
 
 private:
-    std::unique_ptr<ConstantDrawingPrograms> mp_programs;
+    std::unique_ptr<ScreenAndTransformedPrograms<shaders::ConstantFragmentShader>> mp_programs;
 };
 
 } // namespace vek

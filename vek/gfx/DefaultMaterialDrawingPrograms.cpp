@@ -120,7 +120,9 @@ void DefaultMaterialDrawingPrograms::RegisterFactories(std::shared_ptr<Device> c
     Register<TexturedMaterialDescription, TexturedMaterialDrawingProgram>(
         ip_device, io_library,
         [](std::shared_ptr<Device> ip_factory_device, TexturedMaterialDescription const&,
-           LightingSetupDescription const&) { return TexturedMaterialDrawingProgram::Create(std::move(ip_factory_device)); },
+           LightingSetupDescription const&) {
+            return TexturedMaterialDrawingProgram::Create(std::move(ip_factory_device));
+        },
         [](TexturedMaterialDescription const&, LightingSetupDescription const&) {
             return TexturedMaterialDrawingProgram::GetProgramSignature();
         });

@@ -24,11 +24,10 @@ public:
     using Transformed = ClippableDrawingProgram<StandardVertexShader, ConstantFragmentShader, DepthPeelingModifier>;
     using ScreenSpace = ClippableDrawingProgram<PassThroughVertexShader, ConstantFragmentShader, DepthPeelingModifier>;
 
-    DepthPeelingDrawingPrograms(std::shared_ptr<Device> const& ip_device,
-                                shaders::ProgramBlueprint<StandardVertexShader, ConstantFragmentShader,
-                                                          DepthPeelingModifier> i_transformed,
-                                shaders::ProgramBlueprint<PassThroughVertexShader, ConstantFragmentShader,
-                                                          DepthPeelingModifier> i_screen)
+    DepthPeelingDrawingPrograms(
+        std::shared_ptr<Device> const& ip_device,
+        shaders::ProgramBlueprint<StandardVertexShader, ConstantFragmentShader, DepthPeelingModifier> i_transformed,
+        shaders::ProgramBlueprint<PassThroughVertexShader, ConstantFragmentShader, DepthPeelingModifier> i_screen)
         : mp_transformed(Transformed::Create(ip_device, std::move(i_transformed))),
           mp_screenSpace(ScreenSpace::Create(ip_device, std::move(i_screen)))
     {
@@ -91,7 +90,7 @@ void DepthPeelingDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometr
     ITexture2D& texture = CheckedDepthTexture(ip_prev_layer_depth);
     WithPrevLayer(*GetDevice(), texture, [&](DepthPeelingModifier::ConfigurationType const& i_peeling) {
         mp_programs->mp_transformed->GetUnclippedProgram()->Run(std::move(ip_geometry), i_model_view_projection,
-                                                                 c_peelColor, i_peeling);
+                                                                c_peelColor, i_peeling);
     });
 }
 
@@ -100,8 +99,8 @@ void DepthPeelingDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometr
                                      std::shared_ptr<ITexture2D> ip_prev_layer_depth)
 {
     ITexture2D& texture = CheckedDepthTexture(ip_prev_layer_depth);
-    DepthPeelingDrawingPrograms::Transformed::ClippingRunner const run(
-        mp_programs->mp_transformed->GetClippedProgram(), i_plane);
+    DepthPeelingDrawingPrograms::Transformed::ClippingRunner const run(mp_programs->mp_transformed->GetClippedProgram(),
+                                                                       i_plane);
     WithPrevLayer(*GetDevice(), texture, [&](DepthPeelingModifier::ConfigurationType const& i_peeling) {
         run(std::move(ip_geometry), i_model_view_projection, c_peelColor, i_peeling);
     });
@@ -112,8 +111,8 @@ void DepthPeelingDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometr
 {
     ITexture2D& texture = CheckedDepthTexture(ip_prev_layer_depth);
     WithPrevLayer(*GetDevice(), texture, [&](DepthPeelingModifier::ConfigurationType const& i_peeling) {
-        mp_programs->mp_screenSpace->GetUnclippedProgram()->Run(std::move(ip_geometry), NoConfiguration(),
-                                                                 c_peelColor, i_peeling);
+        mp_programs->mp_screenSpace->GetUnclippedProgram()->Run(std::move(ip_geometry), NoConfiguration(), c_peelColor,
+                                                                i_peeling);
     });
 }
 
@@ -121,8 +120,8 @@ void DepthPeelingDrawingProgram::Run(std::shared_ptr<IGeometryBuffer> ip_geometr
                                      std::shared_ptr<ITexture2D> ip_prev_layer_depth)
 {
     ITexture2D& texture = CheckedDepthTexture(ip_prev_layer_depth);
-    DepthPeelingDrawingPrograms::ScreenSpace::ClippingRunner const run(
-        mp_programs->mp_screenSpace->GetClippedProgram(), i_plane);
+    DepthPeelingDrawingPrograms::ScreenSpace::ClippingRunner const run(mp_programs->mp_screenSpace->GetClippedProgram(),
+                                                                       i_plane);
     WithPrevLayer(*GetDevice(), texture, [&](DepthPeelingModifier::ConfigurationType const& i_peeling) {
         run(std::move(ip_geometry), NoConfiguration(), c_peelColor, i_peeling);
     });

@@ -2,7 +2,8 @@
 
 namespace vek {
 
-EnvironmentMap::EnvironmentMap(std::shared_ptr<IImageSource> ip_image_source) : mp_imageSource(std::move(ip_image_source))
+EnvironmentMap::EnvironmentMap(std::shared_ptr<IImageSource> ip_image_source)
+    : mp_imageSource(std::move(ip_image_source))
 {
     if (!mp_imageSource)
         throw std::invalid_argument("ip_image_source cannot be null");

@@ -168,8 +168,8 @@ std::shared_ptr<DefaultFrameBuffer> DefaultFrameBuffer::Create(std::shared_ptr<D
 DefaultFrameBuffer::DefaultFrameBuffer(std::shared_ptr<Device> ip_device, KnownPixelFormat i_color,
                                        KnownPixelFormat i_depth, KnownPixelFormat i_stencil, SizePixels const& i_size,
                                        unsigned long i_samples)
-    : mp_device(std::move(ip_device)), m_color(i_color), m_depth(i_depth), m_stencil(i_stencil), m_size(i_size)
-    , m_samples(i_samples)
+    : mp_device(std::move(ip_device)), m_color(i_color), m_depth(i_depth), m_stencil(i_stencil), m_size(i_size),
+      m_samples(i_samples)
 {
     if (!mp_device)
         throw std::invalid_argument("ip_device cannot be null");

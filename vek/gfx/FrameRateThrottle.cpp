@@ -60,11 +60,8 @@ double SlidingWindowAverage<double>::GetStandardDeviation() const
 
 FrameRateThrottle::FrameRateThrottle(double i_vsync_frequency, std::size_t i_window_size, int i_min_interval,
                                      int i_max_interval)
-    : m_vsyncPeriod(CheckedPeriod(i_vsync_frequency, i_window_size, i_min_interval, i_max_interval))
-    , m_minInterval(i_min_interval)
-    , m_maxInterval(i_max_interval)
-    , m_timer()
-    , m_window(i_window_size, m_vsyncPeriod)
+    : m_vsyncPeriod(CheckedPeriod(i_vsync_frequency, i_window_size, i_min_interval, i_max_interval)),
+      m_minInterval(i_min_interval), m_maxInterval(i_max_interval), m_timer(), m_window(i_window_size, m_vsyncPeriod)
 {
 }
 

@@ -12,8 +12,8 @@ std::array<Plane<float>, 6> ExtractPlanes(Matrix<float> const& i_m)
         return Plane<float>(i_m(3, 0) + i_sign * i_m(i_row, 0), i_m(3, 1) + i_sign * i_m(i_row, 1),
                             i_m(3, 2) + i_sign * i_m(i_row, 2), i_m(3, 3) + i_sign * i_m(i_row, 3));
     };
-    return {combine(2, 1.0f), combine(2, -1.0f), combine(0, 1.0f),
-            combine(0, -1.0f), combine(1, 1.0f), combine(1, -1.0f)};
+    return {combine(2, 1.0f),  combine(2, -1.0f), combine(0, 1.0f),
+            combine(0, -1.0f), combine(1, 1.0f),  combine(1, -1.0f)};
 }
 
 } // namespace

@@ -16,7 +16,15 @@ template <typename T> class Frustum;
 template <> class VEKGFX_EXPORT Frustum<float>
 {
 public:
-    enum PlaneIndex { Near, Far, Left, Right, Bottom, Top };
+    enum PlaneIndex
+    {
+        Near,
+        Far,
+        Left,
+        Right,
+        Bottom,
+        Top
+    };
 
     // Throws std::invalid_argument "i_a, i_b, i_c cannot be all zeroes" for a degenerate plane.
     explicit Frustum(Matrix<float> const& i_matrix);

@@ -124,10 +124,10 @@ void GaussianBlurProgram::RunWeighted(std::shared_ptr<IGeometryBuffer> ip_geomet
 
     GLTexture& weights = ip_weights->GetInternalTexture();
     GLTexture& source = ip_source->GetInternalTexture();
-    ScopedTextureBinding const binding(*GetDevice()->GetContextState(),
-                                       std::vector<ScopedTextureBinding::Entry>{
-                                           ScopedTextureBinding::Entry(&weights, nullopt),
-                                           ScopedTextureBinding::Entry(&source, nullopt)});
+    ScopedTextureBinding const binding(
+        *GetDevice()->GetContextState(),
+        std::vector<ScopedTextureBinding::Entry>{ScopedTextureBinding::Entry(&weights, nullopt),
+                                                 ScopedTextureBinding::Entry(&source, nullopt)});
     mp_programs->mp_weighted->Run(std::move(ip_geometry), Step(allocation, i_step_x, i_step_y),
                                   GaussianBlurFragmentShader::ConfigurationType(i_scale, binding.GetStage(&source)),
                                   AlphaMaskModifier::ConfigurationType(binding.GetStage(&weights)));

@@ -9,8 +9,10 @@
 #include "vek/gfx/MemoryImageSource.h"
 #include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/gl/ContextState.h"
+#include "vek/gfx/gl/RectPixels.h"
 #include "vek/gfx/gl/ScopedState.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vek {
@@ -19,9 +21,9 @@ namespace {
 
 bool Compatible(IFrameBufferAttachment const& i_one, IFrameBufferAttachment const& i_other)
 {
-    return i_one.GetWorkingSize() == i_other.GetWorkingSize()
-           && i_one.GetAllocationSize() == i_other.GetAllocationSize()
-           && i_one.GetNumberOfSamples() == i_other.GetNumberOfSamples();
+    return i_one.GetWorkingSize() == i_other.GetWorkingSize() &&
+           i_one.GetAllocationSize() == i_other.GetAllocationSize() &&
+           i_one.GetNumberOfSamples() == i_other.GetNumberOfSamples();
 }
 
 // Reads the bound frame buffer's lower-left i_size; rows padded to GL's default pack alignment of 4.
@@ -55,7 +57,8 @@ bool IUserFrameBuffer::SecondaryBuffersFitColorBuffer() const
     return !p_stencil || Compatible(*p_stencil, *p_color);
 }
 
-bool IFrameBuffer::CanBlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask) const
+bool IFrameBuffer::CanBlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from,
+                               Flags<FrameBufferBlitMask> i_mask) const
 {
     if (!GLFrameBufferBlit::IsAvailable() || i_mask == Flags<FrameBufferBlitMask>() || !ip_from)
         return false;
@@ -63,14 +66,14 @@ bool IFrameBuffer::CanBlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_fro
         return false;
     if (GetNumberOfSamples() != ip_from->GetNumberOfSamples())
         return false;
-    if ((i_mask & FrameBufferBlitMask::Color) == FrameBufferBlitMask::Color && HasColorBuffer()
-        && GetColorBufferFormat() != ip_from->GetColorBufferFormat())
+    if ((i_mask & FrameBufferBlitMask::Color) == FrameBufferBlitMask::Color && HasColorBuffer() &&
+        GetColorBufferFormat() != ip_from->GetColorBufferFormat())
         return false;
-    if ((i_mask & FrameBufferBlitMask::Depth) == FrameBufferBlitMask::Depth && HasDepthBuffer()
-        && GetDepthBufferFormat() != ip_from->GetDepthBufferFormat())
+    if ((i_mask & FrameBufferBlitMask::Depth) == FrameBufferBlitMask::Depth && HasDepthBuffer() &&
+        GetDepthBufferFormat() != ip_from->GetDepthBufferFormat())
         return false;
-    if ((i_mask & FrameBufferBlitMask::Stencil) == FrameBufferBlitMask::Stencil && HasStencilBuffer()
-        && GetStencilBufferFormat() != ip_from->GetStencilBufferFormat())
+    if ((i_mask & FrameBufferBlitMask::Stencil) == FrameBufferBlitMask::Stencil && HasStencilBuffer() &&
+        GetStencilBufferFormat() != ip_from->GetStencilBufferFormat())
         return false;
     return GetWorkingSize().FitsWithin(ip_from->GetWorkingSize());
 }
@@ -84,6 +87,27 @@ void IFrameBuffer::BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, 
     // The scissor test also clips blits: make GL's the one the state stack holds.
     state.ScissorTest.Commit();
     GLFrameBufferBlit::Blit(ip_from->GetName(), GetName(), GetWorkingSize(), i_mask);
+}
+
+void IFrameBuffer::BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask,
+                            RectPixels const& i_region)
+{
+    if (!CanBlitFrom(ip_from, i_mask))
+        throw std::invalid_argument("Blit not possible");
+    SizePixels const size = GetWorkingSize();
+    long const left = std::clamp<long>(i_region.GetOriginX(), 0, long(size.GetWidth()));
+    long const bottom = std::clamp<long>(i_region.GetOriginY(), 0, long(size.GetHeight()));
+    long const right = std::clamp<long>(i_region.GetOriginX() + long(i_region.GetWidth()), left, long(size.GetWidth()));
+    long const top =
+        std::clamp<long>(i_region.GetOriginY() + long(i_region.GetHeight()), bottom, long(size.GetHeight()));
+    if (right == left || top == bottom)
+        return;
+    ContextState& state = *GetDevice()->GetContextState();
+    auto const binding = state::CreateScopedState(state.FrameBufferBinding, GetName());
+    auto const scissor = state::CreateScopedState(state.ScissorTest, false);
+    GLFrameBufferBlit::Blit(ip_from->GetName(), GetName(),
+                            RectPixels(int(left), int(bottom), std::size_t(right - left), std::size_t(top - bottom)),
+                            i_mask);
 }
 
 void IFrameBuffer::ResolveFrom(std::shared_ptr<IFrameBuffer const> const& ip_from)
@@ -113,15 +137,16 @@ std::shared_ptr<MemoryImageSource<unsigned char[]>> IFrameBuffer::GetColorBuffer
     std::shared_ptr<FrameBuffer> p_resolved;
     if (GetNumberOfSamples() != 0) {
         p_resolved = FrameBuffer::Create(GetDevice());
-        auto p_color = RenderBuffer::Create(GetDevice(), GetAllocationSize(), GetAllocationSize(),
-                                            GetColorBufferFormat(), 0);
+        auto p_color =
+            RenderBuffer::Create(GetDevice(), GetAllocationSize(), GetAllocationSize(), GetColorBufferFormat(), 0);
         if (!p_color)
             return nullptr;
         p_resolved->SetColorAttachment(p_color);
         p_resolved->ResolveFrom(shared_from_this());
     }
     ContextState& state = *GetDevice()->GetContextState();
-    auto const binding = state::CreateScopedState(state.FrameBufferBinding, p_resolved ? p_resolved->GetName() : GetName());
+    auto const binding =
+        state::CreateScopedState(state.FrameBufferBinding, p_resolved ? p_resolved->GetName() : GetName());
     return ReadBack(GetWorkingSize(), GetColorBufferFormat());
 }
 

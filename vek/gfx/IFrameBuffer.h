@@ -12,6 +12,7 @@
 namespace vek {
 
 template <class Buffer> class MemoryImageSource;
+class RectPixels;
 
 // A render target: the context's default frame buffer or a frame-buffer object. Always owned by
 // std::shared_ptr.
@@ -35,11 +36,18 @@ public:
     virtual bool SecondaryBuffersFitColorBuffer() const = 0;
 
     // The engine's completeness test: a colour buffer, a working area, and secondary buffers that fit.
-    bool IsUsable() const { return HasColorBuffer() && !GetWorkingSize().IsEmpty() && SecondaryBuffersFitColorBuffer(); }
+    bool IsUsable() const
+    {
+        return HasColorBuffer() && !GetWorkingSize().IsEmpty() && SecondaryBuffersFitColorBuffer();
+    }
     VEKGFX_EXPORT bool CanBlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from,
                                    Flags<FrameBufferBlitMask> i_mask) const;
     // Copies the named buffers over this working size; throws when CanBlitFrom is false.
     VEKGFX_EXPORT void BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask);
+    // Copies the named buffers inside i_region of this working size, whatever the scissor: without it, drivers
+    // such as Mesa's copy whole pixels as plain memory instead of drawing them. Throws when CanBlitFrom is false.
+    VEKGFX_EXPORT void BlitFrom(std::shared_ptr<IFrameBuffer const> const& ip_from, Flags<FrameBufferBlitMask> i_mask,
+                                RectPixels const& i_region);
     // Resolves a multisampled colour buffer of the same allocation size into this single-sampled one.
     VEKGFX_EXPORT void ResolveFrom(std::shared_ptr<IFrameBuffer const> const& ip_from);
     // The working area, top row first (vek/gfx/MemoryImageSource.h); empty when OpenGL reported an error.

@@ -10,8 +10,11 @@
 
 namespace vek {
 
+template <class F> class ScreenAndTransformedPrograms;
+namespace shaders {
+class PickingFragmentShader;
+}
 class IGeometryBuffer;
-class IdDrawingPrograms;
 template <typename T> class Matrix;
 template <typename T> class Plane;
 
@@ -44,7 +47,7 @@ public:
     static int GetId(Pixel<KnownPixelFormat::RGBA8> const& i_pixel);
 
 private:
-    std::unique_ptr<IdDrawingPrograms> mp_programs;
+    std::unique_ptr<ScreenAndTransformedPrograms<shaders::PickingFragmentShader>> mp_programs;
 };
 
 } // namespace vek

@@ -38,8 +38,7 @@ protected:
     virtual void CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometry, std::shared_ptr<ResourceLibrary> ip_resources,
                             MaterialDescription const& i_material, LightingSetupDescription const& i_lighting) = 0;
     virtual void CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_geometry, Plane<float> const& i_plane,
-                                   std::shared_ptr<ResourceLibrary> ip_resources,
-                                   MaterialDescription const& i_material,
+                                   std::shared_ptr<ResourceLibrary> ip_resources, MaterialDescription const& i_material,
                                    LightingSetupDescription const& i_lighting) = 0;
 
 private:

@@ -23,8 +23,8 @@ public:
     virtual std::string GetProgramSignature(MaterialDescription const& i_material,
                                             LightingSetupDescription const& i_lighting) const = 0;
     // May be empty, which lets an earlier registered factory try.
-    virtual std::shared_ptr<MaterialDrawingProgram> CreateDrawingProgram(MaterialDescription const& i_material,
-                                                                         LightingSetupDescription const& i_lighting) = 0;
+    virtual std::shared_ptr<MaterialDrawingProgram>
+    CreateDrawingProgram(MaterialDescription const& i_material, LightingSetupDescription const& i_lighting) = 0;
 
     std::shared_ptr<Device> GetDevice() const { return mp_device; }
 

@@ -5,13 +5,8 @@
 namespace vek {
 
 OrthogonalCamera::OrthogonalCamera()
-    : m_view()
-    , m_size(0.0f, 0.0f, 0.0f)
-    , m_zoom(1.0f)
-    , m_projectionOutOfDate(false)
-    , m_projection()
-    , m_frustum(Matrix<float>())
-    , m_frustumOutOfDate(false)
+    : m_view(), m_size(0.0f, 0.0f, 0.0f), m_zoom(1.0f), m_projectionOutOfDate(false), m_projection(),
+      m_frustum(Matrix<float>()), m_frustumOutOfDate(false)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VekGfxExport.h"
-#include "vek/gfx/MaterialDrawingProgram.h"
+#include "vek/gfx/Internal/PairedMaterialDrawingProgram.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,12 +9,10 @@
 
 namespace vek {
 
-class PhongDrawingPrograms;
-
 // Phong lighting of any Phong-based material by a fixed number of directional lights, scaled by the material's
 // output scale and given its opacity. One program per light count; each of the unclipped and the clipped variant
-// compiles at its first draw. GL thread for Run.
-class VEKGFX_EXPORT PhongDrawingProgram : public MaterialDrawingProgram
+// compiles at its first draw. The matrices come from the resource library's device. GL thread for Run.
+class VEKGFX_EXPORT PhongDrawingProgram : public PairedMaterialDrawingProgram
 {
 public:
     // Makes no GL call. Throws std::invalid_argument for a null device.
@@ -22,21 +20,8 @@ public:
     static std::string GetProgramSignature(std::size_t i_num_lights);
 
     PhongDrawingProgram(std::shared_ptr<Device> ip_device, std::size_t i_num_lights);
-    ~PhongDrawingProgram() override;
 
     bool HandlesMaterial(MaterialDescription const& i_material) const override;
-    bool HandlesLightingSetup(LightingSetupDescription const& i_lighting) const override;
-
-protected:
-    void CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometry, std::shared_ptr<ResourceLibrary> ip_resources,
-                    MaterialDescription const& i_material, LightingSetupDescription const& i_lighting) override;
-    void CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_geometry, Plane<float> const& i_plane,
-                           std::shared_ptr<ResourceLibrary> ip_resources, MaterialDescription const& i_material,
-                           LightingSetupDescription const& i_lighting) override;
-
-private:
-    std::size_t m_numLights;
-    std::unique_ptr<PhongDrawingPrograms> mp_programs;
 };
 
 } // namespace vek

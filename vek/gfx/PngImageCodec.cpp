@@ -28,9 +28,7 @@ char const c_invalidPng[] = "Invalid PNG image.";
     png_longjmp(ip_png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp)
-{
-}
+void OnPngWarning(png_structp, png_const_charp) {}
 
 struct EncodeJob
 {
@@ -210,8 +208,8 @@ std::shared_ptr<IMemoryImageSource> PngImageCodec::Decode(std::istream& i_input_
         throw std::invalid_argument("i_input_stream isn't good");
     png_byte signature[8] = {};
     i_input_stream.read(reinterpret_cast<char*>(signature), sizeof(signature));
-    if (i_input_stream.gcount() != static_cast<std::streamsize>(sizeof(signature))
-        || png_sig_cmp(signature, 0, sizeof(signature)) != 0)
+    if (i_input_stream.gcount() != static_cast<std::streamsize>(sizeof(signature)) ||
+        png_sig_cmp(signature, 0, sizeof(signature)) != 0)
         throw std::runtime_error(c_invalidPng);
 
     DecodeJob job{&i_input_stream, nullptr, nullptr, 0, 0};

@@ -62,9 +62,8 @@ void RaycastDrawingProgramRunner::Visit(BlendedDVRMode const& i_mode) const
         mp_resources->Get2DTextures().FindOrCreate(i_mode.GetTransferFunctionTexture1());
     std::shared_ptr<Texture3D> const blend = mp_resources->Get3DTextures().FindOrCreate(i_mode.GetBlendVolume());
     program->Run(mp_fullScreenQuad, mp_volumeTexture, transfer0, transfer1, blend, mp_entryTexture, mp_exitTexture,
-                 m_textureMatrix, m_physicalBounds,
-                 i_mode.GetIlluminationMode() == DVRMode::IlluminationMode::Shaded, i_mode.GetStepSizeFactor(),
-                 *mp_lighting);
+                 m_textureMatrix, m_physicalBounds, i_mode.GetIlluminationMode() == DVRMode::IlluminationMode::Shaded,
+                 i_mode.GetStepSizeFactor(), *mp_lighting);
 }
 
 } // namespace vek

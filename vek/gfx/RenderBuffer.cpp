@@ -75,10 +75,10 @@ bool RenderBuffer::Resize(SizePixels const& i_working_size, SizePixels const& i_
     if (i_allocation_size != mp_renderBuffer->GetSize()) {
         unsigned int const internalFormat = GetGLRenderBufferFormat(m_format);
         if (!mp_renderBuffer->Allocate(*mp_device->GetContextState(), i_allocation_size, internalFormat, m_samples)) {
-            DefaultLog::Start(Log::Error) << "RenderBuffer allocation failed (Dim=SizePixels("
-                                          << i_allocation_size.GetWidth() << ";" << i_allocation_size.GetHeight()
-                                          << "); InternalFormat=" << internalFormat << "; Samples=" << m_samples
-                                          << std::endl;
+            DefaultLog::Start(Log::Error)
+                << "RenderBuffer allocation failed (Dim=SizePixels(" << i_allocation_size.GetWidth() << ";"
+                << i_allocation_size.GetHeight() << "); InternalFormat=" << internalFormat << "; Samples=" << m_samples
+                << std::endl;
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VekGfxExport.h"
-#include "vek/gfx/MaterialDrawingProgram.h"
+#include "vek/gfx/Internal/PairedMaterialDrawingProgram.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,12 +9,11 @@
 
 namespace vek {
 
-class ScalarPhongDrawingPrograms;
-
 // Phong lighting of scalar Phong materials: the colour looked up in the material's colour map at
 // (vertex scalar + offset) x scale takes the place of the ambient colour. One program per light count; the
-// matrices come from the resource library's device. GL thread for Run.
-class VEKGFX_EXPORT ScalarPhongDrawingProgram : public MaterialDrawingProgram
+// matrices come from the resource library's device. A material without colour map is logged and drawn as nothing.
+// The geometry needs a position, a normal and a scalar per vertex. GL thread for Run.
+class VEKGFX_EXPORT ScalarPhongDrawingProgram : public PairedMaterialDrawingProgram
 {
 public:
     // Makes no GL call. Throws std::invalid_argument for a null device.
@@ -23,23 +22,8 @@ public:
     static std::string GetProgramSignature(std::size_t i_num_lights);
 
     ScalarPhongDrawingProgram(std::shared_ptr<Device> ip_device, std::size_t i_num_lights);
-    ~ScalarPhongDrawingProgram() override;
 
     bool HandlesMaterial(MaterialDescription const& i_material) const override;
-    bool HandlesLightingSetup(LightingSetupDescription const& i_lighting) const override;
-
-protected:
-    // A material without colour map is logged and drawn as nothing. The geometry needs a position, a normal and
-    // a scalar per vertex.
-    void CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometry, std::shared_ptr<ResourceLibrary> ip_resources,
-                    MaterialDescription const& i_material, LightingSetupDescription const& i_lighting) override;
-    void CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_geometry, Plane<float> const& i_plane,
-                           std::shared_ptr<ResourceLibrary> ip_resources, MaterialDescription const& i_material,
-                           LightingSetupDescription const& i_lighting) override;
-
-private:
-    std::size_t m_numLights;
-    std::unique_ptr<ScalarPhongDrawingPrograms> mp_programs;
 };
 
 } // namespace vek

@@ -87,8 +87,7 @@ SwapChain::~SwapChain() = default;
 
 SizePixels SwapChain::CalculateAllocationSize(SizePixels const& i_working_size)
 {
-    return SizePixels(AllocationDimension(i_working_size.GetWidth()),
-                      AllocationDimension(i_working_size.GetHeight()));
+    return SizePixels(AllocationDimension(i_working_size.GetWidth()), AllocationDimension(i_working_size.GetHeight()));
 }
 
 bool SwapChain::MoveToNextDrawingTarget()
@@ -126,8 +125,7 @@ void SwapChain::Present()
     unsigned long const index = m_current;
     std::shared_ptr<SwapChain> const self = shared_from_this();
     std::shared_ptr<LockedTexture> texture = LockedTexture::Create(
-        m_nodes[index].p_texture, [self, index] { self->LockNode(index); },
-        [self, index] { self->UnlockNode(index); });
+        m_nodes[index].p_texture, [self, index] { self->LockNode(index); }, [self, index] { self->UnlockNode(index); });
     m_newResultAvailable.Raise(*this, texture);
 }
 

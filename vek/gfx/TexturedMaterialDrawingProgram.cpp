@@ -1,7 +1,6 @@
 #include "vek/gfx/TexturedMaterialDrawingProgram.h"
 
-#include "vek/gfx/ClippableDrawingProgram.h"
-#include "vek/gfx/Device.h"
+#include "vek/gfx/Internal/MaterialProgramPair.h"
 #include "vek/gfx/Internal/ScopedTextureBinding.h"
 #include "vek/gfx/Internal/shaders/MaterialAlphaModifier.h"
 #include "vek/gfx/Internal/shaders/MultiModifier.h"
@@ -9,7 +8,6 @@
 #include "vek/gfx/Internal/shaders/StandardVertexShader.h"
 #include "vek/gfx/Internal/shaders/TextureSamplingFragmentShader.h"
 #include "vek/gfx/KnownPixelFormat.h"
-#include "vek/gfx/ResourceLibrary.h"
 #include "vek/gfx/Texture2D.h"
 #include "vek/gfx/TexturedMaterialDescription.h"
 #include "vek/logging/DefaultLog.h"
@@ -18,36 +16,19 @@
 
 namespace vek {
 
-using shaders::MaterialAlphaModifier;
-using shaders::PositionToTexCoordsTransformModifier;
-using shaders::StandardVertexShader;
-using shaders::TextureSamplingFragmentShader;
-using TexturedModifier = shaders::MultiModifier<PositionToTexCoordsTransformModifier, MaterialAlphaModifier>;
-
-class TexturedMaterialDrawingPrograms
-{
-public:
-    using Programs = ClippableDrawingProgram<StandardVertexShader, TextureSamplingFragmentShader, TexturedModifier>;
-
-    TexturedMaterialDrawingPrograms(
-        std::shared_ptr<Device> const& ip_device,
-        shaders::ProgramBlueprint<StandardVertexShader, TextureSamplingFragmentShader, TexturedModifier> i_blueprint)
-        : mp_programs(Programs::Create(ip_device, std::move(i_blueprint)))
-    {
-    }
-
-    std::shared_ptr<Programs> mp_programs;
-};
-
 namespace {
+
+using TexturedModifier =
+    shaders::MultiModifier<shaders::PositionToTexCoordsTransformModifier, shaders::MaterialAlphaModifier>;
 
 // Binds the material's texture for the span of a run and computes the run's values; a material without
 // texture leaves it unbound and the run is skipped.
 class TexturedRun
 {
 public:
-    TexturedRun(ResourceLibrary const& i_resources, TexturedMaterialDescription const& i_material)
-        : mp_device(i_resources.GetDevice())
+    TexturedRun(std::shared_ptr<Device> ip_device, ResourceLibrary const& i_resources,
+                TexturedMaterialDescription const& i_material)
+        : mp_device(std::move(ip_device))
     {
         if (i_material.GetTexture().IsEmpty()) {
             DefaultLog::Start(Log::Warning)
@@ -61,23 +42,23 @@ public:
 
     bool HasTexture() const { return mp_binding != nullptr; }
 
-    StandardVertexShader::ConfigurationType Vertex() const
+    shaders::StandardVertexShader::ConfigurationType Vertex() const
     {
-        return StandardVertexShader::ConfigurationType(mp_device->GetViewProjection() * mp_device->GetWorld());
+        return shaders::StandardVertexShader::ConfigurationType(mp_device->GetViewProjection() * mp_device->GetWorld());
     }
 
     // Throws std::invalid_argument for a format value above 7.
-    TextureSamplingFragmentShader::ConfigurationType Fragment() const
+    shaders::TextureSamplingFragmentShader::ConfigurationType Fragment() const
     {
-        return TextureSamplingFragmentShader::ConfigurationType(mp_binding->GetStage(),
-                                                                IsGrayscale(mp_texture->GetFormat()));
+        return shaders::TextureSamplingFragmentShader::ConfigurationType(mp_binding->GetStage(),
+                                                                         IsGrayscale(mp_texture->GetFormat()));
     }
 
     static TexturedModifier::ConfigurationType Modifier(TexturedMaterialDescription const& i_material)
     {
         return TexturedModifier::ConfigurationType(
-            PositionToTexCoordsTransformModifier::ConfigurationType(i_material.GetModelToTextureTransform()),
-            MaterialAlphaModifier::ConfigurationType(i_material));
+            shaders::PositionToTexCoordsTransformModifier::ConfigurationType(i_material.GetModelToTextureTransform()),
+            shaders::MaterialAlphaModifier::ConfigurationType(i_material));
     }
 
 private:
@@ -85,6 +66,26 @@ private:
     std::shared_ptr<Texture2D> mp_texture;
     std::unique_ptr<ScopedTextureBinding> mp_binding;
 };
+
+struct TexturedValues
+{
+    using Vertex = shaders::StandardVertexShader;
+    using Fragment = shaders::TextureSamplingFragmentShader;
+    using Modifier = TexturedModifier;
+
+    template <class Draw>
+    static void Run(std::shared_ptr<Device> const& ip_device, ResourceLibrary const& i_resources,
+                    MaterialDescription const& i_material, LightingSetupDescription const&, Draw&& i_draw)
+    {
+        auto const& material = static_cast<TexturedMaterialDescription const&>(i_material);
+        TexturedRun const run(ip_device, i_resources, material);
+        if (!run.HasTexture())
+            return;
+        i_draw(run.Vertex(), run.Fragment(), TexturedRun::Modifier(material));
+    }
+};
+
+using TexturedPair = MaterialProgramPairOf<TexturedValues, MatrixDevice::Resources>;
 
 } // namespace
 
@@ -100,16 +101,16 @@ std::string TexturedMaterialDrawingProgram::GetProgramSignature()
 }
 
 TexturedMaterialDrawingProgram::TexturedMaterialDrawingProgram(std::shared_ptr<Device> ip_device)
-    : MaterialDrawingProgram(std::move(ip_device), GetProgramSignature())
+    : PairedMaterialDrawingProgram(
+          std::move(ip_device), GetProgramSignature(), 0, [](std::shared_ptr<Device> const& ip_checked) {
+              return TexturedPair::Create(
+                  ip_checked, shaders::CreateProgramBlueprint(
+                                  TexturedValues::Vertex{Flags<VertexAttribute>()}, TexturedValues::Fragment(),
+                                  TexturedModifier{shaders::PositionToTexCoordsTransformModifier(),
+                                                   shaders::MaterialAlphaModifier()}));
+          })
 {
-    StandardVertexShader const vertexShader{Flags<VertexAttribute>()};
-    TextureSamplingFragmentShader const fragmentShader;
-    TexturedModifier const modifier{PositionToTexCoordsTransformModifier(), MaterialAlphaModifier()};
-    mp_programs = std::make_unique<TexturedMaterialDrawingPrograms>(
-        GetDevice(), shaders::CreateProgramBlueprint(vertexShader, fragmentShader, modifier));
 }
-
-TexturedMaterialDrawingProgram::~TexturedMaterialDrawingProgram() = default;
 
 bool TexturedMaterialDrawingProgram::HandlesMaterial(MaterialDescription const& i_material) const
 {
@@ -119,33 +120,6 @@ bool TexturedMaterialDrawingProgram::HandlesMaterial(MaterialDescription const& 
 bool TexturedMaterialDrawingProgram::HandlesLightingSetup(LightingSetupDescription const&) const
 {
     return true;
-}
-
-void TexturedMaterialDrawingProgram::CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometry,
-                                                std::shared_ptr<ResourceLibrary> ip_resources,
-                                                MaterialDescription const& i_material, LightingSetupDescription const&)
-{
-    auto const& material = static_cast<TexturedMaterialDescription const&>(i_material);
-    TexturedRun const run(*ip_resources, material);
-    if (!run.HasTexture())
-        return;
-    auto const program = mp_programs->mp_programs->GetUnclippedProgram();
-    program->Run(std::move(ip_geometry), run.Vertex(), run.Fragment(), TexturedRun::Modifier(material));
-}
-
-void TexturedMaterialDrawingProgram::CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_geometry,
-                                                       Plane<float> const& i_plane,
-                                                       std::shared_ptr<ResourceLibrary> ip_resources,
-                                                       MaterialDescription const& i_material,
-                                                       LightingSetupDescription const&)
-{
-    auto const& material = static_cast<TexturedMaterialDescription const&>(i_material);
-    TexturedRun const run(*ip_resources, material);
-    if (!run.HasTexture())
-        return;
-    TexturedMaterialDrawingPrograms::Programs::ClippingRunner const clipped(
-        mp_programs->mp_programs->GetClippedProgram(), i_plane);
-    clipped(std::move(ip_geometry), run.Vertex(), run.Fragment(), TexturedRun::Modifier(material));
 }
 
 } // namespace vek

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VekGfxExport.h"
-#include "vek/gfx/MaterialDrawingProgram.h"
+#include "vek/gfx/Internal/PairedMaterialDrawingProgram.h"
 
 #include <cstddef>
 #include <memory>
@@ -10,7 +10,7 @@
 namespace vek {
 
 class ITexture2D;
-class ToothMaterialDrawingPrograms;
+class ToothScatteringPrograms;
 class ToothMaterialDescription;
 
 // Teeth: Phong colours derived from the one tooth colour, plus a highlight where a light grazes the surface, scaled
@@ -18,7 +18,7 @@ class ToothMaterialDescription;
 // Run, opaque teeth are drawn with subsurface scattering: a thickness texture read at each fragment's screen
 // position darkens the tooth, blue most and red least. The matrices come from the geometry buffer's device; the
 // resources are not read. Each of the four variants compiles at its first draw. GL thread for every run.
-class VEKGFX_EXPORT ToothMaterialDrawingProgram : public MaterialDrawingProgram
+class VEKGFX_EXPORT ToothMaterialDrawingProgram : public PairedMaterialDrawingProgram
 {
 public:
     // Makes no GL call. Throws std::invalid_argument for a null device.
@@ -30,7 +30,6 @@ public:
     ~ToothMaterialDrawingProgram() override;
 
     bool HandlesMaterial(MaterialDescription const& i_material) const override;
-    bool HandlesLightingSetup(LightingSetupDescription const& i_lighting) const override;
 
     // Throws std::invalid_argument, before any GL work, for null resources, a null thickness texture, one whose
     // allocation has no area, and a null geometry, tested in that order; std::out_of_range, nothing drawn, when
@@ -48,22 +47,8 @@ public:
                                      LightingSetupDescription const& i_lighting,
                                      std::shared_ptr<ITexture2D> ip_thickness);
 
-protected:
-    void CheckedRun(std::shared_ptr<IGeometryBuffer> ip_geometry, std::shared_ptr<ResourceLibrary> ip_resources,
-                    MaterialDescription const& i_material, LightingSetupDescription const& i_lighting) override;
-    void CheckedRunClipped(std::shared_ptr<IGeometryBuffer> ip_geometry, Plane<float> const& i_plane,
-                           std::shared_ptr<ResourceLibrary> ip_resources, MaterialDescription const& i_material,
-                           LightingSetupDescription const& i_lighting) override;
-
 private:
-    template <class RunProgram>
-    static void RunScattering(std::shared_ptr<IGeometryBuffer> const& ip_geometry,
-                              std::shared_ptr<ResourceLibrary> const& ip_resources,
-                              ToothMaterialDescription const& i_tooth, LightingSetupDescription const& i_lighting,
-                              std::shared_ptr<ITexture2D> const& ip_thickness, RunProgram&& i_run);
-
-    std::size_t m_numLights;
-    std::unique_ptr<ToothMaterialDrawingPrograms> mp_programs;
+    std::unique_ptr<ToothScatteringPrograms> mp_scattering;
 };
 
 } // namespace vek

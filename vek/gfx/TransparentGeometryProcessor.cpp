@@ -8,6 +8,7 @@
 #include "vek/gfx/GeometryBuffer.h"
 #include "vek/gfx/Internal/OcclusionQuery.h"
 #include "vek/gfx/Internal/RenderPassSupport.h"
+#include "vek/gfx/KnownPixelFormat.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ResourceLibrary.h"
@@ -167,6 +168,7 @@ void TransparentGeometryProcessor::Process()
     std::shared_ptr<IFrameBuffer> const p_target = GetPassTarget(device, "TransparentGeometryProcessor");
     PrepareResources(p_target->GetWorkingSize());
 
+    AttachLayerStencil(*p_target);
     Flags<FrameBufferBlitMask> const depthAndStencil = FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil;
     bool const blit = mp_layerFrameBufferA->CanBlitFrom(p_target, depthAndStencil);
     Matrix<float> const viewProjection = device.GetViewProjection();
@@ -202,6 +204,13 @@ void TransparentGeometryProcessor::Process()
         return false;
     };
 
+    // The layers' depth is copied where the passes can change anything: unscissored, the copy is a plain one.
+    RectPixels const copied = rect                      ? *rect
+                              : state.ScissorTest.Top() ? state.ScissorRect.Top()
+                                                        : RectPixels(0, 0, p_target->GetWorkingSize().GetWidth(),
+                                                                     p_target->GetWorkingSize().GetHeight());
+    // The layers' stencil only makes their depth copy a whole-pixel one: no layer pass tests it.
+    auto stencilTest = state::CreateScopedState(state.StencilTest, false);
     for (std::size_t layer = 0; layer < m_layerCount; ++layer) {
         if (nothingLeft())
             break;
@@ -210,7 +219,7 @@ void TransparentGeometryProcessor::Process()
         auto const frameBuffer = state::CreateScopedState(device.FrameBuffers, std::shared_ptr<IFrameBuffer>(p_layer));
         auto const depthTest = state::CreateScopedState(state.DepthTest, true);
         auto const depthFunction = state::CreateScopedState(state.DepthFunc, GLenum(GL_LESS));
-        InitialiseLayerDepth(opaque, *p_layer, p_target, blit, viewProjection);
+        InitialiseLayerDepth(opaque, *p_layer, p_target, blit ? &copied : nullptr, viewProjection);
         if (layer == 0) {
             device.Clear(c_transparentBlack);
             auto const blending = state::CreateScopedState(state.Blend, false);
@@ -227,18 +236,32 @@ void TransparentGeometryProcessor::Process()
                 occlusions.push_back(std::move(p_occlusion));
         }
     }
+    stencilTest = {};
     mp_layerFrameBufferA->DiscardContents(false, true, true);
     mp_layerFrameBufferB->DiscardContents(false, true, true);
     Composite();
 }
 
+void TransparentGeometryProcessor::AttachLayerStencil(IFrameBuffer const& i_target)
+{
+    // A target whose stencil shares its packed depth texture is copied into the layers as whole pixels, which GL
+    // drivers do as a plain copy; the depth alone out of a packed format takes a drawn copy on Mesa.
+    KnownPixelFormat const depthFormat = mp_layerDepthTextureA->GetFormat();
+    bool const packed = IsStencilRenderable(depthFormat) && i_target.HasStencilBuffer() &&
+                        i_target.GetStencilBufferFormat() == depthFormat &&
+                        i_target.GetDepthBufferFormat() == depthFormat;
+    mp_layerFrameBufferA->SetStencilAttachment(packed ? mp_layerDepthTextureA : nullptr);
+    mp_layerFrameBufferB->SetStencilAttachment(packed ? mp_layerDepthTextureB : nullptr);
+}
+
 void TransparentGeometryProcessor::InitialiseLayerDepth(std::vector<WorldSpaceFaces> const& i_opaque,
                                                         FrameBuffer& io_layer,
-                                                        std::shared_ptr<IFrameBuffer> const& ip_target, bool i_blit,
+                                                        std::shared_ptr<IFrameBuffer> const& ip_target,
+                                                        RectPixels const* ip_copied,
                                                         Matrix<float> const& i_viewProjection)
 {
-    if (i_blit) {
-        io_layer.BlitFrom(ip_target, FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil);
+    if (ip_copied) {
+        io_layer.BlitFrom(ip_target, FrameBufferBlitMask::Depth | FrameBufferBlitMask::Stencil, *ip_copied);
         return;
     }
     Device& device = *mp_context->GetDevice();

@@ -18,6 +18,7 @@ class FrameBuffer;
 class GeometryBuffer;
 class IFrameBuffer;
 class OcclusionQuery;
+class RectPixels;
 class RenderContext;
 class Texture2D;
 class TextureDrawingProgram;
@@ -54,8 +55,10 @@ public:
     void SetLayerCount(std::size_t i_count);
 
 private:
+    // Attaches the layers' depth textures as their stencil too when the target packs its stencil with its depth.
+    void AttachLayerStencil(IFrameBuffer const& i_target);
     void InitialiseLayerDepth(std::vector<WorldSpaceFaces> const& i_opaque, FrameBuffer& io_layer,
-                              std::shared_ptr<IFrameBuffer> const& ip_target, bool i_blit,
+                              std::shared_ptr<IFrameBuffer> const& ip_target, RectPixels const* ip_copied,
                               Matrix<float> const& i_viewProjection);
     // Counts what the depth and the shading pass let through when given queries.
     void PeelLayer(std::vector<MaterialDrawingProgramRun> const& i_runs,

@@ -35,7 +35,8 @@ struct PointFrame
     Vector<float, 3> yAxis;
     Vec3<float> normal;
 
-    PointFrame(Vec3<float> const& i_position, Vec3<float> const& i_normal) : origin(i_position.x, i_position.y, i_position.z)
+    PointFrame(Vec3<float> const& i_position, Vec3<float> const& i_normal)
+        : origin(i_position.x, i_position.y, i_position.z)
     {
         Vector<float, 3> const m = GetNormalized(Vector<float, 3>(i_normal.x, i_normal.y, i_normal.z));
         bool const alongX = std::fabs(static_cast<double>(m[0])) > 0.999;
@@ -72,9 +73,9 @@ struct PointPass
     static OutputRange<Vec3<float>> Range(std::vector<Vec3<float>>& io_values)
     {
         char* const p_begin = reinterpret_cast<char*>(io_values.data());
-        return OutputRange<Vec3<float>>(OutputIterator<Vec3<float>>(p_begin, sizeof(Vec3<float>)),
-                                        OutputIterator<Vec3<float>>(p_begin + io_values.size() * sizeof(Vec3<float>),
-                                                                    sizeof(Vec3<float>)));
+        return OutputRange<Vec3<float>>(
+            OutputIterator<Vec3<float>>(p_begin, sizeof(Vec3<float>)),
+            OutputIterator<Vec3<float>>(p_begin + io_values.size() * sizeof(Vec3<float>), sizeof(Vec3<float>)));
     }
 };
 
@@ -113,8 +114,9 @@ std::size_t TriangleSourcePointCloud::GetPrimitiveCount() const
     return mp_source->GetPointCount();
 }
 
-GeometryLoadingProgress TriangleSourcePointCloud::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
-                                                              GeometrySink const& i_sink) const
+GeometryLoadingProgress
+TriangleSourcePointCloud::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
+                                      GeometrySink const& i_sink) const
 {
     std::size_t const count = i_sink.GetMaxPrimitives();
     PointPass const pass(*mp_source, io_progress, count);

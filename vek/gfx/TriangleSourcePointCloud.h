@@ -39,7 +39,8 @@ protected:
 class VEKGFX_EXPORT TriangleSourcePointCloud : public PointCloudTriangleSourceBase
 {
 public:
-    static std::shared_ptr<TriangleSourcePointCloud> Create(std::shared_ptr<IPointCloudGeometrySource> const& ip_source);
+    static std::shared_ptr<TriangleSourcePointCloud>
+    Create(std::shared_ptr<IPointCloudGeometrySource> const& ip_source);
 
     bool HasSharedVertices() const override { return false; }
     std::size_t GetUniqueVertexCount() const override;

@@ -24,11 +24,12 @@ VEKGFXGEOMETRYSOURCES_EXPORT VIRenderLayerContainer CreateRenderData(std::shared
 
 VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer CreateRenderData(std::shared_ptr<TINormals> ip_normals);
 VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer CreateRenderData(std::unique_ptr<TINormals> ip_normals);
-VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer
-CreateRenderData(std::shared_ptr<TINormals> ip_normals, std::shared_ptr<TIIndexedLayer<std::array<Color, 3>>> ip_colors);
 VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer CreateRenderData(
-    std::shared_ptr<TINormals> ip_normals, std::shared_ptr<TIIndexedLayer<std::array<Vector<float, 2>, 3>>> ip_texcoords);
+    std::shared_ptr<TINormals> ip_normals, std::shared_ptr<TIIndexedLayer<std::array<Color, 3>>> ip_colors);
 VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer
-CreateRenderData(std::shared_ptr<TINormals> ip_normals, std::shared_ptr<TIIndexedLayer<std::array<float, 3>>> ip_scalars);
+CreateRenderData(std::shared_ptr<TINormals> ip_normals,
+                 std::shared_ptr<TIIndexedLayer<std::array<Vector<float, 2>, 3>>> ip_texcoords);
+VEKGFXGEOMETRYSOURCES_EXPORT TIRenderLayerContainer CreateRenderData(
+    std::shared_ptr<TINormals> ip_normals, std::shared_ptr<TIIndexedLayer<std::array<float, 3>>> ip_scalars);
 
 } // namespace vek

@@ -184,8 +184,8 @@ void WriteTriangleVertexData(Flags<VertexAttribute> i_flags, FaceVertexMesh cons
     }
 }
 
-void WriteSegmentVertexData(Flags<VertexAttribute> i_flags, Polyline<float, 3> const& i_polyline,
-                            std::uint64_t i_first, std::uint64_t i_last, VIRenderLayerContainer const& i_layers,
+void WriteSegmentVertexData(Flags<VertexAttribute> i_flags, Polyline<float, 3> const& i_polyline, std::uint64_t i_first,
+                            std::uint64_t i_last, VIRenderLayerContainer const& i_layers,
                             GeometrySinkOutputIterators& io_outputs)
 {
     Validate(i_flags, i_layers);

@@ -13,8 +13,7 @@ namespace vek {
 
 namespace {
 
-std::shared_ptr<FaceVertexMesh const> CheckedMesh(std::shared_ptr<FaceVertexMesh const> ip_mesh,
-                                                  char const* ip_message)
+std::shared_ptr<FaceVertexMesh const> CheckedMesh(std::shared_ptr<FaceVertexMesh const> ip_mesh, char const* ip_message)
 {
     if (!ip_mesh)
         throw std::invalid_argument(ip_message);
@@ -23,15 +22,15 @@ std::shared_ptr<FaceVertexMesh const> CheckedMesh(std::shared_ptr<FaceVertexMesh
 
 } // namespace
 
-std::shared_ptr<LineSegmentSourceHedgehog> LineSegmentSourceHedgehog::Create(std::shared_ptr<FaceVertexMesh const> ip_mesh,
-                                                                             VIRenderLayerContainer i_layers)
+std::shared_ptr<LineSegmentSourceHedgehog>
+LineSegmentSourceHedgehog::Create(std::shared_ptr<FaceVertexMesh const> ip_mesh, VIRenderLayerContainer i_layers)
 {
     CheckedMesh(ip_mesh, "No mesh data passed to geometry source.");
     return std::make_shared<LineSegmentSourceHedgehog>(std::move(ip_mesh), std::move(i_layers), nullopt);
 }
 
-std::shared_ptr<LineSegmentSourceHedgehog> LineSegmentSourceHedgehog::Create(std::shared_ptr<FaceVertexMesh const> ip_mesh,
-                                                                             TIRenderLayerContainer i_layers)
+std::shared_ptr<LineSegmentSourceHedgehog>
+LineSegmentSourceHedgehog::Create(std::shared_ptr<FaceVertexMesh const> ip_mesh, TIRenderLayerContainer i_layers)
 {
     CheckedMesh(ip_mesh, "No mesh data passed to geometry source.");
     return std::make_shared<LineSegmentSourceHedgehog>(std::move(ip_mesh), nullopt, std::move(i_layers));
@@ -64,8 +63,9 @@ Rect<float, 3> LineSegmentSourceHedgehog::GetBounds() const
                           bounds.GetExtent() + Vector<float, 3>(2.0f, 2.0f, 2.0f));
 }
 
-GeometryLoadingProgress LineSegmentSourceHedgehog::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
-                                                               GeometrySink const& i_sink) const
+GeometryLoadingProgress
+LineSegmentSourceHedgehog::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
+                                       GeometrySink const& i_sink) const
 {
     Flags<VertexAttribute> const requested = i_sink.GetRequestedVertexAttributes();
     if (!IsSubset(requested, GetAvailableVertexData()))
@@ -96,8 +96,8 @@ GeometryLoadingProgress LineSegmentSourceHedgehog::GetGeometry(std::unique_ptr<I
             point = mp_mesh->GetPoint(primitive);
             normal = m_vertexLayers->GetNormalLayer()->GetValueAt(primitive);
         }
-        Polyline<float, 3> const spike(std::make_shared<PolylineData<float, 3> const>(
-            std::vector<Point<float, 3>>{point, point + normal}, false));
+        Polyline<float, 3> const spike(
+            std::make_shared<PolylineData<float, 3> const>(std::vector<Point<float, 3>>{point, point + normal}, false));
         IndexedGeometryWriter::WriteSegmentVertexData(requested, spike, 0, 1, up, outputs);
     }
     progress.count = std::max(end, start);

@@ -45,8 +45,9 @@ Rect<float, 3> LineStripSourcePolyline3f::GetBounds() const
     return bounds;
 }
 
-GeometryLoadingProgress LineStripSourcePolyline3f::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
-                                                               GeometrySink const& i_sink) const
+GeometryLoadingProgress
+LineStripSourcePolyline3f::GetGeometry(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress,
+                                       GeometrySink const& i_sink) const
 {
     Flags<VertexAttribute> const requested = i_sink.GetRequestedVertexAttributes();
     if (!IsSubset(requested, GetAvailableVertexData()))

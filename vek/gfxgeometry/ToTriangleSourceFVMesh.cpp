@@ -15,8 +15,8 @@ std::shared_ptr<TriangleSourceFVMesh> ToTriangleSourceFVMesh(STLLoader const& i_
     switch (i_normals) {
     case AngleWeighted:
     case Average: {
-        VIRenderLayerContainer layers = CreateRenderData(i_normals == AngleWeighted ? CalculateAngleWeightedNormals(mesh)
-                                                                                    : CalculateAverageNormals(mesh));
+        VIRenderLayerContainer layers = CreateRenderData(
+            i_normals == AngleWeighted ? CalculateAngleWeightedNormals(mesh) : CalculateAverageNormals(mesh));
         return TriangleSourceFVMesh::Create(std::make_shared<FaceVertexMesh>(std::move(mesh)), std::move(layers));
     }
     case Flat: {

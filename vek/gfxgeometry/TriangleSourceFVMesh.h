@@ -65,7 +65,8 @@ protected:
 private:
     using VertexTriangles = TIndexedLayer<std::vector<std::uint32_t>>;
 
-    TriangleRegionGrowProgress& GetOrCreateProgress(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress) const;
+    TriangleRegionGrowProgress&
+    GetOrCreateProgress(std::unique_ptr<IInternalGeometryLoadingProgress>& io_progress) const;
     void CheckLayers(Flags<VertexAttribute> i_requested, bool i_cornerLayers) const;
 
     std::shared_ptr<FaceVertexMesh> mp_mesh;

@@ -19,8 +19,7 @@ namespace Isosurfacing {
 
 namespace {
 
-using EmptyDataCalculator =
-    octree::PredefinedNodeDataCalculator<QEFVertexSlot, QEFEdgeSlot, QEFFaceSlot, QEFCubeSlot>;
+using EmptyDataCalculator = octree::PredefinedNodeDataCalculator<QEFVertexSlot, QEFEdgeSlot, QEFFaceSlot, QEFCubeSlot>;
 
 // Addresses of the layer's cells count from the root cell, which is one level below the layer's tree root.
 constexpr std::size_t maximumDepth = 30;

@@ -25,9 +25,8 @@ using QEFCriterion = octree::ISubdivisionCriterion<octree::Stepper<octree::Node<
 // A plain octree of QEF records over the region (the surface's bounding box without one), mapped onto the unit
 // cube, split wherever the criterion asks. Throws std::invalid_argument for an empty region and a tolerance not
 // above 0.
-VEKISOSURFACING_EXPORT octree::Node<QEFData> CreateQEFOctree(const ImplicitSurface& i_surface,
-                                                             const QEFCriterion& i_criterion,
-                                                             double i_vertex_tolerance);
+VEKISOSURFACING_EXPORT octree::Node<QEFData>
+CreateQEFOctree(const ImplicitSurface& i_surface, const QEFCriterion& i_criterion, double i_vertex_tolerance);
 VEKISOSURFACING_EXPORT octree::Node<QEFData> CreateQEFOctree(const ImplicitSurface& i_surface,
                                                              const Rect<double, 3>& i_region,
                                                              const QEFCriterion& i_criterion,
@@ -38,8 +37,8 @@ VEKISOSURFACING_EXPORT octree::Node<QEFData> CreateQEFOctree(const ImplicitSurfa
 // Surface and seed point are in unit-cube coordinates. Throws std::invalid_argument for a negative or NaN
 // tolerance and a depth above 30, before anything is built.
 VEKISOSURFACING_EXPORT QEFOctreeElementLayer CreateQEFOctree(const ImplicitSurface& i_surface,
-                                                             const Point<double, 3>& i_seed_point,
-                                                             std::size_t i_depth, double i_vertex_tolerance);
+                                                             const Point<double, 3>& i_seed_point, std::size_t i_depth,
+                                                             double i_vertex_tolerance);
 
 } // namespace Isosurfacing
 } // namespace vek

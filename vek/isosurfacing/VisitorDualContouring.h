@@ -134,8 +134,7 @@ public:
             }
             const std::size_t finer = levelK > levelN ? k : n;
             const std::size_t coarser = finer == k ? n : k;
-            const CubeElementIds::Face face =
-                dc_helpers::CalculateCommonFace(i_positions[finer], i_positions[coarser]);
+            const CubeElementIds::Face face = dc_helpers::CalculateCommonFace(i_positions[finer], i_positions[coarser]);
             const Rect<double, 3> box = dc_helpers::CellBox(GetCellIndexStack(i_cells[finer]));
             const CubeVertexIterable<CubeElementIds::Face> corners(face);
             const Point<double, 3> first = dc_helpers::CornerPoint(box, corners[0]);
@@ -155,8 +154,7 @@ public:
         const Segment<double, 3> edgeSegment = dc_helpers::CellBox(GetCellIndexStack(i_deepest)).GetEdge(i_edge);
         for (const std::size_t s : {start, 1 - start}) {
             if (TestTriangleStrip_(i_points, s, edgeSegment)) {
-                mp_container->AddTriangleStrip(
-                    {i_points[s], i_points[s + 1], i_points[(s + 3) % 4], i_points[s + 2]});
+                mp_container->AddTriangleStrip({i_points[s], i_points[s + 1], i_points[(s + 3) % 4], i_points[s + 2]});
                 return;
             }
         }

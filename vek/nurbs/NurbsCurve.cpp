@@ -135,7 +135,8 @@ vek::PolylineCurveLength<double> NurbsCurve::CalculateApproximatingPolyline(doub
         const double middle = (previousT + t) * 0.5;
         const vek::Point<double, 3> middlePoint = EvaluatePosition(middle);
         double along = 0.0;
-        const double distance = std::sqrt(DistanceSquared(middlePoint, Segment<double, 3>(previousPoint, point), along));
+        const double distance =
+            std::sqrt(DistanceSquared(middlePoint, Segment<double, 3>(previousPoint, point), along));
         if (distance > i_tolerance) {
             pending.push_back(middle);
             continue;

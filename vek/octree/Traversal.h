@@ -23,9 +23,8 @@ using V = CubeElementIds::Vertex;
 
 // Per axis (x, y, z): the cell pairs across the faces normal to it and the cell quadruples around the edges along
 // it, in Z order over the two other axes (axis + 1 first).
-constexpr std::uint32_t facePairs[3][4][2] = {{{0, 1}, {2, 3}, {4, 5}, {6, 7}},
-                                              {{0, 2}, {4, 6}, {1, 3}, {5, 7}},
-                                              {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+constexpr std::uint32_t facePairs[3][4][2] = {
+    {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, {{0, 2}, {4, 6}, {1, 3}, {5, 7}}, {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
 constexpr std::uint32_t edgeQuadruples[3][2][4] = {
     {{0, 2, 4, 6}, {1, 3, 5, 7}}, {{0, 4, 1, 5}, {2, 6, 3, 7}}, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
 

@@ -12,8 +12,8 @@ const char* const Format = "FragmentBased:1";
 
 } // namespace
 
-std::shared_ptr<FragmentBasedProjectRevisionStore> FragmentBasedProjectRevisionStore::Create(
-    std::shared_ptr<FragmentStore> ip_fragments)
+std::shared_ptr<FragmentBasedProjectRevisionStore>
+FragmentBasedProjectRevisionStore::Create(std::shared_ptr<FragmentStore> ip_fragments)
 {
     return std::make_shared<FragmentBasedProjectRevisionStore>(std::move(ip_fragments));
 }

@@ -9,8 +9,7 @@ const char* const NoLongerAcceptsContent = "Fragment builder (no longer) accepts
 
 } // namespace
 
-FragmentBuilder::FragmentBuilder(FragmentOutputStream i_contentStream, BakeFunction i_bake,
-                                 DiscardFunction i_discard)
+FragmentBuilder::FragmentBuilder(FragmentOutputStream i_contentStream, BakeFunction i_bake, DiscardFunction i_discard)
     : m_bake(std::move(i_bake)), m_discard(std::move(i_discard))
 {
     if (i_contentStream.rdstate() != std::ios::goodbit) {

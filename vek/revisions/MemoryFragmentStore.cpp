@@ -18,8 +18,7 @@ std::shared_ptr<MemoryFragmentStore> MemoryFragmentStore::Create(const MemoryFra
 }
 
 MemoryFragmentStore::MemoryFragmentStore(const MemoryFragmentStore& i_other)
-    : FragmentStore(), m_fragments(i_other.m_fragments), m_blobs(i_other.m_blobs),
-      m_properties(i_other.m_properties)
+    : FragmentStore(), m_fragments(i_other.m_fragments), m_blobs(i_other.m_blobs), m_properties(i_other.m_properties)
 {
 }
 

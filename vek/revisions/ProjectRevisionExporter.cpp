@@ -58,8 +58,8 @@ void ProjectRevisionExporter::AddBaseRevisions(const ProjectRevisionChain& i_cha
 void ProjectRevisionExporter::AddRevisions(const ProjectRevisionChain& i_chain)
 {
     const ProjectRevision& first = i_chain.GetFirst();
-    const bool anchored = m_knownIds.count(first.GetId()) > 0 ||
-                          (first.GetParentId() && m_knownIds.count(*first.GetParentId()) > 0);
+    const bool anchored =
+        m_knownIds.count(first.GetId()) > 0 || (first.GetParentId() && m_knownIds.count(*first.GetParentId()) > 0);
     if (!anchored) {
         throw std::invalid_argument("First element of revision sequence or its parent must have been added already.");
     }

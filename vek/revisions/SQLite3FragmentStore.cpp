@@ -86,8 +86,7 @@ void RemoveQuietly(const std::string& i_path)
 
 SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
                                            const EncryptionKey& i_key, OpenMode i_mode)
-    : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory)),
-      m_key(i_key)
+    : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory)), m_key(i_key)
 {
     OpenDatabase(i_mode);
 }
@@ -207,12 +206,13 @@ std::string SQLite3FragmentStore::GetProperty(const std::string& i_key, const st
 
 void SQLite3FragmentStore::SetProperty(const std::string& i_key, const std::string& i_value)
 {
-    CheckResult(PrepareAndStep(m_db, "INSERT OR REPLACE INTO Property(key, value) VALUES(?1, ?2);",
-                               [&](SQLite3Statement& io_statement) {
-                                   BindText(io_statement, 1, i_key);
-                                   BindText(io_statement, 2, i_value);
-                               },
-                               nullptr),
+    CheckResult(PrepareAndStep(
+                    m_db, "INSERT OR REPLACE INTO Property(key, value) VALUES(?1, ?2);",
+                    [&](SQLite3Statement& io_statement) {
+                        BindText(io_statement, 1, i_key);
+                        BindText(io_statement, 2, i_value);
+                    },
+                    nullptr),
                 "Failed to set property value.", SQLITE_DONE);
 }
 
@@ -222,12 +222,13 @@ bool SQLite3FragmentStore::InitProperty(const std::string& i_key, const std::str
     if (GetProperty(i_key, sentinel) != sentinel) {
         return false;
     }
-    const int result = PrepareAndStep(m_db, "INSERT OR FAIL INTO Property VALUES(?1, ?2);",
-                                      [&](SQLite3Statement& io_statement) {
-                                          BindText(io_statement, 1, i_key);
-                                          BindText(io_statement, 2, i_value);
-                                      },
-                                      nullptr);
+    const int result = PrepareAndStep(
+        m_db, "INSERT OR FAIL INTO Property VALUES(?1, ?2);",
+        [&](SQLite3Statement& io_statement) {
+            BindText(io_statement, 1, i_key);
+            BindText(io_statement, 2, i_value);
+        },
+        nullptr);
     if (result == SQLITE_CONSTRAINT) {
         return false;
     }
@@ -364,12 +365,13 @@ void SQLite3FragmentStore::InsertBlob(const Sha256Hash& i_contentHash, std::int6
     if (i_length > std::numeric_limits<std::int32_t>::max()) {
         throw std::runtime_error("Fragment content too long for the database.");
     }
-    CheckResult(PrepareAndStep(m_db, "INSERT INTO Blob(id, data) VALUES(?1, ?2)",
-                               [&](SQLite3Statement& io_statement) {
-                                   BindId(io_statement, 1, i_contentHash);
-                                   internal::BindZeroBlob(io_statement, 2, static_cast<std::int32_t>(i_length));
-                               },
-                               nullptr),
+    CheckResult(PrepareAndStep(
+                    m_db, "INSERT INTO Blob(id, data) VALUES(?1, ?2)",
+                    [&](SQLite3Statement& io_statement) {
+                        BindId(io_statement, 1, i_contentHash);
+                        internal::BindZeroBlob(io_statement, 2, static_cast<std::int32_t>(i_length));
+                    },
+                    nullptr),
                 "Failed to insert blob.", SQLITE_DONE);
     if (i_length == 0) {
         return;
@@ -380,8 +382,8 @@ void SQLite3FragmentStore::InsertBlob(const Sha256Hash& i_contentHash, std::int6
         throw std::runtime_error("Error copying blob data to database.");
     }
     using WriterBuffer = DelegatingOutputStreamBuffer<internal::SQLite3BlobSequentialWriter>;
-    auto buffer = std::make_unique<WriterBuffer>(
-        internal::SQLite3BlobSequentialWriter(m_db, "main", "Blob", "data", *row));
+    auto buffer =
+        std::make_unique<WriterBuffer>(internal::SQLite3BlobSequentialWriter(m_db, "main", "Blob", "data", *row));
     WriterBuffer* writer = buffer.get();
     FragmentOutputStream output(std::move(buffer));
     output << io_input.rdbuf();
@@ -397,15 +399,15 @@ void SQLite3FragmentStore::InsertFragment(const FragmentId& i_id, const Fragment
     if (HasFragmentWithId(i_id)) {
         return;
     }
-    CheckResult(PrepareAndStep(m_db,
-                               "INSERT INTO Fragment(id, mime_type, content_length, blob_id) VALUES (?1, ?2, ?3, ?4)",
-                               [&](SQLite3Statement& io_statement) {
-                                   BindId(io_statement, 1, i_id.GetHash());
-                                   BindText(io_statement, 2, i_info.GetMimeType());
-                                   BindInt(io_statement, 3, i_info.GetContentLength());
-                                   BindId(io_statement, 4, i_info.GetContentHash());
-                               },
-                               nullptr),
+    CheckResult(PrepareAndStep(
+                    m_db, "INSERT INTO Fragment(id, mime_type, content_length, blob_id) VALUES (?1, ?2, ?3, ?4)",
+                    [&](SQLite3Statement& io_statement) {
+                        BindId(io_statement, 1, i_id.GetHash());
+                        BindText(io_statement, 2, i_info.GetMimeType());
+                        BindInt(io_statement, 3, i_info.GetContentLength());
+                        BindId(io_statement, 4, i_info.GetContentHash());
+                    },
+                    nullptr),
                 "Failed to insert fragment.", SQLITE_DONE);
 }
 

@@ -93,24 +93,8 @@ protected:
         }
     }
 
-    bool open(const QString& path)
-    {
-        QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
-        if (!shell.documentController().openDocumentFromFile(path))
-            return false;
-        return TestSupport::runEventLoopUntil(
-                   [&] { return !finished.isEmpty() && !shell.documentController().isOperating(); }, 60000) &&
-               shell.document().isOpened();
-    }
-    bool close()
-    {
-        QSignalSpy finished(&shell.documentController(), &ShellUi::DocumentController::operationFinished);
-        if (!shell.documentController().closeDocument())
-            return false;
-        return TestSupport::runEventLoopUntil(
-                   [&] { return !finished.isEmpty() && !shell.documentController().isOperating(); }, 60000) &&
-               !shell.document().isOpened();
-    }
+    bool open(const QString& path) { return shell.openDocument(path); }
+    bool close() { return shell.closeDocument(); }
 
     SidePanelGroupWidget* collisionsGroup() const
     {

@@ -15,10 +15,10 @@ Core::Initializer& initializer()
 
 const auto order_option = Core::CommandLineParser::declareOption(
     initializer(), {"o", "order"}, {"ORDERID", ""}, {"Set order to open.", "Format: --order <ORDERID>"}, true);
-const auto link_option = Core::CommandLineParser::declareOption(initializer(), {"l", "link"}, {"URL", "none"},
-                                                                {"Set link."}, true);
-const auto quiet_option = Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""},
-                                                                 {"Say less."}, false);
+const auto link_option =
+    Core::CommandLineParser::declareOption(initializer(), {"l", "link"}, {"URL", "none"}, {"Set link."}, true);
+const auto quiet_option =
+    Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""}, {"Say less."}, false);
 
 // Never registered: its value is masked all the same.
 const auto password_option = Core::CommandLineParser::declareOption(initializer(), {"p", "password"}, {"PASSWORD", ""},
@@ -58,10 +58,10 @@ TEST(CommandLineParser, FindsOptionsWithTheirPositionsAndValues)
         {{}, false, -1, -1, ""},
         {{"--order", "123"}, true, 0, 2, "123"},
         {{"-q", "-o", "123", "rest"}, true, 1, 3, "123"},
-        {{"-o", "1", "--order", "2"}, true, 2, 4, "2"},       // the last one wins
-        {{"-o"}, true, 0, 1, ""},                             // missing value: the default
-        {{"-l", "-o", "9"}, false, -1, -1, ""},               // "-o" is the link's value here
-        {{"order", "123"}, false, -1, -1, ""},                // a name without its dashes is no option
+        {{"-o", "1", "--order", "2"}, true, 2, 4, "2"}, // the last one wins
+        {{"-o"}, true, 0, 1, ""},                       // missing value: the default
+        {{"-l", "-o", "9"}, false, -1, -1, ""},         // "-o" is the link's value here
+        {{"order", "123"}, false, -1, -1, ""},          // a name without its dashes is no option
         {{"-q", "--order=5"}, false, -1, -1, ""},
     };
     for (const Case& c : cases) {

@@ -92,8 +92,8 @@ TEST_F(FlavourLoaderTest, StartsModulesInOrderAndStopsThemInReverse)
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return outcome.has_value(); }));
     EXPECT_TRUE(*outcome);
     EXPECT_GT(signalLoopLevel, 0) << "the signal arrives inside a running event loop";
-    EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B finished", "C start",
-                                           "C finished", "flavour start true", "completed"}));
+    EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B finished", "C start", "C finished",
+                                           "flavour start true", "completed"}));
     EXPECT_FALSE(loader->isLoading());
     EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestFlavour");
     EXPECT_EQ(loader->getArguments(), (QStringList{"--flavour", "CoreTestFlavour"}));
@@ -111,8 +111,8 @@ TEST_F(FlavourLoaderTest, ReloadRestartsSharedModulesAndStopsTheOthers)
     journal.events.clear();
 
     ASSERT_EQ(load({"-f", "CoreTestOtherFlavour"}), std::optional<bool>(true));
-    EXPECT_EQ(journal.events, (QStringList{"flavour stop", "C stop", "B stop", "A restart", "A finished",
-                                           "D start", "D finished", "other flavour start true", "completed"}));
+    EXPECT_EQ(journal.events, (QStringList{"flavour stop", "C stop", "B stop", "A restart", "A finished", "D start",
+                                           "D finished", "other flavour start true", "completed"}));
     EXPECT_EQ(loader->getCurrentFlavourName(), "CoreTestOtherFlavour");
 
     journal.events.clear();
@@ -125,8 +125,8 @@ TEST_F(FlavourLoaderTest, ModuleFailureEndsLoadingWithFailure)
     journal.setProperty("failingModule", "B");
     createLoader();
     EXPECT_EQ(load({"--flavour", "CoreTestFlavour"}), std::optional<bool>(false));
-    EXPECT_EQ(journal.events, (QStringList{"A start", "A finished", "B start", "B failed", "flavour start false",
-                                           "failed"}));
+    EXPECT_EQ(journal.events,
+              (QStringList{"A start", "A finished", "B start", "B failed", "flavour start false", "failed"}));
     EXPECT_GT(signalLoopLevel, 0);
 
     journal.events.clear();
@@ -136,8 +136,7 @@ TEST_F(FlavourLoaderTest, ModuleFailureEndsLoadingWithFailure)
 
 TEST_F(FlavourLoaderTest, RefusedOrUnknownFlavourLoadsNothing)
 {
-    const QStringList names = {"../CoreTestFlavour", "CoreTest Flavour", "CoreTestFlavour2", "/tmp/x",
-                               "Unknown", ""};
+    const QStringList names = {"../CoreTestFlavour", "CoreTest Flavour", "CoreTestFlavour2", "/tmp/x", "Unknown", ""};
     createLoader();
     for (const QString& name : names) {
         journal.events.clear();

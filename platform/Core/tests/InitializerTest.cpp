@@ -12,8 +12,7 @@ struct FailureStopTag;
 struct FailureContinueTag;
 struct LateTag;
 
-template <class Tag>
-Core::Initializer& withThreePairs(QStringList& io_log, int i_failing = 0)
+template <class Tag> Core::Initializer& withThreePairs(QStringList& io_log, int i_failing = 0)
 {
     Core::Initializer& initializer = Core::getInitializer<Tag>();
     for (int i = 1; i <= 3; ++i)

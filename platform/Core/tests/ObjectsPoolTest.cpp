@@ -1,5 +1,5 @@
-#include "Core/Memory.h"
 #include "Core/ObjectsPool.h"
+#include "Core/Memory.h"
 
 #include <QPointer>
 
@@ -20,11 +20,7 @@ class Configured : public QObject
 
 public:
     Configured() = default;
-    Configured(const QString& name, int number)
-        : name(name)
-        , number(number)
-    {
-    }
+    Configured(const QString& name, int number) : name(name), number(number) {}
 
     QString name;
     int number = 0;

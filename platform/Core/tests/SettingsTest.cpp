@@ -1,6 +1,6 @@
+#include "Core/Settings.h"
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
-#include "Core/Settings.h"
 
 #include "testsupport/TempDir.h"
 
@@ -16,8 +16,7 @@ namespace {
 class SettingsFile
 {
 public:
-    SettingsFile()
-        : m_path(QString::fromStdString(m_dir.file("settings.ini").string()))
+    SettingsFile() : m_path(QString::fromStdString(m_dir.file("settings.ini").string()))
     {
         Core::Settings::getInstance().setFilePath(m_path);
     }
@@ -53,8 +52,7 @@ TEST(Settings, ValuesSurviveReopeningTheFile)
 TEST(Settings, MissingKeyGivesTheDefault)
 {
     SettingsFile file;
-    EXPECT_EQ(Core::Settings::getInstance().getValue("Ordering", "SynchronizationTimeout", 43200).toLongLong(),
-              43200);
+    EXPECT_EQ(Core::Settings::getInstance().getValue("Ordering", "SynchronizationTimeout", 43200).toLongLong(), 43200);
     EXPECT_FALSE(Core::Settings::getInstance().getValue("Ordering", "SynchronizationTime").isValid());
 }
 

@@ -1,7 +1,7 @@
+#include "Core/Translations.h"
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
-#include "Core/Translations.h"
 
 #include "testsupport/TempDir.h"
 

@@ -1,5 +1,5 @@
-#include "Logger/Log.h"
 #include "Logger/Logger.h"
+#include "Logger/Log.h"
 
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
@@ -34,8 +34,7 @@ void touch(const QString& i_path, int i_daysAgo)
 {
     QFile file(i_path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-i_daysAgo),
-                                 QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-i_daysAgo), QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -53,7 +52,10 @@ TEST(Logger, StartWritesLinesWithPrefixSourceAndLevelIntoNewFolder)
     ASSERT_FALSE(file.isEmpty());
     const std::string content = readAll(file);
     EXPECT_NE(content.find("INFO"), std::string::npos);
-    EXPECT_NE(content.find("LoggerTest: hello 42 wide Gr\xc3\xb6\xc3\x9f" "e"), std::string::npos) << content;
+    EXPECT_NE(content.find("LoggerTest: hello 42 wide Gr\xc3\xb6\xc3\x9f"
+                           "e"),
+              std::string::npos)
+        << content;
     EXPECT_NE(content.find("LoggerTest.cpp"), std::string::npos) << content;
     EXPECT_EQ(content.find("below the level"), std::string::npos) << content;
 }

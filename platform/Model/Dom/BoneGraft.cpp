@@ -35,7 +35,8 @@ public:
 } // namespace
 
 template <>
-std::shared_ptr<ISurfaceDataProvider> createSurfaceDataProvider<vantorel::BoneGraft>(std::shared_ptr<vantorel::BoneGraft> data)
+std::shared_ptr<ISurfaceDataProvider>
+createSurfaceDataProvider<vantorel::BoneGraft>(std::shared_ptr<vantorel::BoneGraft> data)
 {
     return std::make_shared<BoneGraftDataProvider>(std::move(data));
 }

@@ -34,9 +34,9 @@ std::string DistanceMeasurement::makeNewName()
     const int placeholder = pattern.indexOf(QStringLiteral("%1"));
     const Document* document = Core::ObjectsPool::getInstance().find<Document>(false);
     if (document && placeholder >= 0) {
-        const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(pattern.left(placeholder)) +
-                                          QStringLiteral("(\\d+)") +
-                                          QRegularExpression::escape(pattern.mid(placeholder + 2)) + QStringLiteral("$"));
+        const QRegularExpression numbered(
+            QStringLiteral("^") + QRegularExpression::escape(pattern.left(placeholder)) + QStringLiteral("(\\d+)") +
+            QRegularExpression::escape(pattern.mid(placeholder + 2)) + QStringLiteral("$"));
         for (const std::shared_ptr<Item>& item : document->getIndex()) {
             const auto* measurement = qobject_cast<const DistanceMeasurement*>(item.get());
             if (!measurement)

@@ -9,7 +9,7 @@ namespace Dom {
 namespace {
 
 std::shared_ptr<vantorel::DistanceMeasurement2d>& named(std::shared_ptr<vantorel::DistanceMeasurement2d>& data,
-                                                       std::string (*makeName)())
+                                                        std::string (*makeName)())
 {
     const bool isNew = !data || data->Id.GetValue().empty();
     Internal::prepare(data);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/DistanceMeasurement.h"
 #include "Model/Dom/PointOnSlice.h"
+#include "ModelExport.h"
 #include "ProjectSchema/DistanceMeasurement2d.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/DistanceMeasurement.h"
 #include "Model/Dom/PointOnObject.h"
+#include "ModelExport.h"
 #include "ProjectSchema/DistanceMeasurement3d.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Screw.h"
+#include "ModelExport.h"
 #include "ProjectSchema/Implant.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/IObjectDataProvider.h"
 #include "Model/Item.h"
+#include "ModelExport.h"
 
 #include <QColor>
 #include <QObject>

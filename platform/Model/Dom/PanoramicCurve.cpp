@@ -24,8 +24,8 @@ std::shared_ptr<const vek::PolylineCurveLength<double>> makeCurve(const vantorel
 } // namespace
 
 PanoramicCurve::PanoramicCurve(std::shared_ptr<vantorel::PanoramicCurve> data)
-    : Object(std::make_shared<ObjectDataProvider<vantorel::PanoramicCurve>>(Internal::prepare(data))),
-      m_data(data), m_curve(makeCurve(*m_data))
+    : Object(std::make_shared<ObjectDataProvider<vantorel::PanoramicCurve>>(Internal::prepare(data))), m_data(data),
+      m_curve(makeCurve(*m_data))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Item.h"
+#include "ModelExport.h"
 #include "ProjectSchema/Patient.h"
 
 #include <QObject>

@@ -36,8 +36,8 @@ bool Scan::setActiveImages(const std::vector<std::shared_ptr<vek::IBitmapSource>
         LOGGER_WARN("Scan", "refusing a null slice.");
         return false;
     }
-    const double spacing = bitmaps.size() > 1 ? std::abs(positions[1] - positions[0])
-                                              : m_data->ScannerConfiguration.SliceThickness;
+    const double spacing =
+        bitmaps.size() > 1 ? std::abs(positions[1] - positions[0]) : m_data->ScannerConfiguration.SliceThickness;
     const vek::Size<double, 3> voxelSize(m_data->PixelSize[0], m_data->PixelSize[1], spacing);
     std::shared_ptr<vek::IRegularImageBlock> block;
     try {

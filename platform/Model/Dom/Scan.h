@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Item.h"
+#include "ModelExport.h"
 #include "ProjectSchema/Scan.h"
 #include "vek/bitmap/IBitmapSource.h"
 #include "vek/imaging/IRegularImageBlock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Surface.h"
+#include "ModelExport.h"
 #include "ProjectSchema/ImplantLibraryModel.h"
 #include "ProjectSchema/ScrewParametricModel.h"
 #include "vek/math3d/Point.h"

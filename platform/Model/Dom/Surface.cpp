@@ -42,7 +42,8 @@ vek::Rect<float, 3> unite(const vek::Rect<float, 3>& a, const vek::Rect<float, 3
     vek::Vector<float, 3> extent;
     for (std::size_t axis = 0; axis < 3; ++axis) {
         lower[axis] = std::min(a.GetOrigin()[axis], b.GetOrigin()[axis]);
-        const float upper = std::max(a.GetOrigin()[axis] + a.GetExtent()[axis], b.GetOrigin()[axis] + b.GetExtent()[axis]);
+        const float upper =
+            std::max(a.GetOrigin()[axis] + a.GetExtent()[axis], b.GetOrigin()[axis] + b.GetExtent()[axis]);
         extent[axis] = upper - lower[axis];
     }
     return vek::Rect<float, 3>(lower, extent);
@@ -58,7 +59,8 @@ Surface::GeometrySources makeRenderSources(const Surface::Meshes& meshes, const 
     for (std::size_t index = 0; index < meshes.size(); ++index) {
         std::shared_ptr<vek::ILayer3Vector3f> layer = normals[index];
         if (!layer || layer->GetSize() != meshes[index]->GetNumTriangles())
-            layer = std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], kCreaseAngle));
+            layer =
+                std::shared_ptr<vek::ILayer3Vector3f>(vek::CalculateHeuristicSharpEdges(*meshes[index], kCreaseAngle));
         sources.push_back(vek::TriangleSourceFVMesh::Create(meshes[index], vek::CreateRenderData(std::move(layer))));
     }
     return sources;

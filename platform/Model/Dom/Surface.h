@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/ISurfaceDataProvider.h"
 #include "Model/Dom/Object.h"
+#include "ModelExport.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/ILayer3Vector3f.h"
 #include "vek/math3d/Matrix.h"

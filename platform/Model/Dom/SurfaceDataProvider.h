@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/ISurfaceDataProvider.h"
 #include "Model/Dom/ObjectDataProvider.h"
+#include "ModelExport.h"
 
 #include <cstddef>
 #include <memory>

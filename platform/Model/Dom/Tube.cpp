@@ -9,7 +9,8 @@
 namespace Model {
 namespace Dom {
 
-Tube::Tube(std::shared_ptr<vantorel::Tube> data) : Surface(createSurfaceDataProvider(Internal::prepare(data))), m_data(data)
+Tube::Tube(std::shared_ptr<vantorel::Tube> data)
+    : Surface(createSurfaceDataProvider(Internal::prepare(data))), m_data(data)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Surface.h"
+#include "ModelExport.h"
 #include "ProjectSchema/UntypedSurface.h"
 
 #include <QObject>

@@ -48,7 +48,8 @@ void VantorelGuide::addTube(const std::shared_ptr<Tube>& tube)
 {
     const vantorel::Uuid id = tube->getId();
     std::lock_guard<std::mutex> lock(dataMutex());
-    if (std::any_of(m_tubes.begin(), m_tubes.end(), [&](const TubeEntry& entry) { return entry.address == tube.get(); }))
+    if (std::any_of(m_tubes.begin(), m_tubes.end(),
+                    [&](const TubeEntry& entry) { return entry.address == tube.get(); }))
         return;
     m_tubes.push_back(TubeEntry{id, tube, tube.get()});
     const std::vector<vantorel::Uuid>& order = m_data->TubeIds;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Selection/SelectionService.h"
+#include "ModelExport.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModelExport.h"
 #include "Model/Dom/Object.h"
 #include "Model/Selection/SelectionIndex.h"
+#include "ModelExport.h"
 
 #include <QObject>
 

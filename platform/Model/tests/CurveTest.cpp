@@ -85,10 +85,16 @@ TEST(PanoramicCurve, PositionOnACircularCurveFollowsTheArc)
             EXPECT_NEAR(Model::Dom::Screw::calculatePositionOnCurve(curve, point), expectedAt(angle), 0.1)
                 << "angle " << angle << ", radius " << radius;
         }
-        EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(curve, Point(26.0 * std::cos(angle), 26.0 * std::sin(angle), 5.0)), 0.0);
+        EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(
+                      curve, Point(26.0 * std::cos(angle), 26.0 * std::sin(angle), 5.0)),
+                  0.0);
     }
-    EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(curve, Point(20.0 * std::cos(-0.1), 20.0 * std::sin(-0.1), 5.0)), 0.0);
-    EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(curve, Point(20.0 * std::cos(pi + 0.1), 20.0 * std::sin(pi + 0.1), 5.0)), 0.0);
+    EXPECT_LT(
+        Model::Dom::Screw::calculatePositionOnCurve(curve, Point(20.0 * std::cos(-0.1), 20.0 * std::sin(-0.1), 5.0)),
+        0.0);
+    EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(
+                  curve, Point(20.0 * std::cos(pi + 0.1), 20.0 * std::sin(pi + 0.1), 5.0)),
+              0.0);
     const double middleOf90 = 90.5 * pi / 180.0;
     EXPECT_EQ(curve->findSegment(Point(21.0 * std::cos(middleOf90), 21.0 * std::sin(middleOf90), 5.0)), 90);
 }
@@ -109,7 +115,8 @@ TEST(PanoramicCurve, HasNoCurveWithoutTwoPointsOrWithoutLength)
     EXPECT_EQ(makeCurve({Point(1, 2, 3), Point(1, 2, 3)})->getCurve(), nullptr);
     const auto none = makeCurve({});
     EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(none, Point(0, 0, 0)), 0.0);
-    EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(std::shared_ptr<const Model::Dom::PanoramicCurve>(), Point()), 0.0);
+    EXPECT_LT(Model::Dom::Screw::calculatePositionOnCurve(std::shared_ptr<const Model::Dom::PanoramicCurve>(), Point()),
+              0.0);
     EXPECT_EQ(none->findSegment(Point()), -1);
     EXPECT_EQ(none->getNormal(1.0), Vector());
     ASSERT_NE(makeCurve({Point(1, 2, 3), Point(1, 3, 3)})->getCurve(), nullptr);

@@ -1,8 +1,8 @@
+#include "Model/Index.h"
+#include "Model/DocumentIndex.h"
 #include "Model/Dom/FixationScrew.h"
 #include "Model/Dom/Implant.h"
 #include "Model/Dom/Nerve.h"
-#include "Model/DocumentIndex.h"
-#include "Model/Index.h"
 #include "Model/ObjectIndex.h"
 
 #include <gmock/gmock.h>

@@ -107,8 +107,8 @@ TEST(Revision, AnItemStaysModifiedUntilSavedEvenWhenUndoBringsTheNumberBack)
 {
     // Saved at 7; undo twice (6, then 5), redo once (6), a new edit (7 again, other content).
     const std::vector<RevisionStep> steps = {
-        {RevisionStep::Set, 7, true},  {RevisionStep::Save, 0, false}, {RevisionStep::Set, 6, true},
-        {RevisionStep::Set, 5, true},  {RevisionStep::Set, 6, true},   {RevisionStep::Set, 7, true},
+        {RevisionStep::Set, 7, true},   {RevisionStep::Save, 0, false}, {RevisionStep::Set, 6, true},
+        {RevisionStep::Set, 5, true},   {RevisionStep::Set, 6, true},   {RevisionStep::Set, 7, true},
         {RevisionStep::Save, 0, false}, {RevisionStep::Mark, 0, true},  {RevisionStep::Save, 0, false},
     };
     Model::Dom::Nerve nerve(nullptr);

@@ -49,9 +49,9 @@ TEST(Scan, AStackRunningAgainstItsAxisStartsAtItsLastSlice)
 {
     auto data = std::make_shared<vantorel::Scan>();
     data->PixelSize = vek::Size<double, 2>(0.25, 0.5);
-    data->Orientation = vek::VolumeOrientation(vek::OrientedAxis3D(vek::Axis3D::X, false),
-                                               vek::OrientedAxis3D(vek::Axis3D::Y, false),
-                                               vek::OrientedAxis3D(vek::Axis3D::Z, true));
+    data->Orientation =
+        vek::VolumeOrientation(vek::OrientedAxis3D(vek::Axis3D::X, false), vek::OrientedAxis3D(vek::Axis3D::Y, false),
+                               vek::OrientedAxis3D(vek::Axis3D::Z, true));
     const auto scan = std::make_shared<Model::Dom::Scan>(data);
     ASSERT_TRUE(scan->setActiveImages({makeSlice(10), makeSlice(20), makeSlice(30)}, {13.0, 11.5, 10.0}));
     EXPECT_EQ(scan->getImageBlock()->GetValueAt(vek::Point<unsigned long, 3>(0, 0, 0)), 30.0);

@@ -94,8 +94,8 @@ protected:
     {
         space->setScrew(implant);
         abutment->setImplant(implant);
-        for (const std::shared_ptr<Object>& object : {std::shared_ptr<Object>(implant), std::shared_ptr<Object>(space),
-                                                      std::shared_ptr<Object>(abutment)})
+        for (const std::shared_ptr<Object>& object :
+             {std::shared_ptr<Object>(implant), std::shared_ptr<Object>(space), std::shared_ptr<Object>(abutment)})
             document.getIndex().add(object);
     }
 
@@ -126,9 +126,8 @@ TEST_F(Visibility, PartsOfAScrewFollowItsVisibility)
 TEST_F(Visibility, TheFilterKeepsObjectsOutOfTheFollowing)
 {
     Model::VisibilityService visibility(objectIndex);
-    visibility.setDependentObjectsFilter([](const std::shared_ptr<Object>& object) {
-        return !qobject_cast<Model::Dom::Abutment*>(object.get());
-    });
+    visibility.setDependentObjectsFilter(
+        [](const std::shared_ptr<Object>& object) { return !qobject_cast<Model::Dom::Abutment*>(object.get()); });
     abutment->setVisible(false);
     visibility.updateDependentObjectsVisibility();
     EXPECT_FALSE(abutment->isVisible());

@@ -25,8 +25,9 @@ TEST(Threads, ObjectsBuiltOnAWorkerEndOnTheDocumentsThread)
     Model::Document document;
     Model::ObjectIndex objectIndex(document.getIndex());
     std::vector<QThread*> deliveredOn;
-    QObject::connect(&document.getIndex(), &Model::DocumentIndex::added, &document,
-                     [&deliveredOn](const std::shared_ptr<Model::Item>&) { deliveredOn.push_back(QThread::currentThread()); });
+    QObject::connect(
+        &document.getIndex(), &Model::DocumentIndex::added, &document,
+        [&deliveredOn](const std::shared_ptr<Model::Item>&) { deliveredOn.push_back(QThread::currentThread()); });
 
     std::shared_ptr<Model::Dom::Implant> implant;
     std::shared_ptr<Model::Dom::Planning> planning;
@@ -91,9 +92,9 @@ TEST(Threads, LoaderThreadsBuildLinkAndAddConcurrently)
                 space->setScrew(implant);
                 tube->setScrew(implant);
                 tube->setVantorelGuide(guide);
-                for (const std::shared_ptr<Model::Item>& item : {std::shared_ptr<Model::Item>(implant),
-                                                                std::shared_ptr<Model::Item>(space),
-                                                                std::shared_ptr<Model::Item>(tube)}) {
+                for (const std::shared_ptr<Model::Item>& item :
+                     {std::shared_ptr<Model::Item>(implant), std::shared_ptr<Model::Item>(space),
+                      std::shared_ptr<Model::Item>(tube)}) {
                     if (!document.getIndex().add(item))
                         ++refused;
                 }

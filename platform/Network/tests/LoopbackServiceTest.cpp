@@ -1,5 +1,5 @@
-#include "testsupport/EventLoop.h"
 #include "testsupport/service/LoopbackService.h"
+#include "testsupport/EventLoop.h"
 #include "testsupport/service/ServiceSettings.h"
 
 #include <QAuthenticator>

@@ -60,8 +60,8 @@ protected:
 TEST_F(RequestHandlerTest, RequestsArriveWithMethodPathQueryHeadersAndBody)
 {
     Network::TextRequestHandler get(manager.get(), nullptr);
-    auto got = startWatched(get, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")),
-                                  Network::Request::Get});
+    auto got =
+        startWatched(get, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")), Network::Request::Get});
 
     QNetworkRequest jsonRequest = request(QStringLiteral("/Api/Approval/Approve?orderId=A%20B"));
     jsonRequest.setHeader(QNetworkRequest::ContentTypeHeader, Network::json_content_type);
@@ -74,8 +74,8 @@ TEST_F(RequestHandlerTest, RequestsArriveWithMethodPathQueryHeadersAndBody)
     device.setData(blob);
     device.open(QIODevice::ReadOnly);
     Network::TextRequestHandler put(manager.get(), nullptr);
-    auto uploaded = startWatched(
-        put, *NetworkTest::nextChunk(request(QStringLiteral("/Api/Blob/b1?caseId=A%20B")), &device, 4096));
+    auto uploaded =
+        startWatched(put, *NetworkTest::nextChunk(request(QStringLiteral("/Api/Blob/b1?caseId=A%20B")), &device, 4096));
 
     ASSERT_TRUE(finished(*got));
     ASSERT_TRUE(finished(*posted));
@@ -155,8 +155,8 @@ TEST_F(RequestHandlerTest, RequiredContentTypeComparesTheMediaTypeOnly)
         service.injectFault(QStringLiteral("approval"), ServiceFault::withContentType(testCase.contentType));
         Network::TextRequestHandler handler(manager.get(), nullptr);
         handler.setRequiredContentType(Network::json_content_type);
-        auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Approval/GetPlanningId?orderId=A%20B")),
-                                              Network::Request::Get});
+        auto outcome = startWatched(
+            handler, {request(QStringLiteral("/Api/Approval/GetPlanningId?orderId=A%20B")), Network::Request::Get});
         ASSERT_TRUE(finished(*outcome));
         EXPECT_EQ(outcome->count(), 1);
         EXPECT_EQ(outcome->code, testCase.code);
@@ -176,7 +176,11 @@ TEST_F(RequestHandlerTest, ServiceBehavioursEndInTheirErrorCodes)
         bool cancel;
         QNetworkReply::NetworkError code;
     } cases[] = {
-        {"refused", {}, 0, QUrl(QStringLiteral("http://127.0.0.1:1/Api")), false,
+        {"refused",
+         {},
+         0,
+         QUrl(QStringLiteral("http://127.0.0.1:1/Api")),
+         false,
          QNetworkReply::ConnectionRefusedError},
         // A connection closed before any reply is retried once by Qt, so the fault stays for two requests.
         {"closed before reply", ServiceFault::closeBeforeReply(), 2, statusUrl, false,
@@ -190,7 +194,11 @@ TEST_F(RequestHandlerTest, ServiceBehavioursEndInTheirErrorCodes)
         {"500", ServiceFault::reply(500), 1, statusUrl, false, QNetworkReply::InternalServerError},
         {"503", ServiceFault::reply(503), 1, statusUrl, false, QNetworkReply::ServiceUnavailableError},
         {"cancelled", ServiceFault::delay(5000), 1, statusUrl, true, QNetworkReply::OperationCanceledError},
-        {"plain http elsewhere", {}, 0, QUrl(QStringLiteral("http://example.invalid/")), false,
+        {"plain http elsewhere",
+         {},
+         0,
+         QUrl(QStringLiteral("http://example.invalid/")),
+         false,
          QNetworkReply::UnknownNetworkError},
         {"other scheme", {}, 0, QUrl(QStringLiteral("ftp://127.0.0.1/")), false, QNetworkReply::UnknownNetworkError},
     };
@@ -215,8 +223,8 @@ TEST_F(RequestHandlerTest, ErrorReplyBodyIsKeptAndEndsTheFailureText)
 {
     service.injectFault(QStringLiteral("approval"), ServiceFault::reply(404, "ProductLineDoesNotExist"));
     Network::TextRequestHandler handler(manager.get(), nullptr);
-    auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")),
-                                          Network::Request::Get});
+    auto outcome = startWatched(
+        handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")), Network::Request::Get});
     ASSERT_TRUE(finished(*outcome));
     EXPECT_EQ(outcome->code, QNetworkReply::ContentNotFoundError);
     EXPECT_EQ(handler.getReplyContent(), "ProductLineDoesNotExist");
@@ -232,7 +240,8 @@ TEST_F(RequestHandlerTest, BaseRequestCarriesTokenRedirectPolicyAndTimeout)
     EXPECT_EQ(withToken.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               static_cast<int>(QNetworkRequest::NoLessSafeRedirectPolicy));
     EXPECT_EQ(withToken.transferTimeout(), 60000);
-    EXPECT_FALSE(Network::OAuth2RequestFactory().createNetworkRequest(QUrl("https://h/")).hasRawHeader("Authorization"));
+    EXPECT_FALSE(
+        Network::OAuth2RequestFactory().createNetworkRequest(QUrl("https://h/")).hasRawHeader("Authorization"));
 }
 
 TEST_F(RequestHandlerTest, StalledServiceEndsAtTheTransferTimeout)
@@ -241,8 +250,8 @@ TEST_F(RequestHandlerTest, StalledServiceEndsAtTheTransferTimeout)
     Core::Settings::getInstance().setValue(QStringLiteral("Network"), QStringLiteral("TransferTimeout"), 1, false);
     service.injectFault(QStringLiteral("approval"), ServiceFault::delay(30000));
     Network::TextRequestHandler handler(manager.get(), nullptr);
-    auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")),
-                                          Network::Request::Get});
+    auto outcome = startWatched(
+        handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")), Network::Request::Get});
     ASSERT_TRUE(finished(*outcome));
     EXPECT_EQ(outcome->failed, 1);
     // Qt reports it as a cancellation, which nobody asked for.
@@ -254,8 +263,8 @@ TEST_F(RequestHandlerTest, SecondStartWhileRunningFailsOnlyTheNewRequest)
 {
     service.injectFault(QStringLiteral("approval"), ServiceFault::delay(200));
     Network::TextRequestHandler handler(manager.get(), nullptr);
-    auto first = startWatched(handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")),
-                                        Network::Request::Get});
+    auto first = startWatched(
+        handler, {request(QStringLiteral("/Api/Approval/GetStatus?orderId=A%20B")), Network::Request::Get});
     std::vector<QNetworkReply::NetworkError> codes;
     int completions = 0;
     QObject::connect(&handler, &Network::RequestHandler::failed,

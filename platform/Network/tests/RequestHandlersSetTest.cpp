@@ -27,8 +27,8 @@ protected:
     }
 
     // Starts a request that the service holds back for a while, so that it is still running.
-    Network::TextRequestHandler* startSlow(Network::RequestHandlersSet& set, std::vector<QNetworkReply::NetworkError>& failures,
-                                           int& completions)
+    Network::TextRequestHandler* startSlow(Network::RequestHandlersSet& set,
+                                           std::vector<QNetworkReply::NetworkError>& failures, int& completions)
     {
         service.injectFault(QStringLiteral("files"), ServiceFault::delay(5000));
         auto* handler = set.add(new Network::TextRequestHandler(manager.get(), nullptr));

@@ -138,7 +138,8 @@ TEST_F(TransferTest, UnwritableTargetFailsWithNoErrorCodeAndTheFileError)
         if (testCase.target == QLatin1String("/dev/full") && !QFile::exists(testCase.target))
             continue;
         Network::FileRequestHandler handler(manager.get(), testCase.target, nullptr);
-        auto outcome = startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+        auto outcome =
+            startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
         ASSERT_TRUE(finished(*outcome));
         EXPECT_EQ(outcome->failed, 1);
         EXPECT_EQ(outcome->count(), 1);

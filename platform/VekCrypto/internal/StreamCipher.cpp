@@ -56,8 +56,8 @@ void StreamCipher::SealChunk(const unsigned char* ip_plain, std::size_t i_size, 
     if (EVP_EncryptInit_ex(Context(m_context), nullptr, nullptr, nullptr, nonce) != 1 ||
         EVP_EncryptUpdate(Context(m_context), op_output, &length, ip_plain, static_cast<int>(i_size)) != 1 ||
         EVP_EncryptFinal_ex(Context(m_context), op_output + length, &finalLength) != 1 ||
-        EVP_CIPHER_CTX_ctrl(Context(m_context), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TagSize),
-                            op_output + i_size) != 1) {
+        EVP_CIPHER_CTX_ctrl(Context(m_context), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TagSize), op_output + i_size) !=
+            1) {
         throw std::runtime_error("Encryption failed");
     }
     ++m_counter;

@@ -62,8 +62,8 @@ std::string Decrypt(const std::string& i_encrypted, const vek::EncryptionKey& i_
 TEST(EncryptedStreams, RoundTripAcrossChunkBoundaries)
 {
     const auto key = MakeKey(1);
-    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(1023), Chunk - 1, Chunk, Chunk + 1,
-                             3 * Chunk, std::size_t(200000)}) {
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(1023), Chunk - 1, Chunk, Chunk + 1, 3 * Chunk,
+                             std::size_t(200000)}) {
         const std::string plain = Noise(size);
         const std::string encrypted = Encrypt(plain, key);
         const std::size_t chunks = size == 0 ? 1 : (size + Chunk - 1) / Chunk;

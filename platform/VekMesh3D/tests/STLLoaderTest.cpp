@@ -66,10 +66,10 @@ TEST(STLLoader, BrokenFilesAreRefused)
         binary.substr(0, binary.size() - 1), // truncated in the last facet
         binary.substr(0, 40),                // truncated in the header
         wrongCount,
-        binary + "x",                                   // one byte too many
+        binary + "x",                                  // one byte too many
         "solid x\n facet normal 0 0 1\n outer loop\n", // text that stops
-        "solid x\n facet normal 0 zero 1\n",            // text that is no number
-        text.substr(0, text.size() - 16),               // without endsolid
+        "solid x\n facet normal 0 zero 1\n",           // text that is no number
+        text.substr(0, text.size() - 16),              // without endsolid
         "",
     };
     for (const std::string& file : cases)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -39,6 +42,33 @@ TEST(ThreadLocalPointer, ObjectsAreIndependentAndANewOneStartsNull)
     first.reset();
     vek::ThreadLocalPointer<int> third;
     EXPECT_EQ(nullptr, third.Get());
+}
+
+vek::ThreadLocalPointer<int>& pointerUsedAtExit()
+{
+    static vek::ThreadLocalPointer<int> pointer;
+    return pointer;
+}
+int g_setBeforeExit = 4;
+int g_setAtExit = 5;
+
+// Static destructors run after the main thread's thread-local objects are gone; engine objects destroyed there still
+// read and clear their slots. Freed memory is filled, so that reading a freed table shows.
+TEST(ThreadLocalPointerDeathTest, TheMainThreadsValuesStayDuringStaticDestruction)
+{
+    EXPECT_EXIT(
+        {
+            mallopt(M_PERTURB, 0x5a);
+            pointerUsedAtExit().Set(&g_setBeforeExit);
+            std::atexit([] {
+                if (pointerUsedAtExit().Get() != &g_setBeforeExit)
+                    std::_Exit(3);
+                pointerUsedAtExit().Set(&g_setAtExit);
+                std::_Exit(pointerUsedAtExit().Get() == &g_setAtExit ? 0 : 4);
+            });
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

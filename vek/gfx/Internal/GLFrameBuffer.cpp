@@ -20,6 +20,12 @@ GLFrameBuffer::~GLFrameBuffer()
 void GLFrameBufferBlit::Blit(unsigned int i_source, unsigned int i_destination, SizePixels const& i_size,
                              Flags<FrameBufferBlitMask> i_mask)
 {
+    Blit(i_source, i_destination, RectPixels(0, 0, i_size.GetWidth(), i_size.GetHeight()), i_mask);
+}
+
+void GLFrameBufferBlit::Blit(unsigned int i_source, unsigned int i_destination, RectPixels const& i_region,
+                             Flags<FrameBufferBlitMask> i_mask)
+{
     if (i_source == i_destination || i_mask == Flags<FrameBufferBlitMask>())
         return;
     GLFunctions const& gl = GetCurrentGLFunctions();
@@ -33,9 +39,11 @@ void GLFrameBufferBlit::Blit(unsigned int i_source, unsigned int i_destination, 
         bits |= GL_DEPTH_BUFFER_BIT;
     if ((i_mask & FrameBufferBlitMask::Stencil) == Flags<FrameBufferBlitMask>(FrameBufferBlitMask::Stencil))
         bits |= GL_STENCIL_BUFFER_BIT;
-    auto const width = static_cast<GLint>(i_size.GetWidth());
-    auto const height = static_cast<GLint>(i_size.GetHeight());
-    gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, bits, GL_NEAREST);
+    GLint const left = i_region.GetOriginX();
+    GLint const bottom = i_region.GetOriginY();
+    GLint const right = left + static_cast<GLint>(i_region.GetWidth());
+    GLint const top = bottom + static_cast<GLint>(i_region.GetHeight());
+    gl.glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, bits, GL_NEAREST);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, i_destination);
 }
 

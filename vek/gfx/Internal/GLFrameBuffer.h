@@ -3,6 +3,8 @@
 #include "VekGfxExport.h"
 #include "vek/gfx/FrameBufferBlitMask.h"
 
+#include "vek/gfx/gl/RectPixels.h"
+
 #include <VekUtility/SizePixels.h>
 
 namespace vek {
@@ -29,6 +31,9 @@ class VEKGFX_EXPORT GLFrameBufferBlit
 public:
     // Nothing for equal names or an empty mask; throws std::runtime_error on OpenGL ES.
     static void Blit(unsigned int i_source, unsigned int i_destination, SizePixels const& i_size,
+                     Flags<FrameBufferBlitMask> i_mask);
+    // The same for the rectangle i_region.
+    static void Blit(unsigned int i_source, unsigned int i_destination, RectPixels const& i_region,
                      Flags<FrameBufferBlitMask> i_mask);
     static bool IsAvailable();
 };

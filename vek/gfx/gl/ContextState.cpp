@@ -173,27 +173,7 @@ ContextState::ContextState()
 
 void ContextState::Commit()
 {
-    VertexArrayBinding.Commit();
-    FrameBufferBinding.Commit();
-    RenderBufferBinding.Commit();
-    for (auto& binding : TextureBindings)
-        binding.Commit();
-    Program.Commit();
-    DepthTest.Commit();
-    DepthFunc.Commit();
-    DepthRange.Commit();
-    Viewport.Commit();
-    CullFace.Commit();
-    CullFaceMode.Commit();
-    Blend.Commit();
-    BlendFunction.Commit();
-    ColorMask.Commit();
-    StencilTest.Commit();
-    StencilFunction.Commit();
-    StencilOperation.Commit();
-    StencilMask.Commit();
-    ScissorTest.Commit();
-    ScissorRect.Commit();
+    ForEachTracker([](char const*, auto& io_tracker) { io_tracker.Commit(); });
 }
 
 void ContextState::PreClearCommit()
@@ -202,6 +182,15 @@ void ContextState::PreClearCommit()
     ScissorRect.Commit();
     ScissorTest.Commit();
     FrameBufferBinding.Commit();
+}
+
+void ContextState::InvalidateAll()
+{
+    ForEachTracker([](char const*, auto& io_tracker) { io_tracker.Invalidate(); });
+    ActiveTextureUnit.Invalidate();
+    ClearColor.Invalidate();
+    ClearDepth.Invalidate();
+    ClearStencil.Invalidate();
 }
 
 } // namespace vek

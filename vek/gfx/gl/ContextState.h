@@ -13,6 +13,7 @@
 
 #include <VekUtility/SizePixels.h>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,12 +36,21 @@ public:
     ContextState(ContextState const&) = delete;
     ContextState& operator=(ContextState const&) = delete;
 
-    // In this order: vertex array, frame buffer, render buffer, texture units 0 to 7, program, depth test,
-    // depth function, depth range, viewport, cull face, cull-face mode, blend, blend function, colour mask,
-    // stencil test, stencil function, stencil operation, stencil mask, scissor test, scissor rectangle.
+    // Every tracker, in the order of ForEachTracker.
     void Commit();
     // What a clear depends on, in this order: colour mask, scissor rectangle, scissor test, frame buffer.
     void PreClearCommit();
+    // Makes every tracker and cached value apply its value to GL at its next commit or set, whatever the cache
+    // believes GL holds: the barrier after GL calls the cache did not see, such as those of another library on a
+    // shared context.
+    void InvalidateAll();
+
+    // Calls i_visit(name, tracker) for every tracker, in this order: vertex array, frame buffer, render buffer,
+    // texture units 0 to 7, program, depth test, depth function, depth range, viewport, cull face, cull-face mode,
+    // blend, blend function, colour mask, stencil test, stencil function, stencil operation, stencil mask, scissor
+    // test, scissor rectangle. The one list of the trackers: whatever must reach all of them goes through it.
+    template <class Visit> void ForEachTracker(Visit&& i_visit) { ForEachTrackerOf(*this, i_visit); }
+    template <class Visit> void ForEachTracker(Visit&& i_visit) const { ForEachTrackerOf(*this, i_visit); }
 
     state::SingleStateTracker<unsigned int> VertexArrayBinding;
     state::SingleStateTracker<unsigned int> FrameBufferBinding;
@@ -67,6 +77,36 @@ public:
     state::SingleCachedState<Color> ClearColor;
     state::SingleCachedState<double> ClearDepth;
     state::SingleCachedState<int> ClearStencil;
+
+private:
+    template <class State, class Visit> static void ForEachTrackerOf(State& io_state, Visit& i_visit)
+    {
+        static char const* const textureBindingNames[TextureUnitCount] = {
+            "TextureBindings[0]", "TextureBindings[1]", "TextureBindings[2]", "TextureBindings[3]",
+            "TextureBindings[4]", "TextureBindings[5]", "TextureBindings[6]", "TextureBindings[7]"};
+        i_visit("VertexArrayBinding", io_state.VertexArrayBinding);
+        i_visit("FrameBufferBinding", io_state.FrameBufferBinding);
+        i_visit("RenderBufferBinding", io_state.RenderBufferBinding);
+        for (std::size_t unit = 0; unit < io_state.TextureBindings.size(); ++unit)
+            i_visit(unit < TextureUnitCount ? textureBindingNames[unit] : "TextureBindings",
+                    io_state.TextureBindings[unit]);
+        i_visit("Program", io_state.Program);
+        i_visit("DepthTest", io_state.DepthTest);
+        i_visit("DepthFunc", io_state.DepthFunc);
+        i_visit("DepthRange", io_state.DepthRange);
+        i_visit("Viewport", io_state.Viewport);
+        i_visit("CullFace", io_state.CullFace);
+        i_visit("CullFaceMode", io_state.CullFaceMode);
+        i_visit("Blend", io_state.Blend);
+        i_visit("BlendFunction", io_state.BlendFunction);
+        i_visit("ColorMask", io_state.ColorMask);
+        i_visit("StencilTest", io_state.StencilTest);
+        i_visit("StencilFunction", io_state.StencilFunction);
+        i_visit("StencilOperation", io_state.StencilOperation);
+        i_visit("StencilMask", io_state.StencilMask);
+        i_visit("ScissorTest", io_state.ScissorTest);
+        i_visit("ScissorRect", io_state.ScissorRect);
+    }
 };
 
 } // namespace vek

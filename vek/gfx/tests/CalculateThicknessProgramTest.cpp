@@ -96,8 +96,7 @@ TEST_F(CalculateThicknessProgramTest, RefusalsComeInOrderBeforeAnyGLCall)
         {"negative falloff", SizePixels(20, 10), true, geometry, texture, -5.0f, "i_falloff must be > 0"},
         {"NaN falloff", SizePixels(20, 10), true, geometry, texture, nan, "i_falloff must be > 0"},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.pushFrameBuffer)
             PushFrameBuffer(c.frameBuffer);
@@ -108,8 +107,7 @@ TEST_F(CalculateThicknessProgramTest, RefusalsComeInOrderBeforeAnyGLCall)
             [&] { mp_program->Run(c.geometry, c.texture, c.falloff); },
             [&] { mp_program->Run(c.geometry, plane, c.texture, c.falloff); },
         };
-        for (auto const& run : runs)
-        {
+        for (auto const& run : runs) {
             std::string const message = c.expected.find("working size") != std::string::npos
                                             ? MessageOf<std::out_of_range>(run)
                                             : MessageOf<std::invalid_argument>(run);
@@ -144,9 +142,8 @@ TEST_F(CalculateThicknessProgramTest, UnitZeroIsRestoredAfterADrawThatThrew)
     ContextState const& state = *mp_device->GetContextState();
     TextureBindingParameters const unit0 = state.TextureBindings[0].Top();
     unsigned int const program = state.Program.Top();
-    EXPECT_EQ("draw failed", MessageOf<std::runtime_error>([&] {
-                  mp_program->Run(std::make_shared<ThrowingGeometryBuffer>(), texture, 5.0f);
-              }));
+    EXPECT_EQ("draw failed", MessageOf<std::runtime_error>(
+                                 [&] { mp_program->Run(std::make_shared<ThrowingGeometryBuffer>(), texture, 5.0f); }));
     EXPECT_EQ(unit0, state.TextureBindings[0].Top());
     EXPECT_EQ(0u, state.TextureBindings[0].GetDepth());
     EXPECT_EQ(program, state.Program.Top());

@@ -50,8 +50,7 @@ TEST(OrthogonalCamera, ProjectionOfTheViewingVolume)
                 EXPECT_EQ(row == column ? 1.0f : 0.0f, identity(row, column));
     }
 
-    EXPECT_EQ("i_factor cannot be negative",
-              MessageOf<std::invalid_argument>([&] { camera.SetZoomLevel(-1.0f); }));
+    EXPECT_EQ("i_factor cannot be negative", MessageOf<std::invalid_argument>([&] { camera.SetZoomLevel(-1.0f); }));
     EXPECT_EQ(2.0f, camera.GetZoomLevel());
 }
 
@@ -100,8 +99,12 @@ TEST(EulerViewTransformationStrategy, AnglesAreKeptInMinusPiToPi)
         float stored;
     };
     float const pi = 3.14159274f;
-    for (Case const& item : std::vector<Case>{{3.5f, 3.5f - 2.0f * pi}, {pi, -pi}, {-pi, -pi}, {1.0f, 1.0f},
-                                              {-4.0f, -4.0f + 2.0f * pi}, {7.0f * pi, -pi}}) {
+    for (Case const& item : std::vector<Case>{{3.5f, 3.5f - 2.0f * pi},
+                                              {pi, -pi},
+                                              {-pi, -pi},
+                                              {1.0f, 1.0f},
+                                              {-4.0f, -4.0f + 2.0f * pi},
+                                              {7.0f * pi, -pi}}) {
         EulerViewTransformationStrategy strategy;
         strategy.SetRotationX(item.angle);
         EXPECT_NEAR(item.stored, strategy.GetRotationX(), 1e-5f) << item.angle;

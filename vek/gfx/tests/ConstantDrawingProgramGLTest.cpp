@@ -23,8 +23,7 @@ class ConstantDrawingProgramGLTest : public VekGfxTests::OffscreenRenderTest
 {
 protected:
     // The pixels the predicate of column and row (bottom up) selects hold the colour, the others nothing.
-    template <class Inside>
-    void ExpectCoverage(std::vector<Rgba> const& i_pixels, Rgba i_color, Inside&& i_inside)
+    template <class Inside> void ExpectCoverage(std::vector<Rgba> const& i_pixels, Rgba i_color, Inside&& i_inside)
     {
         Rgba const background{0, 0, 0, 0};
         for (unsigned long row = 0; row < c_size; ++row)
@@ -53,10 +52,9 @@ TEST_F(ConstantDrawingProgramGLTest, TransformedQuadCoversWhatItsMatrixGives)
     auto const quad = Quad(-1.0f, -1.0f, 1.0f, 1.0f);
     // Half size, moved right by a quarter of the viewport: columns 4 to 7, rows 2 to 5.
     Matrix<float> const matrix = Matrix<float>::Translate(0.5f, 0.0f, 0.0f) * Matrix<float>::Scale(0.5f, 0.5f, 1.0f);
-    ExpectCoverage(Render([&] { program->Run(quad, matrix, c_color); }), c_bytes,
-                   [](unsigned long i_column, unsigned long i_row) {
-                       return i_column >= 4 && i_row >= 2 && i_row <= 5;
-                   });
+    ExpectCoverage(
+        Render([&] { program->Run(quad, matrix, c_color); }), c_bytes,
+        [](unsigned long i_column, unsigned long i_row) { return i_column >= 4 && i_row >= 2 && i_row <= 5; });
 }
 
 TEST_F(ConstantDrawingProgramGLTest, ClippedVariantsKeepThePositiveSideAndThePlaneItself)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -121,34 +122,15 @@ TEST_F(ContextStateTest, ReleaseObjectMovesTheBindingOffADeletedObjectOnlyWhenNe
     EXPECT_EQ(Calls(), m_gl.TakeCalls());
 }
 
-void InvalidateAll(vek::ContextState& io_state)
+// Every tracker, but not the cached values such as the active texture unit.
+void InvalidateTrackers(vek::ContextState& io_state)
 {
-    io_state.VertexArrayBinding.Invalidate();
-    io_state.FrameBufferBinding.Invalidate();
-    io_state.RenderBufferBinding.Invalidate();
-    for (auto& binding : io_state.TextureBindings)
-        binding.Invalidate();
-    io_state.Program.Invalidate();
-    io_state.DepthTest.Invalidate();
-    io_state.DepthFunc.Invalidate();
-    io_state.DepthRange.Invalidate();
-    io_state.StencilTest.Invalidate();
-    io_state.StencilFunction.Invalidate();
-    io_state.StencilOperation.Invalidate();
-    io_state.StencilMask.Invalidate();
-    io_state.Viewport.Invalidate();
-    io_state.CullFace.Invalidate();
-    io_state.CullFaceMode.Invalidate();
-    io_state.Blend.Invalidate();
-    io_state.BlendFunction.Invalidate();
-    io_state.ColorMask.Invalidate();
-    io_state.ScissorTest.Invalidate();
-    io_state.ScissorRect.Invalidate();
+    io_state.ForEachTracker([](char const*, auto& io_tracker) { io_tracker.Invalidate(); });
 }
 
 TEST_F(ContextStateTest, CommitAppliesEveryTrackerInItsOrderWithTheInitialValues)
 {
-    InvalidateAll(*mp_state);
+    InvalidateTrackers(*mp_state);
     mp_state->Commit();
 
     Calls expected = {FakeGL::Call("glBindVertexArray", 0), FakeGL::Call("glBindFramebuffer", GL_FRAMEBUFFER, 0),
@@ -181,9 +163,33 @@ TEST_F(ContextStateTest, CommitAppliesEveryTrackerInItsOrderWithTheInitialValues
     EXPECT_EQ(Calls(), m_gl.TakeCalls());
 }
 
+TEST_F(ContextStateTest, InvalidateAllAlsoForgetsTheCachedValues)
+{
+    InvalidateTrackers(*mp_state);
+    mp_state->Commit();
+    Calls expected = m_gl.TakeCalls();
+    // Unit 0 is selected before its binding now that the active unit is unknown as well.
+    auto const firstTexture =
+        std::find(expected.begin(), expected.end(), FakeGL::Call("glBindTexture", GL_TEXTURE_2D, 0));
+    ASSERT_NE(expected.end(), firstTexture);
+    expected.insert(firstTexture, FakeGL::Call("glActiveTexture", GL_TEXTURE0));
+
+    mp_state->InvalidateAll();
+    mp_state->Commit();
+    EXPECT_EQ(expected, m_gl.TakeCalls());
+
+    mp_state->InvalidateAll();
+    mp_state->ClearColor.Set(vek::Color());
+    mp_state->ClearDepth.Set(1.0);
+    mp_state->ClearStencil.Set(0);
+    EXPECT_EQ(1u, m_gl.CountCalls("glClearColor"));
+    EXPECT_EQ(1u, m_gl.CountCalls("glClearDepth"));
+    EXPECT_EQ(1u, m_gl.CountCalls("glClearStencil"));
+}
+
 TEST_F(ContextStateTest, PreClearCommitAppliesScissorRectangleBeforeTheTest)
 {
-    InvalidateAll(*mp_state);
+    InvalidateTrackers(*mp_state);
     mp_state->PreClearCommit();
     EXPECT_EQ((Calls{FakeGL::Call("glColorMask", true, true, true, true), FakeGL::Call("glScissor", 0, 0, 100, 100),
                      FakeGL::Call("glDisable", GL_SCISSOR_TEST), FakeGL::Call("glBindFramebuffer", GL_FRAMEBUFFER, 0)}),

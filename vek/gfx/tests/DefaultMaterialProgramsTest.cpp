@@ -50,11 +50,10 @@ protected:
 
 TEST_F(DefaultMaterialProgramsTest, FactoryChecksItsArgumentsInOrder)
 {
-    ColoredFactory::CreateFunction const create = [](std::shared_ptr<Device> ip_device,
-                                                     ColoredPhongMaterialDescription const&,
-                                                     LightingSetupDescription const&) {
-        return ColoredPhongDrawingProgram::Create(std::move(ip_device), 1);
-    };
+    ColoredFactory::CreateFunction const create =
+        [](std::shared_ptr<Device> ip_device, ColoredPhongMaterialDescription const&, LightingSetupDescription const&) {
+            return ColoredPhongDrawingProgram::Create(std::move(ip_device), 1);
+        };
     ColoredFactory::SignatureFunction const signature = [](ColoredPhongMaterialDescription const&,
                                                            LightingSetupDescription const&) { return "S"; };
     struct Case
@@ -68,7 +67,8 @@ TEST_F(DefaultMaterialProgramsTest, FactoryChecksItsArgumentsInOrder)
                           {mp_device, nullptr, nullptr, "i_create_program cannot be empty"},
                           {mp_device, create, nullptr, "i_get_program_signature cannot be empty"}};
     for (Case const& c : cases)
-        EXPECT_EQ(c.message, MessageOf<std::invalid_argument>([&] { ColoredFactory(c.device, c.create, c.signature); }));
+        EXPECT_EQ(c.message,
+                  MessageOf<std::invalid_argument>([&] { ColoredFactory(c.device, c.create, c.signature); }));
 
     ColoredFactory factory(mp_device, create, signature);
     OtherMaterial const other;

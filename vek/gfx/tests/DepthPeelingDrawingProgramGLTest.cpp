@@ -69,9 +69,9 @@ TEST_F(DepthPeelingDrawingProgramGLTest, EachLayerKeepsTheNearestSurfaceBehindTh
 {
     auto const program = DepthPeelingDrawingProgram::Create(mp_device);
     // Window depths 0.2, 0.5 and 0.8.
-    std::vector<std::shared_ptr<IGeometryBuffer>> const quads = {
-        Quad(-1.0f, -1.0f, 1.0f, 1.0f, -0.6f), Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f),
-        Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.6f)};
+    std::vector<std::shared_ptr<IGeometryBuffer>> const quads = {Quad(-1.0f, -1.0f, 1.0f, 1.0f, -0.6f),
+                                                                 Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f),
+                                                                 Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.6f)};
     struct Case
     {
         float previous;

@@ -7,8 +7,8 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Plane.h"
 
-#include "MessageOf.h"
 #include "FakeProgramTest.h"
+#include "MessageOf.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -93,7 +93,8 @@ TEST_F(DepthPeelingDrawingProgramTest, ComparisonIsWrittenOnceAndOutlivesAFailed
     unsigned int const program = state.Program.Top();
     m_gl.ClearCalls();
 
-    EXPECT_EQ("ip_geometry cannot be null", MessageOf<std::invalid_argument>([&] { mp_program->Run(nullptr, texture); }));
+    EXPECT_EQ("ip_geometry cannot be null",
+              MessageOf<std::invalid_argument>([&] { mp_program->Run(nullptr, texture); }));
     EXPECT_EQ(unit0, state.TextureBindings[0].Top());
     EXPECT_EQ(0u, state.TextureBindings[0].GetDepth());
     EXPECT_EQ(program, state.Program.Top());

@@ -120,8 +120,7 @@ TEST_F(CreatedDeviceTest, ViewMustBeAffineAndDrivesViewProjectionAndNormals)
     Matrix<float> const plainNormals = mp_device->GetViewNormals();
     mp_device->SetInvertedNormals(true);
     Matrix<float> const invertedNormals = mp_device->GetViewNormals();
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         EXPECT_FLOAT_EQ(0.5f, plainNormals(axis, axis));
         EXPECT_FLOAT_EQ(-0.5f, invertedNormals(axis, axis));
     }

@@ -45,7 +45,8 @@ class FakeProgramTest : public ::testing::Test
 {
 protected:
     FakeProgramTest()
-        : mp_device(vek::Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, vek::GLVersion(3, 2, false)))),
+        : mp_device(
+              vek::Device::Create(std::make_unique<TestGL::FakeDeviceContext>(m_gl, vek::GLVersion(3, 2, false)))),
           m_user(mp_device->GetContext()), m_cache(mp_device), mp_geometry(std::make_shared<CountedGeometryBuffer>())
     {
         m_gl.ClearCalls();

@@ -57,8 +57,8 @@ protected:
     {
         auto const binding = state::CreateScopedState(mp_state->FrameBufferBinding, i_target.GetName());
         auto const scissor = state::CreateScopedState(mp_state->ScissorTest, true);
-        auto const rect = state::CreateScopedState(
-            mp_state->ScissorRect, RectPixels(0, i_row, i_target.GetWorkingSize().GetWidth(), i_count));
+        auto const rect = state::CreateScopedState(mp_state->ScissorRect,
+                                                   RectPixels(0, i_row, i_target.GetWorkingSize().GetWidth(), i_count));
         mp_state->ClearColor.Set(i_color);
         mp_state->PreClearCommit();
         GetCurrentGLFunctions().glClear(GL_COLOR_BUFFER_BIT);
@@ -119,8 +119,8 @@ TEST_F(FrameBufferGLTest, MultisampledColourIsResolvedForTheCopyAndBlits)
 
 TEST_F(FrameBufferGLTest, DepthCopyHoldsTheClearedDepth)
 {
-    auto const p_frameBuffer = MakeFrameBuffer(SizePixels(4, 2), KnownPixelFormat::RGBA8, 0,
-                                               KnownPixelFormat::Depth24Stencil8);
+    auto const p_frameBuffer =
+        MakeFrameBuffer(SizePixels(4, 2), KnownPixelFormat::RGBA8, 0, KnownPixelFormat::Depth24Stencil8);
     {
         auto const binding = state::CreateScopedState(mp_state->FrameBufferBinding, p_frameBuffer->GetName());
         mp_state->ClearDepth.Set(0.5);
@@ -145,8 +145,8 @@ TEST_F(FrameBufferGLTest, DepthCopyHoldsTheClearedDepth)
 TEST_F(FrameBufferGLTest, AttachmentRules)
 {
     auto const p_frameBuffer = FrameBuffer::Create(mp_device);
-    auto const p_depth = RenderBuffer::Create(mp_device, SizePixels(200, 100), SizePixels(256, 256),
-                                              KnownPixelFormat::Depth16, 0);
+    auto const p_depth =
+        RenderBuffer::Create(mp_device, SizePixels(200, 100), SizePixels(256, 256), KnownPixelFormat::Depth16, 0);
     p_frameBuffer->SetDepthAttachment(p_depth);
     EXPECT_FALSE(p_frameBuffer->IsUsable());
     EXPECT_FALSE(p_frameBuffer->HasColorBuffer());
@@ -160,7 +160,8 @@ TEST_F(FrameBufferGLTest, AttachmentRules)
     p_depth->Resize(SizePixels(200, 100), SizePixels(256, 128));
     EXPECT_TRUE(p_frameBuffer->IsUsable());
 
-    auto const p_colour = RenderBuffer::Create(mp_device, SizePixels(4, 4), SizePixels(4, 4), KnownPixelFormat::RGBA8, 0);
+    auto const p_colour =
+        RenderBuffer::Create(mp_device, SizePixels(4, 4), SizePixels(4, 4), KnownPixelFormat::RGBA8, 0);
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_frameBuffer->SetDepthAttachment(p_colour); }),
               "ip_depth_buffer's format is not depth-renderable");
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_frameBuffer->SetStencilAttachment(p_colour); }),
@@ -192,7 +193,8 @@ TEST_F(FrameBufferGLTest, AttachmentRules)
 TEST_F(FrameBufferGLTest, CompatibleFrameBufferFollowsItsModel)
 {
     auto const p_compatible = CompatibleFrameBuffer::Create(mp_device);
-    auto const p_user = MakeFrameBuffer(SizePixels(64, 32), KnownPixelFormat::RGBA8, 0, KnownPixelFormat::Depth24Stencil8);
+    auto const p_user =
+        MakeFrameBuffer(SizePixels(64, 32), KnownPixelFormat::RGBA8, 0, KnownPixelFormat::Depth24Stencil8);
     p_compatible->MakeCompatibleWith(p_user);
     EXPECT_EQ(p_compatible->GetDepthAttachment(), p_user->GetDepthAttachment());
     EXPECT_EQ(p_compatible->GetStencilAttachment(), p_user->GetStencilAttachment());
@@ -200,9 +202,9 @@ TEST_F(FrameBufferGLTest, CompatibleFrameBufferFollowsItsModel)
     EXPECT_TRUE(p_compatible->IsUsable());
 
     // After a user model, a default model of the same depth format must not leave the user's depth buffer in.
-    auto const p_default = DefaultFrameBuffer::Create(mp_device, KnownPixelFormat::RGBA8,
-                                                      KnownPixelFormat::Depth24Stencil8,
-                                                      KnownPixelFormat::Depth24Stencil8, SizePixels(100, 50), 0);
+    auto const p_default =
+        DefaultFrameBuffer::Create(mp_device, KnownPixelFormat::RGBA8, KnownPixelFormat::Depth24Stencil8,
+                                   KnownPixelFormat::Depth24Stencil8, SizePixels(100, 50), 0);
     p_compatible->MakeCompatibleWith(p_default);
     EXPECT_NE(p_compatible->GetDepthAttachment(), p_user->GetDepthAttachment());
     ASSERT_TRUE(p_compatible->GetDepthAttachment());
@@ -221,4 +223,46 @@ TEST_F(FrameBufferGLTest, CompatibleFrameBufferFollowsItsModel)
               "cannot make framebuffer compatible with non-usable framebuffer");
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { p_compatible->MakeCompatibleWith(nullptr); }),
               "ip_framebuffer cannot be null");
+}
+
+TEST_F(FrameBufferGLTest, RegionBlitCopiesInsideTheRegionWhateverTheScissorAndLeavesTheScissorAsItWas)
+{
+    SizePixels const size(8, 4);
+    auto const p_source = MakeFrameBuffer(size, KnownPixelFormat::RGBA8, 0);
+    ClearRows(*p_source, 0, 4, Color(0, 1, 0, 1));
+    struct Row
+    {
+        RectPixels region;
+        int firstColumn;
+        int endColumn;
+        int firstRow;
+        int endRow;
+    };
+    // A region that reaches past the buffer is cut to it.
+    for (Row const& row : {Row{RectPixels(2, 1, 3, 2), 2, 5, 1, 3}, Row{RectPixels(5, -2, 9, 4), 5, 8, 0, 2},
+                           Row{RectPixels(0, 0, 8, 4), 0, 8, 0, 4}, Row{RectPixels(3, 3, 0, 1), 0, 0, 0, 0}}) {
+        auto const p_target = MakeFrameBuffer(size, KnownPixelFormat::RGBA8, 0);
+        ClearRows(*p_target, 0, 4, Color(0, 0, 0, 1));
+        // A scissor box that the copy must not follow.
+        auto const scissor = state::CreateScopedState(mp_state->ScissorTest, true);
+        auto const box = state::CreateScopedState(mp_state->ScissorRect, RectPixels(0, 0, 1, 1));
+        p_target->BlitFrom(p_source, FrameBufferBlitMask::Color, row.region);
+        // The state stack restores lazily: the next commit turns GL's scissor on again.
+        mp_state->Commit();
+        GLint enabled = 0;
+        GetCurrentGLFunctions().glGetIntegerv(GL_SCISSOR_TEST, &enabled);
+        EXPECT_EQ(1, enabled);
+        EXPECT_TRUE(mp_state->ScissorTest.Top());
+
+        auto const p_copy = p_target->GetColorBufferCopy();
+        ASSERT_TRUE(p_copy);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool const inside = x >= row.firstColumn && x < row.endColumn && y >= row.firstRow && y < row.endRow;
+                // Rows are stored bottom-up: row y of the buffer is GetRow(3 - y) of the top-first copy.
+                EXPECT_EQ(inside ? 255 : 0, p_copy->GetRow(3 - y)[4 * x + 1])
+                    << "region " << row.region.GetOriginX() << "," << row.region.GetOriginY() << " pixel " << x << ","
+                    << y;
+            }
+    }
 }

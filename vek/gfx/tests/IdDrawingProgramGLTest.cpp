@@ -78,8 +78,7 @@ TEST_F(IdDrawingProgramGLTest, ClippedRunsKeepThePositiveSideOnly)
     Plane<float> const left(-1.0f, 0.0f, 0.0f, 0.5f);
     EXPECT_EQ(std::vector<int>(c_size * c_size, 0), Ids(Pick([&] { program->Run(quad, right, 5); })));
     EXPECT_EQ(unclipped, Ids(Pick([&] { program->Run(quad, left, 5); })));
-    EXPECT_EQ(std::vector<int>(c_size * c_size, 0),
-              Ids(Pick([&] { program->Run(quad, right, Matrix<float>(), 5); })));
+    EXPECT_EQ(std::vector<int>(c_size * c_size, 0), Ids(Pick([&] { program->Run(quad, right, Matrix<float>(), 5); })));
     EXPECT_EQ(unclipped, Ids(Pick([&] { program->Run(quad, left, Matrix<float>(), 5); })));
 }
 

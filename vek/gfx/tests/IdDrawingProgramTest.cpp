@@ -1,12 +1,12 @@
-#include "vek/gfx/Device.h"
 #include "vek/gfx/IdDrawingProgram.h"
+#include "vek/gfx/Device.h"
 #include "vek/gfx/ProgramCache.h"
 #include "vek/gfx/ScopedContextUser.h"
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Plane.h"
 
-#include "MessageOf.h"
 #include "FakeProgramTest.h"
+#include "MessageOf.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -42,9 +42,7 @@ TEST_F(IdDrawingProgramTest, EachOverloadCompilesItsOwnVariantAtItsFirstValidRun
         [&](std::shared_ptr<IGeometryBuffer> ip_geometry) { mp_program->Run(ip_geometry, 4); },
         [&](std::shared_ptr<IGeometryBuffer> ip_geometry) { mp_program->Run(ip_geometry, plane, 4); },
         [&](std::shared_ptr<IGeometryBuffer> ip_geometry) { mp_program->Run(ip_geometry, Matrix<float>(), 4); },
-        [&](std::shared_ptr<IGeometryBuffer> ip_geometry) {
-            mp_program->Run(ip_geometry, plane, Matrix<float>(), 4);
-        },
+        [&](std::shared_ptr<IGeometryBuffer> ip_geometry) { mp_program->Run(ip_geometry, plane, Matrix<float>(), 4); },
     };
     std::size_t compiled = 0;
     for (std::size_t i = 0; i < overloads.size(); ++i) {

@@ -6,52 +6,67 @@
 #include "vek/gfx/IFrameBuffer.h"
 #include "vek/gfx/gl/ContextState.h"
 
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace VekGfxTests {
+
+// The values of the trackers, as text.
+inline void DescribeTrackerValue(std::ostream& io_text, unsigned int i_value)
+{
+    io_text << i_value;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, bool i_value)
+{
+    io_text << i_value;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, std::pair<double, double> const& i_range)
+{
+    io_text << i_range.first << ',' << i_range.second;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::TextureBindingParameters const& i_binding)
+{
+    io_text << i_binding.name << ',' << i_binding.target;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::StencilFunc const& i_function)
+{
+    io_text << i_function.function << ',' << i_function.reference << ',' << i_function.mask;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::StencilOp const& i_operation)
+{
+    io_text << i_operation.stencilFail << ',' << i_operation.depthFail << ',' << i_operation.depthPass;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::SizePixels const& i_size)
+{
+    io_text << i_size.GetWidth() << 'x' << i_size.GetHeight();
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::BlendFunc const& i_function)
+{
+    io_text << i_function.sourceColor << ',' << i_function.destinationColor << ',' << i_function.sourceAlpha << ','
+            << i_function.destinationAlpha;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::ColorWriteMask const& i_mask)
+{
+    io_text << i_mask.red << i_mask.green << i_mask.blue << i_mask.alpha;
+}
+inline void DescribeTrackerValue(std::ostream& io_text, vek::RectPixels const& i_rect)
+{
+    io_text << i_rect.GetOriginX() << ',' << i_rect.GetOriginY() << ',' << i_rect.GetWidth() << ','
+            << i_rect.GetHeight();
+}
 
 // What a render pass must leave as it found it, as text for readable failures: every tracker's value in force
 // and stack depth, the device's frame-buffer and face-orientation stacks.
 inline std::string DescribeTrackers(vek::Device const& i_device)
 {
-    vek::ContextState const& state = *i_device.GetContextState();
     std::ostringstream text;
-    auto const depth = [&](char const* ip_name, auto const& i_tracker) {
-        text << ip_name << '#' << i_tracker.GetDepth() << ' ';
-    };
-    text << "depthTest=" << state.DepthTest.Top() << " depthFunc=" << state.DepthFunc.Top()
-         << " depthRange=" << state.DepthRange.Top().first << ',' << state.DepthRange.Top().second
-         << " stencilTest=" << state.StencilTest.Top() << " stencilFunc=" << state.StencilFunction.Top().function << ','
-         << state.StencilFunction.Top().reference << ',' << state.StencilFunction.Top().mask
-         << " stencilOp=" << state.StencilOperation.Top().stencilFail << ',' << state.StencilOperation.Top().depthFail
-         << ',' << state.StencilOperation.Top().depthPass << " stencilMask=" << state.StencilMask.Top()
-         << " blend=" << state.Blend.Top() << " blendFunc=" << state.BlendFunction.Top().sourceColor << ','
-         << state.BlendFunction.Top().destinationColor << ',' << state.BlendFunction.Top().sourceAlpha << ','
-         << state.BlendFunction.Top().destinationAlpha << " colorMask=" << state.ColorMask.Top().red
-         << state.ColorMask.Top().green << state.ColorMask.Top().blue << state.ColorMask.Top().alpha
-         << " scissorTest=" << state.ScissorTest.Top() << " scissor=" << state.ScissorRect.Top().GetOriginX() << ','
-         << state.ScissorRect.Top().GetOriginY() << ',' << state.ScissorRect.Top().GetWidth() << ','
-         << state.ScissorRect.Top().GetHeight() << " cullFace=" << state.CullFace.Top()
-         << " cullFaceMode=" << state.CullFaceMode.Top() << " frameBuffer=" << state.FrameBufferBinding.Top()
-         << " viewport=" << state.Viewport.Top().GetWidth() << 'x' << state.Viewport.Top().GetHeight()
-         << " program=" << state.Program.Top() << " | ";
-    depth("DepthTest", state.DepthTest);
-    depth("DepthFunc", state.DepthFunc);
-    depth("StencilTest", state.StencilTest);
-    depth("StencilFunction", state.StencilFunction);
-    depth("StencilOperation", state.StencilOperation);
-    depth("Blend", state.Blend);
-    depth("BlendFunction", state.BlendFunction);
-    depth("ColorMask", state.ColorMask);
-    depth("ScissorTest", state.ScissorTest);
-    depth("ScissorRect", state.ScissorRect);
-    depth("CullFace", state.CullFace);
-    depth("FrameBufferBinding", state.FrameBufferBinding);
-    depth("Viewport", state.Viewport);
-    for (std::size_t unit = 0; unit < state.TextureBindings.size(); ++unit)
-        text << "texture" << unit << '=' << state.TextureBindings[unit].Top().name << '#'
-             << state.TextureBindings[unit].GetDepth() << ' ';
+    i_device.GetContextState()->ForEachTracker([&](char const* ip_name, auto const& i_tracker) {
+        text << ip_name << '=';
+        DescribeTrackerValue(text, i_tracker.Top());
+        text << '#' << i_tracker.GetDepth() << ' ';
+    });
     text << "| frameBuffers#" << i_device.FrameBuffers.GetDepth() << '='
          << (i_device.FrameBuffers.Top() ? i_device.FrameBuffers.Top()->GetName() : 0u) << " faces#"
          << i_device.FaceOrientations.GetDepth() << '=' << i_device.FaceOrientations.Top().GetBits();

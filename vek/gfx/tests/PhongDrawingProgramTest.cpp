@@ -3,6 +3,7 @@
 #include "vek/gfx/ColoredPhongMaterialDescription.h"
 #include "vek/gfx/DrawingProgramLibrary.h"
 #include "vek/gfx/LightingSetupDescription.h"
+#include "vek/gfx/MaterialDescription.h"
 #include "vek/gfx/MetalMaterialDescription.h"
 #include "vek/gfx/PhongMaterialDescription.h"
 #include "vek/gfx/PlasterMaterialDescription.h"
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -42,23 +45,45 @@ protected:
 
 TEST_F(PhongDrawingProgramTest, SignaturesAndHandledMaterials)
 {
-    EXPECT_EQ("Phong,Lights=0", PhongDrawingProgram::GetProgramSignature(0));
-    EXPECT_EQ("Phong,Lights=10", PhongDrawingProgram::GetProgramSignature(10));
+    struct SignatureCase
+    {
+        std::size_t lights;
+        char const* signature;
+    };
+    SignatureCase const signatures[] = {{0, "Phong,Lights=0"}, {2, "Phong,Lights=2"}, {10, "Phong,Lights=10"}};
+    for (SignatureCase const& c : signatures) {
+        EXPECT_EQ(c.signature, PhongDrawingProgram::GetProgramSignature(c.lights));
+        EXPECT_EQ(c.signature, PhongDrawingProgram::Create(mp_device, c.lights)->GetSignature());
+    }
+    EXPECT_TRUE(m_gl.GetCalls().empty()) << "creating a program compiles nothing";
     EXPECT_EQ("ip_device cannot be null",
               MessageOf<std::invalid_argument>([] { PhongDrawingProgram::Create(nullptr, 1); }));
 
+    // Metal and the coloured Phong are drawn with their Phong values; the other materials have programs of their own.
+    struct MaterialCase
+    {
+        std::shared_ptr<MaterialDescription> material;
+        bool handled;
+    };
+    MaterialCase const materials[] = {
+        {PhongMaterialDescription::Create(), true},     {ColoredPhongMaterialDescription::Create(), true},
+        {MetalMaterialDescription::Create(), true},     {PlasterMaterialDescription::Create(), false},
+        {TexturedMaterialDescription::Create(), false}, {ToothMaterialDescription::Create(), false}};
     auto const program = PhongDrawingProgram::Create(mp_device, 2);
-    EXPECT_EQ("Phong,Lights=2", program->GetSignature());
-    EXPECT_TRUE(m_gl.GetCalls().empty()) << "creating a program compiles nothing";
-    EXPECT_TRUE(program->HandlesMaterial(*PhongMaterialDescription::Create()));
-    EXPECT_TRUE(program->HandlesMaterial(*ColoredPhongMaterialDescription::Create()));
-    EXPECT_TRUE(program->HandlesMaterial(*MetalMaterialDescription::Create()));
-    EXPECT_FALSE(program->HandlesMaterial(*PlasterMaterialDescription::Create()));
-    EXPECT_FALSE(program->HandlesMaterial(*TexturedMaterialDescription::Create()));
-    EXPECT_FALSE(program->HandlesMaterial(*ToothMaterialDescription::Create()));
-    EXPECT_TRUE(program->HandlesLightingSetup(*Lights(2)));
-    EXPECT_FALSE(program->HandlesLightingSetup(*Lights(0)));
-    EXPECT_TRUE(PhongDrawingProgram::Create(mp_device, 0)->HandlesLightingSetup(*Lights(0)));
+    for (MaterialCase const& c : materials)
+        EXPECT_EQ(c.handled, program->HandlesMaterial(*c.material)) << c.material->GetMaterialName();
+
+    struct LightingCase
+    {
+        std::size_t programLights;
+        std::size_t setupLights;
+        bool handled;
+    };
+    LightingCase const lightings[] = {{2, 2, true}, {2, 0, false}, {0, 0, true}};
+    for (LightingCase const& c : lightings)
+        EXPECT_EQ(c.handled,
+                  PhongDrawingProgram::Create(mp_device, c.programLights)->HandlesLightingSetup(*Lights(c.setupLights)))
+            << c.programLights << " lights, setup of " << c.setupLights;
 }
 
 TEST_F(PhongDrawingProgramTest, LibraryKeepsOneProgramPerLightCount)

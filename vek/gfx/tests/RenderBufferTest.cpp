@@ -1,6 +1,6 @@
+#include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/FrameBuffer.h"
-#include "vek/gfx/RenderBuffer.h"
 #include "vek/gfx/ScopedContextUser.h"
 
 #include "MessageOf.h"
@@ -20,8 +20,8 @@ class RenderBufferTest : public ::testing::Test
 {
 protected:
     RenderBufferTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false))))
-        , m_user(mp_device->GetContext())
+        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
+          m_user(mp_device->GetContext())
     {
         m_gl.ClearCalls();
     }
@@ -100,8 +100,10 @@ TEST_F(RenderBufferTest, AttachmentsNameTheirPoint)
     auto const calls = m_gl.GetCalls();
     ASSERT_EQ(calls.size(), 2u);
     // The fake names its first render buffer 1.
-    EXPECT_EQ(calls[0], FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 1u));
-    EXPECT_EQ(calls[1], FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0u));
+    EXPECT_EQ(calls[0],
+              FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 1u));
+    EXPECT_EQ(calls[1],
+              FakeGL::Call("glFramebufferRenderbuffer", GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0u));
 }
 
 TEST_F(RenderBufferTest, SettingTheSameAttachmentAgainMakesNoCall)
@@ -124,8 +126,9 @@ TEST(FrameBufferDiscard, OnlyAnESDeviceDiscardsTheChosenAttachments)
         auto const p_device = Device::Create(std::make_unique<FakeDeviceContext>(gl, GLVersion(3, es ? 0 : 2, es)));
         ScopedContextUser const user(p_device->GetContext());
         auto const p_frameBuffer = FrameBuffer::Create(p_device);
-        auto const p_window = DefaultFrameBuffer::Create(p_device, KnownPixelFormat::RGBA8, KnownPixelFormat::Depth24Stencil8,
-                                                         KnownPixelFormat::Depth24Stencil8, SizePixels(8, 8), 0);
+        auto const p_window =
+            DefaultFrameBuffer::Create(p_device, KnownPixelFormat::RGBA8, KnownPixelFormat::Depth24Stencil8,
+                                       KnownPixelFormat::Depth24Stencil8, SizePixels(8, 8), 0);
         gl.ClearCalls();
         std::size_t const before = gl.GetDiscardedAttachments().size();
 

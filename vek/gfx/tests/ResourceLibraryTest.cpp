@@ -32,7 +32,7 @@ using VekGfxTests::MessageOf;
 std::shared_ptr<IImageSource> ImageSource()
 {
     return std::make_shared<MemoryImageSource<unsigned char[]>>(SizePixels(1, 1), false, KnownPixelFormat::RGBA8,
-                                                                 std::make_unique<unsigned char[]>(4), 4, 4);
+                                                                std::make_unique<unsigned char[]>(4), 4, 4);
 }
 
 // An image source placed in storage the test owns, so that a new source can live where a dead one lived.
@@ -174,8 +174,8 @@ TEST_F(ResourceCacheTest, ThrowingFactoryStoresNothingAndIsAskedAgain)
     TextureCache cache(Factory<Texture2DReferenceBase<true>>());
     auto const source = ImageSource();
     m_throw = true;
-    EXPECT_EQ("too large", MessageOf<std::runtime_error>(
-                               [&] { cache.FindOrCreate(Texture2DReferenceBase<true>(source, false)); }));
+    EXPECT_EQ("too large",
+              MessageOf<std::runtime_error>([&] { cache.FindOrCreate(Texture2DReferenceBase<true>(source, false)); }));
     EXPECT_EQ(0u, cache.GetSize());
     m_throw = false;
     EXPECT_EQ(1, cache.FindOrCreate(Texture2DReferenceBase<true>(source, false))->serial);

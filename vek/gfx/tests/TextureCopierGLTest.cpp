@@ -84,7 +84,8 @@ TEST(LockedTexture, LocksOnceAtCreationAndUnlocksOnceAtDestruction)
     int unlocks = 0;
     auto const inner = std::make_shared<ForeignTexture>(nullptr, nullptr);
     {
-        auto const locked = LockedTexture::Create(inner, [&] { ++locks; }, [&] { ++unlocks; });
+        auto const locked = LockedTexture::Create(
+            inner, [&] { ++locks; }, [&] { ++unlocks; });
         EXPECT_EQ(1, locks);
         EXPECT_EQ(0, unlocks);
         auto const copy = locked;
@@ -111,7 +112,8 @@ TEST(LockedTexture, CreationChecksBeforeLocking)
 TEST_F(TextureCopierGLTest, LockedTextureForwardsToItsTexture)
 {
     auto const texture = Texture2D::Create(mp_device, SizePixels(5, 3), SizePixels(8, 4), KnownPixelFormat::RGBA8);
-    auto const locked = LockedTexture::Create(texture, [] {}, [] {});
+    auto const locked = LockedTexture::Create(
+        texture, [] {}, [] {});
     EXPECT_EQ(mp_device, locked->GetDevice());
     EXPECT_EQ(texture->GetName(), locked->GetName());
     EXPECT_EQ(SizePixels(5, 3), locked->GetWorkingSize());

@@ -1,12 +1,12 @@
+#include "vek/gfx/TextureDrawingProgram.h"
 #include "vek/gfx/Device.h"
 #include "vek/gfx/ProgramCache.h"
-#include "vek/gfx/Texture2D.h"
-#include "vek/gfx/TextureDrawingProgram.h"
 #include "vek/gfx/ScopedContextUser.h"
+#include "vek/gfx/Texture2D.h"
 #include "vek/gfx/gl/ContextState.h"
 
-#include "MessageOf.h"
 #include "FakeProgramTest.h"
+#include "MessageOf.h"
 #include "StubGeometryBuffer.h"
 #include "testsupport/gl/FakeGL.h"
 
@@ -85,7 +85,8 @@ TEST_F(TextureDrawingProgramTest, NullArgumentsAreReportedTextureFirstAndUndone)
     ContextState const& state = *mp_device->GetContextState();
     TextureBindingParameters const before = state.TextureBindings[0].Top();
     unsigned int const program = state.Program.Top();
-    EXPECT_EQ("ip_geometry cannot be null", MessageOf<std::invalid_argument>([&] { mp_program->Run(nullptr, texture); }));
+    EXPECT_EQ("ip_geometry cannot be null",
+              MessageOf<std::invalid_argument>([&] { mp_program->Run(nullptr, texture); }));
     EXPECT_EQ(before, state.TextureBindings[0].Top());
     EXPECT_EQ(0u, state.TextureBindings[0].GetDepth());
     EXPECT_EQ(program, state.Program.Top());

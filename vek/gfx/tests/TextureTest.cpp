@@ -19,8 +19,8 @@
 
 #include <cstring>
 #include <functional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 using namespace vek;
@@ -81,8 +81,8 @@ class TextureTest : public ::testing::Test
 {
 protected:
     TextureTest()
-        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false))))
-        , m_user(mp_device->GetContext())
+        : mp_device(Device::Create(std::make_unique<FakeDeviceContext>(m_gl, GLVersion(3, 2, false)))),
+          m_user(mp_device->GetContext())
     {
         m_gl.ClearCalls();
     }
@@ -152,7 +152,8 @@ TEST_F(TextureTest, ConstructionErrors)
 
 TEST_F(TextureTest, ResizeWithinTheAllocationTouchesNoGLObject)
 {
-    auto const p_texture = Texture2D::Create(mp_device, SizePixels(128, 64), SizePixels(128, 64), KnownPixelFormat::RGBA8);
+    auto const p_texture =
+        Texture2D::Create(mp_device, SizePixels(128, 64), SizePixels(128, 64), KnownPixelFormat::RGBA8);
     m_gl.ClearCalls();
     EXPECT_TRUE(p_texture->Resize(SizePixels(100, 50), SizePixels(128, 64)));
     EXPECT_TRUE(m_gl.GetCalls().empty());
@@ -245,8 +246,9 @@ TEST_F(TextureTest, CubeMapSides)
     EXPECT_EQ(MessageOf<std::invalid_argument>(
                   [&] { p_cube->Load(CubeMapSide::PositiveX, TestImage(SizePixels(64, 32), KnownPixelFormat::RGB8)); }),
               "i_image_source.GetSize() must be square");
-    EXPECT_EQ(MessageOf<std::invalid_argument>(
-                  [&] { p_cube->Load(CubeMapSide::PositiveX, TestImage(SizePixels(64, 64), KnownPixelFormat::RGBA8)); }),
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] {
+                  p_cube->Load(CubeMapSide::PositiveX, TestImage(SizePixels(64, 64), KnownPixelFormat::RGBA8));
+              }),
               "only RGB8 pixel format currently supported");
     TestImage const side(SizePixels(6, 6), KnownPixelFormat::RGB8);
     EXPECT_TRUE(p_cube->Load(CubeMapSide::PositiveX, side));

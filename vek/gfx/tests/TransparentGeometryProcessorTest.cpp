@@ -158,7 +158,7 @@ protected:
     TransparentGeometryProcessorWithoutBugsTest() : TransparentGeometryProcessorTest(false) {}
 };
 
-TEST_F(TransparentGeometryProcessorTest, ArgumentsAreChecked)
+TEST_F(TransparentGeometryProcessorTest, NullContextAndZeroLayersAreRefusedWithoutGLWork)
 {
     EXPECT_EQ("ip_context cannot be a null pointer",
               MessageOf<std::invalid_argument>([] { TransparentGeometryProcessor processor(nullptr); }));

@@ -34,7 +34,10 @@ public:
     // Throws std::invalid_argument for a null layer and keeps the old one.
     void SetNormalLayer(std::shared_ptr<NormalLayer> ip_normals) { mp_normals = Checked(std::move(ip_normals)); }
     // A null layer withdraws its attribute.
-    void SetColorLayer(std::shared_ptr<ColorLayer> ip_colors) { Set(mp_colors, std::move(ip_colors), VertexAttribute::VertexColor); }
+    void SetColorLayer(std::shared_ptr<ColorLayer> ip_colors)
+    {
+        Set(mp_colors, std::move(ip_colors), VertexAttribute::VertexColor);
+    }
     void SetTexcoordLayer(std::shared_ptr<TexcoordLayer> ip_texcoords)
     {
         Set(mp_texcoords, std::move(ip_texcoords), VertexAttribute::TextureCoords2D);
@@ -55,7 +58,8 @@ private:
         return ip_normals;
     }
 
-    template <class Layer> void Set(std::shared_ptr<Layer>& o_member, std::shared_ptr<Layer> ip_layer, VertexAttribute i_attribute)
+    template <class Layer>
+    void Set(std::shared_ptr<Layer>& o_member, std::shared_ptr<Layer> ip_layer, VertexAttribute i_attribute)
     {
         o_member = std::move(ip_layer);
         if (o_member)

@@ -44,13 +44,17 @@ struct LineSink
         char* const colorBegin = reinterpret_cast<char*>(colors.data());
         return GeometrySink(maxPrimitives, OutputRange<unsigned int>(), maxVertices, range(positions), range(normals),
                             OutputRange<Vec2<float>>(),
-                            withColors ? OutputRange<Vec4<unsigned char>>({colorBegin, 4}, {colorBegin + 4 * maxVertices, 4})
-                                       : OutputRange<Vec4<unsigned char>>(),
+                            withColors
+                                ? OutputRange<Vec4<unsigned char>>({colorBegin, 4}, {colorBegin + 4 * maxVertices, 4})
+                                : OutputRange<Vec4<unsigned char>>(),
                             withScalars ? OutputRange<float>({scalarBegin, 4}, {scalarBegin + 4 * maxVertices, 4})
                                         : OutputRange<float>());
     }
 
-    Floats Position(std::size_t i_vertex) const { return Floats(&positions[3 * i_vertex], &positions[3 * i_vertex + 3]); }
+    Floats Position(std::size_t i_vertex) const
+    {
+        return Floats(&positions[3 * i_vertex], &positions[3 * i_vertex + 3]);
+    }
     Floats Normal(std::size_t i_vertex) const { return Floats(&normals[3 * i_vertex], &normals[3 * i_vertex + 3]); }
 
     Floats positions;
@@ -152,7 +156,8 @@ TEST(LineSegmentSourceHedgehog, ColoursBoundsAndErrors)
               MessageOf<std::invalid_argument>([&] { LineSegmentSourceHedgehog(nullptr, layers, nullopt); }));
 
     // Normals of another mesh are refused before anything is written.
-    auto const mismatched = LineSegmentSourceHedgehog::Create(mesh, CreateRenderData(VertexNormals(*TestSupport::gridSheet(1, 1))));
+    auto const mismatched =
+        LineSegmentSourceHedgehog::Create(mesh, CreateRenderData(VertexNormals(*TestSupport::gridSheet(1, 1))));
     LineSink sink(2, 4);
     EXPECT_EQ("The normal layer holds 4 entries for 2 points",
               MessageOf<std::invalid_argument>([&] { mismatched->GetGeometry(progress, sink.Get()); }));
@@ -251,7 +256,9 @@ TEST(LineSources, WritesStayWithinTheVertexLimit)
         std::size_t primitives;
         std::size_t vertices;
     };
-    Case const cases[] = {{hedgehog.get(), 6, 5, 2, 4}, {hedgehog.get(), 6, 1, 0, 0}, {strip.get(), 4, 3, 2, 3},
+    Case const cases[] = {{hedgehog.get(), 6, 5, 2, 4},
+                          {hedgehog.get(), 6, 1, 0, 0},
+                          {strip.get(), 4, 3, 2, 3},
                           {strip.get(), 4, 0, 0, 0}};
     for (Case const& c : cases) {
         std::unique_ptr<IInternalGeometryLoadingProgress> progress;
@@ -265,7 +272,8 @@ TEST(LineSources, WritesStayWithinTheVertexLimit)
 
 TEST(LineStripSourcePolyline3f, RequestsBeyondTheLayersAreRefused)
 {
-    auto const source = LineStripSourcePolyline3f::Create(MakePolyline(5, false), CreateRenderData(VertexNormals(*TestSupport::gridSheet(1, 1))));
+    auto const source = LineStripSourcePolyline3f::Create(
+        MakePolyline(5, false), CreateRenderData(VertexNormals(*TestSupport::gridSheet(1, 1))));
     std::unique_ptr<IInternalGeometryLoadingProgress> progress;
     LineSink scalars(4, 5, true);
     EXPECT_EQ("requested vertex attributes not available from this source",

@@ -58,12 +58,9 @@ struct NamedMesh
 
 std::vector<NamedMesh> Meshes()
 {
-    return {{"cube", TestSupport::boxMesh({1.0, 2.0, 3.0})},
-            {"icosphere", TestSupport::icosphere(1.0, 2)},
-            {"grid sheet", TestSupport::gridSheet(6, 5)},
-            {"unused points", WithUnusedPoints()},
-            {"repeated vertex", WithRepeatedVertices()},
-            {"empty", std::make_shared<FaceVertexMesh>()}};
+    return {{"cube", TestSupport::boxMesh({1.0, 2.0, 3.0})}, {"icosphere", TestSupport::icosphere(1.0, 2)},
+            {"grid sheet", TestSupport::gridSheet(6, 5)},    {"unused points", WithUnusedPoints()},
+            {"repeated vertex", WithRepeatedVertices()},     {"empty", std::make_shared<FaceVertexMesh>()}};
 }
 
 std::vector<std::shared_ptr<TriangleSourceFVMesh>> SourcesOf(std::shared_ptr<FaceVertexMesh> const& ip_mesh)
@@ -92,10 +89,10 @@ TEST(TriangleSourceFVMesh, EngineLoadLoopDeliversEveryTriangleOnce)
                     loadLimits.verticesPerCall = limit.vertices;
                     loadLimits.interleaved = interleaved;
                     TestGL::LoadResult const result = TestGL::LoadTriangles(*source, loadLimits);
-                    std::string const what = std::string(named.name) +
-                                             (source->HasSharedVertices() ? " per vertex" : " per corner") +
-                                             ", limits " + std::to_string(limit.primitives) + "/" +
-                                             std::to_string(limit.vertices) + (interleaved ? " interleaved" : " separate");
+                    std::string const what =
+                        std::string(named.name) + (source->HasSharedVertices() ? " per vertex" : " per corner") +
+                        ", limits " + std::to_string(limit.primitives) + "/" + std::to_string(limit.vertices) +
+                        (interleaved ? " interleaved" : " separate");
                     EXPECT_EQ("", result.breach) << what;
                     EXPECT_EQ(ExpectedTriangles(*source), Sorted(result.triangles)) << what;
                 }
@@ -121,7 +118,8 @@ TEST_F(TriangleSourceGeometryBufferTest, GeometryBufferLoadsEveryTriangleOnce)
     for (NamedMesh const& named : Meshes())
         for (auto const& source : SourcesOf(named.mesh)) {
             TestGL::LoadResult const result = TestGL::LoadTrianglesThroughGeometryBuffer(*source, mp_device, m_gl);
-            std::string const what = std::string(named.name) + (source->HasSharedVertices() ? " per vertex" : " per corner");
+            std::string const what =
+                std::string(named.name) + (source->HasSharedVertices() ? " per vertex" : " per corner");
             EXPECT_EQ("", result.breach) << what;
             EXPECT_EQ(ExpectedTriangles(*source), Sorted(result.triangles)) << what;
         }
@@ -346,7 +344,8 @@ TEST(TriangleSourceFVMesh, CreationAndRuntimeErrors)
               MessageOf<std::logic_error>([&] { source->GetEstimatedProgress(progress, true, 6, 2); }));
 
     // A layer of the wrong size is named before anything is written.
-    auto const short1 = TriangleSourceFVMesh::Create(mesh, CreateRenderData(CornerNormals(*TestSupport::gridSheet(1, 2))));
+    auto const short1 =
+        TriangleSourceFVMesh::Create(mesh, CreateRenderData(CornerNormals(*TestSupport::gridSheet(1, 2))));
     EXPECT_EQ("The normal layer holds 4 entries for 2 triangles",
               MessageOf<std::invalid_argument>([&] { short1->GetGeometry(progress, sink.Get()); }));
     auto const short2 = TriangleSourceFVMesh::Create(mesh, CreateRenderData(VertexNormals(*WithUnusedPoints())));

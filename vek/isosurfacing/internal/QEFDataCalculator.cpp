@@ -43,8 +43,8 @@ void QEFDataCalculator::CalculateData(const QEFNodeDataAccessor& i_accessor) con
     for (const CubeElementIds::Face face : CubeFaceIterable<CubeElementIds::Cube>()) {
         auto& slot = i_accessor.GetFaceData(face);
         if (HoldsNoValue(slot)) {
-            slot = QEFFaceSlot(
-                QEFFaceData(m_surface, m_index_stack, face, edges, vertices, ClampToElement, m_tolerance));
+            slot =
+                QEFFaceSlot(QEFFaceData(m_surface, m_index_stack, face, edges, vertices, ClampToElement, m_tolerance));
         }
     }
     auto& cube = i_accessor.GetCubeData();

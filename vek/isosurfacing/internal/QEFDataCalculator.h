@@ -19,8 +19,7 @@ using QEFNodeDataAccessor = octree::NodeDataAccessor<QEFVertexSlot, QEFEdgeSlot,
 // Fills the element-layer slots of one cell that hold no QEF record yet, so that neighbours compute a shared
 // element once; records of neighbours are reused unchanged. The cell is the one last given to SetIndexStack, in
 // the coordinates of the surface. One calculator serves one walk on one thread.
-class QEFDataCalculator
-    : public octree::INodeDataCalculator<QEFVertexSlot, QEFEdgeSlot, QEFFaceSlot, QEFCubeSlot>
+class QEFDataCalculator : public octree::INodeDataCalculator<QEFVertexSlot, QEFEdgeSlot, QEFFaceSlot, QEFCubeSlot>
 {
 public:
     QEFDataCalculator(const ImplicitSurface& i_surface, double i_tolerance);

@@ -1,8 +1,8 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/Isosurfacing.h"
 
-#include "testsupport/MessageOf.h"
 #include "TestFields.h"
+#include "testsupport/MessageOf.h"
 
 #include "Utilities/MeshBadEdgesDetector.h"
 #include "testsupport/TestMeshes.h"
@@ -87,11 +87,11 @@ TEST(DualContouring, CriterionRefusesBadArgumentsInOrder)
         std::size_t minimum, maximum;
         std::string message;
     };
-    for (const Case& c : {Case{false, 40, 40, "The given function may not be a nullptr"},
-                          Case{true, 33, 40, "The minimum level is too large"},
-                          Case{true, 32, 33, "The maximum level is too large"},
-                          Case{true, 5, 4, "The minimum level may not be higher than the           maximum level"},
-                          Case{true, 32, 32, ""}, Case{true, 0, 0, ""}}) {
+    for (const Case& c :
+         {Case{false, 40, 40, "The given function may not be a nullptr"},
+          Case{true, 33, 40, "The minimum level is too large"}, Case{true, 32, 33, "The maximum level is too large"},
+          Case{true, 5, 4, "The minimum level may not be higher than the           maximum level"},
+          Case{true, 32, 32, ""}, Case{true, 0, 0, ""}}) {
         const std::shared_ptr<IFunction3D> field = c.function ? AffineField() : nullptr;
         EXPECT_EQ(c.message.empty() ? "nothing thrown" : prefix + c.message,
                   MessageOf<std::invalid_argument>([&] { Criterion(field, c.minimum, c.maximum, 0.1); }));
@@ -120,7 +120,8 @@ TEST(DualContouring, CriterionSplitsBetweenTheLevelsWhereTheBlendMissesTheField)
 
 TEST(DualContouring, MaximumLevelZeroGivesAnEmptyMesh)
 {
-    const FaceVertexMesh mesh = Isosurfacing::DualContouring(ImplicitSurface(SphereField(1.0)), RegionAround(1.5), 0, 0, 1e-3);
+    const FaceVertexMesh mesh =
+        Isosurfacing::DualContouring(ImplicitSurface(SphereField(1.0)), RegionAround(1.5), 0, 0, 1e-3);
     EXPECT_EQ(0u, mesh.GetNumPoints());
     EXPECT_EQ(0u, mesh.GetNumTriangles());
 }

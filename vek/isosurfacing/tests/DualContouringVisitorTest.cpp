@@ -2,8 +2,8 @@
 #include "vek/isosurfacing/Isosurfacing.h"
 #include "vek/isosurfacing/VisitorDualContouring.h"
 
-#include "testsupport/MessageOf.h"
 #include "TestFields.h"
+#include "testsupport/MessageOf.h"
 
 #include "vek/functions3d/SampleFunctionToOctree.h"
 #include "vek/math3d/CubeEdgeIterable.h"

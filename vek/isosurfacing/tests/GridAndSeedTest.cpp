@@ -97,8 +97,8 @@ TEST(GridAndSeed, EquidistantGridRefusesBadInput)
         {Box(1e10, 1, 1), 1e-3, "[Isosurfacing] Cannot create a grid of more than 2^31 - 1 cells per axis."},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.message, MessageOf<std::invalid_argument>(
-                                    [&] { Isosurfacing::CreateEquidistantGrid(test.roi, test.voxel); }));
+        EXPECT_EQ(test.message,
+                  MessageOf<std::invalid_argument>([&] { Isosurfacing::CreateEquidistantGrid(test.roi, test.voxel); }));
     }
 }
 

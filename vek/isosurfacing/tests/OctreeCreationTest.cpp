@@ -2,8 +2,8 @@
 #include "vek/isosurfacing/ImplicitSurface.h"
 #include "vek/isosurfacing/OELDataHelpers.h"
 
-#include "testsupport/MessageOf.h"
 #include "TestFields.h"
+#include "testsupport/MessageOf.h"
 
 #include "vek/functions3d/FunctionSphere.h"
 #include "vek/math3d/CalculateTransformToUnitCube.h"
@@ -24,9 +24,9 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
 using IsosurfacingTests::PlaneAcross;
+using TestSupport::MessageOf;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "vek/isosurfacing/internal/QEFMatrix.h"
 #include "vek/isosurfacing/internal/TriangleProcessorFindOptimalQEFPoint.h"
 
-#include "testsupport/MessageOf.h"
 #include "TestFields.h"
+#include "testsupport/MessageOf.h"
 
 #include "vek/math3d/CubeEdgeIterable.h"
 #include "vek/math3d/CubeFaceIterable.h"
@@ -22,8 +22,8 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
+using TestSupport::MessageOf;
 
 namespace {
 

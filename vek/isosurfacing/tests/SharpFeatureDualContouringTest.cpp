@@ -3,8 +3,8 @@
 #include "vek/isosurfacing/OELDataHelpers.h"
 #include "vek/isosurfacing/OctreeCreation.h"
 
-#include "testsupport/MessageOf.h"
 #include "TestFields.h"
+#include "testsupport/MessageOf.h"
 
 #include "Utilities/MeshBadEdgesDetector.h"
 #include "testsupport/TestMeshes.h"
@@ -26,9 +26,9 @@
 
 using namespace vek;
 using namespace vek::Isosurfacing;
-using TestSupport::MessageOf;
 using IsosurfacingTests::GradientField;
 using IsosurfacingTests::PlaneAcross;
+using TestSupport::MessageOf;
 
 namespace {
 

@@ -30,8 +30,8 @@
 
 using namespace vek;
 using IsosurfacingTests::CountingField;
-using TestSupport::MessageOf;
 using IsosurfacingTests::RecordingContainer;
+using TestSupport::MessageOf;
 
 namespace {
 

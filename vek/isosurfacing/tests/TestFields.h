@@ -71,9 +71,9 @@ private:
 // The plane x = i_x with its gradient, negative on the low side.
 inline vek::ImplicitSurface PlaneAcross(double i_x)
 {
-    return vek::ImplicitSurface(std::make_shared<GradientField>(
-        [i_x](const vek::Point<double, 3>& p) { return p[0] - i_x; },
-        [](const vek::Point<double, 3>&) { return vek::Vector<double, 3>(1, 0, 0); }));
+    return vek::ImplicitSurface(
+        std::make_shared<GradientField>([i_x](const vek::Point<double, 3>& p) { return p[0] - i_x; },
+                                        [](const vek::Point<double, 3>&) { return vek::Vector<double, 3>(1, 0, 0); }));
 }
 
 } // namespace IsosurfacingTests

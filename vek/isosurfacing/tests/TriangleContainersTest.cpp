@@ -61,9 +61,8 @@ TEST(TriangleContainers, RefusedCallsLeaveTheMeshUnchanged)
               MessageOf<std::out_of_range>([&] { sink.container->AddTriangleStrip(two); }));
     EXPECT_EQ("Fan doesn't have enough vertices",
               MessageOf<std::out_of_range>([&] { sink.container->AddTriangleFan(two, ITriangleContainer::Open); }));
-    EXPECT_EQ("Fan doesn't have enough vertices", MessageOf<std::out_of_range>([&] {
-                  sink.container->AddTriangleFan(three, ITriangleContainer::Closed);
-              }));
+    EXPECT_EQ("Fan doesn't have enough vertices",
+              MessageOf<std::out_of_range>([&] { sink.container->AddTriangleFan(three, ITriangleContainer::Closed); }));
     // An index naming no point is refused before any point goes in.
     EXPECT_NE("nothing thrown", MessageOf<std::out_of_range>([&] {
                   sink.container->AddTriangles(three, {{0, 1, 2}, {0, 1, 3}});

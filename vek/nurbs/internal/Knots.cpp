@@ -24,8 +24,7 @@ void load_knots_unif_close(double* knot, int k, long n, const int* /*result*/)
     }
 }
 
-void load_knots_unif(double* knot, int k, long n, double* u_start, double* u_end, int close_status,
-                     const int* result)
+void load_knots_unif(double* knot, int k, long n, double* u_start, double* u_end, int close_status, const int* result)
 {
     if (*result != NURBS_OK) {
         return;

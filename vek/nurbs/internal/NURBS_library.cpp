@@ -178,8 +178,8 @@ int bc_eval_b_code_sub(double t, int k, const double* knot, long left, double* N
     return result;
 }
 
-void bc_eval_b_code(double t, long n, int k, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                    double* W, long* left, double* N, int& io_err)
+void bc_eval_b_code(double t, long n, int k, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double* W,
+                    long* left, double* N, int& io_err)
 {
     *left = find_left(t, n, k, knot, io_err);
     if (io_err != NURBS_OK) {
@@ -193,8 +193,8 @@ void bc_eval_b_code(double t, long n, int k, const double* knot, const INeedToBe
     *W = weight;
 }
 
-int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                       double t, INeedToBeForwardDeclaredPoint4D* out)
+int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double t,
+                       INeedToBeForwardDeclaredPoint4D* out)
 {
     if (nder < 0 || nder > 2 || !HasSpans(k, n)) {
         return NURBS_LSQ_FIT_ERROR;
@@ -227,8 +227,8 @@ int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedT
     return result;
 }
 
-int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                    double t, Point3D* out)
+int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double t,
+                    Point3D* out)
 {
     if (nder < 0 || nder > 2) {
         return NURBS_LSQ_FIT_ERROR;
@@ -329,8 +329,8 @@ int nurbs_curv_insert_knot(int k, long* n, double** knot, INeedToBeForwardDeclar
         Q[Size(i)] = R[Size(i - a)];
     }
 
-    delete[] *knot;
-    delete[] *cp;
+    delete[] * knot;
+    delete[] * cp;
     *knot = newKnots.release();
     *cp = Q.release();
     *n = count + r;
@@ -378,13 +378,13 @@ int nurbs_curv_split(double t, int k, long* n, double** knot, INeedToBeForwardDe
     std::unique_ptr<Point4D[]> headPoints(new Point4D[Size(headCount)]);
     std::copy(P, P + headCount, headPoints.get());
 
-    delete[] *knot_tail;
-    delete[] *cp_tail;
+    delete[] * knot_tail;
+    delete[] * cp_tail;
     *knot_tail = tailKnots.release();
     *cp_tail = tailPoints.release();
     *n_tail = tailCount;
-    delete[] *knot;
-    delete[] *cp;
+    delete[] * knot;
+    delete[] * cp;
     *knot = headKnots.release();
     *cp = headPoints.release();
     *n = headCount;
@@ -538,8 +538,8 @@ int nurbs_curv_elevate(int* k, long* n, double** knot, INeedToBeForwardDeclaredP
     std::copy_n(Uh.begin(), newCount + newOrder, newKnots.get());
     std::unique_ptr<Point4D[]> newPoints(new Point4D[Size(newCount)]);
     std::copy_n(Q.begin(), newCount, newPoints.get());
-    delete[] *knot;
-    delete[] *cp;
+    delete[] * knot;
+    delete[] * cp;
     *knot = newKnots.release();
     *cp = newPoints.release();
     *n = newCount;

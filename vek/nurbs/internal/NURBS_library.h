@@ -29,17 +29,17 @@ int bc_eval_b_code_sub(double t, int k, const double* knot, long left, double* N
 
 // The span, the basis functions and the weight sum of the rational basis. When the span search fails io_err
 // becomes 16 and N and W are left unchanged.
-void bc_eval_b_code(double t, long n, int k, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                    double* W, long* left, double* N, int& io_err);
+void bc_eval_b_code(double t, long n, int k, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double* W,
+                    long* left, double* N, int& io_err);
 
 // The homogeneous curve in out[0] and, for nder 1 and 2, its first and second derivatives in out[1], out[2].
-int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                       double t, INeedToBeForwardDeclaredPoint4D* out);
+int nurbs_curv_eval_4D(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double t,
+                       INeedToBeForwardDeclaredPoint4D* out);
 
 // The Cartesian curve C, C′ (nder ≥ 1) and C″ (nder = 2). nder outside 0 … 2 and a weight sum of magnitude at
 // most 1e-11 return 16 and write nothing.
-int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp,
-                    double t, Point3D* out);
+int nurbs_curv_eval(int nder, int k, long n, const double* knot, const INeedToBeForwardDeclaredPoint4D* cp, double t,
+                    Point3D* out);
 
 // The refinement routines replace the arrays they are given: arrays are array-new allocated, the old ones are
 // freed with array-delete and the caller owns the new ones. On any failure the curve is left unchanged.

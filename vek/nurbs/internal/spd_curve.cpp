@@ -21,8 +21,8 @@ int spd_create_curve(long count, const double* xyz, int* options, NURBSCurv* cur
     try {
         std::vector<double> t(static_cast<std::size_t>(count));
         result = bc_mdata_parm(options[parm_exponent] / 100.0, 3, count, xyz, t.data());
-        load_knots_unif(curve->knot, curve->order, curve->n_cp, &curve->u_start, &curve->u_end,
-                        options[close_status], &result);
+        load_knots_unif(curve->knot, curve->order, curve->n_cp, &curve->u_start, &curve->u_end, options[close_status],
+                        &result);
         std::vector<Point3D> points(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < points.size(); ++i) {
             points[i] = MakeP(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);

@@ -58,8 +58,8 @@ INeedToBeForwardDeclaredPoint4D AddP4D(INeedToBeForwardDeclaredPoint4D a, INeedT
 INeedToBeForwardDeclaredPoint4D AddP4DB(INeedToBeForwardDeclaredPoint4D a, INeedToBeForwardDeclaredPoint4D b)
 {
     const double w = a.w + b.w;
-    return INeedToBeForwardDeclaredPoint4D{
-        (a.x / a.w + b.x / b.w) * w, (a.y / a.w + b.y / b.w) * w, (a.z / a.w + b.z / b.w) * w, w};
+    return INeedToBeForwardDeclaredPoint4D{(a.x / a.w + b.x / b.w) * w, (a.y / a.w + b.y / b.w) * w,
+                                           (a.z / a.w + b.z / b.w) * w, w};
 }
 
 INeedToBeForwardDeclaredPoint4D SubP4D(INeedToBeForwardDeclaredPoint4D a, INeedToBeForwardDeclaredPoint4D b)

@@ -76,10 +76,9 @@ TEST(SpanSearch, FindsSpansAndReportsVectorsWithoutOne)
         int err;
     };
     const Case cases[] = {
-        {&clamped, 6, 0.0, 4, 0},     {&clamped, 6, 0.2, 4, 0},  {&clamped, 6, 1.0 / 3.0, 5, 0},
-        {&clamped, 6, 0.5, 5, 0},     {&clamped, 6, 0.9, 6, 0},  {&clamped, 6, 1.0, 6, 0},
-        {&clamped, 6, -3.0, 4, 0},    {&clamped, 6, 4.0, 6, 0},  {&repeated, 7, 0.5, 6, 0},
-        {&repeated, 7, 0.49, 4, 0},   {&flat, 6, 2.0, 3, 16},    {&flat, 6, 1.0, 7, 16},
+        {&clamped, 6, 0.0, 4, 0},  {&clamped, 6, 0.2, 4, 0},   {&clamped, 6, 1.0 / 3.0, 5, 0}, {&clamped, 6, 0.5, 5, 0},
+        {&clamped, 6, 0.9, 6, 0},  {&clamped, 6, 1.0, 6, 0},   {&clamped, 6, -3.0, 4, 0},      {&clamped, 6, 4.0, 6, 0},
+        {&repeated, 7, 0.5, 6, 0}, {&repeated, 7, 0.49, 4, 0}, {&flat, 6, 2.0, 3, 16},         {&flat, 6, 1.0, 7, 16},
     };
     for (const Case& c : cases) {
         int err = 0;

@@ -48,8 +48,8 @@ TEST(Exports, OnlyTheCurveClassLeavesTheLibrary)
         if (name.rfind("vek::", 0) == 0) {
             EXPECT_EQ(0u, name.rfind("vek::NurbsCurve::", 0)) << line;
         }
-        for (const char* routine : {"find_left", "bc_eval_b_code", "nurbs_curv_", "nurbs_surf_", "spd_", "bc_",
-                                    "load_", "BINOMIAL", "NURBS_ERROR_HANDLING", "IParallel", "spdSparseLinearLsq",
+        for (const char* routine : {"find_left", "bc_eval_b_code", "nurbs_curv_", "nurbs_surf_", "spd_", "bc_", "load_",
+                                    "BINOMIAL", "NURBS_ERROR_HANDLING", "IParallel", "spdSparseLinearLsq",
                                     "number_different_knots", "get_multiplicity", "MakeP", "AddP", "SubP"}) {
             EXPECT_NE(0u, name.rfind(routine, 0)) << line;
         }

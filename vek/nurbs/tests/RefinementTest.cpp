@@ -56,8 +56,7 @@ double Distance(const Point3D& a, const Point3D& b)
 }
 
 // The largest distance between the two curves at 1,000 parameters of [from, to].
-double LargestDeviation(const OwnedCurve& i_reference, const OwnedCurve& i_curve, double from = 0.0,
-                        double to = 1.0)
+double LargestDeviation(const OwnedCurve& i_reference, const OwnedCurve& i_curve, double from = 0.0, double to = 1.0)
 {
     double largest = 0.0;
     for (int i = 0; i < 1000; ++i) {

@@ -98,8 +98,8 @@ SlotsOf(const Stepper<LayerNode>& i_cell)
         std::uint64_t position[3];
         const std::uint32_t coordinates[3] = {cell.GetX(), cell.GetY(), cell.GetZ()};
         for (unsigned axis = 0; axis < 3; ++axis) {
-            position[axis] = 2 * std::uint64_t(coordinates[axis]) + 2 * ((i_code >> axis) & 1u) +
-                             ((i_code >> (axis + 3)) & 1u);
+            position[axis] =
+                2 * std::uint64_t(coordinates[axis]) + 2 * ((i_code >> axis) & 1u) + ((i_code >> (axis + 3)) & 1u);
         }
         return std::make_tuple(cell.GetLevel(), position[0], position[1], position[2], i_kind);
     };

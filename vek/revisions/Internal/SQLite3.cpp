@@ -62,7 +62,8 @@ SQLite3Transaction::SQLite3Transaction(SQLite3Connection ip_db) : m_db(std::move
     if (!m_db) {
         throw std::invalid_argument("ip_db cannot be nullptr to create scoped transaction.");
     }
-    CheckResult(sqlite3_exec(m_db.get(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr), "Failed to begin transaction.");
+    CheckResult(sqlite3_exec(m_db.get(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr),
+                "Failed to begin transaction.");
 }
 
 SQLite3Transaction::~SQLite3Transaction()
@@ -109,9 +110,9 @@ void BindInt(SQLite3Statement& io_statement, int i_index, std::int64_t i_value)
 
 void BindTextUTF8(SQLite3Statement& io_statement, int i_index, const std::string& i_value)
 {
-    CheckResult(sqlite3_bind_text64(io_statement.get(), i_index, i_value.data(), i_value.size(), SQLITE_TRANSIENT,
-                                    SQLITE_UTF8),
-                "Failed to bind text.");
+    CheckResult(
+        sqlite3_bind_text64(io_statement.get(), i_index, i_value.data(), i_value.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+        "Failed to bind text.");
 }
 
 void BindText(SQLite3Statement& io_statement, int i_index, const std::string& i_value)
@@ -156,8 +157,8 @@ bool HasRowWithColumnText(const SQLite3Connection& ip_db, const std::string& i_t
     if (!IsPlainIdentifier(i_table) || !IsPlainIdentifier(i_column)) {
         throw std::invalid_argument("i_table and i_column must be plain identifiers");
     }
-    const std::string text = "SELECT \"" + i_column + "\" FROM \"" + i_table + "\" WHERE \"" + i_column +
-                             "\"=?1 LIMIT 1";
+    const std::string text =
+        "SELECT \"" + i_column + "\" FROM \"" + i_table + "\" WHERE \"" + i_column + "\"=?1 LIMIT 1";
     bool found = false;
     try {
         const int result = PrepareAndStep(
@@ -188,8 +189,7 @@ SQLite3BlobSequentialReader::SQLite3BlobSequentialReader(SQLite3Connection ip_db
 }
 
 SQLite3BlobSequentialReader::SQLite3BlobSequentialReader(SQLite3BlobSequentialReader&& io_other) noexcept
-    : m_db(std::move(io_other.m_db)), m_blob(io_other.m_blob), m_position(io_other.m_position),
-      m_size(io_other.m_size)
+    : m_db(std::move(io_other.m_db)), m_blob(io_other.m_blob), m_position(io_other.m_position), m_size(io_other.m_size)
 {
     io_other.m_blob = nullptr;
     io_other.m_position = 0;
@@ -235,8 +235,7 @@ SQLite3BlobSequentialWriter::SQLite3BlobSequentialWriter(SQLite3Connection ip_db
 }
 
 SQLite3BlobSequentialWriter::SQLite3BlobSequentialWriter(SQLite3BlobSequentialWriter&& io_other) noexcept
-    : m_db(std::move(io_other.m_db)), m_blob(io_other.m_blob), m_position(io_other.m_position),
-      m_size(io_other.m_size)
+    : m_db(std::move(io_other.m_db)), m_blob(io_other.m_blob), m_position(io_other.m_position), m_size(io_other.m_size)
 {
     io_other.m_blob = nullptr;
     io_other.m_position = 0;

@@ -56,8 +56,8 @@ using StatementAction = std::function<void(SQLite3Statement&)>;
 
 // Prepares, binds and steps; the row action runs per row (without one, stepping stops at the first row).
 // Returns the last step result.
-VEKREVISIONS_EXPORT int PrepareAndStep(const SQLite3Connection& ip_db, const std::string& i_text, const StatementAction& i_bind,
-                   const StatementAction& i_row);
+VEKREVISIONS_EXPORT int PrepareAndStep(const SQLite3Connection& ip_db, const std::string& i_text,
+                                       const StatementAction& i_bind, const StatementAction& i_row);
 
 VEKREVISIONS_EXPORT void BindInt(SQLite3Statement& io_statement, int i_index, std::int64_t i_value);
 VEKREVISIONS_EXPORT void BindTextUTF8(SQLite3Statement& io_statement, int i_index, const std::string& i_value);
@@ -70,8 +70,8 @@ VEKREVISIONS_EXPORT std::string GetColumnText(SQLite3Statement& io_statement, in
 
 // Whether a row's column equals the text; a failing query answers false. Table and column are fixed names of
 // this library: anything but a plain identifier throws std::invalid_argument.
-VEKREVISIONS_EXPORT bool HasRowWithColumnText(const SQLite3Connection& ip_db, const std::string& i_table, const std::string& i_column,
-                          const std::string& i_text);
+VEKREVISIONS_EXPORT bool HasRowWithColumnText(const SQLite3Connection& ip_db, const std::string& i_table,
+                                              const std::string& i_column, const std::string& i_text);
 
 // Reads a blob sequentially, as the reader of a delegating input stream buffer.
 class VEKREVISIONS_EXPORT SQLite3BlobSequentialReader

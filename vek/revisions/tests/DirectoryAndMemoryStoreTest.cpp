@@ -58,10 +58,12 @@ TEST(DirectoryFragmentStore, OneContentFilePerHashOneDescriptionPerId)
     EXPECT_EQ((std::set<std::string>{"B" + hash, "F" + xml.GetId().ToString(), "F" + plain.GetId().ToString()}),
               FileNames(dir.path()));
     std::ifstream content(dir.file("B" + hash));
-    EXPECT_EQ("shared content", std::string((std::istreambuf_iterator<char>(content)), std::istreambuf_iterator<char>()));
+    EXPECT_EQ("shared content",
+              std::string((std::istreambuf_iterator<char>(content)), std::istreambuf_iterator<char>()));
     store->SetProperty("HEAD", "value");
     EXPECT_TRUE(std::filesystem::exists(dir.file("D" + vek::Sha256Hash::CalculateHash("HEAD").ToString())));
-    EXPECT_EQ(dir.path().string() + "/A" + hash, vek::GetTempFilePath(dir.path().string(), xml.GetInfo().GetContentHash()));
+    EXPECT_EQ(dir.path().string() + "/A" + hash,
+              vek::GetTempFilePath(dir.path().string(), xml.GetInfo().GetContentHash()));
 }
 
 TEST(DirectoryFragmentStore, KeyedFilesHoldNoPlainTextAndOtherKeysReadNothing)

@@ -80,8 +80,8 @@ TEST(FragmentInfo, IdInputHasThirtyDigitLengthField)
         const vek::Sha256Hash content = vek::Sha256Hash::CalculateHash("content");
         const vek::FragmentInfo info("application/octet-stream", content, length);
         const auto& raw = content.GetHash();
-        const std::string input = std::string(raw.begin(), raw.end()) + '\0' + LengthField(length) + '\0' +
-                                  "application/octet-stream";
+        const std::string input =
+            std::string(raw.begin(), raw.end()) + '\0' + LengthField(length) + '\0' + "application/octet-stream";
         EXPECT_EQ(vek::Sha256Hash::CalculateHash(input), info.CalculateId().GetHash()) << length;
     }
 }

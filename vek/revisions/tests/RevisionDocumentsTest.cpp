@@ -107,14 +107,12 @@ TEST(RevisionDocument, ReadingEdgeCases)
     const std::string parent = "<Parent>" + vek::NullRevisionId.ToString() + "</Parent>";
     const std::string id = FragmentIdOf("x").ToString();
 
-    EXPECT_EQ(vek::ProjectRevisionInfo(),
-              Deserialize("<Revision><Index><NamedFragment><Name>n</Name><FragmentId>" + id +
-                          "</FragmentId></NamedFragment></Index></Revision>"))
+    EXPECT_EQ(vek::ProjectRevisionInfo(), Deserialize("<Revision><Index><NamedFragment><Name>n</Name><FragmentId>" +
+                                                      id + "</FragmentId></NamedFragment></Index></Revision>"))
         << "without Parent the document is the empty revision";
     EXPECT_TRUE(Deserialize("<Revision>" + parent + "<Index/></Revision>").GetIndex().IsEmpty());
-    const auto emptyName =
-        Deserialize("<Revision>" + parent + "<Index><NamedFragment><Name/><FragmentId>" + id +
-                    "</FragmentId></NamedFragment><Other/></Index><Unknown/></Revision>");
+    const auto emptyName = Deserialize("<Revision>" + parent + "<Index><NamedFragment><Name/><FragmentId>" + id +
+                                       "</FragmentId></NamedFragment><Other/></Index><Unknown/></Revision>");
     EXPECT_TRUE(emptyName.GetIndex().HasFragmentIdByName(""));
     const auto repeated = Deserialize("<Revision>" + parent + "<Index><NamedFragment><Name>n</Name><FragmentId>" + id +
                                       "</FragmentId></NamedFragment><NamedFragment><Name>n</Name><FragmentId>" + id +
@@ -142,8 +140,9 @@ TEST(RevisionDocument, ReadingFailures)
         {"<Revision>" + parent + "<Index><NamedFragment><FragmentId>" + id +
              "</FragmentId></NamedFragment></Index></Revision>",
          "stream data not a valid Revision XML document"},
-        {"<Revision>" + parent + "<Index><NamedFragment><Name>n</Name><FragmentId>xyz</FragmentId>"
-                                 "</NamedFragment></Index></Revision>",
+        {"<Revision>" + parent +
+             "<Index><NamedFragment><Name>n</Name><FragmentId>xyz</FragmentId>"
+             "</NamedFragment></Index></Revision>",
          "invalid fragment id"},
     };
     for (const Case& test : cases) {
@@ -213,8 +212,8 @@ TEST(FragmentIndex, DiagnosticTextForms)
     const vek::ProjectRevisionInfo info(index, vek::NullRevisionId);
     std::ostringstream text;
     text << info;
-    EXPECT_EQ("ProjectRevisionInfo { Parent ID: " + vek::NullRevisionId.ToString() + "; Contents: FragmentIndex {\nn: " +
-                  FragmentIdOf("1").ToString() + ";\n } }",
+    EXPECT_EQ("ProjectRevisionInfo { Parent ID: " + vek::NullRevisionId.ToString() +
+                  "; Contents: FragmentIndex {\nn: " + FragmentIdOf("1").ToString() + ";\n } }",
               text.str());
     std::ostringstream none;
     none << vek::ProjectRevisionInfo();

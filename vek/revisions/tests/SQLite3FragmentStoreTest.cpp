@@ -1,5 +1,5 @@
-#include "vek/revisions/IncompatibleFragmentFormatException.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
+#include "vek/revisions/IncompatibleFragmentFormatException.h"
 
 #include "testsupport/TempDir.h"
 
@@ -320,8 +320,7 @@ TEST_F(SQLite3FragmentStoreTest, OpeningFailures)
          "Failed to set synchronous mode. Error code: 26 (file is encrypted or is not a database)"},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(test.message,
-                  Message([&] { std::make_shared<Store>(Path(test.name), TempPrefix(), test.mode); }))
+        EXPECT_EQ(test.message, Message([&] { std::make_shared<Store>(Path(test.name), TempPrefix(), test.mode); }))
             << test.name;
     }
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
@@ -348,8 +347,7 @@ TEST_F(SQLite3FragmentStoreTest, OpeningFailures)
 TEST_F(SQLite3FragmentStoreTest, WrongKeyFailsWithCode26)
 {
     Keyed(Mode::CreateNew);
-    const std::string message =
-        Message([this] { Store(Path(), TempPrefix(), TestKey(0x11), Mode::OpenExisting); });
+    const std::string message = Message([this] { Store(Path(), TempPrefix(), TestKey(0x11), Mode::OpenExisting); });
     EXPECT_NE(std::string::npos, message.find(" Error code: 26 (")) << message;
     EXPECT_NE(std::string::npos, message.find("file is encrypted or is not a database")) << message;
     EXPECT_NE(std::string::npos,

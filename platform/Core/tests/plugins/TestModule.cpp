@@ -22,10 +22,7 @@ void record(const QString& event)
     QMetaObject::invokeMethod(journal(), "record", Qt::DirectConnection, Q_ARG(QString, event));
 }
 
-TestModule::TestModule(const QString& name)
-    : m_name(name)
-{
-}
+TestModule::TestModule(const QString& name) : m_name(name) {}
 
 TestModule::~TestModule() = default;
 

@@ -10,7 +10,7 @@ namespace vek {
 namespace shaders {
 
 ColoredPhongFragmentShader::ConfigurationType::ConfigurationType(PhongBasedMaterialDescription const& i_material,
-                                                          LightingSetupDescription const& i_lighting)
+                                                                 LightingSetupDescription const& i_lighting)
     : lighting(i_lighting), phong(i_material)
 {
 }
@@ -43,8 +43,7 @@ void ColoredPhongFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion c
 std::unique_ptr<ProgramConfigurator<ColoredPhongFragmentShader::ConfigurationType>>
 ColoredPhongFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
-                                                                                          m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting, m_phong);
 }
 
 } // namespace shaders

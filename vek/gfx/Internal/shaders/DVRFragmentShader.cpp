@@ -108,8 +108,7 @@ void AddSharedUniforms(VariableDefinitionSet& io_uniforms, LightingShaderHelper 
     io_uniforms.Add(internal::MatrixType(), "ModelViewNormals");
     io_uniforms.Add(internal::FloatType(), "VolumeStepSize");
     io_uniforms.Add(internal::FloatType(), "VolumeStepSizeMm");
-    io_uniforms.Add(VariableType(PrimitiveType::Bool, CompoundType::None, 0, 0, PrecisionHint::None),
-                    "ReflectionMode");
+    io_uniforms.Add(VariableType(PrimitiveType::Bool, CompoundType::None, 0, 0, PrecisionHint::None), "ReflectionMode");
     io_uniforms.Merge(i_lighting.GetUniforms());
 }
 
@@ -119,8 +118,10 @@ void WriteRayCasting(std::ostream& o_stream, GLSLVersion const& i_version, Varia
 {
     std::string const& p = i_position.GetReferenceCode();
     o_stream << "ivec2 pixel_pos = ivec2(int(gl_FragCoord.x), int(gl_FragCoord.y));"
-             << "highp float entry = texelFetch(EntryTexture, pixel_pos, 0)" << ".r;"
-             << "highp float exit = texelFetch(ExitTexture, pixel_pos, 0)" << ".r;"
+             << "highp float entry = texelFetch(EntryTexture, pixel_pos, 0)"
+             << ".r;"
+             << "highp float exit = texelFetch(ExitTexture, pixel_pos, 0)"
+             << ".r;"
              << "highp vec4 entry_point = vec4(" << p << ".xy, entry * 2 - 1, 1.0);"
              << "highp vec4 entry_point_obj = CanViewToTexture * entry_point;"
              << "highp vec4 exit_point = vec4(" << p << ".xy, exit * 2 - 1, 1.0);"
@@ -131,8 +132,8 @@ void WriteRayCasting(std::ostream& o_stream, GLSLVersion const& i_version, Varia
              << "for(int i = 0; i < nr_vol_steps; ++i) {"
              << "highp float t = i * VolumeStepSize;"
              << "highp vec3 vol_sample_point = mix(entry_point_obj.xyz, exit_point_obj.xyz, t / max_t);"
-             << "highp float vol_sample = " << GLSLUtils::GetColorTexture3D("VolumeTexture", "vol_sample_point", i_version)
-             << ".r;";
+             << "highp float vol_sample = "
+             << GLSLUtils::GetColorTexture3D("VolumeTexture", "vol_sample_point", i_version) << ".r;";
     i_write_source();
     o_stream << "if(ReflectionMode && src.a > 0.0) {"
              << "highp vec3 grad = GetGradientCentralDifferences(VolumeTexture, vol_sample_point, 0.005);"

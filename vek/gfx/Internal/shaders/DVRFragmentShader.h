@@ -44,9 +44,10 @@ public:
         ConfigurationType(int i_volume_unit, int i_transfer_unit, int i_entry_unit, int i_exit_unit,
                           Matrix<float> i_can_view_to_texture, Matrix<float> i_model_view_normals, float i_step_size,
                           float i_step_size_mm, bool i_reflection_mode, LightingSetupDescription const& i_lighting)
-            : volumeTextureUnit(i_volume_unit), transferTextureUnit(i_transfer_unit),
-              parameters{i_entry_unit,  i_exit_unit,    i_can_view_to_texture, i_model_view_normals,
-                         i_step_size, i_step_size_mm, i_reflection_mode},
+            : volumeTextureUnit(i_volume_unit),
+              transferTextureUnit(i_transfer_unit), parameters{i_entry_unit,         i_exit_unit, i_can_view_to_texture,
+                                                               i_model_view_normals, i_step_size, i_step_size_mm,
+                                                               i_reflection_mode},
               lighting(i_lighting)
         {
         }
@@ -87,9 +88,10 @@ public:
                           Matrix<float> i_model_view_normals, float i_step_size, float i_step_size_mm,
                           bool i_reflection_mode, LightingSetupDescription const& i_lighting)
             : volumeTextureUnit(i_volume_unit), transferTexture0Unit(i_transfer0_unit),
-              transferTexture1Unit(i_transfer1_unit), blendVolumeUnit(i_blend_unit),
-              parameters{i_entry_unit,  i_exit_unit,    i_can_view_to_texture, i_model_view_normals,
-                         i_step_size, i_step_size_mm, i_reflection_mode},
+              transferTexture1Unit(i_transfer1_unit),
+              blendVolumeUnit(i_blend_unit), parameters{i_entry_unit,         i_exit_unit, i_can_view_to_texture,
+                                                        i_model_view_normals, i_step_size, i_step_size_mm,
+                                                        i_reflection_mode},
               lighting(i_lighting)
         {
         }

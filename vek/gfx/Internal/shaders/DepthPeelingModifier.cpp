@@ -20,10 +20,10 @@ public:
 
     void Push(DepthPeelingModifier::ConfigurationType const& i_configuration) override
     {
-        float const scaleX = 0.5f * float(i_configuration.workingSize.GetWidth()) /
-                             float(i_configuration.allocationSize.GetWidth());
-        float const scaleY = 0.5f * float(i_configuration.workingSize.GetHeight()) /
-                             float(i_configuration.allocationSize.GetHeight());
+        float const scaleX =
+            0.5f * float(i_configuration.workingSize.GetWidth()) / float(i_configuration.allocationSize.GetWidth());
+        float const scaleY =
+            0.5f * float(i_configuration.workingSize.GetHeight()) / float(i_configuration.allocationSize.GetHeight());
         m_screenToTexture = Matrix<float>::Scale(scaleX, scaleY, 0.5f) *
                             Matrix<float>::Translate(1.0f, 1.0f, 1.0f - 2.0f * i_configuration.depthOffset);
         m_texture = i_configuration.textureUnit;

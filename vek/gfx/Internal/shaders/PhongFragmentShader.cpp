@@ -40,8 +40,7 @@ void PhongFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const& i
 std::unique_ptr<ProgramConfigurator<PhongFragmentShader::ConfigurationType>>
 PhongFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
-                                                                                          m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting, m_phong);
 }
 
 } // namespace shaders

@@ -27,8 +27,8 @@ private:
 } // namespace
 
 PlanarClippingModifier::PlanarClippingModifier()
-    : m_clipPlane(VariableDefinition(VariableType(PrimitiveType::Float, CompoundType::Vector, 4, 0, PrecisionHint::High),
-                                     "ClipPlane")),
+    : m_clipPlane(VariableDefinition(
+          VariableType(PrimitiveType::Float, CompoundType::Vector, 4, 0, PrecisionHint::High), "ClipPlane")),
       m_distance(VariableDefinition(VariableType(PrimitiveType::Float, CompoundType::None, 0, 0, PrecisionHint::High),
                                     "ClippingPlaneDistance"))
 {

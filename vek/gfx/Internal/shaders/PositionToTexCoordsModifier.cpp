@@ -46,9 +46,8 @@ PositionToTexCoordsModifier::CreateConfiguration(SizePixels const& i_working_siz
 {
     if (i_allocation_size.GetWidth() == 0 || i_allocation_size.GetHeight() == 0)
         return ConfigurationType{{0.0f, 0.0f}, {0.0f, 0.0f}};
-    renderdata::Vec2<float> const half{
-        0.5f * float(i_working_size.GetWidth()) / float(i_allocation_size.GetWidth()),
-        0.5f * float(i_working_size.GetHeight()) / float(i_allocation_size.GetHeight())};
+    renderdata::Vec2<float> const half{0.5f * float(i_working_size.GetWidth()) / float(i_allocation_size.GetWidth()),
+                                       0.5f * float(i_working_size.GetHeight()) / float(i_allocation_size.GetHeight())};
     return ConfigurationType{half, half};
 }
 

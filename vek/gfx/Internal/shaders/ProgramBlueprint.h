@@ -33,8 +33,7 @@ public:
     ProgramBlueprint(V i_vertex_shader, F i_fragment_shader, M i_modifier)
         : m_vertexShader(std::move(i_vertex_shader)), m_fragmentShader(std::move(i_fragment_shader)),
           m_modifier(std::move(i_modifier)), m_vertexUniforms(m_vertexShader.GetUniforms()),
-          m_vertexOutputs(m_vertexShader.GetOutputs()),
-          m_vertexUtilityFunctions(m_vertexShader.GetUtilityFunctions()),
+          m_vertexOutputs(m_vertexShader.GetOutputs()), m_vertexUtilityFunctions(m_vertexShader.GetUtilityFunctions()),
           m_fragmentUniforms(m_fragmentShader.GetUniforms()), m_fragmentInputs(m_fragmentShader.GetInputs()),
           m_fragmentUtilityFunctions(m_fragmentShader.GetUtilityFunctions())
     {
@@ -94,7 +93,8 @@ private:
     std::set<GLSLUtilityFunction> m_fragmentUtilityFunctions;
 };
 
-template <class V, class F, class M> ProgramBlueprint<V, F, M> CreateProgramBlueprint(V i_vertex, F i_fragment, M i_modifier)
+template <class V, class F, class M>
+ProgramBlueprint<V, F, M> CreateProgramBlueprint(V i_vertex, F i_fragment, M i_modifier)
 {
     return ProgramBlueprint<V, F, M>(std::move(i_vertex), std::move(i_fragment), std::move(i_modifier));
 }

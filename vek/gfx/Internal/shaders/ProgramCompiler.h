@@ -34,7 +34,8 @@ public:
 
     // Null when a shader fails to compile or the program to link; the fragment shader is not compiled after a
     // failed vertex shader.
-    template <class V, class F, class M> std::unique_ptr<GLProgram> Compile(ProgramBlueprint<V, F, M> const& i_blueprint)
+    template <class V, class F, class M>
+    std::unique_ptr<GLProgram> Compile(ProgramBlueprint<V, F, M> const& i_blueprint)
     {
         std::unique_ptr<GLShader> vertexShader = CompileVertexShader(i_blueprint);
         if (!vertexShader)

@@ -1,9 +1,9 @@
 #include "vek/gfx/Internal/shaders/ScalarPhongFragmentShader.h"
 
-#include "vek/gfx/Internal/shaders/LitShaderPieces.h"
-#include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/Internal/ProgramUniform.h"
+#include "vek/gfx/Internal/shaders/LitShaderPieces.h"
 #include "vek/gfx/Internal/shaders/ShaderTypes.h"
+#include "vek/gfx/LightingSetupDescription.h"
 #include "vek/gfx/ScalarPhongMaterialDescription.h"
 
 #include <ostream>
@@ -16,10 +16,10 @@ namespace {
 class ScalarPhongConfigurator : public ProgramConfigurator<ScalarPhongFragmentShader::ConfigurationType>
 {
 public:
-    ScalarPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting, PhongShaderHelper const& i_phong)
-        : m_lightingAndPhong(i_program, i_lighting, i_phong),
-          m_mappingTexture(i_program, "MappingTexture"), m_scalarOffset(i_program, "ScalarOffset"),
-          m_scalarScale(i_program, "ScalarScale")
+    ScalarPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting,
+                            PhongShaderHelper const& i_phong)
+        : m_lightingAndPhong(i_program, i_lighting, i_phong), m_mappingTexture(i_program, "MappingTexture"),
+          m_scalarOffset(i_program, "ScalarOffset"), m_scalarScale(i_program, "ScalarScale")
     {
     }
 
@@ -64,7 +64,8 @@ ScalarPhongFragmentShader::ScalarPhongFragmentShader(int i_num_lights)
 
 void ScalarPhongFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const& i_version) const
 {
-    o_stream << "highp float lookup_scalar = (" << m_vertexScalar.GetReferenceCode() << " + ScalarOffset) * ScalarScale;"
+    o_stream << "highp float lookup_scalar = (" << m_vertexScalar.GetReferenceCode()
+             << " + ScalarOffset) * ScalarScale;"
              << "highp vec3 sourceTextureColor = "
              << GLSLUtils::GetColorTexture2D("MappingTexture", "highp vec2(lookup_scalar, 0)", false, i_version)
              << ".rgb;";

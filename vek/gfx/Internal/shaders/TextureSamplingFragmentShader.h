@@ -21,9 +21,7 @@ class VEKGFX_EXPORT TextureSamplingFragmentShader : public internal::FragmentSha
 public:
     struct ConfigurationType
     {
-        ConfigurationType(int i_texture_unit, bool i_grayscale) : textureUnit(i_texture_unit), grayscale(i_grayscale)
-        {
-        }
+        ConfigurationType(int i_texture_unit, bool i_grayscale) : textureUnit(i_texture_unit), grayscale(i_grayscale) {}
         int textureUnit;
         bool grayscale;
     };

@@ -18,8 +18,8 @@ class TexturedPhongConfigurator : public ProgramConfigurator<TexturedPhongMateri
 public:
     TexturedPhongConfigurator(GLProgram& i_program, LightingShaderHelper const& i_lighting,
                               PhongShaderHelper const& i_phong)
-        : m_lightingAndPhong(i_program, i_lighting, i_phong),
-          m_sourceTexture(i_program, "SourceTexture"), m_isGrayScale(i_program, "SourceTextureIsGrayScale")
+        : m_lightingAndPhong(i_program, i_lighting, i_phong), m_sourceTexture(i_program, "SourceTexture"),
+          m_isGrayScale(i_program, "SourceTextureIsGrayScale")
     {
     }
 

@@ -29,7 +29,8 @@ public:
     struct VEKGFX_EXPORT ConfigurationType
     {
         // Texture unit 0, not grey-scale: the program fills both in.
-        ConfigurationType(TexturedPhongMaterialDescription const& i_material, LightingSetupDescription const& i_lighting);
+        ConfigurationType(TexturedPhongMaterialDescription const& i_material,
+                          LightingSetupDescription const& i_lighting);
 
         LightingSetupDescription const& lighting;
         PhongShaderHelper::ConfigurationType phong;

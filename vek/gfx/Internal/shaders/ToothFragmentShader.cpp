@@ -46,8 +46,7 @@ void ToothFragmentShader::WriteBody(std::ostream& o_stream, GLSLVersion const& i
 std::unique_ptr<ProgramConfigurator<ToothFragmentShader::ConfigurationType>>
 ToothFragmentShader::CreateConfigurator(GLProgram& i_program) const
 {
-    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting,
-                                                                                          m_phong);
+    return std::make_unique<internal::LightingAndPhongConfigurator<ConfigurationType>>(i_program, m_lighting, m_phong);
 }
 
 } // namespace shaders

@@ -1,0 +1,254 @@
+// The built program as a person meets it, on the test display: its window found, photographed and closed with
+// the Exit action's shortcut, and what it leaves behind.
+#include "testsupport/SmokeRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const int window_run_limit_ms = 120000;
+// The middle of the default layout's view area in the window's first size (1200 x 719), clear of its controls.
+const QRect view_area(100, 150, 700, 450);
+
+QString runLogOf(const TestSupport::SmokeRun& run)
+{
+    const QDir logs(run.getDataFolder() + QStringLiteral("/Vantorel/VANTOREL Editor/Logs"));
+    QString text;
+    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+// Waits until the program's log holds the text (or the run's time is up).
+bool waitForLogLine(const TestSupport::SmokeRun& run, const QString& text, int timeMs)
+{
+    for (int waited = 0; waited < timeMs; waited += 200) {
+        if (runLogOf(run).contains(text))
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Whether a rectangle of the picture shows more than one flat colour (a view that draws something).
+bool showsSomething(const QImage& picture, const QRect& area)
+{
+    return TestSupport::SmokeRun::countColours(picture.copy(area), 32) >= 32;
+}
+
+QString photoPath(const QString& name)
+{
+    return QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/") + name + QStringLiteral(".png");
+}
+
+// The views draw their first frames from the event loop after the document page shows: photographs the window
+// until its view area shows something (or the time is up) and returns the last picture.
+QImage photographWhenDrawn(TestSupport::SmokeRun& run, const QString& window, const QString& name, int timeMs)
+{
+    QImage picture;
+    for (int waited = 0; waited < timeMs; waited += 500) {
+        picture = run.photograph(window, photoPath(name));
+        if (picture.isNull() || showsSomething(picture, view_area))
+            return picture;
+        QThread::msleep(500);
+    }
+    return picture;
+}
+
+// Whether a visible window of that id is on the display.
+bool windowShown(const QString& windowId)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral(".")});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n').contains(windowId);
+}
+
+// Answers DM-1 with Return as a person would, again when a key typed before the dialog took the focus was lost:
+// an unanswered modal dialog blocks the Exit action's shortcut.
+bool answerWithReturn(TestSupport::SmokeRun& run, const QString& message)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!run.pressKeys(message, QStringLiteral("Return")))
+            return !windowShown(message);
+        for (int waited = 0; waited < 3000; waited += 100) {
+            if (!windowShown(message))
+                return true;
+            QThread::msleep(100);
+        }
+    }
+    return false;
+}
+
+// The last lines of the program's log, for a failure message.
+std::string logTail(const TestSupport::SmokeRun& run)
+{
+    return runLogOf(run).right(4000).toStdString();
+}
+
+// Closes the program with Ctrl+Q and checks that it ended well and left nothing behind.
+void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
+{
+    ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_FALSE(exit.killed) << run.getOutput().toStdString() << logTail(run);
+    EXPECT_EQ(exit.status, QProcess::NormalExit);
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+    EXPECT_EQ(run.getLeftovers(), QStringList());
+    const QString log = runLogOf(run);
+    EXPECT_FALSE(log.contains(QStringLiteral("FATAL"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("main: exiting with code 0 (0x0).")));
+}
+
+TEST(WindowRun, EditorWithoutDocumentShowsItsStartPage)
+{
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+    const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
+    // A window is mapped before its first paint: photographed until it shows more than its background.
+    QImage picture;
+    for (int waited = 0; waited < 30000; waited += 500) {
+        picture = run.photograph(window, photoPath(QStringLiteral("EditorStartPage")));
+        if (picture.isNull() || TestSupport::SmokeRun::countColours(picture, 16) > 8)
+            break;
+        QThread::msleep(500);
+    }
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "the start page is not blank";
+    EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour.")));
+    closeAndCheck(run, window);
+}
+
+TEST(WindowRun, SecondStartHandsOverToTheRunningInstanceAndEnds)
+{
+    TestSupport::SmokeRun first(window_run_limit_ms);
+    ASSERT_TRUE(first.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+    const QString window = first.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << first.getOutput().toStdString();
+
+    // Folders of its own, but the running instance's channel.
+    TestSupport::SmokeRun second(window_run_limit_ms);
+    second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), first.getRuntimeFolder());
+    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {}));
+    const TestSupport::SmokeRunExit exit = second.waitForExit();
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.exitCode, 0) << second.getOutput().toStdString();
+    const QString log = runLogOf(second);
+    // The messages of main's lines, without the time, level and thread before and the source after them.
+    const QRegularExpression mainLine(QStringLiteral("(main: .*) \\([^()]*:\\d+, [^()]*\\)$"));
+    QStringList lines;
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = mainLine.match(line);
+        if (match.hasMatch())
+            lines.append(match.captured(1));
+    }
+    EXPECT_EQ(lines,
+              (QStringList{"main: starting VANTOREL Editor v.2.2.0.115",
+                           "main: crash handler was installed with exit mode: 2",
+                           "main: deleting log files older then 2 day(s).",
+                           "main: deleting crash dump files older then 7 day(s).", "main: exiting with code 0 (0x0)."}))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("FlavourLoader"))) << "no flavour loader in a second instance";
+    EXPECT_TRUE(runLogOf(first).contains(QStringLiteral("just raise the main window")));
+
+    closeAndCheck(first, window);
+}
+
+// Each flavour that opens files opens a copy of the small sample: the views show the jaw and the scan, and the
+// copy stays as it was.
+TEST(WindowRun, EveryFlavourOpensThePlanning)
+{
+    struct Case
+    {
+        const char* flavour;
+        const char* titlePrefix;
+        bool demoMessage;
+    };
+    const Case cases[] = {
+        {"SampleEditor", "DEMO ", true},
+        {"SampleViewer", "DEMO ", true},
+        {"ArchiveBrowser", "Archived Planning ", false},
+        {"Editor", "", false},
+        {"Viewer", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flavour);
+        TestSupport::SmokeRun run(window_run_limit_ms);
+        const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+        const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", c.flavour, "-d", copy}));
+        const QString window = run.waitForWindow(
+            QStringLiteral("^%1SamplePlanningSmall - VANTOREL Editor$").arg(QString::fromLatin1(c.titlePrefix)));
+        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << runLogOf(run).toStdString();
+        if (c.demoMessage) {
+            // DM-1 is the modal message box named after the program; Return answers it.
+            const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+            ASSERT_FALSE(message.isEmpty());
+            ASSERT_TRUE(answerWithReturn(run, message)) << logTail(run);
+        }
+        ASSERT_TRUE(
+            waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000));
+        const QImage picture =
+            photographWhenDrawn(run, window, QStringLiteral("Planning%1").arg(QString::fromLatin1(c.flavour)), 30000);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
+        closeAndCheck(run, window);
+        EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
+    }
+}
+
+// Without arguments the program opens the sample installed beside it in the sample editor.
+TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
+{
+    const QString installed =
+        QFileInfo(QStringLiteral(EDITORAPP_PROGRAM)).absolutePath() + QStringLiteral("/SamplePlanning.vantorel");
+    if (!QFileInfo::exists(installed))
+        GTEST_SKIP() << "this tree holds no default sample (sanitizer, Release and CI trees leave it out)";
+    const QDir folder = QFileInfo(installed).absoluteDir();
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray digest = TestSupport::SmokeRun::digestOf(installed);
+
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {}));
+    const QString window = run.waitForWindow(QStringLiteral("^DEMO SamplePlanning - VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << runLogOf(run).toStdString();
+    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(message.isEmpty());
+    ASSERT_TRUE(answerWithReturn(run, message)) << logTail(run);
+    const QImage picture = photographWhenDrawn(run, window, QStringLiteral("OutOfTheBox"), 30000);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(showsSomething(picture, view_area)) << "the view shows the scan";
+    closeAndCheck(run, window);
+    EXPECT_EQ(TestSupport::SmokeRun::digestOf(installed), digest);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries) << "nothing new beside it";
+}
+
+// A read-only link reloads the running program into the Viewer.
+TEST(WindowRun, ReadOnlyLinkReloadsIntoTheViewer)
+{
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"--link", "myvantorel://orders/A1B2C3?isreadonly"}));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("Viewer: creating flavour."), 60000)) << runLogOf(run).toStdString();
+    const QString log = runLogOf(run);
+    EXPECT_TRUE(log.contains(QStringLiteral("Editor: creating flavour.")));
+    const QString window = run.waitForWindow(QStringLiteral("VANTOREL Editor"));
+    ASSERT_FALSE(window.isEmpty());
+    closeAndCheck(run, window);
+}
+
+} // namespace
