@@ -24,6 +24,14 @@ if(VEK_UNITY_BATCH_SIZE EQUAL 8 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 16)
 endif()
 option(VEK_PRECOMPILED_HEADERS "Precompile the common headers of test programs and of the heavy libraries" ON)
 
+# GNU gold, which comes with binutils as the default linker does, links the tree's libraries and programs in a
+# third to a half of that one's CPU time (a test program: 0.6 CPU-s instead of 2.2).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" VEK_LINKER_GOLD)
+if(VEK_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+endif()
+
 function(vek_target_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(VEK_WERROR)
