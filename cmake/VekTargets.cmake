@@ -156,9 +156,12 @@ function(vek_add_tests library)
         set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
     endif()
     vek_target_flags(${target})
-    # Test code is not what we measure; lighter optimisation and line tables only keep the build short.
+    # Test code is not what we measure: without optimisation, and with line tables only, the test units compile in
+    # about a sixth less CPU time than with -O1, and the libraries under test keep the tree's optimisation. -Og
+    # compiles as fast, but its inlining makes GCC warn about correct code (a class's own operator delete taken for
+    # a mismatch).
     if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-        target_compile_options(${target} PRIVATE -O1 -g1)
+        target_compile_options(${target} PRIVATE -O0 -g1)
     endif()
     set(faster)
     if(ARG_NO_UNITY)
