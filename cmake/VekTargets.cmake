@@ -190,6 +190,11 @@ function(vek_add_benchmark name)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
     vek_target_flags(${target})
+    # Their figures come from the Release tree of ./dev bench; other trees (./dev build, CI) build them only so that
+    # they keep compiling and linking, which needs neither optimisation nor debug information.
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${target} PRIVATE -O0 -g0)
+    endif()
     set(faster)
     if(ARG_NO_UNITY)
         list(APPEND faster NO_UNITY)
