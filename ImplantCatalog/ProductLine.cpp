@@ -9,7 +9,7 @@ namespace ImplantCatalog {
 namespace {
 
 // The list properties are read by their type's name.
-const int object_list_type = qRegisterMetaType<QObjectList>("QObjectList");
+const int product_line_object_list_type = qRegisterMetaType<QObjectList>("QObjectList");
 
 } // namespace
 

@@ -10,9 +10,27 @@ set(VEK_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
 # its batch: unique names in anonymous namespaces, no file-level using that changes another unit's call, no macro
 # left defined (README). A helper that several units need belongs in a header of the target.
 option(VEK_UNITY_BUILD "Compile the units of each target in batches (unity build)" ON)
-set(VEK_UNITY_BATCH_SIZE 8 CACHE STRING "Units per batch of a library's unity build")
-set(VEK_UNITY_TESTS_BATCH_SIZE 16 CACHE STRING "Units per batch of a test or benchmark program's unity build")
+# Each batch pays a fixed price (loading the precompiled header, generating the inline functions of the common
+# headers again), so batches are large: two batches of 8 units of the graphics library cost a third more CPU time
+# than one of 16, two test batches of 16 a fifth more than one of 32.
+set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build")
+set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build")
+# A tree configured with the former defaults takes the new ones, so that it batches the units as CI does and
+# shows the same name clashes.
+if(VEK_UNITY_BATCH_SIZE EQUAL 8 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 16)
+    set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build" FORCE)
+    set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build"
+        FORCE)
+endif()
 option(VEK_PRECOMPILED_HEADERS "Precompile the common headers of test programs and of the heavy libraries" ON)
+
+# GNU gold, which comes with binutils as the default linker does, links the tree's libraries and programs in a
+# third to a half of that one's CPU time (a test program: 0.6 CPU-s instead of 2.2).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" VEK_LINKER_GOLD)
+if(VEK_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+endif()
 
 function(vek_target_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -138,9 +156,12 @@ function(vek_add_tests library)
         set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
     endif()
     vek_target_flags(${target})
-    # Test code is not what we measure; lighter optimisation and line tables only keep the build short.
+    # Test code is not what we measure: without optimisation, and with line tables only, the test units compile in
+    # about a sixth less CPU time than with -O1, and the libraries under test keep the tree's optimisation. -Og
+    # compiles as fast, but its inlining makes GCC warn about correct code (a class's own operator delete taken for
+    # a mismatch).
     if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-        target_compile_options(${target} PRIVATE -O1 -g1)
+        target_compile_options(${target} PRIVATE -O0 -g1)
     endif()
     set(faster)
     if(ARG_NO_UNITY)
@@ -169,6 +190,11 @@ function(vek_add_benchmark name)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
     vek_target_flags(${target})
+    # Their figures come from the Release tree of ./dev bench; other trees (./dev build, CI) build them only so that
+    # they keep compiling and linking, which needs neither optimisation nor debug information.
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${target} PRIVATE -O0 -g0)
+    endif()
     set(faster)
     if(ARG_NO_UNITY)
         list(APPEND faster NO_UNITY)

@@ -18,7 +18,7 @@ namespace {
 
 const std::vector<QPainterPath> empty_shapes_vector;
 
-const QString& contoursCacheKey()
+const QString& presenterContoursCacheKey()
 {
     static const QString key = QString::fromLatin1(ContoursCache::staticMetaObject.className());
     return key;
@@ -89,7 +89,7 @@ std::shared_ptr<const ContourPresenter::Contours> ContourPresenter::getContours(
     if (frames.size() >= 2)
         return nullptr;
     const std::shared_ptr<Model::Dom::Surface> surface = Core::getShared(m_surface);
-    const auto* cache = surface->getAttachedObject<ContoursCache>(contoursCacheKey());
+    const auto* cache = surface->getAttachedObject<ContoursCache>(presenterContoursCacheKey());
     if (!cache)
         return nullptr;
     return cache->getContour(frames);

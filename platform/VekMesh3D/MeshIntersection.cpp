@@ -240,7 +240,7 @@ Cell ChildCell(const Cell& i_cell, std::uint32_t i_child)
 }
 
 // Cells are grown by more than the octree builder's hair, so a triangle is always inside its cells.
-const double kCellPadding = 2e-6;
+const double kIntersectionCellPadding = 2e-6;
 
 bool IsEmptyLeaf(const TriangleOctreeNode& i_node)
 {
@@ -285,8 +285,8 @@ private:
     // Separating axes between the cell of A and the cell of B mapped into A's unit space, a parallelepiped.
     bool CellsOverlap(const Cell& i_a, const Cell& i_b) const
     {
-        const double halfA = i_a.edge / 2.0 + kCellPadding;
-        const double halfB = i_b.edge / 2.0 + kCellPadding;
+        const double halfA = i_a.edge / 2.0 + kIntersectionCellPadding;
+        const double halfB = i_b.edge / 2.0 + kIntersectionCellPadding;
         const D3 centreA = i_a.origin + D3{i_a.edge / 2.0, i_a.edge / 2.0, i_a.edge / 2.0};
         const D3 centreB = m_unitBToA.Apply(i_b.origin + D3{i_b.edge / 2.0, i_b.edge / 2.0, i_b.edge / 2.0});
         const D3 d = centreB - centreA;
@@ -355,7 +355,7 @@ private:
     // Whether the triangle, mapped into a unit space, meets the cell there.
     static bool MeetsCell(const std::array<D3, 3>& i_corners, const Affine& i_to_unit, const Cell& i_cell)
     {
-        const double half = i_cell.edge / 2.0 + kCellPadding;
+        const double half = i_cell.edge / 2.0 + kIntersectionCellPadding;
         const D3 centre = i_cell.origin + D3{i_cell.edge / 2.0, i_cell.edge / 2.0, i_cell.edge / 2.0};
         const auto place = [&i_to_unit](const D3& i_point) {
             const D3 unit = i_to_unit.Apply(i_point);
@@ -473,8 +473,8 @@ private:
     {
         double enter = 0.0, leave = INFINITY;
         for (int axis = 0; axis < 3; ++axis) {
-            const double lower = i_cell.origin[axis] - kCellPadding;
-            const double upper = i_cell.origin[axis] + i_cell.edge + kCellPadding;
+            const double lower = i_cell.origin[axis] - kIntersectionCellPadding;
+            const double upper = i_cell.origin[axis] + i_cell.edge + kIntersectionCellPadding;
             const double origin = m_originUnit[axis];
             const double direction = m_directionUnit[axis];
             if (direction == 0.0) {
@@ -574,7 +574,7 @@ bool ContainsPoint(const FaceVertexMesh& i_mesh, const TriangleOctree& i_octree,
     }
     const D3 unit = i_unit.Apply(i_point);
     for (int axis = 0; axis < 3; ++axis) {
-        if (!(unit[axis] >= -kCellPadding && unit[axis] <= 1.0 + kCellPadding)) {
+        if (!(unit[axis] >= -kIntersectionCellPadding && unit[axis] <= 1.0 + kIntersectionCellPadding)) {
             return false;
         }
     }

@@ -9,7 +9,7 @@ namespace view3d {
 
 namespace {
 
-using Parts = Internal::CameraParts<QuaternionCamera>;
+using QuaternionParts = Internal::CameraParts<QuaternionCamera>;
 
 } // namespace
 
@@ -23,7 +23,7 @@ QuaternionCameraAnimation::~QuaternionCameraAnimation() = default;
 
 void QuaternionCameraAnimation::Rotate(Vector<float, 3> const& i_axis, float i_angle)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation)
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation)
         .Add(i_angle, [i_axis](QuaternionCamera& io_camera, float i_step) { io_camera.Rotate(i_axis, i_step); });
 }
 
@@ -38,37 +38,37 @@ void QuaternionCameraAnimation::RotateTo(Quaternionf const& i_target)
 
 void QuaternionCameraAnimation::PanX(float i_amount)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).PanX(i_amount);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).PanX(i_amount);
 }
 
 void QuaternionCameraAnimation::PanY(float i_amount)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).PanY(i_amount);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).PanY(i_amount);
 }
 
 void QuaternionCameraAnimation::PanViewSpaceX(float i_amount)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).PanViewSpaceX(i_amount);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).PanViewSpaceX(i_amount);
 }
 
 void QuaternionCameraAnimation::PanViewSpaceY(float i_amount)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).PanViewSpaceY(i_amount);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).PanViewSpaceY(i_amount);
 }
 
 void QuaternionCameraAnimation::Zoom(float i_amount, float i_x, float i_y)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).Zoom(i_amount, i_x, i_y);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).Zoom(i_amount, i_x, i_y);
 }
 
 void QuaternionCameraAnimation::ZoomLinear(float i_amount, float i_x, float i_y)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).ZoomLinear(i_amount, i_x, i_y);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).ZoomLinear(i_amount, i_x, i_y);
 }
 
 void QuaternionCameraAnimation::ScreenSpaceShift(float i_dx, float i_dy)
 {
-    Parts(m_parts, m_camera, m_duration, m_interpolation).ScreenSpaceShift(i_dx, i_dy);
+    QuaternionParts(m_parts, m_camera, m_duration, m_interpolation).ScreenSpaceShift(i_dx, i_dy);
 }
 
 void QuaternionCameraAnimation::UpdateAndApply(unsigned long i_elapsed_ms)
