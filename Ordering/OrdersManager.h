@@ -46,7 +46,9 @@ class ORDERING_EXPORT OrdersManager : public QObject
     Q_PROPERTY(QObject* order READ getOrderProperty)
 
 public:
-    enum ErrorCode
+    // Fixed to int: the shell turns an operation's int code back into this type, and a code outside the list
+    // must stay a value (shown by the message tables' fallback), not undefined behaviour.
+    enum ErrorCode : int
     {
         canceled_by_user = 0,
         network_error = 1,
