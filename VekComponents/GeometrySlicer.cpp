@@ -51,9 +51,15 @@ std::shared_ptr<const vek::scenegraph::Subtree> GeometrySlicer::findCachedSubtre
     return found == m_cache.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<vek::scenegraph::Subtree> GeometrySlicer::getSubtree(const GeometrySources& sources)
+// Scene nodes must end on the thread that made them (the engine counts the users of a thread's task queue on
+// that thread), and the cache is dropped on the application's thread. So only that thread fills the cache; another
+// thread that meets a list not cached (its owner has just cleared it, or not made it yet) gets a subtree of its own
+// for the one cut, which must then go through dropOwnSubtree on that thread. A cached entry made there would also
+// outlive the owner's clearing and meet a new source at a freed address.
+std::shared_ptr<vek::scenegraph::Subtree> GeometrySlicer::getSubtree(const GeometrySources& sources, bool& own)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    own = false;
     const QString key = getGeometryKey(sources);
     const auto found = m_cache.find(key);
     if (found != m_cache.end())
@@ -63,8 +69,18 @@ std::shared_ptr<vek::scenegraph::Subtree> GeometrySlicer::getSubtree(const Geome
         if (source)
             vek::scenegraph::Geometry::Create(source, source)->SetParent(subtree);
     }
-    m_cache.emplace(key, subtree);
+    if (onApplicationThread())
+        m_cache.emplace(key, subtree);
+    else
+        own = true;
     return subtree;
+}
+
+// The engine slicer keeps its data by node address: it forgets the subtree before the nodes go.
+void GeometrySlicer::dropOwnSubtree(std::shared_ptr<vek::scenegraph::Subtree>& subtree)
+{
+    Reset();
+    subtree.reset();
 }
 
 void GeometrySlicer::setPlane(slice::SlicerMode mode, const vek::Plane<double>& plane)
@@ -79,7 +95,8 @@ void GeometrySlicer::createCache(const GeometrySources& sources)
 {
     requireApplicationThread("created");
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    getSubtree(sources);
+    bool own = false;
+    getSubtree(sources, own);
 }
 
 GeometrySlicer::Contours GeometrySlicer::generateContour(const GeometrySources& sources,
@@ -90,7 +107,9 @@ GeometrySlicer::Contours GeometrySlicer::generateContour(const GeometrySources& 
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         setPlane(slice::SlicerMode::Contours, plane);
-        getSubtree(sources)->Accept(*this);
+        bool own = false;
+        std::shared_ptr<vek::scenegraph::Subtree> subtree = getSubtree(sources, own);
+        subtree->Accept(*this);
         std::shared_ptr<slice::SliceResult> result;
         while (GetNextSliceResult(result)) {
             std::shared_ptr<slice::SliceResult::Contour> contour;
@@ -101,6 +120,8 @@ GeometrySlicer::Contours GeometrySlicer::generateContour(const GeometrySources& 
                     contours.push_back(std::move(points));
             }
         }
+        if (own)
+            dropOwnSubtree(subtree);
     }
     // Only this call's own result is touched from here on.
     for (Polyline& polyline : contours) {
@@ -117,7 +138,9 @@ std::vector<std::shared_ptr<vek::scenegraph::Node>> GeometrySlicer::generateMesh
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     setPlane(slice::SlicerMode::ContoursAndCaps, plane);
     ClearResults();
-    getSubtree(sources)->Accept(*this);
+    bool own = false;
+    std::shared_ptr<vek::scenegraph::Subtree> subtree = getSubtree(sources, own);
+    subtree->Accept(*this);
     const vek::Matrix<float> nodeTransform(transform);
     std::vector<std::shared_ptr<vek::scenegraph::Node>> nodes;
     std::shared_ptr<slice::SliceResult> result;
@@ -132,6 +155,8 @@ std::vector<std::shared_ptr<vek::scenegraph::Node>> GeometrySlicer::generateMesh
             nodes.push_back(std::move(node));
         }
     }
+    if (own)
+        dropOwnSubtree(subtree);
     return nodes;
 }
 

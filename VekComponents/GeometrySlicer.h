@@ -37,7 +37,8 @@ namespace VekComponents {
 // space.
 //
 // Threads: generateContour and generateMesh may be called from any thread; the cache is built and dropped on the
-// application's thread only (createCache, clearCache), anything else is fatal. Every operation holds one
+// application's thread only (createCache, clearCache, or a cut there), anything else is fatal; a cut elsewhere of a
+// list not cached builds a subtree of its own and drops it before it returns. Every operation holds one
 // recursive mutex while it uses the engine slicer, so cuts never interleave.
 class VEKCOMPONENTS_EXPORT GeometrySlicer : public QObject, public slice::GeometrySlicer
 {
@@ -70,7 +71,10 @@ public:
     std::shared_ptr<const vek::scenegraph::Subtree> findCachedSubtree(const GeometrySources& sources) const;
 
 private:
-    std::shared_ptr<vek::scenegraph::Subtree> getSubtree(const GeometrySources& sources);
+    // The cached subtree of the list; own is set when the subtree is the caller's, made off the application's
+    // thread for one cut.
+    std::shared_ptr<vek::scenegraph::Subtree> getSubtree(const GeometrySources& sources, bool& own);
+    void dropOwnSubtree(std::shared_ptr<vek::scenegraph::Subtree>& subtree);
     void setPlane(slice::SlicerMode mode, const vek::Plane<double>& plane);
 
     mutable std::recursive_mutex m_mutex;

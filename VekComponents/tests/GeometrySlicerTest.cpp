@@ -334,6 +334,37 @@ TEST(GeometrySlicerTest, CutsFromSeveralThreadsDoNotInterleave)
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
 }
 
+// Scene nodes must end on the thread that made them, and only the application's thread drops cached entries: a
+// worker that met a list not cached used to cache a subtree of its nodes, which the application thread then
+// destroyed, unregistering them from its own task queue and leaking the worker's.
+TEST(GeometrySlicerTest, AListNotCachedIsCutOffTheApplicationThreadWithoutFillingTheCache)
+{
+    GeometrySlicer slicer;
+    const Sources sources = {sourceOf(box(PointD(0, 0, 0), 1.0))};
+    std::size_t contours = 0;
+    std::size_t caps = 0;
+    bool cachedAfterTheCuts = true;
+    std::thread worker([&] {
+        contours = slicer.generateContour(sources, vek::Matrix<double>(), kZHalf).size();
+        caps = slicer.generateMesh(sources, vek::Matrix<double>(), kZHalf).size();
+        cachedAfterTheCuts = slicer.findCachedSubtree(sources) != nullptr;
+    });
+    worker.join();
+    EXPECT_EQ(1u, contours);
+    EXPECT_EQ(1u, caps);
+    EXPECT_FALSE(cachedAfterTheCuts);
+    EXPECT_EQ(nullptr, slicer.findCachedSubtree(sources));
+
+    // A cut on the application's thread fills the cache, and the worker's next cut uses that entry.
+    EXPECT_EQ(1u, slicer.generateContour(sources, vek::Matrix<double>(), kZHalf).size());
+    const auto cached = slicer.findCachedSubtree(sources);
+    ASSERT_NE(nullptr, cached);
+    std::thread again([&] { contours = slicer.generateContour(sources, vek::Matrix<double>(), kZHalf).size(); });
+    again.join();
+    EXPECT_EQ(1u, contours);
+    EXPECT_EQ(cached, slicer.findCachedSubtree(sources));
+}
+
 TEST(GeometryVisitorTest, WalksNestedSubtreesDepthFirstAndSurvivesNodesLeavingTheTree)
 {
     const auto root = vek::scenegraph::Subtree::Create();
