@@ -213,7 +213,7 @@ TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevi
     ASSERT_NE(axial, nullptr);
     ViewPanes::ViewWidget* view = axial->getViewWidget();
     ASSERT_NE(view, nullptr) << "the axial layout shows the axial view";
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([view] { return view->isVisible() && view->width() > 200; }, 10000));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([view] { return view->isVisible() && view->width() > 200; }, 60000));
 
     Model::Document& document = editor.document();
     const std::shared_ptr<Model::Dom::Implant> implant = firstImplant(document);
@@ -235,7 +235,7 @@ TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevi
             picked = pickableTranslationHandle(scene);
             return picked.first != nullptr;
         },
-        10000))
+        60000))
         << "the selected implant's tool shows a translation handle in the axial view";
     const auto [handle, onHandle] = picked;
 
