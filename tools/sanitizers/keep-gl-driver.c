@@ -1,7 +1,6 @@
-/* Preloaded into address-sanitizer test runs. Mesa's GL driver keeps blocks in its globals until the process
- * ends, but the GL libraries unload the driver when the display closes; the leak checker, which runs after that,
- * no longer sees those globals and reports the blocks as leaks it cannot even name. Keeping the driver loaded
- * leaves them reachable. */
+/* Preloaded into sanitizer test runs: the GL libraries unload Mesa's driver when the display closes. The leak
+ * checker, which runs after that, no longer sees the driver's globals and reports the blocks they hold as leaks it
+ * cannot even name; the thread checker ends the program when a library its suppressions name is unloaded. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <link.h>
