@@ -12,6 +12,7 @@
 #include "ShellUi/View2dToolsController.h"
 #include "ShellUi/View3dToolsController.h"
 #include "ShellUi/ViewPresetsController.h"
+#include "ShellUi/internal/UsageFeatures.h"
 
 #include "Actions/DeleteAction.h"
 #include "Actions/UndoManager.h"
@@ -73,7 +74,6 @@ const QString ux_feature_axial_clipping_mode = QStringLiteral("Activate Axial cl
 const QString ux_feature_cross_sectional_clipping_mode = QStringLiteral("Activate Cross-sectional clipping");
 const QString ux_feature_contrast_changed = QStringLiteral("Change contrast");
 const QString ux_feature_brightness_changed = QStringLiteral("Change brightness");
-const QString ux_feature_delete_measurement = QStringLiteral("Delete measurement");
 const QString ux_tag_screen = QStringLiteral("Screen");
 
 const QString support_url_placeholder = QStringLiteral("{-SUPPORTURL-}");
@@ -866,7 +866,7 @@ void DocumentUiController::deleteObject(std::shared_ptr<Model::Dom::Object> obje
         !Actions::DeleteAction::isSupported(object))
         return;
     if (qobject_cast<const Model::Dom::DistanceMeasurement*>(object.get()))
-        UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_delete_measurement);
+        UsageTrace::UsageTrace::getInstance()->logFeature(Internal::ux_feature_delete_measurement);
     Actions::DeleteAction action(object);
     action.perform();
 }

@@ -13,12 +13,13 @@ option(VEK_UNITY_BUILD "Compile the units of each target in batches (unity build
 # Each batch pays a fixed price (loading the precompiled header, generating the inline functions of the common
 # headers again), so batches are large: two batches of 8 units of the graphics library cost a third more CPU time
 # than one of 16, two test batches of 16 a fifth more than one of 32.
-set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build")
+set(VEK_UNITY_BATCH_SIZE 32 CACHE STRING "Units per batch of a library's unity build")
 set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build")
-# A tree configured with the former defaults takes the new ones, so that it batches the units as CI does and
-# shows the same name clashes.
-if(VEK_UNITY_BATCH_SIZE EQUAL 8 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 16)
-    set(VEK_UNITY_BATCH_SIZE 16 CACHE STRING "Units per batch of a library's unity build" FORCE)
+# A tree configured with former defaults takes the new ones, so that it batches the units as CI does and shows the
+# same name clashes.
+if((VEK_UNITY_BATCH_SIZE EQUAL 8 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 16)
+   OR (VEK_UNITY_BATCH_SIZE EQUAL 16 AND VEK_UNITY_TESTS_BATCH_SIZE EQUAL 32))
+    set(VEK_UNITY_BATCH_SIZE 32 CACHE STRING "Units per batch of a library's unity build" FORCE)
     set(VEK_UNITY_TESTS_BATCH_SIZE 32 CACHE STRING "Units per batch of a test or benchmark program's unity build"
         FORCE)
 endif()

@@ -5,6 +5,7 @@
 #include "ShellUi/SidePanel/SidePanelMeasurementWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
 #include "ShellUi/SidePanel/internal/ColoredSvg.h"
+#include "ShellUi/internal/UsageFeatures.h"
 
 #include "Actions/DeleteAction.h"
 #include "Actions/SetVisibilityAction.h"
@@ -35,7 +36,6 @@ namespace ShellUi {
 
 namespace {
 
-const QString ux_feature_delete_measurement = QStringLiteral("Delete measurement");
 const QString implants_group = QObject::tr("Implants");
 const QString no_implants_message = QObject::tr("no implants are present");
 const QString implants_visibility_button_tooltip = QObject::tr("Show or hide implants and fixation screws");
@@ -493,7 +493,7 @@ void SidePanelController::addMeasurement(std::shared_ptr<Model::Item> item)
             if (!measurement)
                 return;
             Actions::DeleteAction(measurement).perform();
-            UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_delete_measurement);
+            UsageTrace::UsageTrace::getInstance()->logFeature(Internal::ux_feature_delete_measurement);
         },
         Qt::QueuedConnection);
 
