@@ -36,7 +36,8 @@ class IMPLANTCATALOG_EXPORT ImplantData : public QObject
     Q_PROPERTY(QString preview_file_url READ getPreviewFileUrlText)
 
 public:
-    enum ShapeType
+    // Int as its type: any value outside the list is a valid value, which the shape's text names "Tapered".
+    enum ShapeType : int
     {
         Unspecified = 0,
         Straight = 1,

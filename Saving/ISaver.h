@@ -24,7 +24,9 @@ namespace Saving {
 class SAVING_EXPORT ISaver
 {
 public:
-    virtual ~ISaver();
+    // Inline, so that its type information comes with the header: the shell uses a saver found in the registry
+    // without linking this library, and the undefined-behaviour checker's type checks need that information.
+    virtual ~ISaver() = default;
 
     // True when the file at path holds the saved document. The progress reports the work and may cancel it; a
     // null progress is refused.

@@ -100,8 +100,6 @@ bool isReadOnlyFile(const QString& path)
 
 } // namespace
 
-ISaver::~ISaver() = default;
-
 Saver::Saver(QObject* parent) : QObject(parent) {}
 
 Saver::~Saver() = default;

@@ -40,12 +40,14 @@ function(vek_target_flags target)
     endif()
 endfunction()
 
+# The compiler links with --as-needed by default, but not with -fsanitize: it is asked for here, so that a sanitizer
+# tree's programs need the same libraries as the others (the logger's own link line names libraries they never use).
 if(VEK_SANITIZER STREQUAL "asan")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=address,undefined -Wl,--as-needed)
 elseif(VEK_SANITIZER STREQUAL "tsan")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=thread)
+    add_link_options(-fsanitize=thread -Wl,--as-needed)
 elseif(NOT VEK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown VEK_SANITIZER '${VEK_SANITIZER}' (asan, tsan or empty)")
 endif()

@@ -22,6 +22,7 @@
 #include "ProjectSchema/RestorativeSpace.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 #include "UsageTrace/UsageTrace.h"
+#include "Utilities/ThreadSanitizer.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "WqmLoader/WqmLoader.h"
 #include "testsupport/EventLoop.h"
@@ -124,13 +125,17 @@ public:
                 reading = true;
                 while (!released)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return vantorel::WqmLoader::Load(meshes, stream, std::move(password));
+                const vantorel::WqmLoadError result = vantorel::WqmLoader::Load(meshes, stream, std::move(password));
+                Utilities::markHandOver(&released);
+                return result;
             });
     }
     ~HeldMeshReads()
     {
         release();
+        // The pool's wait orders the reads before the reader's swap under Qt's locks, unseen by the thread sanitizer.
         QThreadPool::globalInstance()->waitForDone();
+        Utilities::takeHandOver(&released);
         ImplantCatalog::Internal::setMeshReader({});
     }
     bool waitForRead() const
@@ -161,7 +166,7 @@ protected:
         Core::ObjectsPool::getInstance().add(Core::ObjectsPool::Entry(trace, trace), "UsageTrace::UsageTrace", true);
 
         publishLibrary();
-        library = new ImplantCatalog::ImplantsLibraryController(manager, service.url());
+        library = new ImplantCatalog::ImplantsLibraryController(manager.get(), service.url());
         ASSERT_TRUE(Core::ObjectsPool::getInstance().add(library, "ImplantCatalog::ImplantsLibraryController", true));
         controller = std::make_unique<ChangeImplantController>(nullptr);
 
@@ -330,7 +335,8 @@ protected:
     QByteArray libraryDocument;
     LoopbackService service;
     TestSupport::ServiceSettings settings;
-    QNetworkAccessManager* manager;
+    // Outlives the library controller, which TearDown drops.
+    std::unique_ptr<QNetworkAccessManager> manager;
     Model::ModelModule model;
     ActionsModule actions;
     ImplantCatalog::ImplantsLibraryController* library = nullptr;

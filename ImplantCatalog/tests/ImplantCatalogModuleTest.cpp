@@ -146,7 +146,10 @@ TEST_F(ImplantCatalogModuleTest, StartPublishesBothControllersAndStopErasesThem)
 
 TEST_F(ImplantCatalogModuleTest, AnExistingLibraryControllerIsReusedAndConnected)
 {
-    auto* existing = new ImplantsLibraryController(TestSupport::createTestAccessManager(), service.url());
+    auto* manager = TestSupport::createTestAccessManager();
+    auto* existing = new ImplantsLibraryController(manager, service.url());
+    // The controller only borrows the manager: as its child the manager goes with it, after its members.
+    manager->setParent(existing);
     ASSERT_TRUE(pool().add(existing, QStringLiteral("ImplantCatalog::ImplantsLibraryController"), true));
     start();
     EXPECT_EQ(library(), existing);

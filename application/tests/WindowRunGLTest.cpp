@@ -1,6 +1,7 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
 #include "ShellUi/MainWindow.h"
+#include "Utilities/ThreadSanitizer.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/SmokeRun.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -301,9 +303,42 @@ public:
     }
 
 private:
+    // A call run on the service's thread while the caller waits for its promise. Qt's queue is invisible to the thread
+    // sanitizer: Qt moves the call into its event last of the caller's writes, so the move marks the hand-over and
+    // the run takes it. The wait is not Qt's blocking connection, whose end the sanitizer cannot see either.
+    class QueuedCall
+    {
+    public:
+        QueuedCall(const std::function<void()>& function, std::promise<void>& done)
+            : m_function(&function), m_done(&done)
+        {
+        }
+        QueuedCall(QueuedCall&& other) noexcept : m_function(other.m_function), m_done(other.m_done)
+        {
+            Utilities::markHandOver(this);
+        }
+        QueuedCall(const QueuedCall&) = delete;
+        QueuedCall& operator=(const QueuedCall&) = delete;
+        QueuedCall& operator=(QueuedCall&&) = delete;
+        ~QueuedCall() { Utilities::takeHandOver(this); }
+
+        void operator()()
+        {
+            Utilities::takeHandOver(this);
+            (*m_function)();
+            m_done->set_value();
+        }
+
+    private:
+        const std::function<void()>* m_function;
+        std::promise<void>* m_done;
+    };
+
     void onThread(const std::function<void()>& function)
     {
-        QMetaObject::invokeMethod(&m_context, function, Qt::BlockingQueuedConnection);
+        std::promise<void> done;
+        QMetaObject::invokeMethod(&m_context, QueuedCall(function, done), Qt::QueuedConnection);
+        done.get_future().wait();
     }
 
     QThread m_thread;
