@@ -1,7 +1,7 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
+#include "Core/Invokator.h"
 #include "ShellUi/MainWindow.h"
-#include "Utilities/ThreadSanitizer.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/SmokeRun.h"
@@ -303,41 +303,15 @@ public:
     }
 
 private:
-    // A call run on the service's thread while the caller waits for its promise. Qt's queue is invisible to the thread
-    // sanitizer: Qt moves the call into its event last of the caller's writes, so the move marks the hand-over and
-    // the run takes it. The wait is not Qt's blocking connection, whose end the sanitizer cannot see either.
-    class QueuedCall
-    {
-    public:
-        QueuedCall(const std::function<void()>& function, std::promise<void>& done)
-            : m_function(&function), m_done(&done)
-        {
-        }
-        QueuedCall(QueuedCall&& other) noexcept : m_function(other.m_function), m_done(other.m_done)
-        {
-            Utilities::markHandOver(this);
-        }
-        QueuedCall(const QueuedCall&) = delete;
-        QueuedCall& operator=(const QueuedCall&) = delete;
-        QueuedCall& operator=(QueuedCall&&) = delete;
-        ~QueuedCall() { Utilities::takeHandOver(this); }
-
-        void operator()()
-        {
-            Utilities::takeHandOver(this);
-            (*m_function)();
-            m_done->set_value();
-        }
-
-    private:
-        const std::function<void()>* m_function;
-        std::promise<void>* m_done;
-    };
-
+    // Runs the function on the service's thread and waits for its promise: the invokator tells the thread sanitizer
+    // of its queued hand-over, while the end of Qt's blocking connection would be invisible to it.
     void onThread(const std::function<void()>& function)
     {
         std::promise<void> done;
-        QMetaObject::invokeMethod(&m_context, QueuedCall(function, done), Qt::QueuedConnection);
+        Core::Invokator::invokeInThreadOf(&m_context, [&function, &done] {
+            function();
+            done.set_value();
+        });
         done.get_future().wait();
     }
 
