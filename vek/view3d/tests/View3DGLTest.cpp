@@ -175,6 +175,18 @@ TEST_F(View3DGLTest, PickingMapIsASquareAroundThePosition)
     }
 }
 
+TEST_F(View3DGLTest, PickSearchesTheRadiusInUnitsWhateverThePixelsPerUnit)
+{
+    // From the top left corner the cube lies between 30 and 60 pixels away: a search of half the radius misses it.
+    EXPECT_EQ(nullptr, mp_view->Pick(2.0f, 2.0f, 30.0f));
+    EXPECT_EQ(mp_cube, mp_view->Pick(2.0f, 2.0f, 60.0f));
+    // At two pixels per unit the same pixels are half the units away, and the same disc has half the radius.
+    mp_view->SetPixelsPerUnit(2.0f);
+    mp_view->SetSize(c_width / 2.0f, c_height / 2.0f);
+    EXPECT_EQ(nullptr, mp_view->Pick(1.0f, 1.0f, 15.0f));
+    EXPECT_EQ(mp_cube, mp_view->Pick(1.0f, 1.0f, 30.0f));
+}
+
 TEST_F(View3DGLTest, PickRefusals)
 {
     EXPECT_EQ("i_radius must be positive", MessageOf<std::out_of_range>([this] { mp_view->Pick(1.0f, 1.0f, -1.0f); }));
