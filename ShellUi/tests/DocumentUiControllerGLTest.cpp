@@ -24,6 +24,7 @@
 #include "ViewPanes/View3d/ReferencePlanePresenter.h"
 #include "ViewPanes/View3d/View3dController.h"
 #include "ViewPanes/ViewWidget.h"
+#include "vek/bitmap/CachedBitmapSource.h"
 
 #include "Core/Progress.h"
 #include "Model/Dom/DistanceMeasurement2D.h"
@@ -230,6 +231,39 @@ TEST_F(DocumentUiControllerGLTest, WithoutAScanOnlyThe3dLayoutExists)
                             window().getCrossSectionalLayoutAction(), window().getPanoramicLayoutAction()})
         EXPECT_FALSE(layout->isEnabled()) << layout->text().toStdString();
     EXPECT_TRUE(right()->isHidden());
+}
+
+TEST_F(DocumentUiControllerGLTest, AnAxialSetOfOneSliceHidesItsLabelAndDisablesItsScrollBar)
+{
+    // The sample's scan replaced by a single slice of its size: an axial set of one slice.
+    open([](Model::Document& planning) {
+        const auto scans = planning.getIndex().findAll<Model::Dom::Scan>();
+        ASSERT_EQ(scans.size(), 1u);
+        const std::shared_ptr<Model::Dom::Scan> scan = *scans.begin();
+        auto data = std::make_shared<vantorel::Scan>(scan->getData());
+        const auto block = scan->getImageBlock();
+        ASSERT_NE(block, nullptr);
+        const vek::SizeVoxels size = block->GetSize();
+        data->ScannerConfiguration.SliceThickness = block->GetVoxelSize()[2];
+        std::vector<unsigned char> pixels(size.GetColumns() * size.GetRows(), 120);
+        const std::shared_ptr<vek::IBitmapSource> slice =
+            std::make_shared<vek::CachedBitmapSource>(vek::CachedBitmapSource::Create<vek::PixelFormat::UInt8>(
+                std::move(pixels), vek::SizePixels(size.GetColumns(), size.GetRows())));
+        auto single = std::make_shared<Model::Dom::Scan>(data);
+        ASSERT_TRUE(single->setActiveImages({slice}, {scan->getPhysicalOrigin()[2]}));
+        planning.getIndex().remove(scan);
+        planning.getIndex().add(single);
+    });
+    auto* axial = controller->getAxialViewController();
+    ASSERT_NE(axial, nullptr);
+    ASSERT_NE(axial->getSliceSet(), nullptr);
+    ASSERT_EQ(axial->getSliceSet()->getCount(), 1);
+    window().getAxialLayoutAction()->trigger();
+    settleDocumentUi();
+    ASSERT_EQ(axial->getViewWidget(), left());
+    EXPECT_TRUE(window().getLeftViewSlicePositionLabel()->isHidden());
+    EXPECT_FALSE(window().getLeftViewSliceScrollbar()->isEnabled());
+    EXPECT_EQ(window().getLeftViewSliceScrollbar()->maximum(), 0);
 }
 
 TEST_F(DocumentUiControllerGLTest, ChoosingTheShownLayoutAgainChangesNoConnectionButRecordsTheScreen)
@@ -573,6 +607,21 @@ TEST_F(DocumentUiControllerGLTest, AxialClippingInThe3dCrossSectionalLayoutClips
     EXPECT_LT(deactivated, activated);
     EXPECT_TRUE(view3d->isClippingActive());
     EXPECT_EQ(leftScrollbar->maximum(), controller->getCrossSectionalViewController()->getSliceSet()->getCount() - 1);
+
+    // And back: the cross-sectional mode ends before the axial one starts, which leaves the 3D view clipped.
+    log.clear();
+    axialButton->click();
+    EXPECT_FALSE(crossButton->isChecked());
+    const std::vector<std::string> back = log.messages();
+    const auto backAt = [&back](const char* text) {
+        return std::find(back.begin(), back.end(), std::string(text)) - back.begin();
+    };
+    const auto crossEnded = backAt("DocumentUiController: 3D Cross-sectional clipping mode deactivating.");
+    const auto axialStarted = backAt("DocumentUiController: 3D Axial clipping mode activating.");
+    ASSERT_LT(axialStarted, std::ptrdiff_t(back.size()));
+    EXPECT_LT(crossEnded, axialStarted);
+    EXPECT_TRUE(view3d->isClippingActive());
+    EXPECT_EQ(leftScrollbar->maximum(), axial->getSliceSet()->getCount() - 1);
 }
 
 TEST_F(DocumentUiControllerGLTest, ASecondDocumentStartsWithTheWholeScene)

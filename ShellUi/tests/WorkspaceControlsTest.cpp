@@ -157,4 +157,19 @@ TEST_F(ClippingModeWidgetControllerTest, SwitchingModesReportsTheOldModesEndFirs
     EXPECT_FALSE(crossSectional()->isChecked());
 }
 
+TEST_F(ClippingModeWidgetControllerTest, SwitchingFromCrossSectionalToAxialEndsTheCrossSectionalModeFirst)
+{
+    ShellUi::ClippingModeWidgetController controller(published.window.getClippingModeWidget());
+    QStringList reports;
+    QObject::connect(&controller, &ShellUi::ClippingModeWidgetController::axialClippingModeToggled,
+                     [&reports](bool active) { reports << QStringLiteral("axial %1").arg(active); });
+    QObject::connect(&controller, &ShellUi::ClippingModeWidgetController::crossSectionalClippingModeToggled,
+                     [&reports](bool active) { reports << QStringLiteral("cross %1").arg(active); });
+    crossSectional()->click();
+    axial()->click();
+    EXPECT_EQ(reports, (QStringList{"cross 1", "cross 0", "axial 1"}));
+    EXPECT_TRUE(axial()->isChecked());
+    EXPECT_FALSE(crossSectional()->isChecked());
+}
+
 } // namespace
