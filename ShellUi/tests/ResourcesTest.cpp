@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// The library's own registration functions, as the resource compiler names them for a collection.
+int qInitResources_ShellUi();
+int qCleanupResources_ShellUi();
+
 namespace {
 
 // Every picture the forms, style sheets and shell parts name, with the fonts and the about box's symbols.
@@ -99,6 +103,16 @@ TEST(ShellUiResources, ObjectPicturesHoldTheColourPlaceholderEightTimes)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
         EXPECT_EQ(file.readAll().count("#123456"), 8) << path;
     }
+}
+
+TEST(ShellUiResources, AProgramUnregistersAndRegistersTheCollectionOnDemand)
+{
+    const QString path = QStringLiteral(":/Icons/Save.svg");
+    ASSERT_TRUE(QFile::exists(path)) << "registered when the library was loaded";
+    EXPECT_EQ(qCleanupResources_ShellUi(), 1);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(qInitResources_ShellUi(), 1);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST(ShellUiSettings, FilesPathIsTheCallersDefaultUntilOneIsStored)
