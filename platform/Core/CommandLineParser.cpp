@@ -125,15 +125,16 @@ QStringList CommandLineParser::maskSecrets(const QStringList& arguments)
     }
     const QString mask = QStringLiteral("***");
     QStringList masked = arguments;
-    for (int index = 0; index < masked.size(); ++index) {
+    for (int index = 0; index < arguments.size(); ++index) {
         const QString& token = arguments[index];
         if (names.contains(token)) {
+            // No skip past the value: a name read as another option's value still protects the token after it.
             if (index + 1 < masked.size())
-                masked[++index] = mask;
+                masked[index + 1] = mask;
             continue;
         }
         const int equals = token.indexOf(QLatin1Char('='));
-        if (equals > 0 && names.contains(token.left(equals)))
+        if (equals > 0 && names.contains(token.left(equals)) && (index == 0 || !names.contains(arguments[index - 1])))
             masked[index] = token.left(equals + 1) + mask;
     }
     return masked;

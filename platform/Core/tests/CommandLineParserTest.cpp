@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct ParserTestModule;
@@ -20,7 +22,9 @@ const auto link_option =
 const auto quiet_option =
     Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""}, {"Say less."}, false);
 
-// Never registered: its value is masked all the same.
+const auto username_option = Core::CommandLineParser::declareOption(initializer(), {"u", "username"}, {"USERNAME", ""},
+                                                                    {"Set user name."}, true);
+// Secret whether registered or not.
 const auto password_option = Core::CommandLineParser::declareOption(initializer(), {"p", "password"}, {"PASSWORD", ""},
                                                                     {"Set user password."}, true);
 [[maybe_unused]] const bool password_is_secret = Core::CommandLineParser::declareSecret(password_option);
@@ -120,9 +124,27 @@ TEST(CommandLineParser, MaskingHidesTheValuesOfSecretOptionsOnly)
         {{"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"},
          {"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"}},
         {{"-p", "one", "--password", "two"}, {"-p", "***", "--password", "***"}},
+        // A secret option's name taken as another option's value still hides the token after it: the parser
+        // reads "s3cret" as the password once the user-name option is registered, and a person typed it as one.
+        {{"-u", "-p", "-p", "s3cret"}, {"-u", "-p", "***", "***"}},
+        {{"-u", "-p", "s3cret"}, {"-u", "-p", "***"}},
+        {{"-p", "-p", "s3cret"}, {"-p", "***", "***"}},
+        {{"--password", "--password=s3cret", "x"}, {"--password", "***", "x"}},
         {{}, {}},
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(Core::CommandLineParser::maskSecrets(test.arguments), test.masked)
-            << test.arguments.join(' ').toStdString();
+    for (const auto& test : cases) {
+        const std::string label = test.arguments.join(' ').toStdString();
+        EXPECT_EQ(Core::CommandLineParser::maskSecrets(test.arguments), test.masked) << label;
+        // Whatever the parser reads as the password, with or without the other options registered, is hidden.
+        for (const bool registered : {false, true}) {
+            std::optional<Registered> options;
+            if (registered)
+                options.emplace();
+            const Core::CommandLineOption password =
+                Core::CommandLineParser(test.arguments, true).getOption(password_option);
+            if (password.given && password.end == password.first + 2) {
+                EXPECT_EQ(test.masked.value(password.end - 1), "***") << label << (registered ? " registered" : "");
+            }
+        }
+    }
 }
