@@ -29,6 +29,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/OpenEventHandler.h"
 #include "Core/PathProvider.h"
+#include "Core/ProcessArguments.h"
 #include "Core/SingleInstanceController.h"
 #include "Core/TaskManager.h"
 #include "Core/Translations.h"
@@ -45,7 +46,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QUrlQuery>
@@ -696,13 +696,14 @@ void MainController::quitApplicationImmediately()
         QCoreApplication::quit();
     if (pending_arguments.isEmpty() && !restart_requested)
         return;
-    // The arguments may hold a password: the log shows it masked, the new process gets it as it is.
+    // The arguments may hold a password: the log shows it masked, the new process gets it through an inherited
+    // pipe, never on its command line.
     LOGGER_INFO(main_controller_class_name,
                 "Launching new application instance with arguments: "
                     << Core::CommandLineParser::maskSecrets(pending_arguments).join(QLatin1Char(' ')));
     const QString program = QCoreApplication::applicationFilePath();
     const bool started = processLauncher() ? processLauncher()(program, pending_arguments)
-                                           : QProcess::startDetached(program, pending_arguments);
+                                           : Core::ProcessArguments::startDetached(program, pending_arguments);
     if (!started)
         LOGGER_WARN(main_controller_class_name, "main application start failed!");
 }

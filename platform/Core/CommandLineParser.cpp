@@ -1,6 +1,7 @@
 #include "Core/CommandLineParser.h"
 
 #include "Core/Initializer.h"
+#include "Core/ProcessArguments.h"
 
 #include <algorithm>
 #include <mutex>
@@ -109,21 +110,25 @@ bool CommandLineParser::declareSecret(const std::shared_ptr<const CommandLineOpt
 {
     if (!descriptor)
         return true;
-    std::lock_guard<std::mutex> lock(secrets().mutex);
-    for (const QString& name : descriptor->getNames())
-        if (!secrets().names.contains(name))
-            secrets().names.append(name);
+    {
+        std::lock_guard<std::mutex> lock(secrets().mutex);
+        for (const QString& name : descriptor->getNames())
+            if (!secrets().names.contains(name))
+                secrets().names.append(name);
+    }
+    ProcessArguments::clearSecretValues();
     return true;
 }
 
-QStringList CommandLineParser::maskSecrets(const QStringList& arguments)
+QStringList CommandLineParser::getSecretNames()
 {
-    QStringList names;
-    {
-        std::lock_guard<std::mutex> lock(secrets().mutex);
-        names = secrets().names;
-    }
-    const QString mask = QStringLiteral("***");
+    std::lock_guard<std::mutex> lock(secrets().mutex);
+    return secrets().names;
+}
+
+QStringList CommandLineParser::maskSecrets(const QStringList& arguments, const QString& mask)
+{
+    const QStringList names = getSecretNames();
     QStringList masked = arguments;
     for (int index = 0; index < arguments.size(); ++index) {
         const QString& token = arguments[index];
