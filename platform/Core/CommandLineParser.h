@@ -65,6 +65,9 @@ public:
     const QStringList& getArguments() const { return m_arguments; }
 
     CommandLineOption getOption(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor) const;
+    // The position of the last token when it names a known option (registered or secret) that takes a value but
+    // has no value token, so that a token appended to the list would become its value; -1 otherwise.
+    int findTrailingOptionWithoutValue() const;
 
 private:
     QStringList m_arguments;

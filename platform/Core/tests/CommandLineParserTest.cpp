@@ -99,6 +99,33 @@ TEST(CommandLineParser, ProgramPathIsSkippedWhenPresent)
     EXPECT_EQ(option.value, "5");
 }
 
+TEST(CommandLineParser, AnOptionAtTheEndWithoutItsValueIsFound)
+{
+    const struct
+    {
+        QStringList arguments;
+        int registeredAt;   // with the test's options registered
+        int unregisteredAt; // with only the secret option known
+    } cases[] = {
+        {{"-o", "1", "-u"}, 2, -1},
+        {{"-o", "1", "-p"}, 2, 2},
+        {{"-o"}, 0, -1},
+        {{"-q"}, -1, -1},            // takes no value
+        {{"-o", "-u"}, -1, -1},      // "-u" is the order's value
+        {{"-u", "-o", "-u"}, 2, -1}, // the user is "-o"
+        {{"x", "--order=1"}, -1, -1},
+        {{}, -1, -1},
+    };
+    for (const auto& test : cases) {
+        const std::string label = test.arguments.join(' ').toStdString();
+        EXPECT_EQ(Core::CommandLineParser(test.arguments, true).findTrailingOptionWithoutValue(), test.unregisteredAt)
+            << label;
+        Registered registered;
+        EXPECT_EQ(Core::CommandLineParser(test.arguments, true).findTrailingOptionWithoutValue(), test.registeredAt)
+            << label;
+    }
+}
+
 TEST(CommandLineParser, UnregisteredOptionsDoNotConsumeValues)
 {
     // Without its library's module object the link option is unknown to the parser, so its value token "-o" is
