@@ -19,7 +19,9 @@
 #include "Ordering/FileExtensions.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
+#include "UiCommons/MessageDialogTemplate.h"
 #include "UsageTrace/UsageTrace.h"
+#include "UsageTrace/UxLogMessageCallback.h"
 #include "Utilities/FileNames.h"
 
 #include "Core/CommandLineParser.h"
@@ -29,6 +31,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/OpenEventHandler.h"
 #include "Core/PathProvider.h"
+#include "Core/ProcessArguments.h"
 #include "Core/SingleInstanceController.h"
 #include "Core/TaskManager.h"
 #include "Core/Translations.h"
@@ -45,7 +48,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QUrlQuery>
@@ -138,17 +140,32 @@ private:
     QSessionManager& m_manager;
 };
 
-// Whether a link's order id may go into an argument list: a single safe file-name component that cannot be
-// read as an option when the list is parsed again.
-bool isAcceptableOrderId(const QString& orderId)
+// The last segment of the URL's path as it stands, decoded only then: an escaped separator in it stays part of it.
+QString lastPathSegment(const QUrl& url)
 {
-    if (orderId.isEmpty())
-        return false;
-    if (orderId.contains(QStringLiteral("..")) || orderId.contains(QLatin1Char('\\')) ||
-        orderId.contains(QLatin1Char('/')))
-        return false;
-    return Utilities::FileNames::isSafeComponent(orderId) && !orderId.startsWith(QLatin1Char('-'));
+    const QString path = url.path(QUrl::FullyEncoded);
+    return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
 }
+
+QStringList refusedLink()
+{
+    LOGGER_WARN(main_controller_class_name, "link refused: it names no acceptable order.");
+    return {};
+}
+
+const UiCommons::MessageDialogTemplate order_refused_dialog_template = [] {
+    UiCommons::MessageDialogTemplate dialogTemplate;
+    dialogTemplate.id = QStringLiteral("LM-1");
+    dialogTemplate.icon = QMessageBox::Information;
+    dialogTemplate.text =
+        QObject::tr("VANTOREL Editor cannot open the planning. The link or the command line does not name a valid "
+                    "order.<br><br>Please open the planning again from <a href='%1'>myVANTOREL</a>.")
+            .arg(QStringLiteral("{-MYVANTORELCOMURL-}"));
+    dialogTemplate.buttons = {
+        UiCommons::MessageDialogButtonTemplate{QObject::tr("Ok"), QMessageBox::AcceptRole, true, true, {}}};
+    dialogTemplate.afterExec = UsageTrace::uxLogMessageCallback;
+    return UiCommons::declareMessageDialog(Core::getInitializer<ShellUiModule>(), std::move(dialogTemplate));
+}();
 
 // The servers a link may select are those the settings allow by name; anything else is dropped.
 bool isAllowedServiceValue(const QString& key, const QString& value)
@@ -183,17 +200,31 @@ QString optionToken(const std::shared_ptr<const Core::CommandLineOptionDescripto
     return descriptor->getNames().value(0);
 }
 
+bool isAcceptableOrderId(const QString& orderId)
+{
+    if (orderId.isEmpty())
+        return false;
+    if (orderId.contains(QStringLiteral("..")) || orderId.contains(QLatin1Char('\\')) ||
+        orderId.contains(QLatin1Char('/')))
+        return false;
+    return Utilities::FileNames::isSafeComponent(orderId) && !orderId.startsWith(QLatin1Char('-'));
+}
+
 QStringList processVantorelLink(const QString& linkText)
 {
+    // Decoding the whole text first turns an escaped separator of the last segment into a real one, after which
+    // a harmless-looking segment would remain: the segment is judged as the text has it too.
+    if (!isAcceptableOrderId(lastPathSegment(QUrl(linkText, QUrl::TolerantMode))))
+        return refusedLink();
     const QString decoded = QUrl::fromPercentEncoding(linkText.toLatin1());
     return processVantorelLink(QUrl(decoded, QUrl::TolerantMode));
 }
 
 QStringList processVantorelLink(const QUrl& url)
 {
-    const QString orderId = url.fileName(QUrl::FullyDecoded);
+    const QString orderId = lastPathSegment(url);
     if (!isAcceptableOrderId(orderId))
-        return {};
+        return refusedLink();
     UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_from_myvantorel);
 
     const QString flavourToken = optionToken(Core::flavour_option_descriptor);
@@ -250,6 +281,26 @@ QString extractVantorelLinkArgument(QStringList& arguments)
         return QString();
     arguments.erase(arguments.begin() + option.first, arguments.begin() + option.end);
     return option.value;
+}
+
+QStringList resolveVantorelLinkArgument(QStringList arguments, bool& refused)
+{
+    refused = false;
+    if (!Core::CommandLineParser(arguments, true).getOption(link_option_descriptor).given)
+        return arguments;
+    const QString linkText = extractVantorelLinkArgument(arguments);
+    const QStringList linkArguments = linkText.isEmpty() ? refusedLink() : processVantorelLink(linkText);
+    if (linkArguments.isEmpty()) {
+        refused = true;
+        return arguments;
+    }
+    const int trailing = Core::CommandLineParser(arguments, true).findTrailingOptionWithoutValue();
+    if (trailing >= 0) {
+        LOGGER_WARN(main_controller_class_name,
+                    "option " << arguments[trailing] << " at the end of the arguments has no value; dropped.");
+        arguments.removeAt(trailing);
+    }
+    return arguments + linkArguments;
 }
 
 } // namespace ShellUi::Internal
@@ -396,16 +447,24 @@ void MainController::onFlavourLoadingCompleted()
     const auto* parser = pool().find<Core::CommandLineParser>(true);
     const Core::CommandLineOption link = parser->getOption(link_option_descriptor);
     if (link.given) {
-        QStringList arguments = pool().find<Core::FlavourLoader>(true)->getArguments();
-        const QString linkText = Internal::extractVantorelLinkArgument(arguments);
-        if (!linkText.isEmpty())
-            arguments += Internal::processVantorelLink(linkText);
-        reloadFlavour(arguments);
+        bool refused = false;
+        const QStringList arguments =
+            Internal::resolveVantorelLinkArgument(pool().find<Core::FlavourLoader>(true)->getArguments(), refused);
+        if (refused)
+            showOrderRefused([this, arguments] { reloadFlavour(arguments); });
+        else
+            reloadFlavour(arguments);
         return;
     }
     const Core::CommandLineOption order = parser->getOption(order_id_option_descriptor);
     if (order.given) {
-        document_controller->openDocumentFromCloud(order.value);
+        if (Internal::isAcceptableOrderId(order.value)) {
+            document_controller->openDocumentFromCloud(order.value);
+        } else {
+            LOGGER_WARN(main_controller_class_name, "order refused: its id is not acceptable.");
+            showStartPage();
+            showOrderRefused({});
+        }
         return;
     }
     const Core::CommandLineOption file = parser->getOption(document_file_option_descriptor);
@@ -414,10 +473,27 @@ void MainController::onFlavourLoadingCompleted()
         document_controller->openDocumentFromFile(file.value);
         return;
     }
+    showStartPage();
+}
+
+void MainController::showStartPage()
+{
     if (main_window->getCurrentPage() != main_window->getStartPage())
         main_window->switchToPage(main_window->getStartPage());
     else
         updateStartPageUi();
+}
+
+void MainController::showOrderRefused(std::function<void()> next)
+{
+    // Posted: the message waits for the user in a loop of its own, which must not run inside a signal.
+    Core::Invokator::invokeInGuiThread(
+        [this, next = std::move(next)] {
+            order_refused_dialog_template.exec(main_window);
+            if (next)
+                next();
+        },
+        this);
 }
 
 void MainController::onUrlOpenEvent()
@@ -440,11 +516,12 @@ void MainController::onFileOpenEvent()
 
 void MainController::processIncomingArguments(QStringList new_arguments)
 {
-    QStringList arguments = new_arguments;
-    const QString linkText = Internal::extractVantorelLinkArgument(arguments);
-    if (!linkText.isEmpty())
-        arguments += Internal::processVantorelLink(linkText);
-    Core::Invokator::invokeInGuiThread([this, arguments] { reloadFlavour(arguments); }, this);
+    bool refused = false;
+    const QStringList arguments = Internal::resolveVantorelLinkArgument(new_arguments, refused);
+    if (refused)
+        showOrderRefused([this, arguments] { reloadFlavour(arguments); });
+    else
+        Core::Invokator::invokeInGuiThread([this, arguments] { reloadFlavour(arguments); }, this);
 }
 
 void MainController::onSingleInstanceMessage()
@@ -514,7 +591,11 @@ void MainController::scheduleOpenUrl(const QString& url)
         return;
     }
     raiseMainWindow();
-    reloadFlavour(Internal::processVantorelLink(url));
+    const QStringList arguments = Internal::processVantorelLink(url);
+    if (arguments.isEmpty())
+        showOrderRefused([this] { reloadFlavour({}); });
+    else
+        reloadFlavour(arguments);
 }
 
 void MainController::scheduleOpenArchive(const QString& filePath)
@@ -696,13 +777,14 @@ void MainController::quitApplicationImmediately()
         QCoreApplication::quit();
     if (pending_arguments.isEmpty() && !restart_requested)
         return;
-    // The arguments may hold a password: the log shows it masked, the new process gets it as it is.
+    // The arguments may hold a password: the log shows it masked, the new process gets it through an inherited
+    // pipe, never on its command line.
     LOGGER_INFO(main_controller_class_name,
                 "Launching new application instance with arguments: "
                     << Core::CommandLineParser::maskSecrets(pending_arguments).join(QLatin1Char(' ')));
     const QString program = QCoreApplication::applicationFilePath();
     const bool started = processLauncher() ? processLauncher()(program, pending_arguments)
-                                           : QProcess::startDetached(program, pending_arguments);
+                                           : Core::ProcessArguments::startDetached(program, pending_arguments);
     if (!started)
         LOGGER_WARN(main_controller_class_name, "main application start failed!");
 }

@@ -130,6 +130,9 @@ protected:
 private:
     bool isExiting() const;
     void raiseMainWindow();
+    // Tells the user that the order to open was refused, from the event loop, then runs next (may be empty).
+    void showOrderRefused(std::function<void()> next);
+    void showStartPage();
 
     // The operation to run once the document is closed; set while the controller exits.
     std::function<void()> exit_step;

@@ -10,6 +10,7 @@
 #include "Core/Initializer.h"
 #include "Core/ObjectsPool.h"
 #include "Core/OpenEventHandler.h"
+#include "Core/ProcessArguments.h"
 #include "Core/TaskManager.h"
 #include "Logger/Log.h"
 #include "Network/Configuration.h"
@@ -53,7 +54,7 @@ void setDefaultParent(UiCommons::MessageDialogTemplate& dialogTemplate)
 
 bool isStartedFromLink()
 {
-    for (const QString& argument : QCoreApplication::arguments()) {
+    for (const QString& argument : Core::ProcessArguments::get()) {
         if (link_pattern.match(argument).hasMatch())
             return true;
     }

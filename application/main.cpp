@@ -4,6 +4,7 @@
 #include "Core/FlavourLoader.h"
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
+#include "Core/ProcessArguments.h"
 #include "Core/SingleInstanceController.h"
 #include "Core/Translations.h"
 #include "Logger/Log.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     // First of all, so that a crash anywhere in start-up leaves a dump.
     const bool crashHandlerInstalled = Core::CrashHandler::install(crash_handler_exit_mode);
 
+    Core::ProcessArguments::keepArgumentMemory(argc, argv);
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(application_name);
     QApplication::setOrganizationName(organisation_name);
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
         application.reset();
         return -1;
     }
+    // As early as a warning about the hand-over of a restart can be logged; secret values leave the memory others read.
+    Core::ProcessArguments::capture();
 
     LOGGER_INFO("main", "starting " << application_name << " v." << application_version);
     if (crashHandlerInstalled)
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
             loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(), [] { QCoreApplication::exit(1); },
             Qt::DirectConnection);
         // The arguments are not logged: they may carry a password.
-        loader->loadFlavour(QCoreApplication::arguments().mid(1));
+        loader->loadFlavour(Core::ProcessArguments::get().mid(1));
         LOGGER_INFO("main", "starting main loop.");
         exitCode = QApplication::exec();
         loader.reset();

@@ -61,6 +61,8 @@ public:
 
     // Starts the program in the work folder; false when it cannot start.
     bool start(const QString& program, const QStringList& arguments);
+    // The started program's process id; 0 before a start.
+    qint64 processId() const;
 
     // The id of the first visible window whose name matches, empty when none appeared within the time limit.
     QString waitForWindow(const QString& name);

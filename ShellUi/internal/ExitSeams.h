@@ -25,7 +25,7 @@ using ProcessLauncher = std::function<bool(const QString& program, const QString
 // Ends the event loop.
 using QuitHook = std::function<void()>;
 
-// Seams of the test process, used nowhere else: an empty function restores QProcess::startDetached and
+// Seams of the test process, used nowhere else: an empty function restores Core::ProcessArguments::startDetached and
 // QCoreApplication::quit.
 SHELLUI_EXPORT void setProcessLauncher(ProcessLauncher launcher);
 SHELLUI_EXPORT void setQuitHook(QuitHook hook);

@@ -107,16 +107,30 @@ TEST_F(Links, AnEscapedAmpersandStaysInTheValueOfALinkHandedOverAsUrl)
 TEST_F(Links, OrderIdsThatAreNoSafeNameOrLookLikeAnOptionAreRefused)
 {
     const char* refused[] = {
-        "myvantorel://host/.",         "myvantorel://host/%2E%2E", "myvantorel://host/-o",
-        "myvantorel://host/--flavour", "myvantorel://host/a%01b",  "myvantorel://host/a%00b",
-        "myvantorel://host/a%5Cb",     "myvantorel://host/x..y",   "myvantorel://host/",
+        "myvantorel://host/.",
+        "myvantorel://host/%2E%2E",
+        "myvantorel://host/-o",
+        "myvantorel://host/--flavour",
+        "myvantorel://host/a%01b",
+        "myvantorel://host/a%00b",
+        "myvantorel://host/a%5Cb",
+        "myvantorel://host/x..y",
+        "myvantorel://host/",
+        // Separators escaped in the last segment: never the segment after them.
+        "myvantorel://host/..%2F..%2Fetc%2Fpasswd",
+        "myvantorel://host/x%2Fy",
+        "myvantorel://host/x%5C..%5Cy",
     };
     for (const char* link : refused) {
         UsageAnalyticsRecorder recorder;
+        TestSupport::LogCapture4cplus log;
         EXPECT_EQ(processVantorelLink(QUrl(QString::fromLatin1(link))), QStringList()) << link;
         EXPECT_EQ(processVantorelLink(QString::fromLatin1(link)), QStringList()) << link;
         EXPECT_EQ(openFeatures(recorder), 0) << link;
+        EXPECT_EQ(log.find("MainController: link refused: it names no acceptable order.").size(), 2u) << link;
     }
+    // The text form decodes once before it parses: an escape that is left holds the separator.
+    EXPECT_EQ(processVantorelLink(QStringLiteral("myvantorel://host/a%252Fb")), QStringList());
     for (const char* kept : {"2024-0042", "a.b", "order_7", "A-1"}) {
         EXPECT_EQ(processVantorelLink(QStringLiteral("myvantorel://host/") + QLatin1String(kept)),
                   (QStringList{"-o", QString::fromLatin1(kept)}))

@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace TestSupport::ServiceDefaults;
@@ -186,7 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"-f", "Editor", "-d", "DOC"},
                                 {},
                                 "DocumentController: opening document from file requested, path: "},
-                    StartUpCase{"NothingShowsTheStartPage", QString(), false, {"-f", "Editor"}, {}, nullptr}),
+                    StartUpCase{"NothingShowsTheStartPage", QString(), false, {"-f", "Editor"}, {}, nullptr},
+                    StartUpCase{"AnOptionLeftWithoutItsValueIsDroppedBeforeTheLinksList",
+                                QString(),
+                                false,
+                                {"-f", "Editor", "--link", "myvantorel://host/9?isreadonly", "-u"},
+                                {"Viewer", "-f", "Editor", "-o", "9", "-f", "Viewer"},
+                                "MainController: option -u at the end of the arguments has no value; dropped."}),
     [](const testing::TestParamInfo<StartUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainControllerTest, ALinkThatArrivesWhileLoadingIsTakenWhenLoadingCompletes)
@@ -259,6 +267,88 @@ TEST_F(MainControllerTest, SecondInstanceMessagesRaiseTheWindowAndOnlyTheLastCou
             EXPECT_EQ(ShellHarness::flavourLoads().size(), loads);
         }
     }
+}
+
+// Every road by which an order id arrives refuses an unacceptable one, logs it and tells the user; a refused link
+// still reloads the flavour with the rest of its list, after the message.
+TEST(MainControllerRefusals, RefusedOrdersAreLoggedAndShownOnEveryRoad)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList arguments; // of the first load
+        std::function<void(ShellHarness&)> request;
+        const char* logLine;
+        QStringList reload; // the next flavour start, when the refusal reloads
+    };
+    const char* const linkRefused = "MainController: link refused: it names no acceptable order.";
+    const char* const orderRefused = "MainController: order refused: its id is not acceptable.";
+    auto openEvent = [](const char* url) {
+        return [url](ShellHarness&) {
+            QFileOpenEvent open{QUrl(QString::fromLatin1(url))};
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
+        };
+    };
+    auto forward = [](QStringList arguments) {
+        return [arguments](ShellHarness& shell) { shell.mainController().processIncomingArguments(arguments); };
+    };
+    const Case cases[] = {
+        {"the order option", {"-f", "Editor", "-o", "../../../etc"}, {}, orderRefused, {}},
+        {"an order option that begins with a dash", {"-f", "Editor", "--order", "-d"}, {}, orderRefused, {}},
+        {"a link option with escaped separators",
+         {"-f", "Editor", "--link", "myvantorel://host/..%2F..%2Fetc%2Fpasswd"},
+         {},
+         linkRefused,
+         {"Editor", "-f", "Editor"}},
+        {"a link option without a link", {"-f", "Viewer", "-l", ""}, {}, linkRefused, {"Viewer", "-f", "Viewer"}},
+        {"a link of the operating system",
+         {"-f", "Editor"},
+         openEvent("myvantorel://host/a%5Cb"),
+         linkRefused,
+         {"Editor"}},
+        {"a second instance's link",
+         {"-f", "Editor"},
+         forward({"-f", "Viewer", "--link", "myvantorel://host/%00"}),
+         linkRefused,
+         {"Viewer", "-f", "Viewer"}},
+        {"a second instance's order",
+         {"-f", "Editor"},
+         forward({"-f", "Viewer", "-o", "a\\b"}),
+         orderRefused,
+         {"Viewer", "-f", "Viewer", "-o", "a\\b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellHarness shell;
+        TestSupport::MessageDialogRecorder dialogs(ModalDialogDriver::clickRole(QMessageBox::AcceptRole));
+        TestSupport::LogCapture4cplus log;
+        ASSERT_TRUE(shell.load(c.arguments));
+        if (c.request)
+            c.request(shell);
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return dialogs.ids().size() == 1; }, 30000));
+        EXPECT_EQ(dialogs.ids(), QStringList{"LM-1"});
+        EXPECT_TRUE(dialogs.dialogs().front().text.contains(QStringLiteral("does not name a valid order")));
+        EXPECT_TRUE(log.contains(c.logLine));
+        if (!c.reload.isEmpty()) {
+            EXPECT_EQ(waitForLoad(2), c.reload);
+        }
+        if (c.reload.isEmpty() || c.reload.contains(QStringLiteral("-o"))) {
+            EXPECT_TRUE(TestSupport::runEventLoopUntil(
+                [&] { return shell.window().getCurrentPage() == shell.window().getStartPage(); }, 30000));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.find("DocumentController: opening document from server requested").empty());
+        EXPECT_EQ(dialogs.ids().size(), 1);
+    }
+}
+
+TEST_F(MainControllerTest, ASecondInstancesOptionLeftWithoutItsValueIsDroppedBeforeTheLinksList)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    TestSupport::LogCapture4cplus log;
+    controller().processIncomingArguments({"-f", "Viewer", "--link", "myvantorel://host/9", "-p"});
+    EXPECT_EQ(waitForLoad(2), (QStringList{"Viewer", "-f", "Viewer", "-o", "9"}));
+    EXPECT_TRUE(log.contains("MainController: option -p at the end of the arguments has no value; dropped."));
 }
 
 TEST_F(MainControllerTest, DragAcceptsProjectFilesAndADropReloadsTheArchiveBrowser)

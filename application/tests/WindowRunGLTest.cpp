@@ -1,5 +1,6 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
+#include "Accounts/AccountWidget.h"
 #include "Core/Invokator.h"
 #include "ShellUi/MainWindow.h"
 
@@ -24,6 +25,8 @@
 #include <future>
 #include <memory>
 #include <string>
+
+#include <signal.h>
 
 namespace {
 
@@ -320,29 +323,38 @@ private:
     std::unique_ptr<TestSupport::LoopbackService> m_service;
 };
 
-// Where the start page's recent-order button lies in a main window of that size, as the shell's form lays it out
-// for a signed-in user with a recent order. The button takes no keyboard focus: a person clicks it.
-QRect recentOrderButtonArea(const QSize& windowSize)
+// Where a widget of the start page lies in a main window of that size, as the shell's form lays it out for a
+// signed-in user (with a recent order when the mode says so).
+QRect startPageWidgetArea(const QSize& windowSize, int mode,
+                          const std::function<const QWidget*(ShellUi::MainWindow&)>& widgetOf)
 {
     ShellUi::MainWindow window;
     // The form shows itself; its layout needs no screen.
     window.hide();
     window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.setStartPageMode(ShellUi::MainWindow::CommonAndRecent);
-    window.setStartPageRecentOrder(QStringLiteral("42"), false);
+    window.setStartPageMode(mode);
+    if (mode == ShellUi::MainWindow::CommonAndRecent)
+        window.setStartPageRecentOrder(QStringLiteral("42"), false);
     window.resize(windowSize);
     window.show();
-    // Each layout asks its parent's anew once it has settled: until the button stays where it is.
-    const QPushButton* button = window.getOpenRecentButton();
+    // Each layout asks its parent's anew once it has settled: until the widget stays where it is.
+    const QWidget* widget = widgetOf(window);
     QRect area;
     for (int round = 0; round < 50; ++round) {
         QCoreApplication::sendPostedEvents();
-        const QRect now(button->mapTo(&window, QPoint(0, 0)), button->size());
+        const QRect now(widget->mapTo(&window, QPoint(0, 0)), widget->size());
         if (now == area)
             break;
         area = now;
     }
     return area;
+}
+
+// The start page's recent-order button. It takes no keyboard focus: a person clicks it.
+QRect recentOrderButtonArea(const QSize& windowSize)
+{
+    return startPageWidgetArea(windowSize, ShellUi::MainWindow::CommonAndRecent,
+                               [](ShellUi::MainWindow& window) { return window.getOpenRecentButton(); });
 }
 
 // The recent order of the start page reloads the program into the Editor, which opens the order's planning. A user
@@ -420,6 +432,142 @@ TEST(WindowRun, RecentOrderReloadsIntoTheEditor)
     });
     EXPECT_FALSE(runLogOf(run).contains(QString::fromUtf8(Password)));
     closeAndCheck(run, editor);
+}
+
+// The process's command line as every local user reads it (/proc/<pid>/cmdline): its bytes; empty once the
+// process is gone.
+QByteArray commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes after the program path.
+QByteArray argumentsOf(const QByteArray& commandLine)
+{
+    return commandLine.mid(commandLine.indexOf('\0') + 1);
+}
+
+// The running processes of the built program with this runtime folder, but for one.
+QList<qint64> programProcesses(const QString& runtimeFolder, qint64 except)
+{
+    const QString program = QFileInfo(QStringLiteral(EDITORAPP_PROGRAM)).canonicalFilePath();
+    const QByteArray variable = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeFolder);
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || pid == except)
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != program)
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(variable))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Ends a process this test started indirectly (a restarted program), if it still runs when the test leaves.
+class KillAtEnd
+{
+public:
+    ~KillAtEnd()
+    {
+        if (pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    qint64 pid = 0;
+};
+
+// Whether the service issued tokens (each to a correct password) at least count times.
+bool waitForTokens(ServiceThread& service, int count, int timeMs)
+{
+    for (int waited = 0; waited < timeMs; waited += 200) {
+        int issued = 0;
+        service.call([&issued](TestSupport::LoopbackService& loopback) { issued = loopback.getIssuedTokens().size(); });
+        if (issued >= count)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// The password given on the command line is not in the command line that other users read, neither in the first
+// process nor in the one that a restart (a change of language) starts, and both signed in with it.
+TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingItBack)
+{
+    using namespace TestSupport::ServiceDefaults;
+    TestSupport::SmokeRun run(240000);
+    ServiceThread service;
+    service.call([&](TestSupport::LoopbackService& loopback) {
+        const TestSupport::ServiceSettings settings(loopback);
+        const QString file = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(QFile::copy(settings.getFilePath(), file));
+    });
+    const QString password = QString::fromUtf8(Password);
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-u", Username, "-p", Password}));
+    ASSERT_TRUE(waitForTokens(service, 1, 60000)) << "signed in with the password" << logTail(run);
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("FlavourLoader: flavour Editor loaded."), 60000)) << logTail(run);
+    // The password's bytes are zeros now; a restarted program has an empty token in its place.
+    const QByteArray signIn = QByteArray("-f\0Editor\0-u\0", 13) + Username + QByteArray("\0-p\0", 4);
+    const QByteArray first = commandLineOf(run.processId());
+    EXPECT_EQ(argumentsOf(first), signIn + QByteArray(static_cast<int>(qstrlen(Password)) + 1, '\0'));
+    EXPECT_FALSE(first.contains(Password));
+
+    const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << logTail(run);
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainWindow: set start page mode to: 1"), 60000)) << logTail(run);
+    const QImage startPage = run.photograph(window, photoPath(QStringLiteral("SignedInFromTheCommandLine")));
+    ASSERT_FALSE(startPage.isNull());
+    const QRect account =
+        startPageWidgetArea(startPage.size(), ShellUi::MainWindow::Common,
+                            [](ShellUi::MainWindow& form) -> const QWidget* { return form.getAccountWidget(); });
+    // The account button's menu: its first entry is the language menu, whose second entry is another language; its
+    // restart question is answered with the default button.
+    ASSERT_TRUE(run.click(window, account.center()));
+    QThread::msleep(1000);
+    for (const char* key : {"Down", "Right", "Down", "Return"}) {
+        ASSERT_TRUE(run.pressKeys(QString(), QString::fromLatin1(key)));
+        QThread::msleep(300);
+    }
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: TM-1"), 10000)) << logTail(run);
+    QThread::msleep(500);
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Return")));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainController: restarting the application."), 10000))
+        << logTail(run);
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_FALSE(exit.killed);
+    EXPECT_EQ(exit.exitCode, 0);
+    EXPECT_TRUE(runLogOf(run).contains(
+        QStringLiteral("MainController: Launching new application instance with arguments: -f Editor -u %1 -p ***")
+            .arg(QString::fromUtf8(Username))));
+
+    KillAtEnd restarted;
+    for (int waited = 0; waited < 30000 && restarted.pid == 0; waited += 200) {
+        const QList<qint64> processes = programProcesses(run.getRuntimeFolder(), run.processId());
+        if (!processes.isEmpty())
+            restarted.pid = processes.first();
+        else
+            QThread::msleep(200);
+    }
+    ASSERT_NE(restarted.pid, 0) << "the restart started the program again" << logTail(run);
+    ASSERT_TRUE(waitForTokens(service, 2, 60000))
+        << "the restarted program signed in with the password" << logTail(run);
+    const QByteArray second = commandLineOf(restarted.pid);
+    EXPECT_EQ(argumentsOf(second), signIn + QByteArray(1, '\0')) << "never on the command line";
+    EXPECT_FALSE(second.contains(Password));
+    EXPECT_FALSE(runLogOf(run).contains(QStringLiteral("ProcessArguments:"))) << "the hand-over was taken";
+    EXPECT_FALSE(runLogOf(run).contains(password));
+
+    const QString again = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(again.isEmpty()) << logTail(run);
+    ASSERT_TRUE(run.pressKeys(again, QStringLiteral("ctrl+q")));
+    for (int waited = 0; waited < 30000 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(restarted.pid));
+         waited += 200)
+        QThread::msleep(200);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(restarted.pid))) << "the restarted program ended";
 }
 
 } // namespace

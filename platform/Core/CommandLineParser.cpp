@@ -1,6 +1,7 @@
 #include "Core/CommandLineParser.h"
 
 #include "Core/Initializer.h"
+#include "Core/ProcessArguments.h"
 
 #include <algorithm>
 #include <mutex>
@@ -27,6 +28,7 @@ struct Secrets
 {
     std::mutex mutex;
     QStringList names; // dashed, as the descriptors keep them
+    std::vector<std::shared_ptr<const CommandLineOptionDescriptor>> options;
 };
 
 Secrets& secrets()
@@ -49,6 +51,12 @@ QString dashed(const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+std::vector<std::shared_ptr<const CommandLineOptionDescriptor>> secretOptions()
+{
+    std::lock_guard<std::mutex> lock(secrets().mutex);
+    return secrets().options;
+}
+
 // The option a token names among the known ones, or null.
 const CommandLineOptionDescriptor*
 optionNamed(const QString& token, const std::vector<std::shared_ptr<const CommandLineOptionDescriptor>>& known)
@@ -57,6 +65,24 @@ optionNamed(const QString& token, const std::vector<std::shared_ptr<const Comman
         if (option->hasName(token))
             return option.get();
     return nullptr;
+}
+
+// The parser's one reading of a list: from the start position, each token that names a known option is that option
+// and, when the option takes a value, the next token is its value whatever it is. Calls
+// visit(position, option, hasValueToken) for each option token.
+template <class Visit>
+void walkOptions(const QStringList& arguments, int start,
+                 const std::vector<std::shared_ptr<const CommandLineOptionDescriptor>>& known, Visit visit)
+{
+    for (int index = start; index < arguments.size(); ++index) {
+        const CommandLineOptionDescriptor* option = optionNamed(arguments[index], known);
+        if (!option)
+            continue;
+        const bool hasValueToken = option->takesValue() && index + 1 < arguments.size();
+        visit(index, *option, hasValueToken);
+        if (hasValueToken)
+            ++index;
+    }
 }
 
 } // namespace
@@ -109,31 +135,37 @@ bool CommandLineParser::declareSecret(const std::shared_ptr<const CommandLineOpt
 {
     if (!descriptor)
         return true;
-    std::lock_guard<std::mutex> lock(secrets().mutex);
-    for (const QString& name : descriptor->getNames())
-        if (!secrets().names.contains(name))
-            secrets().names.append(name);
+    {
+        std::lock_guard<std::mutex> lock(secrets().mutex);
+        for (const QString& name : descriptor->getNames())
+            if (!secrets().names.contains(name))
+                secrets().names.append(name);
+        secrets().options.push_back(descriptor);
+    }
+    ProcessArguments::clearSecretValues();
     return true;
 }
 
-QStringList CommandLineParser::maskSecrets(const QStringList& arguments)
+QStringList CommandLineParser::getSecretNames()
 {
-    QStringList names;
-    {
-        std::lock_guard<std::mutex> lock(secrets().mutex);
-        names = secrets().names;
-    }
-    const QString mask = QStringLiteral("***");
+    std::lock_guard<std::mutex> lock(secrets().mutex);
+    return secrets().names;
+}
+
+QStringList CommandLineParser::maskSecrets(const QStringList& arguments, const QString& mask)
+{
+    const QStringList names = getSecretNames();
     QStringList masked = arguments;
-    for (int index = 0; index < masked.size(); ++index) {
+    for (int index = 0; index < arguments.size(); ++index) {
         const QString& token = arguments[index];
         if (names.contains(token)) {
+            // No skip past the value: a name read as another option's value still protects the token after it.
             if (index + 1 < masked.size())
-                masked[++index] = mask;
+                masked[index + 1] = mask;
             continue;
         }
         const int equals = token.indexOf(QLatin1Char('='));
-        if (equals > 0 && names.contains(token.left(equals)))
+        if (equals > 0 && names.contains(token.left(equals)) && (index == 0 || !names.contains(arguments[index - 1])))
             masked[index] = token.left(equals + 1) + mask;
     }
     return masked;
@@ -155,21 +187,30 @@ CommandLineParser::getOption(const std::shared_ptr<const CommandLineOptionDescri
 
     auto known = registeredOptions();
     known.push_back(descriptor);
-    for (int index = m_withoutProgramPath ? 0 : 1; index < m_arguments.size(); ++index) {
-        const CommandLineOptionDescriptor* option = optionNamed(m_arguments[index], known);
-        if (!option)
-            continue;
-        const bool hasValueToken = option->takesValue() && index + 1 < m_arguments.size();
-        if (option == descriptor.get() || option->getNames() == descriptor->getNames()) {
-            result.given = true;
-            result.first = index;
-            result.end = index + (hasValueToken ? 2 : 1);
-            result.value = hasValueToken ? m_arguments[index + 1] : descriptor->getDefaultValue();
-        }
-        if (hasValueToken)
-            ++index;
-    }
+    walkOptions(m_arguments, m_withoutProgramPath ? 0 : 1, known,
+                [&](int index, const CommandLineOptionDescriptor& option, bool hasValueToken) {
+                    if (&option != descriptor.get() && option.getNames() != descriptor->getNames())
+                        return;
+                    result.given = true;
+                    result.first = index;
+                    result.end = index + (hasValueToken ? 2 : 1);
+                    result.value = hasValueToken ? m_arguments[index + 1] : descriptor->getDefaultValue();
+                });
     return result;
+}
+
+int CommandLineParser::findTrailingOptionWithoutValue() const
+{
+    auto known = registeredOptions();
+    const auto secret = secretOptions();
+    known.insert(known.end(), secret.begin(), secret.end());
+    int found = -1;
+    walkOptions(m_arguments, m_withoutProgramPath ? 0 : 1, known,
+                [&](int index, const CommandLineOptionDescriptor& option, bool hasValueToken) {
+                    if (option.takesValue() && !hasValueToken)
+                        found = index;
+                });
+    return found;
 }
 
 } // namespace Core

@@ -47,18 +47,27 @@ public:
     declareOption(Initializer& initializer, const QStringList& names, const std::pair<QString, QString>& value,
                   const QStringList& description, bool takesValue);
 
-    // Marks the option's value as secret for the rest of the process, whether or not the option is registered.
-    // Returns true, so that a library can declare it beside the option at static initialisation.
+    // Marks the option's value as secret for the rest of the process, whether or not the option is registered, and
+    // clears such values in the process's own argument memory (ProcessArguments). Returns true, so that a library
+    // can declare it beside the option at static initialisation.
     static bool declareSecret(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor);
-    // The arguments with the value of every secret option replaced by "***": the token after the option's name,
-    // whatever it is, and the part after "=" of a "--name=value" token, which the parser does not read but a list
-    // that is printed or forwarded may hold. Everything else is kept as it is.
-    static QStringList maskSecrets(const QStringList& arguments);
+    // The dashed names of the secret options.
+    static QStringList getSecretNames();
+    // The arguments with every token that follows a secret option's name replaced by the mask, wherever that name
+    // stands, and the part after "=" of a "--name=value" token, which the parser does not read but a list that is
+    // printed or forwarded may hold. Everything else is kept as it is. This hides more than the parser's values of
+    // secret options: which token the parser reads as the value depends on the options registered when it reads
+    // ("-u -p -p x" is user "-p" and password "x" with the user-name option registered, password "-p" without),
+    // and a token typed after a secret option's name was meant as a secret either way.
+    static QStringList maskSecrets(const QStringList& arguments, const QString& mask = QStringLiteral("***"));
 
     void setArguments(const QStringList& arguments, bool withoutProgramPath);
     const QStringList& getArguments() const { return m_arguments; }
 
     CommandLineOption getOption(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor) const;
+    // The position of the last token when it names a known option (registered or secret) that takes a value but
+    // has no value token, so that a token appended to the list would become its value; -1 otherwise.
+    int findTrailingOptionWithoutValue() const;
 
 private:
     QStringList m_arguments;

@@ -1,6 +1,7 @@
 #include "Core/SingleInstanceController.h"
 
 #include "Core/ObjectsPool.h"
+#include "Core/ProcessArguments.h"
 
 #include "Logger/Log.h"
 
@@ -157,7 +158,7 @@ int SingleInstanceController::startImpl()
     }
 
     // A process started without arguments still tells the master that it was started: one blank argument.
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = ProcessArguments::get().mid(1);
     if (arguments.isEmpty())
         arguments.append(QStringLiteral(" "));
     switch (forward(socketPath, arguments)) {

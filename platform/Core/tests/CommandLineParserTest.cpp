@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct ParserTestModule;
@@ -20,7 +22,9 @@ const auto link_option =
 const auto quiet_option =
     Core::CommandLineParser::declareOption(initializer(), {"q", "--quiet"}, {"", ""}, {"Say less."}, false);
 
-// Never registered: its value is masked all the same.
+const auto username_option = Core::CommandLineParser::declareOption(initializer(), {"u", "username"}, {"USERNAME", ""},
+                                                                    {"Set user name."}, true);
+// Secret whether registered or not.
 const auto password_option = Core::CommandLineParser::declareOption(initializer(), {"p", "password"}, {"PASSWORD", ""},
                                                                     {"Set user password."}, true);
 [[maybe_unused]] const bool password_is_secret = Core::CommandLineParser::declareSecret(password_option);
@@ -95,6 +99,33 @@ TEST(CommandLineParser, ProgramPathIsSkippedWhenPresent)
     EXPECT_EQ(option.value, "5");
 }
 
+TEST(CommandLineParser, AnOptionAtTheEndWithoutItsValueIsFound)
+{
+    const struct
+    {
+        QStringList arguments;
+        int registeredAt;   // with the test's options registered
+        int unregisteredAt; // with only the secret option known
+    } cases[] = {
+        {{"-o", "1", "-u"}, 2, -1},
+        {{"-o", "1", "-p"}, 2, 2},
+        {{"-o"}, 0, -1},
+        {{"-q"}, -1, -1},            // takes no value
+        {{"-o", "-u"}, -1, -1},      // "-u" is the order's value
+        {{"-u", "-o", "-u"}, 2, -1}, // the user is "-o"
+        {{"x", "--order=1"}, -1, -1},
+        {{}, -1, -1},
+    };
+    for (const auto& test : cases) {
+        const std::string label = test.arguments.join(' ').toStdString();
+        EXPECT_EQ(Core::CommandLineParser(test.arguments, true).findTrailingOptionWithoutValue(), test.unregisteredAt)
+            << label;
+        Registered registered;
+        EXPECT_EQ(Core::CommandLineParser(test.arguments, true).findTrailingOptionWithoutValue(), test.registeredAt)
+            << label;
+    }
+}
+
 TEST(CommandLineParser, UnregisteredOptionsDoNotConsumeValues)
 {
     // Without its library's module object the link option is unknown to the parser, so its value token "-o" is
@@ -120,9 +151,27 @@ TEST(CommandLineParser, MaskingHidesTheValuesOfSecretOptionsOnly)
         {{"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"},
          {"-o", "s3cret", "--order=s3cret", "password", "s3cret", "--passwords=s3cret"}},
         {{"-p", "one", "--password", "two"}, {"-p", "***", "--password", "***"}},
+        // A secret option's name taken as another option's value still hides the token after it: the parser
+        // reads "s3cret" as the password once the user-name option is registered, and a person typed it as one.
+        {{"-u", "-p", "-p", "s3cret"}, {"-u", "-p", "***", "***"}},
+        {{"-u", "-p", "s3cret"}, {"-u", "-p", "***"}},
+        {{"-p", "-p", "s3cret"}, {"-p", "***", "***"}},
+        {{"--password", "--password=s3cret", "x"}, {"--password", "***", "x"}},
         {{}, {}},
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(Core::CommandLineParser::maskSecrets(test.arguments), test.masked)
-            << test.arguments.join(' ').toStdString();
+    for (const auto& test : cases) {
+        const std::string label = test.arguments.join(' ').toStdString();
+        EXPECT_EQ(Core::CommandLineParser::maskSecrets(test.arguments), test.masked) << label;
+        // Whatever the parser reads as the password, with or without the other options registered, is hidden.
+        for (const bool registered : {false, true}) {
+            std::optional<Registered> options;
+            if (registered)
+                options.emplace();
+            const Core::CommandLineOption password =
+                Core::CommandLineParser(test.arguments, true).getOption(password_option);
+            if (password.given && password.end == password.first + 2) {
+                EXPECT_EQ(test.masked.value(password.end - 1), "***") << label << (registered ? " registered" : "");
+            }
+        }
+    }
 }
