@@ -10,6 +10,7 @@
 #include "Model/NavigationService.h"
 #include "Model/Selection/SelectionIndex.h"
 #include "Model/Selection/SelectionService.h"
+#include "ProjectSchema/Uuid.h"
 #include "VekComponents/SliceSet.h"
 #include "ViewPanes/Overlay/ContourPresenter.h"
 #include "ViewPanes/Overlay/MultiFrameTransformProvider.h"
@@ -344,7 +345,10 @@ void View2dController::setDefaultSlice()
             continue;
         auto implant = std::static_pointer_cast<Model::Dom::Implant>(item);
         const double height = implant->getPlatformPoint()[2];
-        if (mandible ? best > height : !(height < best)) {
+        // The index's order differs from run to run: equal heights go to the smaller id, so a file always opens
+        // at the same slice.
+        const bool tie = chosen && height == best;
+        if (tie ? implant->getId() < chosen->getId() : (mandible ? best > height : !(height < best))) {
             best = height;
             chosen = implant;
         }
