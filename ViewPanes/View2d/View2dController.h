@@ -97,6 +97,7 @@ protected:
     void resizeView(const QSize& size) override;
 
     virtual void drawSlice(QPainter& painter);
+    // The letters at the slice's top corners, inside the pane and below the widgets laid over its top.
     virtual void drawIndicators(QPainter& painter, const QRectF& sliceRect);
     virtual void setDefaultSlice();
     virtual void updateViewTransform();
