@@ -17,6 +17,7 @@
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 #include "UsageTrace/UsageTrace.h"
 #include "VekComponents/SliceSet.h"
+#include "VekComponents/ViewManipulator.h"
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/BrightnessContrastFilter.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
@@ -56,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -767,6 +769,61 @@ TEST_F(DocumentUiControllerGLTest, TheFirstSwitchToThePanoramicLayoutPlacesItsSc
         EXPECT_LT(line.level, 40000) << line.message;
     EXPECT_GT(greyLevelsIn(grab, QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size())), 20)
         << "the radiograph is drawn";
+}
+
+// The sample's gum (pink, 0xe8a0a0) and bone (beige, 0xf2e6c8) as the 3D view shades them.
+bool isGumPink(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    return r >= 80 && r - qGreen(pixel) >= r / 5 && std::abs(qGreen(pixel) - qBlue(pixel)) <= r / 14;
+}
+
+bool isBoneBeige(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    return r >= 80 && r - qGreen(pixel) <= r / 8 && qGreen(pixel) - qBlue(pixel) >= r / 16;
+}
+
+// Seen from behind, both ends of the jaw face the camera. Where two surfaces lie in one plane, the pixels of their
+// face take either colour in streaks.
+TEST_F(DocumentUiControllerGLTest, TheJawsEndFacesShowOneSurfaceInTheEstheticsAndGuidePresets)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    window().get3dLayoutAction()->trigger();
+    ViewPanes::View3d::View3dController* view = controller->getView3dController();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return view->getViewWidget() == left() && left()->isVisible(); }));
+    const struct
+    {
+        const char* what;
+        ShellUi::ViewPresetsController::PresetType preset;
+        VekComponents::ViewManipulator::PredefinedOrientation orientation;
+    } cases[] = {
+        {"EndFacesEsthetics", ShellUi::ViewPresetsController::esthetics, VekComponents::ViewManipulator::Back},
+        {"EndFacesGuide", ShellUi::ViewPresetsController::guide, VekComponents::ViewManipulator::Back},
+    };
+    for (const auto& c : cases) {
+        controller->getViewPresetsController()->setPreset(c.preset);
+        view->getViewManipulator()->applyPredefinedOrientation(c.orientation, left()->getWorkspaceRect());
+        view->update();
+        settleDocumentUi();
+        const QImage grab = grabAndSave(window(), c.what);
+        const QRect pane = QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size()).adjusted(1, 1, -1, -1);
+        int gum = 0;
+        int mixed = 0;
+        for (int y = pane.top(); y <= pane.bottom(); ++y) {
+            for (int x = pane.left(); x <= pane.right(); ++x) {
+                const QRgb pixel = grab.pixel(x, y);
+                gum += isGumPink(pixel) ? 1 : 0;
+                if (isBoneBeige(pixel) && (isGumPink(grab.pixel(x + 1, y)) || isGumPink(grab.pixel(x - 1, y)) ||
+                                           isGumPink(grab.pixel(x, y + 1)) || isGumPink(grab.pixel(x, y - 1))))
+                    ++mixed;
+            }
+        }
+        EXPECT_GT(gum, 2000) << c.what << ": the gum is in sight";
+        EXPECT_LT(mixed, 20) << c.what;
+    }
 }
 
 } // namespace
