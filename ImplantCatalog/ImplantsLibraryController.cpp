@@ -38,6 +38,13 @@ const qint64 MaxComparedDocumentSize = 104857600;
 const QString PreviewErrorMessage = QStringLiteral("Can't load implant preview.");
 const QString MeshErrorMessage = QStringLiteral("Can't load implant.");
 const QString FileSystemErrorMessage = QStringLiteral("Can't perform file system operation.");
+const QString NoServiceErrorMessage = QStringLiteral("No implant library service is configured.");
+
+// An address without a host names no service: the sample flavours run without one.
+bool namesService(const QUrl& serverUrl)
+{
+    return !serverUrl.host().isEmpty();
+}
 
 // The absolute path with the platform's separators, created when missing; empty when it cannot be entered.
 QString ensurePathExists(const QString& path)
@@ -82,6 +89,9 @@ ImplantsLibraryController::ImplantsLibraryController(QNetworkAccessManager* mana
         m_cacheRoot = QDir::toNativeSeparators(root);
     m_client = std::make_unique<Internal::ImplantsLibraryClient>(manager, m_cacheRoot, serverUrl);
     m_parallelLimit = std::max(1, Settings::getParallelDownloadingLimit(DefaultParallelDownloadingLimit));
+    m_hasService = namesService(serverUrl);
+    if (!m_hasService)
+        logMissingService();
 }
 
 ImplantsLibraryController::~ImplantsLibraryController() = default;
@@ -89,10 +99,22 @@ ImplantsLibraryController::~ImplantsLibraryController() = default;
 void ImplantsLibraryController::setImplantsLibraryServerUrl(const QUrl& serverUrl)
 {
     m_client->setServerUrl(serverUrl);
+    const bool hadService = m_hasService;
+    m_hasService = namesService(serverUrl);
+    if (hadService && !m_hasService)
+        logMissingService();
+}
+
+void ImplantsLibraryController::logMissingService()
+{
+    LOGGER_INFO(ClassName, "no implant library service is configured: the stored library is used as it is.");
 }
 
 void ImplantsLibraryController::startCaching(const QString& manufacturerId, const QString& productLineName)
 {
+    // Nothing to refresh from; the change of an implant still reads what is stored.
+    if (!m_hasService)
+        return;
     loadManufacturerProductLine(manufacturerId, productLineName, ManufacturerCallback(), ErrorCallback(), true);
 }
 
@@ -129,10 +151,17 @@ void ImplantsLibraryController::loadManufacturerProductLine(const QString& manuf
     const QString documentPath = manufacturerPath + QDir::separator() + productLineName + QStringLiteral(".json");
     const QString temporaryPath = documentPath + QStringLiteral(".tmp");
 
+    const bool readsStored =
+        !forceDownload && QFile::exists(documentPath) && !m_manufacturerErrors.contains(manufacturerId);
+    if (!m_hasService && !readsStored && m_downloadingFiles.count(documentPath) == 0) {
+        refuseLater(errorCallback, NoServiceErrorMessage);
+        return;
+    }
+
     m_manufacturerCallbacks[documentPath][productLineName].emplace_back(callback, errorCallback);
     if (m_downloadingFiles.count(documentPath) > 0)
         return;
-    if (!forceDownload && QFile::exists(documentPath) && !m_manufacturerErrors.contains(manufacturerId)) {
+    if (readsStored) {
         loadManufacturerFromFile(manufacturerId, documentPath);
         return;
     }

@@ -68,12 +68,14 @@ public:
     ImplantsLibraryController(QNetworkAccessManager* manager, const QUrl& serverUrl, QObject* parent = nullptr);
     ~ImplantsLibraryController() override;
 
+    // An address without a host means that there is no service: nothing is downloaded then, which is logged once.
     void setImplantsLibraryServerUrl(const QUrl& serverUrl);
 
-    // Refreshes the stored product line from the service, then fetches its previews and meshes.
+    // Refreshes the stored product line from the service, then fetches its previews and meshes; nothing without a
+    // service.
     void startCaching(const QString& manufacturerId, const QString& productLineName);
     // Exactly one of the callbacks is called later, once. Without force a stored document is read, unless the
-    // manufacturer's last download failed.
+    // manufacturer's last download failed. Without a service whatever would need a download is refused.
     void loadManufacturerProductLine(const QString& manufacturerId, const QString& productLineName,
                                      const ManufacturerCallback& callback, const ErrorCallback& errorCallback,
                                      bool forceDownload);
@@ -111,6 +113,7 @@ private:
     // Ends a busy period when nothing is left; aborts when the bookkeeping is broken.
     void checkState();
     void refuseLater(const ErrorCallback& errorCallback, const QString& text);
+    static void logMissingService();
 
     QString m_cacheRoot;
     int m_processingCount = 0;
@@ -124,6 +127,7 @@ private:
     QHash<QString, QString> m_manufacturerErrors;
     std::unique_ptr<Internal::ImplantsLibraryClient> m_client;
     int m_parallelLimit = 1;
+    bool m_hasService = false;
 };
 
 } // namespace ImplantCatalog

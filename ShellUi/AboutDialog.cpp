@@ -4,6 +4,8 @@
 
 #include "ui_AboutDialog.h"
 
+#include <algorithm>
+
 namespace ShellUi {
 
 AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
@@ -27,7 +29,9 @@ AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
     setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     setWindowTitle(ProductInformation::productName());
     adjustSize();
-    setFixedSize(size());
+    // adjustSize() can leave the layout short of what its wrapped texts need at the final width, which cut off the
+    // lowest caption.
+    setFixedSize(width(), std::max(height(), heightForWidth(width())));
     connect(m_ui->close_button, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -538,11 +538,12 @@ void DocumentController::updateActions()
     const bool documentPageShown =
         document->isOpened() && main_window->getCurrentPage() == main_window->getDocumentPage();
     main_window->getSaveAction()->setEnabled(document->isModified() && documentPageShown);
-    main_window->getApproveAndUploadButton()->setEnabled(documentPageShown);
-    bool orderModified = false;
-    if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder())
-        orderModified = order->isProjectFileModified();
-    main_window->getRevertChangesButton()->setEnabled(documentPageShown && (document->isModified() || orderModified));
+    // Both act on the current order; a planning opened from a file has none, and they would do nothing.
+    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    const bool orderShown = documentPageShown && order;
+    main_window->getApproveAndUploadButton()->setEnabled(orderShown);
+    main_window->getRevertChangesButton()->setEnabled(orderShown &&
+                                                      (document->isModified() || order->isProjectFileModified()));
 }
 
 void DocumentController::updateDocumentName()

@@ -2,6 +2,7 @@
 
 #include "Core/ObjectsPool.h"
 #include "Core/PathProvider.h"
+#include "Core/Settings.h"
 #include "ImplantCatalog/ChangeImplantController.h"
 #include "ImplantCatalog/ChangeImplantDialog.h"
 #include "ImplantCatalog/ImplantsLibraryController.h"
@@ -367,6 +368,34 @@ TEST_F(ImplantCatalogModuleInShell, EachOpenedPlanningOffersTheChangeOnce)
         qobject_cast<QDialog*>(controller->property("dialog").value<QWidget*>())->reject();
         close();
     }
+}
+
+// The sample flavours start without a library service: opening their planning asks nothing and shows no failure.
+TEST_F(ImplantCatalogModuleInShell, WithoutALibraryServiceOpeningAPlanningAsksNothingAndShowsNoFailure)
+{
+    // The planning without a curve gets the shell's warning about it.
+    TestSupport::ModalDialogDriver leaveTheWarning(&TestSupport::ModalDialogDriver::reject);
+    TestSupport::LogCapture4cplus log;
+    auto* configuration = pool().find<Network::Configuration>(true);
+    Core::Settings::getInstance().setValue(QStringLiteral("Network"),
+                                           configuration->getEnvironment() + QStringLiteral("/ImplantsLibraryServer"),
+                                           QString(), false);
+    configuration->reload();
+    ASSERT_TRUE(configuration->getImplantsLibraryServer(QString()).isEmpty());
+    for (int planning = 1; planning <= 2; ++planning) {
+        open({{QString::fromLatin1(ImplantCatalogTest::ManufacturerId), "Alpha"}});
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([] { return library()->isLoadingFinished(); })) << planning;
+        QCoreApplication::processEvents();
+        close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.find("ImplantsLibraryClient: ").empty()) << "no request";
+    EXPECT_TRUE(log.find("Only https").empty());
+    EXPECT_TRUE(log.find("NotificationWidget: show: The Implants library updating failed!").empty());
+    EXPECT_TRUE(log.find("NotificationWidget: show: Updating the Implants library...").empty());
+    const auto notes = log.find("ImplantsLibraryController: no implant library service is configured");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.front().level, 20000);
 }
 
 // The program's unloading stops the modules before the main controller closes a planning still open.

@@ -586,6 +586,48 @@ TEST_F(ImplantsLibraryControllerTest, DocumentWithoutLinksMakesABusyPeriodWithou
     EXPECT_TRUE(service.getRequests().empty());
 }
 
+// The sample flavours run without a library service: caching asks nothing and fails nothing, a stored product
+// line is still read for a change, and one that would need a download is refused.
+TEST_F(ImplantsLibraryControllerTest, WithoutAServiceNothingIsAskedAndOnlyStoredProductLinesAreRead)
+{
+    createController();
+    cacheEverything();
+    TestSupport::LogCapture4cplus log;
+    for (const QUrl& none : {QUrl(), QUrl(QStringLiteral("https://")), QUrl()})
+        controller->setImplantsLibraryServerUrl(none);
+
+    controller->startCaching(ManufacturerId, ProductLineName);
+    Outcome stored;
+    controller->loadManufacturerProductLine(ManufacturerId, ProductLineName, stored.manufacturerCallback(),
+                                            stored.errorCallback(), false);
+    ASSERT_TRUE(waitForFinished());
+    ASSERT_EQ(1, stored.calls);
+    EXPECT_TRUE(stored.manufacturer);
+
+    Outcome missing;
+    controller->loadManufacturerProductLine(ManufacturerId, QStringLiteral("Beta"), missing.manufacturerCallback(),
+                                            missing.errorCallback(), false);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&missing] { return missing.calls > 0; }));
+    EXPECT_TRUE(missing.failed);
+    EXPECT_EQ(QStringLiteral("No implant library service is configured."), missing.text);
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.getRequests().empty());
+    EXPECT_EQ(0, started->count());
+    EXPECT_EQ(1, finished->count()) << "the read of the stored document";
+    EXPECT_FALSE(lastFinishedWithErrors());
+    EXPECT_TRUE(log.find("ImplantsLibraryClient: ").empty());
+    const auto notes = log.find("ImplantsLibraryController: no implant library service is configured");
+    ASSERT_EQ(1u, notes.size()) << "once";
+    EXPECT_EQ(20000, notes.front().level);
+
+    // A service again: caching refreshes from it.
+    controller->setImplantsLibraryServerUrl(service.url());
+    controller->startCaching(ManufacturerId, ProductLineName);
+    ASSERT_TRUE(waitForFinished());
+    EXPECT_EQ(1, service.getCount("/Api/Implants"));
+}
+
 TEST(ImplantsLibraryControllerDeathTest, EmptyImplantIdOfAPreviewAborts)
 {
     TestSupport::TempDir folder("vek-implant-death");

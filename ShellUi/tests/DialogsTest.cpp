@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using TestSupport::MessageDialogRecorder;
@@ -73,6 +76,47 @@ TEST(DialogsTest, TheAboutBoxShowsTheProductAndItsVersionAtAFixedSizeAndAccepts)
 
     ModalDialogDriver driver(clickNamedButton("close_button"));
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+// The rows of an area that hold dark (text) pixels, as runs: first row and height of each line of text.
+std::vector<std::pair<int, int>> textLinesIn(const QImage& image, const QRect& area)
+{
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool dark = false;
+        for (int x = area.left(); x <= area.right() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 128;
+        if (dark && !inLine)
+            lines.emplace_back(y, 0);
+        if (dark)
+            ++lines.back().second;
+        inLine = dark;
+    }
+    return lines;
+}
+
+TEST(DialogsTest, TheAboutBoxShowsEveryCaptionWhole)
+{
+    ShellUi::AboutDialog dialog;
+    dialog.show();
+    const QImage shown = dialog.grab().toImage();
+    const struct
+    {
+        const char* name;
+        std::size_t lines;
+    } captions[] = {{"manufacturer_sub_label", 1}, {"manufacturer2_sub_label", 2}, {"label_2", 3}};
+    for (const auto& caption : captions) {
+        const QLabel* label = dialog.findChild<QLabel*>(QString::fromLatin1(caption.name));
+        ASSERT_NE(label, nullptr) << caption.name;
+        const QRect area(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+        const auto lines = textLinesIn(shown, area);
+        ASSERT_EQ(lines.size(), caption.lines) << caption.name;
+        // The last line ends above the label's bottom edge and is as high as the first: nothing cut off.
+        EXPECT_LT(lines.back().first + lines.back().second - 1, area.bottom()) << caption.name;
+        EXPECT_GE(lines.back().second, lines.front().second * 8 / 10) << caption.name;
+    }
+    dialog.hide();
 }
 
 TEST(DialogsTest, TheOrderApprovedDialogsTwoVariants)

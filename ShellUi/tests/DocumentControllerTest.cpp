@@ -378,10 +378,10 @@ TEST_F(DocumentControllerTest, DestroyingItDuringASequenceCancelsAndWaitsForTheE
     EXPECT_TRUE(log.contains("DocumentController: canceling progress."));
 }
 
+// Approving and reverting act on the current order: a planning opened from a file offers neither.
 TEST_F(DocumentControllerTest, ActionsFollowThePageTheModifiedStateAndTheOrder)
 {
     ShellUi::MainWindow& window = shell.window();
-    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
     struct Case
     {
         const char* what;
@@ -391,19 +391,30 @@ TEST_F(DocumentControllerTest, ActionsFollowThePageTheModifiedStateAndTheOrder)
         bool approve;
         bool revert;
     };
-    const Case cases[] = {
-        {"start page shown", false, true, false, false, false},
-        {"document page, not modified", true, false, false, true, false},
-        {"document page, modified", true, true, true, true, true},
-    };
-    for (const Case& c : cases) {
+    const auto check = [&window, this](const Case& c) {
         window.switchToPage(c.documentPage ? window.getDocumentPage() : window.getStartPage());
         document().setModified(c.modified);
         controller().updateActions();
         EXPECT_EQ(window.getSaveAction()->isEnabled(), c.save) << c.what;
         EXPECT_EQ(window.getApproveAndUploadButton()->isEnabled(), c.approve) << c.what;
         EXPECT_EQ(window.getRevertChangesButton()->isEnabled(), c.revert) << c.what;
-    }
+    };
+
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
+    ASSERT_EQ(shell.orders().getOrder(), nullptr);
+    for (const Case& c : {Case{"file, start page shown", false, true, false, false, false},
+                          Case{"file, document page, not modified", true, false, false, false, false},
+                          Case{"file, document page, modified", true, true, true, false, false}})
+        check(c);
+    document().setModified(false);
+
+    ASSERT_TRUE(openOrder());
+    for (const Case& c : {Case{"order, start page shown", false, true, false, false, false},
+                          Case{"order, document page, not modified", true, false, false, true, false},
+                          Case{"order, document page, modified", true, true, true, true, true}})
+        check(c);
+    shell.orders().getOrder()->setProjectFileModified(true);
+    check({"order saved before, not modified", true, false, false, true, true});
     document().setModified(false);
 }
 

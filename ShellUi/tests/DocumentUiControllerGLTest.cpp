@@ -17,10 +17,12 @@
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 #include "UsageTrace/UsageTrace.h"
 #include "VekComponents/SliceSet.h"
+#include "VekComponents/ViewManipulator.h"
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/BrightnessContrastFilter.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
 #include "ViewPanes/View2d/PanoramicViewController.h"
+#include "ViewPanes/View2d/View2dManipulator.h"
 #include "ViewPanes/View3d/ReferencePlanePresenter.h"
 #include "ViewPanes/View3d/View3dController.h"
 #include "ViewPanes/ViewWidget.h"
@@ -56,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -728,6 +731,148 @@ TEST_F(DocumentUiControllerGLTest, SteppingThroughEveryLayoutAndClippingModeLogs
         EXPECT_LT(line.level, 50000) << line.message; // below fatal
     }
     EXPECT_FALSE(engineLog.Contains("OpenGL error")) << engineLog.GetText();
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the orientation letters' red in an area of a window grab.
+int redPixelsIn(const QImage& grab, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(grab.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = grab.pixel(x, y);
+            count += qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+QImage grabAndSave(QWidget& window, const char* name)
+{
+    const QImage grab = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_") + QLatin1String(name) + QStringLiteral(".png"));
+    return grab;
+}
+
+// A single slice pane is wider than high: its slice fills the height, and the presets bar laid over the pane's top
+// left reaches the slice's left corner.
+TEST_F(DocumentUiControllerGLTest, ThePresetsBarLeavesTheLettersOfASingleSlicePaneInSight)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    struct Case
+    {
+        const char* what;
+        QAction* layout;
+        ViewPanes::View2d::View2dController* view;
+    };
+    const Case cases[] = {
+        {"Axial", window().getAxialLayoutAction(), controller->getAxialViewController()},
+        {"CrossSectional", window().getCrossSectionalLayoutAction(), controller->getCrossSectionalViewController()},
+    };
+    for (const Case& c : cases) {
+        c.layout->trigger();
+        ASSERT_TRUE(
+            TestSupport::runEventLoopUntil([&] { return c.view->getViewWidget() == left() && left()->isVisible(); }));
+        settleDocumentUi();
+        const QImage grab = grabAndSave(window(), c.what);
+        QWidget* bar = window().getLeftViewPresetsWidget();
+        ASSERT_TRUE(bar->isVisible()) << c.what;
+        const QPoint paneOrigin = left()->mapTo(&window(), QPoint(0, 0));
+        const QRect slice = c.view->getViewManipulator()
+                                ->getViewSliceRect()
+                                .intersected(QRectF(QPointF(0, 0), QSizeF(left()->size())))
+                                .toAlignedRect()
+                                .translated(paneOrigin);
+        ASSERT_GT(slice.width(), 200) << c.what;
+        ASSERT_LT(slice.left() - paneOrigin.x(), bar->geometry().right()) << c.what << ": the bar reaches the slice";
+        // Each letter lies in its top corner of the slice.
+        const int leftLetter = redPixelsIn(grab, QRect(slice.topLeft(), QSize(80, 100)));
+        const int rightLetter = redPixelsIn(grab, QRect(slice.topRight() - QPoint(79, 0), QSize(80, 100)));
+        EXPECT_GT(rightLetter, 100) << c.what;
+        // "R" and "B" hold more red than "L".
+        EXPECT_GT(leftLetter, rightLetter) << c.what << ": the left letter shows as fully as the right one";
+        EXPECT_EQ(redPixelsIn(grab, bar->geometry().translated(paneOrigin)), 0) << c.what;
+    }
+}
+
+TEST_F(DocumentUiControllerGLTest, TheFirstSwitchToThePanoramicLayoutPlacesItsSceneWithoutAnError)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    settleDocumentUi();
+    TestSupport::LogCapture4cplus log;
+    window().getPanoramicLayoutAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [this] { return controller->getPanoramicViewController()->getViewWidget() == left() && left()->isVisible(); }));
+    settleDocumentUi();
+    const QImage grab = grabAndSave(window(), "Panoramic");
+    for (const TestSupport::CapturedLogLine& line : log.lines())
+        EXPECT_LT(line.level, 40000) << line.message;
+    EXPECT_GT(greyLevelsIn(grab, QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size())), 20)
+        << "the radiograph is drawn";
+}
+
+// The sample's gum (pink, 0xe8a0a0) and bone (beige, 0xf2e6c8) as the 3D view shades them.
+bool isGumPink(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    return r >= 80 && r - qGreen(pixel) >= r / 5 && std::abs(qGreen(pixel) - qBlue(pixel)) <= r / 14;
+}
+
+bool isBoneBeige(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    return r >= 80 && r - qGreen(pixel) <= r / 8 && qGreen(pixel) - qBlue(pixel) >= r / 16;
+}
+
+// Seen from behind, both ends of the jaw face the camera. Where two surfaces lie in one plane, the pixels of their
+// face take either colour in streaks.
+TEST_F(DocumentUiControllerGLTest, TheJawsEndFacesShowOneSurfaceInTheEstheticsAndGuidePresets)
+{
+    window().switchToPage(window().getDocumentPage());
+    window().showNormal();
+    open();
+    window().get3dLayoutAction()->trigger();
+    ViewPanes::View3d::View3dController* view = controller->getView3dController();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return view->getViewWidget() == left() && left()->isVisible(); }));
+    const struct
+    {
+        const char* what;
+        ShellUi::ViewPresetsController::PresetType preset;
+        VekComponents::ViewManipulator::PredefinedOrientation orientation;
+    } cases[] = {
+        {"EndFacesEsthetics", ShellUi::ViewPresetsController::esthetics, VekComponents::ViewManipulator::Back},
+        {"EndFacesGuide", ShellUi::ViewPresetsController::guide, VekComponents::ViewManipulator::Back},
+    };
+    for (const auto& c : cases) {
+        controller->getViewPresetsController()->setPreset(c.preset);
+        view->getViewManipulator()->applyPredefinedOrientation(c.orientation, left()->getWorkspaceRect());
+        view->update();
+        settleDocumentUi();
+        const QImage grab = grabAndSave(window(), c.what);
+        const QRect pane = QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size()).adjusted(1, 1, -1, -1);
+        int gum = 0;
+        int mixed = 0;
+        for (int y = pane.top(); y <= pane.bottom(); ++y) {
+            for (int x = pane.left(); x <= pane.right(); ++x) {
+                const QRgb pixel = grab.pixel(x, y);
+                gum += isGumPink(pixel) ? 1 : 0;
+                if (isBoneBeige(pixel) && (isGumPink(grab.pixel(x + 1, y)) || isGumPink(grab.pixel(x - 1, y)) ||
+                                           isGumPink(grab.pixel(x, y + 1)) || isGumPink(grab.pixel(x, y - 1))))
+                    ++mixed;
+            }
+        }
+        EXPECT_GT(gum, 2000) << c.what << ": the gum is in sight";
+        EXPECT_LT(mixed, 20) << c.what;
+    }
 }
 
 } // namespace

@@ -296,11 +296,17 @@ void PanoramicViewController::updateSliceNodeTexture()
 
 void PanoramicViewController::updateView3dTransform()
 {
+    // Connecting chooses the slice before the first resize: no transform maps onto a view without area yet, and
+    // the resize places the scene.
+    const QRectF target = getViewManipulator()->getViewSliceRect();
+    const vek::view3d::View3D& view = *m_offscreenView->getVekView();
+    if (view.GetWidth() <= 0 || view.GetHeight() <= 0 || target.isEmpty())
+        return;
+
     VekComponents::Camera& camera = *m_offscreenView->getCamera();
     camera.setTransform(m_cameraTransform);
     camera.setZoom(1.0);
 
-    const QRectF target = getViewManipulator()->getViewSliceRect();
     const double width = m_sliceFrame.GetWidth();
     const double height = m_sliceFrame.GetHeight();
     const VectorD extent = m_offscreenView->getTransformToView() * VectorD(width, 0.0, -height);

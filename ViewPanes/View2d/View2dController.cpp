@@ -10,6 +10,7 @@
 #include "Model/NavigationService.h"
 #include "Model/Selection/SelectionIndex.h"
 #include "Model/Selection/SelectionService.h"
+#include "ProjectSchema/Uuid.h"
 #include "VekComponents/SliceSet.h"
 #include "ViewPanes/Overlay/ContourPresenter.h"
 #include "ViewPanes/Overlay/MultiFrameTransformProvider.h"
@@ -27,13 +28,17 @@
 #include "vek/math3d/Matrix.h"
 #include "vek/slicing/Slice.h"
 
+#include <QFontMetricsF>
 #include <QMatrix4x4>
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ViewPanes {
 namespace View2d {
@@ -53,6 +58,37 @@ const QFont& indicatorFont()
 {
     static const QFont font(QStringLiteral("Arial"), 22, QFont::Bold);
     return font;
+}
+
+// The top of the letters' area moved below the widgets laid over the pane (the shell's presets bar) that would hide
+// a letter; the area's own top when the letters would not fit in it any more.
+qreal topClearOfLaidOverWidgets(const QWidget& pane, const QRectF& area, const QFontMetricsF& metrics,
+                                const QString& left, const QString& right)
+{
+    std::vector<QRectF> covered;
+    for (const QWidget* child : pane.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow())
+            covered.emplace_back(child->geometry());
+    }
+    QRectF moved = area;
+    // Each move goes below one more widget, so there are at most as many rounds as widgets.
+    for (std::size_t round = 0; round <= covered.size(); ++round) {
+        qreal top = moved.top();
+        for (const auto& [text, alignment] : {std::make_pair(left, Qt::AlignLeft | Qt::AlignTop),
+                                              std::make_pair(right, Qt::AlignRight | Qt::AlignTop)}) {
+            if (text.isEmpty())
+                continue;
+            const QRectF letters = metrics.boundingRect(moved, int(alignment), text);
+            for (const QRectF& widget : covered) {
+                if (letters.intersects(widget))
+                    top = std::max(top, widget.bottom() + 4.0);
+            }
+        }
+        if (top == moved.top())
+            break;
+        moved.setTop(top);
+    }
+    return moved.top() + metrics.height() <= area.bottom() ? moved.top() : area.top();
 }
 
 // The precondition texts run on from the class name without a separator.
@@ -344,7 +380,10 @@ void View2dController::setDefaultSlice()
             continue;
         auto implant = std::static_pointer_cast<Model::Dom::Implant>(item);
         const double height = implant->getPlatformPoint()[2];
-        if (mandible ? best > height : !(height < best)) {
+        // The index's order differs from run to run: equal heights go to the smaller id, so a file always opens
+        // at the same slice.
+        const bool tie = chosen && height == best;
+        if (tie ? implant->getId() < chosen->getId() : (mandible ? best > height : !(height < best))) {
             best = height;
             chosen = implant;
         }
@@ -443,10 +482,12 @@ void View2dController::drawSlice(QPainter& painter)
 void View2dController::drawIndicators(QPainter& painter, const QRectF& sliceRect)
 {
     const QRectF inside = sliceRect.intersected(QRectF(0, 0, getViewWidget()->width(), getViewWidget()->height()));
-    const QRectF area(inside.x() + 8, inside.y() + 4, inside.width() - 16, inside.height() - 8);
+    QRectF area(inside.x() + 8, inside.y() + 4, inside.width() - 16, inside.height() - 8);
     painter.save();
     painter.setPen(indicatorColor());
     painter.setFont(indicatorFont());
+    area.setTop(topClearOfLaidOverWidgets(*getViewWidget(), area, QFontMetricsF(indicatorFont(), painter.device()),
+                                          m_leftIndicatorText, m_rightIndicatorText));
     painter.drawText(area, m_leftIndicatorText, QTextOption(Qt::AlignLeft | Qt::AlignTop));
     painter.drawText(area, m_rightIndicatorText, QTextOption(Qt::AlignRight | Qt::AlignTop));
     painter.restore();

@@ -31,9 +31,9 @@ class View2dManipulator;
 // The common controller of the slice panes (axial, cross-sectional, panoramic): shows one slice of a slice set as
 // its 8-bit picture through the grey table of the brightness/contrast filter, placed by the manipulator's zoom and
 // pan, with the object overlays, the tool handles and two orientation letters over it. It chooses a default slice
-// (the one through the implant with the lowest platform point in a mandible, the highest otherwise, else the
-// middle one) and jumps to the slice that shows an implant, fixation screw or 2D measurement when it is selected
-// or navigated to.
+// (the one through the implant with the lowest platform point in a mandible, the highest otherwise, the smaller id
+// among equal heights, else the middle one) and jumps to the slice that shows an implant, fixation screw or 2D
+// measurement when it is selected or navigated to.
 //
 // Two caches keep repaints cheap: the 8-bit picture with its colour table (a brightness change recomputes 256
 // entries) and the finished pane in a draw buffer (an unchanged repaint is one pixmap copy).
@@ -97,6 +97,7 @@ protected:
     void resizeView(const QSize& size) override;
 
     virtual void drawSlice(QPainter& painter);
+    // The letters at the slice's top corners, inside the pane and below the widgets laid over its top.
     virtual void drawIndicators(QPainter& painter, const QRectF& sliceRect);
     virtual void setDefaultSlice();
     virtual void updateViewTransform();

@@ -218,6 +218,34 @@ TEST_F(SliceViewFixture, TheCrossSectionalPaneCutsAcrossTheCurve)
     }
 }
 
+// Loading fills the index from several threads, so the same file gives its implants in another order each time:
+// of two implants at one height the one with the smaller id decides, whichever entered the index first.
+TEST_F(SliceViewFixture, ImplantsOfOneHeightOpenTheCrossSectionalPaneAtTheSmallerIdsSlice)
+{
+    environment.document.setPlanning(builder.planning(vantorel::JawType::Mandible));
+    const auto scan = builder.scan(0.0);
+    const auto curve = builder.panoramicCurve(QStringLiteral("Curve"), {Point(2, 12, 6), Point(22, 12, 6)});
+    // Made first: the smaller id.
+    const auto smaller = builder.implantFamily(QStringLiteral("Smaller id"), Point(18, 12, 6)).implant;
+    const auto larger = builder.implantFamily(QStringLiteral("Larger id"), Point(6, 12, 6)).implant;
+    ASSERT_LT(smaller->getId(), larger->getId());
+
+    for (int round = 0; round < 4; ++round) {
+        const bool smallerFirst = round % 2 == 0;
+        environment.document.getIndex().clear();
+        ASSERT_TRUE(environment.document.getIndex().add(scan));
+        ASSERT_TRUE(TestViews::DocumentBuilder::add(
+            environment.document, {curve, smallerFirst ? smaller : larger, smallerFirst ? larger : smaller}));
+        std::unique_ptr<CrossSectionalViewController> cross = CrossSectionalViewController::create();
+        ASSERT_TRUE(cross);
+        const int expected = cross->findNearestSlice(smaller->getPlatformPoint());
+        ASSERT_NE(expected, cross->findNearestSlice(larger->getPlatformPoint()));
+        cross->setViewWidget(&widget);
+        EXPECT_EQ(expected, cross->getCurrentSlice()) << (smallerFirst ? "smaller id added first" : "added last");
+        cross->setViewWidget(nullptr);
+    }
+}
+
 TEST_F(SliceViewFixture, CreateNeedsAScanAndAVisibleCurve)
 {
     // A scan without any curve, then with only a hidden curve: an axial view and no cross-sectional one.

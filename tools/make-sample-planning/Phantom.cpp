@@ -113,8 +113,10 @@ Phantom::Column Phantom::column(double x, double y) const
     if (!m_arch.project(x, y, s, result.u))
         return result;
     result.onArch = true;
-    result.boneTerm = m_bone.widthTerm(result.u);
-    result.cancellousTerm = m_cancellous.widthTerm(result.u);
+    if (s >= kBoneEndInset && s <= m_arch.getLength() - kBoneEndInset) {
+        result.boneTerm = m_bone.widthTerm(result.u);
+        result.cancellousTerm = m_cancellous.widthTerm(result.u);
+    }
     result.softTissueTerm = m_softTissue.widthTerm(result.u);
     for (std::size_t index = 0; index < m_nerves.size(); ++index) {
         if (s >= m_nerves[index].sBegin && s <= m_nerves[index].sEnd)

@@ -53,9 +53,9 @@ struct ImplantSite
 };
 
 // A synthetic lower jaw in the scan's block (see ScanGrid): the mandible swept along the arch as a dense cortical
-// shell around a softer core, soft tissue around it, two inferior alveolar nerve canals through the body of the
-// bone, four natural teeth with enamel crowns, edentulous sites for the implants, and air around. Values are
-// 12-bit stored values: Hounsfield units + 1024.
+// shell around a softer core, soft tissue around it and over its ends, two inferior alveolar nerve canals through
+// the body of the bone, four natural teeth with enamel crowns, edentulous sites for the implants, and air around.
+// Values are 12-bit stored values: Hounsfield units + 1024.
 //
 // Threads: immutable after construction.
 class Phantom
@@ -67,6 +67,9 @@ public:
     static constexpr double kNerveHeight = 24.0;
     static constexpr double kNerveRadius = 1.4;
     static constexpr double kNerveWallThickness = 0.4;
+    // The bone ends this far inside the ends of the soft tissue, so that their end faces never share a plane (a
+    // 3D view that shows both would mix their colours there).
+    static constexpr double kBoneEndInset = 0.5;
 
     static constexpr std::uint16_t kAir = 24;
     static constexpr std::uint16_t kSoftTissue = 1064;

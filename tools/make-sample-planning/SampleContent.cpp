@@ -155,8 +155,8 @@ private:
         bone->Id = m_ids.next();
         bone->Displayable = displayable("Mandible", 0xf2e6c8);
         bone->MeshSourceType = vantorel::MeshSourceType::Images;
-        bone->Mesh =
-            addMesh(bone->Id, sweepAlongArch(m_arch, m_phantom.getBone().outline(64), 0.0, length, kSweepStep));
+        bone->Mesh = addMesh(bone->Id, sweepAlongArch(m_arch, m_phantom.getBone().outline(64), Phantom::kBoneEndInset,
+                                                      length - Phantom::kBoneEndInset, kSweepStep));
         m_content.bone = bone;
 
         auto softTissue = std::make_shared<vantorel::SoftTissue>();

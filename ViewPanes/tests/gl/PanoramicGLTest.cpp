@@ -154,6 +154,40 @@ TEST_F(PanoramicFixture, ThePaneShowsTheRadiographWithTheStraightenedImplantsOve
     EXPECT_GT(blue, 20);
 }
 
+// Connecting chooses the slice before the pane's first resize gives the offscreen view a size: the scene is placed
+// at the resize, with nothing to report before it.
+TEST_F(PanoramicFixture, ConnectingPlacesTheSceneWithoutAnErrorWhetherItHoldsObjectsOrNot)
+{
+    const struct
+    {
+        const char* what;
+        bool objects;
+    } cases[] = {{"scan and curve only", false}, {"implants, abutments, nerve", true}};
+    for (const auto& c : cases) {
+        env.document.getIndex().clear();
+        if (c.objects) {
+            builder.panesDocument(env.document, vantorel::JawType::Mandible);
+        } else {
+            env.document.getIndex().add(builder.scan(0.0));
+            env.document.getIndex().add(
+                builder.panoramicCurve(QStringLiteral("Curve"), {PanoramicPoint(2, 12, 6), PanoramicPoint(22, 12, 6)}));
+        }
+        controller = PanoramicViewController::create();
+        ASSERT_TRUE(controller) << c.what;
+        TestSupport::LogCapture4cplus log;
+        controller->setViewWidget(&widget);
+        const QImage image = paint();
+        for (const TestSupport::CapturedLogLine& line : log.lines())
+            EXPECT_LT(line.level, 40000) << c.what << ": " << line.message;
+        EXPECT_NEAR(controller->getViewManipulator()->getViewSliceRect().left(), pictureOnScreen().left(), 1.0)
+            << c.what;
+        EXPECT_NEAR(controller->getViewManipulator()->getViewSliceRect().right(), pictureOnScreen().right(), 1.0)
+            << c.what;
+        controller->setViewWidget(nullptr);
+        controller.reset();
+    }
+}
+
 TEST_F(PanoramicFixture, TheFlatPictureLiesBehindTheSceneAndFollowsZoomAndPan)
 {
     const auto document = builder.panesDocument(env.document, vantorel::JawType::Mandible);

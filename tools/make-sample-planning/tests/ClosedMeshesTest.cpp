@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -86,6 +87,27 @@ TEST(ClosedMeshesTest, SampleSurfacesLieOnThePhantomsBorders)
     };
     onBorder(*content.meshes.at(content.bone->Id.GetValue()), phantom.getBone());
     onBorder(*content.meshes.at(content.softTissue->Id.GetValue()), phantom.getSoftTissue());
+
+    // The gum covers the ends of the bone: no end face of the one lies in the plane of the other's.
+    const auto arcLengths = [&arch](const vek::FaceVertexMesh& mesh) {
+        std::pair<double, double> range(arch.getLength(), 0.0);
+        for (const auto& point : mesh.GetPoints()) {
+            double s = 0.0;
+            double u = 0.0;
+            arch.project(point[0], point[1], s, u);
+            range = {std::min(range.first, s), std::max(range.second, s)};
+        }
+        return range;
+    };
+    const auto bone = arcLengths(*content.meshes.at(content.bone->Id.GetValue()));
+    const auto gum = arcLengths(*content.meshes.at(content.softTissue->Id.GetValue()));
+    EXPECT_NEAR(0.0, gum.first, 1e-3);
+    EXPECT_NEAR(arch.getLength(), gum.second, 1e-3);
+    EXPECT_NEAR(Phantom::kBoneEndInset, bone.first, 1e-3);
+    EXPECT_NEAR(arch.getLength() - Phantom::kBoneEndInset, bone.second, 1e-3);
+    const vek::Point<double, 3> pastTheBone = arch.place(Phantom::kBoneEndInset / 2, 0.0, 27.0);
+    EXPECT_EQ(Phantom::kSoftTissue, phantom.valueAt(pastTheBone[0], pastTheBone[1], pastTheBone[2]))
+        << "the scan agrees: gum where the bone has ended";
 
     for (std::size_t index = 0; index < content.teeth.size(); ++index) {
         const SamplePlanning::Tooth& tooth = phantom.getTeeth()[index];
