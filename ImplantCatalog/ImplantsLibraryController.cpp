@@ -50,8 +50,7 @@ bool namesService(const QUrl& serverUrl)
 QString ensurePathExists(const QString& path)
 {
     const QString absolute = QDir(QDir::homePath()).absoluteFilePath(path);
-    if (!QFileInfo(absolute).isDir())
-        QDir().mkpath(absolute);
+    Core::PathProvider::makePrivateDirectory(absolute);
     if (!QFileInfo(absolute).isDir()) {
         LOGGER_WARN(ClassName, "cannot create directory for implants cache!");
         return QString();
@@ -85,6 +84,9 @@ ImplantsLibraryController::ImplantsLibraryController(QNetworkAccessManager* mana
 {
     const QString root = QDir(Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Implants"))).absolutePath();
     m_cacheRoot = ensurePathExists(root);
+    // What the user's plannings use shows in the cache: files that earlier runs left wider are narrowed too.
+    if (!m_cacheRoot.isEmpty())
+        Core::PathProvider::makePrivateDirectory(m_cacheRoot, Core::PathProvider::Narrowing::ContentsToo);
     if (m_cacheRoot.isEmpty())
         m_cacheRoot = QDir::toNativeSeparators(root);
     m_client = std::make_unique<Internal::ImplantsLibraryClient>(manager, m_cacheRoot, serverUrl);

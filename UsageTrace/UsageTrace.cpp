@@ -20,12 +20,12 @@ const int MinorVersion = 2;
 QString queueDirectory()
 {
     const QString path = Core::PathProvider::getCacheDirectoryPath(QStringLiteral("UxLogs"));
-    QDir directory(path);
-    if (!directory.exists() && !directory.mkpath(QStringLiteral("."))) {
+    // The queue tells what the user did, so the folder and what it holds are the user's alone.
+    if (!Core::PathProvider::makePrivateDirectory(path, Core::PathProvider::Narrowing::ContentsToo)) {
         LOGGER_WARN("UsageTrace", "cannot create directory - " << path);
         return QString();
     }
-    return QDir::toNativeSeparators(directory.absolutePath());
+    return QDir::toNativeSeparators(QDir(path).absolutePath());
 }
 
 } // namespace

@@ -67,6 +67,11 @@ QString SmokeRun::getDataFolder() const
     return folder("data");
 }
 
+QString SmokeRun::getCacheFolder() const
+{
+    return folder("cache");
+}
+
 QString SmokeRun::getConfigFolder() const
 {
     return folder("config");

@@ -51,8 +51,9 @@ public:
     QString getWorkFolder() const;
     QString getTemporaryFolder() const;
     QString getRuntimeFolder() const;
-    // The program's XDG_DATA_HOME and XDG_CONFIG_HOME.
+    // The program's XDG_DATA_HOME, XDG_CACHE_HOME and XDG_CONFIG_HOME.
     QString getDataFolder() const;
+    QString getCacheFolder() const;
     QString getConfigFolder() const;
 
     // Sets a variable of the program's environment for the next start, over the folders above (a second program

@@ -1,5 +1,6 @@
 #include "ImplantCatalog/Internal/ImplantsLibraryClient.h"
 
+#include "Core/PathProvider.h"
 #include "ImplantCatalog/Internal/UrlFactory.h"
 #include "Logger/Log.h"
 #include "Network/FileRequestHandler.h"
@@ -33,7 +34,7 @@ ImplantsLibraryClient::ImplantsLibraryClient(QNetworkAccessManager* manager, con
 {
     if (!m_manager)
         LOGGER_FATAL_ABORT(kImplantsLibraryClientClassName, "network manager cannot be null!");
-    if (!QDir(m_cacheDirectory).exists() && !QDir().mkpath(m_cacheDirectory))
+    if (!Core::PathProvider::makePrivateDirectory(m_cacheDirectory))
         LOGGER_WARN(kImplantsLibraryClientClassName, "cannot create directory for cached files: " << m_cacheDirectory);
 }
 

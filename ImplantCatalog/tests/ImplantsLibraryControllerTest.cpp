@@ -7,6 +7,7 @@
 #include "ImplantCatalog/Settings.h"
 #include "ImplantCatalog/tests/ProductLineDocuments.h"
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
@@ -25,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -209,6 +213,26 @@ TEST_F(ImplantsLibraryControllerTest, CachingFetchesTheProductLineOnePreviewPerG
     }
     EXPECT_TRUE(QFile::exists(previewPath(1)));
     EXPECT_TRUE(QDir(dataPath()).entryList({"*.tmp"}, QDir::Files).isEmpty());
+}
+
+// The cache shows what the user's plannings hold: under the usual umask its folders and every downloaded file are
+// the user's alone, and a cache that an earlier run left wider is narrowed when the controller is made.
+TEST_F(ImplantsLibraryControllerTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
+{
+    const TestSupport::ScopedUmask umask(022);
+    const std::filesystem::path cache = folder.file("cache");
+    createController();
+    cacheEverything();
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(cache));
+    EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(meshPath(3)).toStdString()));
+
+    controller.reset();
+    for (const QString& path : {cacheDirectory(), cacheRoot(), QFileInfo(documentPath()).absolutePath(), dataPath()})
+        TestSupport::setModeOf(QFile::encodeName(path).toStdString(), 0755);
+    for (const QString& path : {documentPath(), previewPath(1), meshPath(1), meshPath(2), meshPath(3)})
+        TestSupport::setModeOf(QFile::encodeName(path).toStdString(), 0644);
+    createController();
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(cache));
 }
 
 TEST_F(ImplantsLibraryControllerTest, CallersDuringOneDownloadShareOneReadWhileCallersDuringReadsGetTheirOwn)

@@ -2,9 +2,11 @@
 
 #include "Ordering/Order.h"
 
+#include "Core/PathProvider.h"
 #include "Logger/Log.h"
 #include "Utilities/FileNames.h"
 #include "Utilities/Leftovers.h"
+#include "VekUtility/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -97,9 +99,10 @@ OrdersCache::~OrdersCache()
 
 void OrdersCache::ensureCacheDirectoryExists() const
 {
-    if (m_directory.exists())
-        return;
-    if (!QDir().mkpath(m_directory.absolutePath()))
+    // Orders hold patients' plannings: the folders down to the user's own, and every file in it, are the user's
+    // alone, also where an earlier run left them wider.
+    if (!Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(),
+                                                  Core::PathProvider::Narrowing::ContentsToo))
         LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory.");
 }
 
@@ -150,6 +153,12 @@ void OrdersCache::save()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         LOGGER_WARN(kOrdersCacheClassName,
                     "cannot open meta file for saving: " << m_metaFilePath << ", error: " << file.errorString());
+        return;
+    }
+    if (!vek::PrivateFiles::Restrict(file.handle())) {
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "cannot keep meta file private: " << m_metaFilePath << ", error: " << systemError());
+        file.cancelWriting();
         return;
     }
     // QSaveFile commits a file whose bytes failed to reach the disk, so every write is checked here and the
@@ -247,13 +256,16 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
             return empty_file_path;
         }
     }
-    vek::FileLock lock = vek::FileLock::CreateExclusive(encodedPath, 0666);
+    // The download goes into this file and becomes the order's project files, which keep its mode.
+    vek::FileLock lock = vek::FileLock::CreateExclusive(encodedPath, 0600);
     if (!lock.IsHeld()) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot create temporary project file for order "
                                                << orderId << ": "
                                                << QString::fromLocal8Bit(std::strerror(lock.GetError())));
         return empty_file_path;
     }
+    // Only an odd umask takes the owner's own bits.
+    vek::PrivateFiles::Restrict(lock.GetDescriptor());
     return m_temporaryProjects.emplace(orderId, TemporaryProject{path, std::move(lock)}).first->second.path;
 }
 

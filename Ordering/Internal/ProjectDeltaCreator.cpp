@@ -3,6 +3,7 @@
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "VekCrypto/EncryptedOutputStreamWrapper.h"
+#include "VekUtility/PrivateFiles.h"
 #include "VekUtility/ZlibStreamWrapper.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/NullRevisionId.h"
@@ -12,11 +13,15 @@
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 #include <fstream>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Ordering {
 namespace Internal {
@@ -89,8 +94,14 @@ bool createProjectDelta(const QString& projectFilePath, const QString& originalP
         exporter.AddBaseRevisions(vek::ProjectRevisionChain(nullRevision, base));
         exporter.AddRevisions(vek::ProjectRevisionChain(first, working.GetHead()));
 
-        std::ofstream file(projectDeltaFilePath.toUtf8().toStdString(),
-                           std::ios::out | std::ios::binary | std::ios::trunc);
+        // The delta is made private to the user before the stream opens it: the stream keeps the file's mode.
+        const std::string deltaPath = QFile::encodeName(projectDeltaFilePath).toStdString();
+        const int created = vek::PrivateFiles::OpenFile(deltaPath, O_WRONLY | O_TRUNC);
+        if (created >= 0)
+            ::close(created);
+        std::ofstream file;
+        if (created >= 0)
+            file.open(deltaPath, std::ios::out | std::ios::binary | std::ios::trunc);
         if (!file.is_open()) {
             LOGGER_WARN(kProjectDeltaCreatorClassName,
                         "cannot open project delta file for writing: " << projectDeltaFilePath);

@@ -3,8 +3,10 @@
 #include "Ordering/Order.h"
 #include "OrderingTestFiles.h"
 
+#include "Core/PathProvider.h"
 #include "Core/Settings.h"
 #include "Utilities/Encryption.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
@@ -21,6 +23,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -345,6 +350,42 @@ TEST_F(OrdersCacheTest, ACommittedDownloadBecomesACachedOrder)
     EXPECT_TRUE(cache.removeTemporaryProject("A1"));
     EXPECT_FALSE(QFile::exists(again));
     EXPECT_FALSE(cache.removeTemporaryProject("A1"));
+}
+
+// Orders hold patients' plannings: under the usual umask the folders down to the user's, the download and every
+// file the cache keeps are the user's alone, and a cache that an earlier run left wider is narrowed when it opens.
+TEST_F(OrdersCacheTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
+{
+    const TestSupport::ScopedUmask umask(022);
+    const std::filesystem::path data = folder.file("data");
+    struct DataDirectory
+    {
+        explicit DataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
+        ~DataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
+    } dataDirectory(QString::fromStdString(data.string()));
+    const QString orders = Core::PathProvider::getDataDirectoryPath("Orders");
+    const std::filesystem::path user = data / "Orders" / "user1";
+    {
+        OrdersCache cache(orders, "user1");
+        const QString download = cache.createTemporaryProject("A1");
+        EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(download).toStdString()));
+        writeFile(download, "downloaded planning");
+        ASSERT_NE(nullptr, cache.commitTemporaryProject("A1", "B1"));
+    }
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(data));
+    for (const char* name : {"A1.dat", "A1.dat.bak", "Orders.dat"})
+        EXPECT_EQ(0600, TestSupport::modeOf(user / name)) << name;
+
+    for (const std::filesystem::path& folderOfTheCache : {data, data / "Orders", user})
+        TestSupport::setModeOf(folderOfTheCache, 0755);
+    std::ofstream(user / "A1.dat.delta") << "delta";
+    for (const char* name : {"A1.dat", "A1.dat.bak", "A1.dat.delta", "Orders.dat"})
+        TestSupport::setModeOf(user / name, 0644);
+    {
+        OrdersCache cache(orders, "user1");
+        EXPECT_EQ(QStringList{"A1"}, cachedIds(cache));
+    }
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(data));
 }
 
 TEST_F(OrdersCacheTest, IdsThatNameNoOrderFileGetNoTemporaryProject)

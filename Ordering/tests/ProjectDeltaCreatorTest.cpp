@@ -5,6 +5,7 @@
 
 #include "VekCrypto/EncryptedInputStreamWrapper.h"
 #include "VekUtility/ZlibStreamWrapper.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 #include "vek/revisions/NullRevisionId.h"
@@ -88,6 +89,24 @@ TEST(ProjectDeltaCreator, SuccessNamesTheFirstNewRevisionAndTheHead)
             log.contains("ProjectDeltaCreator: opening project log, path: '" + files.original.toStdString() + "'..."));
         EXPECT_EQ(workingBefore, readFile(files.working));
         EXPECT_EQ(originalBefore, readFile(files.original));
+    }
+}
+
+// The delta holds the patient's planning: the user's alone under the usual umask, also where an earlier one stood.
+TEST(ProjectDeltaCreator, TheDeltaIsTheUsersAlone)
+{
+    const TestSupport::ScopedUmask umask(022);
+    for (const bool earlierDelta : {false, true}) {
+        SCOPED_TRACE(earlierDelta ? "over an earlier delta" : "a new delta");
+        ProjectDeltaCreatorOrderFiles files;
+        files.save(1);
+        const std::string delta = QFile::encodeName(files.delta).toStdString();
+        if (earlierDelta) {
+            std::ofstream(delta) << "earlier";
+            TestSupport::setModeOf(delta, 0644);
+        }
+        ASSERT_TRUE(createProjectDelta(files.working, files.original, files.delta));
+        EXPECT_EQ(0600, TestSupport::modeOf(delta));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Core/ObjectsPool.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <QFile>
@@ -16,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 using UsageTraceTest::Environment;
 
@@ -199,6 +203,31 @@ TEST(UsageTrace, UncreatableCacheDirectoryIsLoggedAndLeftEmpty)
     EXPECT_EQ(calls[0].arguments, (QStringList{DefaultAccountId, QString()}));
     EXPECT_TRUE(capture.contains("UsageTrace: cannot create directory - " +
                                  (environment.path("blocker") + QStringLiteral("/UxLogs")).toStdString()));
+}
+
+// The queue tells what the user did: under the usual umask the cache folders and the queue file are the user's
+// alone, and folders and files that an earlier run left wider are narrowed when the trace starts.
+TEST(UsageTrace, TheQueueAndItsFoldersAreTheUsersAlone)
+{
+    const TestSupport::ScopedUmask umask(022);
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "an earlier run's folder" : "a fresh folder");
+        Environment environment;
+        const std::filesystem::path cache = environment.path("cache").toStdString();
+        if (earlierRun) {
+            std::filesystem::create_directories(cache / "UxLogs");
+            std::ofstream(cache / "UxLogs" / "UsageEvents.json") << "[]";
+            std::ofstream(cache / "UxLogs" / "other.json") << "[]";
+            TestSupport::setModeOf(cache, 0755);
+            TestSupport::setModeOf(cache / "UxLogs", 0755);
+            TestSupport::setModeOf(cache / "UxLogs" / "UsageEvents.json", 0644);
+            TestSupport::setModeOf(cache / "UxLogs" / "other.json", 0644);
+        }
+        UsageTrace::Settings::setLoggingEnabled(true);
+        UsageTrace::UsageTrace trace(QStringLiteral("test"), nullptr);
+        EXPECT_EQ(0600, TestSupport::modeOf(cache / "UxLogs" / "UsageEvents.json"));
+        EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(cache));
+    }
 }
 
 TEST(UsageTraceSettings, LoggingSwitchAndAccountId)

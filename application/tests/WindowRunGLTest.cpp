@@ -5,6 +5,7 @@
 #include "ShellUi/MainWindow.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/SmokeRun.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -17,14 +18,17 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 
@@ -568,6 +572,63 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
          waited += 200)
         QThread::msleep(200);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(restarted.pid))) << "the restarted program ended";
+}
+
+// What a run writes into the user's folders tells of patients and their orders: under the usual umask every folder
+// and file that the program makes there is the user's alone. A user signs in and opens an order, which the orders
+// cache keeps; the log, the usage trace's queue and the implant library's cache are written as in any run.
+TEST(WindowRun, EverythingARunWritesIsTheUsersAlone)
+{
+    using namespace TestSupport::ServiceDefaults;
+    const TestSupport::ScopedUmask umask(022);
+    QFile sample(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray planning = sample.readAll();
+    TestSupport::SmokeRun run(240000);
+    ServiceThread service;
+    const QString settingsFile = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+    service.call([&](TestSupport::LoopbackService& loopback) {
+        TestSupport::LoopbackService::Order order;
+        order.planningId = QStringLiteral("P-42");
+        loopback.setOrder(QStringLiteral("42"), order);
+        loopback.setBlob(order.planningId, planning);
+        const TestSupport::ServiceSettings settings(loopback);
+        QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+        EXPECT_TRUE(QFile::copy(settings.getFilePath(), settingsFile));
+    });
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("UsageTrace/IsLoggingEnabled"), true);
+    }
+
+    ASSERT_TRUE(
+        run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-u", Username, "-p", Password, "-o", "42"}));
+    const QString window = run.waitForWindow(QStringLiteral("^Order 42 - Approval required - VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
+    ASSERT_TRUE(waitForLogCount(run, QStringLiteral("MainWindow: switching to document_page_widget"), 1, 60000))
+        << logTail(run);
+    closeAndCheck(run, window);
+
+    const QString program = QStringLiteral("/Vantorel/VANTOREL Editor");
+    const QDir data(run.getDataFolder() + program);
+    const QDir cache(run.getCacheFolder() + program);
+    EXPECT_FALSE(QDir(data.filePath(QStringLiteral("Logs"))).entryList({QStringLiteral("*.log")}).isEmpty());
+    const QStringList users =
+        QDir(data.filePath(QStringLiteral("Orders"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(users.size(), 1);
+    const QDir orders(data.filePath(QStringLiteral("Orders/") + users.front()));
+    for (const char* name : {"42.dat", "42.dat.bak", "Orders.dat"})
+        EXPECT_TRUE(orders.exists(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(cache.exists(QStringLiteral("UxLogs/UsageEvents.json")));
+    EXPECT_TRUE(cache.exists(QStringLiteral("Implants")));
+    for (const QString& folder : {run.getDataFolder(), run.getCacheFolder()}) {
+        const std::filesystem::path own = QFile::encodeName(folder + QStringLiteral("/Vantorel")).toStdString();
+        std::string modes;
+        for (const std::string& line : TestSupport::listModes(own))
+            modes += line + '\n';
+        EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(own)) << modes;
+    }
+    EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(settingsFile).toStdString()));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "Core/PathProvider.h"
 
+#include "VekUtility/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -70,6 +73,26 @@ QString PathProvider::getApplicationDirectoryPath()
 {
     const QString directory = chosen(&Overrides::application);
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
+}
+
+bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narrowing)
+{
+    if (i_path.isEmpty())
+        return false;
+    const QString path = QDir::cleanPath(QDir(i_path).absolutePath());
+    QString root;
+    for (const QString& candidate : {getDataDirectoryPath(), getCacheDirectoryPath()}) {
+        const QString directory = QDir::cleanPath(candidate);
+        const bool holds = path == directory || path.startsWith(directory + '/');
+        if (!directory.isEmpty() && holds && directory.size() > root.size())
+            root = directory;
+    }
+    const std::string encodedPath = QFile::encodeName(path).toStdString();
+    if (!vek::PrivateFiles::MakeFolder(encodedPath, QFile::encodeName(root).toStdString()))
+        return false;
+    if (i_narrowing == Narrowing::ContentsToo)
+        vek::PrivateFiles::NarrowTree(encodedPath);
+    return true;
 }
 
 void PathProvider::setDataDirectoryPath(const QString& i_path)

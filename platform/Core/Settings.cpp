@@ -1,7 +1,13 @@
 #include "Core/Settings.h"
 
+#include "VekUtility/PrivateFiles.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <string>
 
 namespace Core {
 
@@ -10,6 +16,11 @@ namespace {
 QString keyOf(const QString& i_group, const QString& i_key)
 {
     return i_group.isEmpty() ? i_key : i_group + '/' + i_key;
+}
+
+std::string encodedPathOf(const QString& i_path)
+{
+    return QFile::encodeName(i_path).toStdString();
 }
 
 } // namespace
@@ -23,7 +34,19 @@ Settings& Settings::getInstance()
 
 Settings::Settings() = default;
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_store)
+        writeOut();
+}
+
+void Settings::writeOut() const
+{
+    m_store->sync();
+    // The settings name the last user and the folders of opened plannings: the file is the user's alone.
+    vek::PrivateFiles::Narrow(encodedPathOf(m_store->fileName()));
+}
 
 QSettings& Settings::store() const
 {
@@ -35,7 +58,7 @@ QSettings& Settings::store() const
 void Settings::openStore(const QString& i_path) const
 {
     if (m_store)
-        m_store->sync();
+        writeOut();
     if (i_path.isEmpty())
         m_store =
             std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -53,9 +76,11 @@ QVariant Settings::getValue(const QString& i_group, const QString& i_key, const 
 void Settings::setValue(const QString& i_group, const QString& i_key, const QVariant& i_value, bool i_writeNow)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Qt may write the file later by itself: it is made in a folder that is the user's alone.
+    vek::PrivateFiles::MakeFolder(encodedPathOf(QFileInfo(store().fileName()).absolutePath()));
     store().setValue(keyOf(i_group, i_key), i_value);
     if (i_writeNow)
-        store().sync();
+        writeOut();
 }
 
 void Settings::setFilePath(const QString& i_path)

@@ -14,7 +14,8 @@ namespace Core {
 
 // The application's settings store, read and written by group and key. Groups are named after the library
 // ("Ordering", "ShellUi"). The store is an INI file in the user's configuration folder, named after the
-// organisation and application names; tests point it at a file of their own with setFilePath.
+// organisation and application names; tests point it at a file of their own with setFilePath. The file and its
+// folder are the user's alone.
 //
 // getInstance() returns a reference, like the other services of this library.
 // Threads: every operation may be called from any thread.
@@ -43,6 +44,8 @@ private:
     // Call with m_mutex held.
     QSettings& store() const;
     void openStore(const QString& i_path) const;
+    // Writes what is pending and keeps the file to the user.
+    void writeOut() const;
 
     mutable std::mutex m_mutex;
     mutable std::unique_ptr<QSettings> m_store;

@@ -1,6 +1,8 @@
 #include "Logger/Logger.h"
 #include "Logger/Log.h"
 
+#include "VekUtility/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +18,9 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Logger {
 
@@ -102,17 +107,22 @@ void qtMessageHandler(QtMsgType i_type, const QMessageLogContext& i_context, con
 bool start(const QString& i_directory, const QString& i_level)
 {
     initializeOnce();
-    if (i_directory.isEmpty() || !QDir().mkpath(i_directory))
+    const std::string directory = QFile::encodeName(QDir(i_directory).absolutePath()).toStdString();
+    if (i_directory.isEmpty() || !vek::PrivateFiles::MakeFolder(directory))
         return false;
+    // Logs name patients' files and orders: older ones, written before logs were kept private, are narrowed too.
+    vek::PrivateFiles::NarrowTree(directory);
 
     const QString fileName = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + '-' +
                              QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".log");
     const QString filePath = QDir(i_directory).absoluteFilePath(fileName);
     {
-        // log4cplus reports a file it cannot open only on its own channel; find out here instead.
-        QFile probe(filePath);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        // log4cplus reports a file it cannot open only on its own channel; find out here instead. It appends to
+        // the file made here, private to the user, and keeps its mode.
+        const int probe = vek::PrivateFiles::OpenFile(QFile::encodeName(filePath).toStdString(), O_WRONLY | O_APPEND);
+        if (probe < 0)
             return false;
+        ::close(probe);
     }
 
     log4cplus::SharedAppenderPtr appender(

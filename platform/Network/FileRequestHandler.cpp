@@ -1,6 +1,10 @@
 #include "Network/FileRequestHandler.h"
 
 #include "Logger/Log.h"
+#include "VekUtility/PrivateFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Network {
 
@@ -16,6 +20,11 @@ bool FileRequestHandler::prepare(QString& errorString)
 {
     m_file.close();
     m_file.unsetError();
+    // Downloads land in the program's caches, the user's alone: the file is made so before QFile opens it, which
+    // keeps its mode. Where this fails, QFile's own open tells why.
+    const int created = vek::PrivateFiles::OpenFile(QFile::encodeName(m_file.fileName()).toStdString(), O_WRONLY);
+    if (created >= 0)
+        ::close(created);
     // Unbuffered, so that a failed write reports itself at once, with the system's reason.
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return true;

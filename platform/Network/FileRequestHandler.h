@@ -7,7 +7,8 @@
 
 namespace Network {
 
-// Streams a successful reply's body into a file, which start opens write-only and truncates. A reply with an
+// Streams a successful reply's body into a file, which start opens write-only and truncates; the file is its
+// owner's alone (0600, an existing one narrowed). A reply with an
 // HTTP error status writes nothing into the file; its body, when short text, ends the failure text (a service's
 // "ProductLineDoesNotExist" reaches the caller unchanged). When the file cannot be opened or written the request
 // fails with NoError and getReplyFile() holds the file's error (such a file stays open until the handler goes,

@@ -2,6 +2,8 @@
 
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 
+#include "VekUtility/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -9,6 +11,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -137,7 +142,8 @@ void UsageAnalyticsLogger::logError(const QString& id, const QString& category, 
 bool UsageAnalyticsLogger::flushQueue()
 {
     record(QStringLiteral("flushQueue"), {}, nullptr);
-    if (m_cacheDirectory.isEmpty() || !QDir().mkpath(m_cacheDirectory))
+    if (m_cacheDirectory.isEmpty() ||
+        !vek::PrivateFiles::MakeFolder(QFile::encodeName(QDir(m_cacheDirectory).absolutePath()).toStdString()))
         return false;
     QJsonArray stored;
     for (const UsageAnalyticsEvent& event : m_queue)
@@ -147,6 +153,13 @@ bool UsageAnalyticsLogger::flushQueue()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning("UsageAnalyticsLogger: cannot open the queue file %s: %s", qUtf8Printable(queueFilePath()),
                  qUtf8Printable(file.errorString()));
+        return false;
+    }
+    // The queue tells what the user did: it is the user's alone, before anything is written into it.
+    if (!vek::PrivateFiles::Restrict(file.handle())) {
+        qWarning("UsageAnalyticsLogger: cannot keep the queue file %s private: %s", qUtf8Printable(queueFilePath()),
+                 qUtf8Printable(QString::fromLocal8Bit(std::strerror(errno))));
+        file.cancelWriting();
         return false;
     }
     // QSaveFile commits a file whose bytes failed to reach the disk: commit only when every write succeeded. A

@@ -2,6 +2,7 @@
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,11 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +73,28 @@ TEST(Settings, WriteNowReachesTheFileAtOnce)
     EXPECT_TRUE(content.contains("LastUser=someone")) << content.toStdString();
 }
 
+// The settings name the last user and the folders of opened plannings: under the usual umask the file and the
+// folder it is made in are the user's alone, also a file that an earlier run left wider.
+TEST(Settings, TheFileIsTheUsersAlone)
+{
+    TestSupport::TempDir dir;
+    const TestSupport::ScopedUmask umask(022);
+    Core::Settings& settings = Core::Settings::getInstance();
+    settings.setFilePath(QString::fromStdString(dir.file("config/Vantorel/settings.ini").string()));
+    settings.setValue("Accounts", "LastUser", "someone", true);
+    EXPECT_EQ(0600, TestSupport::modeOf(dir.file("config/Vantorel/settings.ini")));
+    EXPECT_EQ(0700, TestSupport::modeOf(dir.file("config/Vantorel")));
+    EXPECT_EQ(0700, TestSupport::modeOf(dir.file("config")));
+
+    std::ofstream(dir.file("earlier.ini")) << "[Accounts]\nLastUser=earlier\n";
+    TestSupport::setModeOf(dir.file("earlier.ini"), 0644);
+    settings.setFilePath(QString::fromStdString(dir.file("earlier.ini").string()));
+    // Not written at once: the switch to another file writes it.
+    settings.setValue("Accounts", "LastUser", "someone", false);
+    settings.setFilePath(QString());
+    EXPECT_EQ(0600, TestSupport::modeOf(dir.file("earlier.ini")));
+}
+
 TEST(LoggerSettings, DefaultsUnlessAUsableValueIsStored)
 {
     SettingsFile file;
@@ -118,4 +146,42 @@ TEST(PathProvider, DirectoriesCanBeOverriddenAndRestored)
     Core::PathProvider::setApplicationDirectoryPath(QString());
     EXPECT_EQ(Core::PathProvider::getDataDirectoryPath(), defaultData);
     EXPECT_EQ(Core::PathProvider::getApplicationDirectoryPath(), QCoreApplication::applicationDirPath());
+}
+
+// The program's own folders are the user's alone: made 0700 whatever the umask; those that an earlier run left wider
+// are narrowed from the data or cache directory down to the folder, and what they hold when asked.
+TEST(PathProvider, PrivateDirectoriesAreNarrowedFromTheDirectoryThatHoldsThem)
+{
+    TestSupport::TempDir dir;
+    const TestSupport::ScopedUmask umask(022);
+    const QString root = QString::fromStdString(dir.path().string());
+    Core::PathProvider::setDataDirectoryPath(root + "/data");
+    Core::PathProvider::setCacheDirectoryPath(root + "/cache");
+
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getCacheDirectoryPath("Implants/m1")));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(dir.file("cache")));
+
+    const std::filesystem::path user = dir.file("data/Orders/user1");
+    std::filesystem::create_directories(user);
+    std::ofstream(user / "A1.dat") << "planning";
+    for (const std::filesystem::path& folder : {dir.file("data"), dir.file("data/Orders"), user})
+        TestSupport::setModeOf(folder, 0755);
+    TestSupport::setModeOf(user / "A1.dat", 0644);
+    const QString userPath = Core::PathProvider::getDataDirectoryPath("Orders/user1");
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(userPath));
+    EXPECT_EQ(std::vector<std::string>{"0644 " + (user / "A1.dat").string()},
+              TestSupport::openToOthers(dir.file("data")));
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(userPath, Core::PathProvider::Narrowing::ContentsToo));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(dir.file("data")));
+
+    // Outside both directories only the folder itself is the program's.
+    std::filesystem::create_directories(dir.file("elsewhere"));
+    TestSupport::setModeOf(dir.file("elsewhere"), 0755);
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(root + "/elsewhere/own"));
+    EXPECT_EQ(0755, TestSupport::modeOf(dir.file("elsewhere")));
+    EXPECT_EQ(0700, TestSupport::modeOf(dir.file("elsewhere/own")));
+    EXPECT_FALSE(Core::PathProvider::makePrivateDirectory(root + "/data/Orders/user1/A1.dat"));
+
+    Core::PathProvider::setDataDirectoryPath(QString());
+    Core::PathProvider::setCacheDirectoryPath(QString());
 }

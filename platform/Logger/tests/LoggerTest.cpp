@@ -1,6 +1,7 @@
 #include "Logger/Logger.h"
 #include "Logger/Log.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,31 @@ TEST(Logger, StartFailsWhenTheFolderCannotBeMade)
     TestSupport::TempDir dir;
     std::ofstream(dir.file("plain-file")) << "x";
     EXPECT_FALSE(Logger::start(QString::fromStdString(dir.file("plain-file/Logs").string()), QStringLiteral("INFO")));
+}
+
+// Logs name patients' files and orders: under the usual umask the folders that start makes and the log file are
+// the user's alone, and a log folder that an earlier run left wider is narrowed with its files.
+TEST(Logger, TheLogFolderAndItsFilesAreTheUsersAlone)
+{
+    TestSupport::TempDir dir;
+    const TestSupport::ScopedUmask umask(022);
+    const std::filesystem::path fresh = dir.file("data/App/Logs");
+    ASSERT_TRUE(Logger::start(QString::fromStdString(fresh.string()), QStringLiteral("INFO")));
+    LOGGER_INFO("LoggerTest", "a line");
+    const QString file = onlyLogFile(QString::fromStdString(fresh.string()));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(file).toStdString()));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(dir.file("data")));
+
+    const std::filesystem::path earlier = dir.file("earlier/Logs");
+    std::filesystem::create_directories(earlier);
+    std::ofstream(earlier / "20240101-000000-1.log") << "an earlier run";
+    TestSupport::setModeOf(earlier, 0755);
+    TestSupport::setModeOf(earlier / "20240101-000000-1.log", 0644);
+    ASSERT_TRUE(Logger::start(QString::fromStdString(earlier.string()), QStringLiteral("INFO")));
+    LOGGER_INFO("LoggerTest", "a line");
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(earlier));
+    EXPECT_EQ(3u, TestSupport::listModes(earlier).size()) << "the folder, the earlier log and this run's";
 }
 
 TEST(Logger, DeleteOldLogsRemovesOnlyLogFilesOlderThanTheLife)

@@ -7,6 +7,7 @@
 #include "Core/Progress.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using NetworkTest::Outcome;
 using NetworkTest::startWatched;
@@ -104,6 +106,26 @@ TEST_F(TransferTest, FileDownloadArrivesIntactWithProgress)
     EXPECT_TRUE(std::is_sorted(progress->values.begin(), progress->values.end()));
     EXPECT_EQ(progress->values.back(), BlobSize);
     EXPECT_EQ(progress->getTotal(), BlobSize);
+}
+
+// Downloads land in the program's caches: under the usual umask a new file is its owner's alone, and one that was
+// wider is narrowed.
+TEST_F(TransferTest, ADownloadedFileIsItsOwnersAlone)
+{
+    const TestSupport::ScopedUmask umask(022);
+    service.setBlob(QStringLiteral("b1"), "bytes");
+    std::ofstream(dir.file("earlier")) << "earlier bytes";
+    TestSupport::setModeOf(dir.file("earlier"), 0644);
+    for (const char* name : {"new", "earlier"}) {
+        SCOPED_TRACE(name);
+        Network::FileRequestHandler handler(manager.get(), path(name), nullptr);
+        auto outcome =
+            startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+        ASSERT_TRUE(finished(*outcome));
+        ASSERT_EQ(outcome->completed, 1) << outcome->errorString.toStdString();
+        EXPECT_EQ(QByteArray("bytes"), readFile(path(name)));
+        EXPECT_EQ(0600, TestSupport::modeOf(dir.file(name)));
+    }
 }
 
 TEST_F(TransferTest, CancellingADownloadFailsOnce)

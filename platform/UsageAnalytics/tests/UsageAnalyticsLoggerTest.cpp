@@ -1,6 +1,7 @@
 #include "UsageAnalytics/UsageAnalyticsLogger.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
@@ -8,6 +9,11 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,27 @@ TEST(UsageAnalyticsLogger, DamagedQueueFileIsDroppedAndMemoryOnlyQueueIsNotStore
     inMemory.logScreen(QStringLiteral("Start"));
     EXPECT_EQ(inMemory.getQueue().size(), 1u);
     EXPECT_FALSE(inMemory.flushQueue());
+}
+
+// The queue tells what the user did: under the usual umask the folders the flush makes and the queue file are the
+// user's alone, also a queue file that an earlier run left wider.
+TEST(UsageAnalyticsLogger, TheQueueIsTheUsersAlone)
+{
+    TestSupport::TempDir dir;
+    const TestSupport::ScopedUmask umask(022);
+    std::filesystem::create_directories(dir.file("earlier"));
+    std::ofstream(dir.file("earlier/UsageEvents.json")) << "[]";
+    TestSupport::setModeOf(dir.file("earlier/UsageEvents.json"), 0644);
+    for (const char* folder : {"cache/UxLogs", "earlier"}) {
+        SCOPED_TRACE(folder);
+        UsageAnalyticsLogger logger(QStringLiteral("account"), pathOf(dir, folder), nullptr);
+        logger.init();
+        logger.enabled = true;
+        logger.logScreen(QStringLiteral("Start"));
+        ASSERT_TRUE(logger.flushQueue());
+        EXPECT_EQ(0600, TestSupport::modeOf(dir.file(folder) / "UsageEvents.json"));
+    }
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(dir.file("cache")));
 }
 
 // A full disk left an empty queue file in place of the stored one, and the flush reported success.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace TestSupport {
+
+// Sets the process's umask for its life (a test of the modes of what the program creates) and restores the old one.
+// Threads: the umask is the whole process's; no other thread should create files meanwhile.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// The permission bits of the path itself (a link is not followed), -1 when it does not exist.
+int modeOf(const std::filesystem::path& path);
+
+// Sets the permission bits of a fixture's file or folder, whatever the umask.
+void setModeOf(const std::filesystem::path& path, int mode);
+
+// Every entry of the tree, the root included and links not followed, as "<octal mode> <path>" in the walk's order:
+// a failure message that shows what a run left.
+std::vector<std::string> listModes(const std::filesystem::path& root);
+
+// The entries of listModes whose mode grants the group or others anything (links themselves excepted).
+std::vector<std::string> openToOthers(const std::filesystem::path& root);
+
+} // namespace TestSupport
