@@ -23,8 +23,11 @@ bool hasLeftoverAge(const QString& path, qint64 minimumAgeSeconds)
 
 bool removeLeftoverFile(const QString& path, qint64 minimumAgeSeconds)
 {
-    if (!hasLeftoverAge(path, minimumAgeSeconds))
-        return false;
+    return hasLeftoverAge(path, minimumAgeSeconds) && removeUnlockedFile(path);
+}
+
+bool removeUnlockedFile(const QString& path)
+{
     const QByteArray encoded = QFile::encodeName(path);
     const vek::FileLock lock = vek::FileLock::TryLock(encoded.toStdString());
     if (!lock.IsHeld())

@@ -32,7 +32,7 @@ bool isFragmentFileName(const QString& name)
 
 void removeLeftover(const QString& path)
 {
-    if (Utilities::removeLeftoverFile(path))
+    if (Utilities::removeUnlockedFile(path))
         LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
@@ -56,7 +56,7 @@ void removeSaveLeftovers(const QString& folder, const QStringList& keep)
             const QString copy = path.chopped(kJournalSuffix.size());
             if (!QFileInfo::exists(copy)) {
                 removeLeftover(path);
-            } else if (Utilities::hasLeftoverAge(copy)) {
+            } else {
                 const vek::FileLock copyLock = vek::FileLock::TryLock(QFile::encodeName(copy).toStdString());
                 if (copyLock.IsHeld())
                     removeLeftover(path);

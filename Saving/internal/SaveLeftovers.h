@@ -10,10 +10,10 @@ namespace internal {
 
 // Removes what interrupted saves left in folder: hidden copies (".<uuid>.vantorel"), their journals (the same
 // name with "-journal") and the project store's temporary fragment files ("." and 64 hexadecimal digits). Only
-// files of exactly these name shapes, and only those whose lock can be taken and that nobody wrote for a few
-// minutes (Utilities::removeLeftoverFile): a save still running, in this process or another, holds the lock on
-// its copy and temporary files, and a file it has just created but not yet locked is young. The paths in keep are never
-// touched. Logs every removal at info level.
+// files of exactly these name shapes, and every one of them whose lock can be taken, however young: a save holds
+// the lock on its copy and temporary files from their creation to their end (vek::FileLock::CreateExclusive), so
+// a lock that can be taken is one whose save has died, in this process or another. A journal goes with its copy.
+// The paths in keep are never touched. Logs every removal at info level.
 SAVING_EXPORT void removeSaveLeftovers(const QString& folder, const QStringList& keep);
 
 } // namespace internal

@@ -1,20 +1,29 @@
+#include "PlanningFixture.h"
+
+#include "Saving/Saver.h"
 #include "Saving/internal/SaveLeftovers.h"
 
+#include "Model/Dom/Implant.h"
 #include "VekUtility/FileLock.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
+#include "vek/math3d/Matrix.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -26,12 +35,6 @@ const std::string kOtherHex = std::string(63, '0') + "f";
 QString qpath(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
-}
-
-// As an interrupted save left it a while ago: the clean-up leaves files alone that may have just been created.
-void makeOld(const std::filesystem::path& path)
-{
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
 }
 
 // Another process holding the lock on a file, as a save running in another instance does, until destroyed.
@@ -67,7 +70,6 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
     {
         std::string name;
         bool removed;
-        bool young = false;
     } files[] = {
         {"." + kUuid + ".vantorel", true},
         {"." + kUuid + ".vantorel-journal", true},
@@ -77,9 +79,9 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
         {"." + kOtherUuid + ".vantorel", false},
         {"." + kOtherUuid + ".vantorel-journal", false},
         {"." + std::string(64, 'b'), false},
-        // Just created by another save that has not locked them yet.
-        {"." + std::string(64, 'd'), false, true},
-        {".33333333-2222-3333-4444-555555555555.vantorel", false, true},
+        // Left a moment ago by a save that died: no age protects them.
+        {"." + std::string(64, 'd'), true},
+        {".33333333-2222-3333-4444-555555555555.vantorel", true},
         // Near misses of the shapes, and the project files.
         {"planning.vantorel", false},
         {kUuid + ".vantorel", false},
@@ -91,11 +93,8 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
         {"." + std::string(63, 'a') + "g", false},
         {".22222222-2222-3333-4444-555555555555.vantorel", false}, // kept: the project being saved
     };
-    for (const auto& file : files) {
+    for (const auto& file : files)
         std::ofstream(folder.file(file.name)) << "content";
-        if (!file.young)
-            makeOld(folder.file(file.name));
-    }
     std::filesystem::create_directory(folder.file("." + std::string(64, 'c')));
 
     LockingProcess liveCopy(folder.file("." + kOtherUuid + ".vantorel"));
@@ -129,8 +128,6 @@ TEST(SaveLeftovers, FilesLockedInThisProcessAreKept)
     vek::FileLock lock = vek::FileLock::CreateExclusive(copy.string(), 0600);
     ASSERT_TRUE(lock.IsHeld());
     std::ofstream(folder.file("." + kUuid + ".vantorel-journal")) << "journal";
-    makeOld(copy);
-    makeOld(folder.file("." + kUuid + ".vantorel-journal"));
 
     Saving::internal::removeSaveLeftovers(qpath(folder.path()), {});
     EXPECT_TRUE(std::filesystem::exists(copy));
@@ -141,8 +138,8 @@ TEST(SaveLeftovers, FilesLockedInThisProcessAreKept)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-// Two saves in one folder: the clean-up of one never takes a temporary file that the other has created but not
-// yet locked.
+// Two saves in one folder: the clean-up of one never takes a temporary file or copy that the other has just
+// created, however young.
 TEST(SaveLeftovers, TheCleanUpOfOneSaveNeverTakesTheFragmentFilesOfAnother)
 {
     TestSupport::TempDir folder("vek-leftovers");
@@ -158,7 +155,89 @@ TEST(SaveLeftovers, TheCleanUpOfOneSaveNeverTakesTheFragmentFilesOfAnother)
     const QStringList counts = QString::fromUtf8(writer.readAllStandardOutput()).trimmed().split(' ');
     ASSERT_GE(counts.size(), 2);
     EXPECT_GT(counts[0].toInt(), 100) << "the writer added fragments all the time";
-    EXPECT_EQ(0, counts[1].toInt()) << "failed fragments; the first: " << counts.mid(2).join(' ').toStdString();
+    EXPECT_EQ(0, counts[1].toInt()) << "failed fragments or lost copies; the first: "
+                                    << counts.mid(2).join(' ').toStdString();
+}
+
+// The saves of other instances run as further processes, their temporary folders inside the test's own.
+class OtherInstance
+{
+public:
+    explicit OtherInstance(const QStringList& arguments) : m_temporary("vek-instance")
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), qpath(m_temporary.path()));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(SAVING_RACE_HELPER), arguments);
+    }
+
+    ~OtherInstance()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    TestSupport::TempDir m_temporary;
+    QProcess m_process;
+};
+
+QStringList namesInFolder(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A save that another instance has under way keeps every file while a save beside it runs; once that instance
+// is killed, the very next save removes all it left, without waiting for the files to age.
+TEST(SaveLeftovers, ALiveSaveKeepsItsFilesAndAKilledOneLeavesNothingAfterTheNextSave)
+{
+    SavingTest::PlanningFixture planning{{}};
+    const QString folder = qpath(planning.project.folder().path());
+    OtherInstance other({QStringLiteral("hang"), folder + QStringLiteral("/other.vantorel")});
+    ASSERT_TRUE(other.process().waitForReadyRead(60000)) << other.process().readAllStandardError().toStdString();
+    ASSERT_EQ(QByteArray("saving"), other.process().readLine().trimmed());
+    QStringList live = namesInFolder(folder);
+    live.removeAll(QStringLiteral("planning.vantorel"));
+    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.vantorel$"))).isEmpty())
+        << live.join(' ').toStdString();
+    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f]{64}$"))).isEmpty())
+        << live.join(' ').toStdString();
+
+    Saving::Saver saver;
+    const auto progress = std::make_shared<SavingTest::ScriptedProgress>();
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    ASSERT_TRUE(saver.save(planning.project.path(), planning.document, progress));
+    for (const QString& name : live)
+        EXPECT_TRUE(QFileInfo::exists(folder + '/' + name)) << "a live save lost " << name.toStdString();
+
+    ASSERT_EQ(0, ::kill(pid_t(other.process().processId()), SIGKILL));
+    ASSERT_TRUE(other.process().waitForFinished(10000));
+    TestSupport::LogCapture4cplus log;
+    planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
+    ASSERT_TRUE(saver.save(planning.project.path(), planning.document, progress));
+    EXPECT_EQ("planning.vantorel", namesInFolder(folder).join(' ').toStdString());
+    EXPECT_EQ(std::size_t(live.size()), log.find("Saving: removed the leftover of an interrupted save: ").size());
+    EXPECT_TRUE(planning.project.open()->projectLog->GetHead().GetParentId()) << "the clean save is in the file";
+}
+
+// Two instances saving again and again into one folder, each cleaning up before every save.
+TEST(SaveLeftovers, TwoProcessesSavingInOneFolderNeverTakeEachOthersFiles)
+{
+    TestSupport::TempDir folder("vek-leftovers");
+    const QString saves = QStringLiteral("25");
+    OtherInstance first({QStringLiteral("save"), qpath(folder.file("first.vantorel")), saves});
+    OtherInstance second({QStringLiteral("save"), qpath(folder.file("second.vantorel")), saves});
+    for (OtherInstance* instance : {&first, &second}) {
+        ASSERT_TRUE(instance->process().waitForFinished(120000));
+        EXPECT_EQ(0, instance->process().exitCode());
+        EXPECT_EQ(QByteArray("25 0"), instance->process().readAllStandardOutput().trimmed())
+            << "saves made and failed; " << instance->process().readAllStandardError().toStdString();
+    }
+    EXPECT_EQ("first.vantorel second.vantorel", namesInFolder(qpath(folder.path())).join(' ').toStdString());
 }
 
 TEST(SaveLeftovers, AMissingFolderIsNoError)

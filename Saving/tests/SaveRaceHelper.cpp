@@ -1,13 +1,28 @@
-// A second and third process for the leftover tests, two saves in one folder reduced to what races:
-// "fragments <folder> <ms>" adds fragments to a project store whose temporary files go into folder, as a save
-// does, for at least <ms> and at least a few hundred fragments, and prints how many failed; "cleanup <folder> <ms>"
-// runs the leftover clean-up over folder again and again, as every save does when it starts, until the writer is
-// done. On a slow machine (a sanitizer build under load) the writer then still races the clean-up long enough.
+// Further processes for the leftover tests, saves of other instances reduced to what races:
+// "fragments <folder> <ms>" adds fragments to a project store whose temporary files go into folder, and makes
+// hidden copies there, as a save does, for at least <ms> and at least a few hundred fragments, and prints how many
+// failed or lost their file; "cleanup <folder> <ms>" runs the leftover clean-up over folder again and again, as
+// every save does when it starts, until the writer is done. On a slow machine (a sanitizer build under load) the
+// writer then still races the clean-up long enough.
+// "save <target> <count>" saves a planning with a new mesh to target count times and prints how many failed;
+// "hang <target>" starts such a save and stops for good once the save has its copy and a temporary fragment file
+// beside target, after printing "saving".
+#include "PlanningFixture.h"
+
+#include "Model/Dom/Implant.h"
+#include "Saving/Saver.h"
 #include "Saving/internal/SaveLeftovers.h"
+#include "VekUtility/FileLock.h"
+#include "vek/math3d/Matrix.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
+#include <QUuid>
 
 #include <exception>
 #include <filesystem>
@@ -16,24 +31,36 @@
 #include <memory>
 #include <string>
 
-int main(int argc, char** argv)
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether a hidden copy made as a save makes it is still the file under its name once written.
+bool makeCopy(const std::string& folder)
 {
-    if (argc != 4)
-        return 2;
-    const std::string mode = argv[1];
-    const std::string folder = argv[2];
-    const qint64 duration = std::stoll(argv[3]);
+    const std::string path =
+        folder + "/." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".vantorel";
+    const vek::FileLock lock = vek::FileLock::CreateExclusive(path, 0600);
+    if (!lock.IsHeld())
+        return false;
+    const bool written = ::write(lock.GetDescriptor(), "copy", 4) == 4;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    const bool kept = ::fstat(lock.GetDescriptor(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    ::unlink(path.c_str());
+    return written && kept;
+}
+
+int raceFragments(const std::string& folder, qint64 duration)
+{
     QElapsedTimer timer;
     timer.start();
-    const std::string doneMarker = folder + "/writer-done";
-    if (mode == "cleanup") {
-        // The cap keeps a writer that never starts from holding the test up.
-        while (!std::filesystem::exists(doneMarker) && timer.elapsed() < 50000)
-            Saving::internal::removeSaveLeftovers(QString::fromStdString(folder), {});
-        return 0;
-    }
-    if (mode != "fragments")
-        return 2;
     auto store = std::make_shared<vek::SQLite3FragmentStore>(folder + "/store.db", folder + "/",
                                                              vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
     int count = 0;
@@ -44,12 +71,80 @@ int main(int argc, char** argv)
             vek::FragmentBuilder builder = store->AddFragment("text/plain");
             builder.GetOutputStream() << "fragment " << ++count;
             builder.Bake();
+            if (count % 4 == 0 && !makeCopy(folder))
+                throw std::runtime_error("a hidden copy was lost");
         } catch (const std::exception& exception) {
             if (failed++ == 0)
                 firstError = exception.what();
         }
     }
-    std::ofstream(doneMarker) << "done";
+    std::ofstream(folder + "/writer-done") << "done";
     std::cout << count << " " << failed << " " << firstError << std::endl;
+    return 0;
+}
+
+// Stops the save for good once a fragment's temporary file lies beside the target.
+class StoppingProgress : public SavingTest::ScriptedProgress
+{
+public:
+    explicit StoppingProgress(const QString& folder) : m_folder(folder) {}
+
+    void advance(qint64 units) override
+    {
+        SavingTest::ScriptedProgress::advance(units);
+        static const QRegularExpression fragment(QStringLiteral("^\\.[0-9a-f]{64}$"));
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (fragment.match(name).hasMatch()) {
+                std::cout << "saving" << std::endl;
+                for (;;)
+                    ::pause();
+            }
+        }
+    }
+
+private:
+    QString m_folder;
+};
+
+int save(const QString& target, int count, std::shared_ptr<Core::IProgress> progress)
+{
+    SavingTest::PlanningFixture planning;
+    Saving::Saver saver;
+    int failed = 0;
+    for (int index = 0; index < count; ++index) {
+        planning.implant->setTransform(vek::Matrix<double>::Translate(double(index), 0.0, 0.0));
+        planning.implant->setMeshes({SavingTest::makeTetrahedron(float(index))}, false, {}, true);
+        if (!saver.save(target, planning.document, progress))
+            ++failed;
+    }
+    std::cout << count - failed << " " << failed << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0.115"));
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.value(1);
+    if (mode == QLatin1String("save") && arguments.size() == 4)
+        return save(arguments[2], arguments[3].toInt(), std::make_shared<SavingTest::ScriptedProgress>());
+    if (mode == QLatin1String("hang") && arguments.size() == 3)
+        return save(arguments[2], 1, std::make_shared<StoppingProgress>(QFileInfo(arguments[2]).absolutePath()));
+    if (arguments.size() != 4)
+        return 2;
+    const std::string folder = argv[2];
+    const qint64 duration = std::stoll(argv[3]);
+    if (mode == QLatin1String("fragments"))
+        return raceFragments(folder, duration);
+    if (mode != QLatin1String("cleanup"))
+        return 2;
+    // The cap keeps a writer that never starts from holding the test up.
+    QElapsedTimer timer;
+    timer.start();
+    while (!std::filesystem::exists(folder + "/writer-done") && timer.elapsed() < 50000)
+        Saving::internal::removeSaveLeftovers(QString::fromStdString(folder), {});
     return 0;
 }

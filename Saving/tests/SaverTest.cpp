@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -224,9 +223,6 @@ TEST_F(Saver, ASaveRemovesWhatInterruptedSavesLeftBesideTheProject)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("left over");
         file.close();
-        // Left a while ago: files only just created may still be another save's.
-        std::filesystem::last_write_time(planning.project.folder().file(name),
-                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
     }
     TestSupport::LogCapture4cplus log;
     ASSERT_TRUE(save(planning.project.path()));

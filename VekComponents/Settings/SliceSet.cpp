@@ -83,6 +83,13 @@ SliceSet::PointList SliceSet::getPanoramicXrayAbsorptionTransform()
     const QString text = Core::Settings::getInstance()
                              .getValue(Group, QStringLiteral("PanoramicXrayAbsorptionTransform"), QString())
                              .toString();
+    // The pattern backtracks far more than quadratically over an unclosed pair; no real list comes near this.
+    if (text.size() > longestAbsorptionText) {
+        LOGGER_WARN("Settings::SliceSet", "the stored value of PanoramicXrayAbsorptionTransform is "
+                                              << text.size() << " characters long, more than " << longestAbsorptionText
+                                              << "; using the default list.");
+        return getDefaultAbsorptionTransform();
+    }
     // QRegExp's minimal matching, not QRegularExpression's lazy quantifiers: stored texts were always read so.
     QRegExp pair(QStringLiteral("[(]{1}\\s*(\\d+.*)\\s*;\\s*(\\d+.*)\\s*[)]{1}\\s*"), Qt::CaseSensitive,
                  QRegExp::RegExp);
@@ -93,8 +100,12 @@ SliceSet::PointList SliceSet::getPanoramicXrayAbsorptionTransform()
         bool xRead = false, yRead = false;
         const double x = pair.cap(1).toDouble(&xRead);
         const double y = pair.cap(2).toDouble(&yRead);
-        if (!xRead || !yRead)
+        if (!xRead || !yRead) {
+            LOGGER_WARN("Settings::SliceSet", "the stored value of PanoramicXrayAbsorptionTransform holds a pair that "
+                                              "is not two numbers ("
+                                                  << pair.cap(0) << "); using the default list.");
             return getDefaultAbsorptionTransform();
+        }
         points.emplace_back(x, y);
         from += std::max(pair.matchedLength(), 1);
     }

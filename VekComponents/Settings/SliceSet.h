@@ -28,9 +28,10 @@ public:
     static double getPanoramicXrayInsideDepth(double defaultValue);
     static double getPanoramicXrayOutsideDepth(double defaultValue);
     static double getPanoramicXrayStep(double defaultValue);
-    // The pairs "(x;y)" of the stored text, or getDefaultAbsorptionTransform() when the text holds none or
-    // any pair does not read as numbers.
+    // The pairs "(x;y)" of the stored text, or getDefaultAbsorptionTransform() when the text holds none, any
+    // pair does not read as numbers, or it is longer than longestAbsorptionText (both with a warning).
     static PointList getPanoramicXrayAbsorptionTransform();
+    static constexpr int longestAbsorptionText = 512;
 
     // (0, 0.1), (0.01, 0.6), (0.35, 1), (0.5, 1.7), (0.9, 2.3), (1, 2.5): normalised intensity to weight.
     static PointList getDefaultAbsorptionTransform();

@@ -107,6 +107,54 @@ TEST(SliceSetSettings, AbsorptionTextIsReadAsPairs)
     }
 }
 
+// A text the pattern would take seconds over, or one that is not a list, gives the default list with one warning
+// naming the key; a long real list is read.
+TEST(SliceSetSettings, OverLongAndMalformedAbsorptionTextsGiveTheDefaultWithAWarning)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool read;
+    };
+    QString unclosed;
+    while (unclosed.size() < 600)
+        unclosed += QStringLiteral("(1;");
+    // A real list of the given length: pairs "(0.0001;1.5) ", the last one's y padded with zeros.
+    const auto listOfLength = [](int length) {
+        QString text;
+        int index = 0;
+        while (text.size() + 2 * 13 <= length)
+            text += QStringLiteral("(%1;1.5) ").arg(++index / 10000.0, 0, 'f', 4);
+        const QString last = QStringLiteral("(1;1.5");
+        return text + last + QString(length - text.size() - last.size() - 1, QLatin1Char('0')) + QStringLiteral(")");
+    };
+    const int longest = SliceSet::longestAbsorptionText;
+    const Case cases[] = {
+        {"unclosed pairs repeated", unclosed, false},
+        {"a list one character too long", listOfLength(longest + 1), false},
+        {"a pair of words", QStringLiteral("(0;0.2x) (1;3)"), false},
+        {"the longest list read", listOfLength(longest), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SettingsFile file;
+        file.set(SliceSetGroup, "PanoramicXrayAbsorptionTransform", c.text);
+        TestSupport::LogCapture4cplus log;
+        const Points points = SliceSet::getPanoramicXrayAbsorptionTransform();
+        const auto warnings = log.find("PanoramicXrayAbsorptionTransform");
+        if (c.read) {
+            EXPECT_EQ(std::size_t(c.text.count(QLatin1Char('('))), points.size());
+            EXPECT_EQ(1.5, points.front().second);
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        EXPECT_EQ(SliceSet::getDefaultAbsorptionTransform(), points);
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_EQ(30000, warnings.front().level);
+    }
+}
+
 TEST(SliceSetSettings, DefaultAbsorptionListIsTheDocumentedOne)
 {
     const Points expected{{0.0, 0.1}, {0.01, 0.6}, {0.35, 1.0}, {0.5, 1.7}, {0.9, 2.3}, {1.0, 2.5}};

@@ -1,5 +1,7 @@
 // Crease-keeping corner normals around the tip of a fan (every triangle's normal differs), against the floor of
 // that work: one pass over the triangles summing their area-weighted normals, as a tight loop over the raw points.
+// A shallow fan has all its normals within the crease angle of each other; a steep one spreads them over 90
+// degrees, so each tip corner takes only the nearer part of the fan.
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/MeshNormals.h"
 
@@ -20,12 +22,13 @@ struct Fan
     std::vector<float> points; // x, y, z of the tip, then of the rim
 };
 
-// A shallow cone (height 0.1 over the unit circle): all normals lie within 30 degrees of each other.
-Fan MakeFan(std::uint32_t i_count)
+// A cone over the unit circle: of height 0.1 all normals lie within 30 degrees of each other, of height 1 the
+// opposite sides' normals are 90 degrees apart.
+Fan MakeFan(std::uint32_t i_count, float i_height)
 {
     Fan fan;
-    fan.points = {0.0f, 0.0f, 0.1f};
-    fan.mesh.AddPoint({0.0f, 0.0f, 0.1f});
+    fan.points = {0.0f, 0.0f, i_height};
+    fan.mesh.AddPoint({0.0f, 0.0f, i_height});
     for (std::uint32_t i = 0; i < i_count; ++i) {
         const float angle = 2.0f * float(M_PI) * float(i) / float(i_count);
         fan.mesh.AddPoint({std::cos(angle), std::sin(angle), 0.0f});
@@ -44,7 +47,7 @@ double Seconds(Clock::duration i_duration)
 void FanTipNormals(benchmark::State& io_state)
 {
     const auto count = static_cast<std::uint32_t>(io_state.range(0));
-    const Fan fan = MakeFan(count);
+    const Fan fan = MakeFan(count, io_state.range(1) != 0 ? 1.0f : 0.1f);
     double library = 0.0;
     double reference = 0.0;
     for (auto _ : io_state) {
@@ -76,5 +79,8 @@ void FanTipNormals(benchmark::State& io_state)
 
 } // namespace
 
-// Doubling the valence should double the time, not quadruple it.
-BENCHMARK(FanTipNormals)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+// Doubling the valence should double the time, not quadruple it. Arguments: the valence, and 1 for a steep fan.
+BENCHMARK(FanTipNormals)
+    ->ArgsProduct({{10000, 20000, 40000, 80000}, {0, 1}})
+    ->ArgNames({"triangles", "steep"})
+    ->Unit(benchmark::kMillisecond);

@@ -40,27 +40,37 @@ float CornerAngle(const Vector3f& i_first, const Vector3f& i_second)
 // Bounding the normals pays for itself only around points with many distinct normals.
 constexpr std::size_t kGroupsWorthBounding = 64;
 
+// Comparing every group with every neighbour stays exact up to this many comparisons at one point (a point of
+// 512 distinct normals); beyond it the tip of a hostile fan would cost the square of its valence.
+constexpr std::size_t kExactComparisonsPerPoint = std::size_t(1) << 18;
+
+// Direction cells on the faces of a cube around the unit sphere: 6 x 16 x 16 cells, each at most about 7 degrees
+// wide; fewer would blur creases, more would cost more per distinct normal.
+constexpr std::size_t kCellsPerSide = 16;
+constexpr std::size_t kCellCount = 6 * kCellsPerSide * kCellsPerSide;
+
 enum class Road
 {
     EachGroup, // every group looks at every neighbour
-    OneSum     // all normals within the crease angle of each other
+    OneSum,    // all normals within the crease angle of each other
+    Cells      // neighbours summed per direction cell, compared by the cell's mean direction
 };
 
 // One sum serves every group when all normals around a point lie within the crease angle of each other. Taken
 // only where it counts what each group would: a crease under 90 degrees (so triangles without area never count)
 // and unit normals whose dot products are exact enough to bound.
-Road ChooseRoad(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
-                float i_minimal_cosine)
+bool AllWithinTheCrease(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
+                        float i_minimal_cosine)
 {
     if (!(i_minimal_cosine > 0.0f))
-        return Road::EachGroup;
+        return false;
     double low[3] = {2.0, 2.0, 2.0};
     double high[3] = {-2.0, -2.0, -2.0};
     for (std::uint32_t triangle : i_triangles) {
         const Vector<float, 3>& normal = i_unit[triangle];
         const double squared = double(Dot(normal, normal));
         if (!(squared > 1.0 - 1e-5 && squared < 1.0 + 1e-5))
-            return Road::EachGroup;
+            return false;
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(low[axis], double(normal[axis]));
             high[axis] = std::max(high[axis], double(normal[axis]));
@@ -71,10 +81,49 @@ Road ChooseRoad(const std::vector<Vector<float, 3>>& i_unit, const std::vector<s
     double diagonal = 0.0;
     for (int axis = 0; axis < 3; ++axis)
         diagonal += (high[axis] - low[axis]) * (high[axis] - low[axis]);
-    if (1.0 - diagonal / 2.0 - 1e-4 >= double(i_minimal_cosine))
-        return Road::OneSum;
-    return Road::EachGroup;
+    return 1.0 - diagonal / 2.0 - 1e-4 >= double(i_minimal_cosine);
 }
+
+Road ChooseRoad(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
+                std::size_t i_group_count, std::size_t i_neighbour_count, float i_minimal_cosine)
+{
+    if (i_group_count < kGroupsWorthBounding)
+        return Road::EachGroup;
+    if (AllWithinTheCrease(i_unit, i_triangles, i_minimal_cosine))
+        return Road::OneSum;
+    if (i_group_count * i_neighbour_count <= kExactComparisonsPerPoint)
+        return Road::EachGroup;
+    return Road::Cells;
+}
+
+// The cell of a unit normal: the face of its largest component, then its place on that face.
+std::size_t CellOf(const Vector<float, 3>& i_unit)
+{
+    std::size_t major = 0;
+    for (std::size_t axis = 1; axis < 3; ++axis) {
+        if (std::fabs(i_unit[axis]) > std::fabs(i_unit[major]))
+            major = axis;
+    }
+    const float length = std::fabs(i_unit[major]);
+    const auto place = [length](float i_component) {
+        const float scaled = (i_component / length + 1.0f) * 0.5f * float(kCellsPerSide);
+        return std::min(std::size_t(std::max(scaled, 0.0f)), kCellsPerSide - 1);
+    };
+    const std::size_t face = 2 * major + (i_unit[major] < 0.0f ? 1 : 0);
+    return (face * kCellsPerSide + place(i_unit[(major + 1) % 3])) * kCellsPerSide + place(i_unit[(major + 2) % 3]);
+}
+
+// The triangles around one point, in triangle order.
+struct TrianglesAround
+{
+    const std::uint32_t* first;
+    const std::uint32_t* last;
+
+    const std::uint32_t* begin() const { return first; }
+    const std::uint32_t* end() const { return last; }
+    std::size_t size() const { return static_cast<std::size_t>(last - first); }
+    std::uint32_t operator[](std::size_t i_index) const { return first[i_index]; }
+};
 
 // The crease-keeping corner normals, neighbours weighted by area or by their angle at the point.
 std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float i_crease_angle, bool i_angle_weighted)
@@ -83,14 +132,27 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
     // Twice the area in length, the direction of the face: an area-weighted normal.
     std::vector<Vector3f> weighted(triangleCount);
     std::vector<Vector3f> unit(triangleCount);
-    std::vector<std::vector<std::uint32_t>> trianglesOfPoint(i_mesh.GetNumPoints());
+    // The corners grouped by their point once, in triangle order: the triangles around point p are
+    // trianglesAround[firstAround[p]] up to trianglesAround[firstAround[p + 1]].
+    std::vector<std::size_t> firstAround(i_mesh.GetNumPoints() + 1, 0);
     for (std::size_t index = 0; index < triangleCount; ++index) {
         const FaceVertexMesh::TriangleGeometry geometry = i_mesh.GetTriangleGeometry(index);
         weighted[index] = Cross(geometry.FirstEdge, geometry.SecondEdge);
         unit[index] = UnitOrZero(weighted[index]);
         const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(index);
         for (std::size_t corner = 0; corner < 3; ++corner)
-            trianglesOfPoint[triangle.GetVertexIndex(corner)].push_back(static_cast<std::uint32_t>(index));
+            ++firstAround[triangle.GetVertexIndex(corner) + 1];
+    }
+    for (std::size_t point = 1; point < firstAround.size(); ++point)
+        firstAround[point] += firstAround[point - 1];
+    std::vector<std::uint32_t> trianglesAround(firstAround.back());
+    {
+        std::vector<std::size_t> filled(firstAround.begin(), firstAround.end() - 1);
+        for (std::size_t index = 0; index < triangleCount; ++index) {
+            const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(index);
+            for (std::size_t corner = 0; corner < 3; ++corner)
+                trianglesAround[filled[triangle.GetVertexIndex(corner)]++] = static_cast<std::uint32_t>(index);
+        }
     }
     // What a neighbour adds at a point: its area-weighted normal, or its unit normal times its angle there.
     const auto weightAt = [&](std::uint32_t i_triangle, std::size_t i_point) {
@@ -119,8 +181,17 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
     };
     std::vector<std::uint32_t> byNormal;
     std::vector<std::pair<std::size_t, std::size_t>> groups;
-    for (std::size_t point = 0; point < trianglesOfPoint.size(); ++point) {
-        const std::vector<std::uint32_t>& around = trianglesOfPoint[point];
+    std::vector<Vector3f> weights;
+    std::vector<std::int32_t> slotOfCell(kCellCount, -1);
+    std::vector<std::size_t> occupiedCells;
+    std::vector<Vector<double, 3>> slotWeight;
+    std::vector<Vector<double, 3>> slotDirection;
+    for (std::size_t point = 0; point + 1 < firstAround.size(); ++point) {
+        const TrianglesAround around{trianglesAround.data() + firstAround[point],
+                                     trianglesAround.data() + firstAround[point + 1]};
+        weights.clear();
+        for (std::uint32_t neighbour : around)
+            weights.push_back(weightAt(neighbour, point));
         byNormal.clear();
         for (std::uint32_t triangle : around) {
             if (GetLength(weighted[triangle]) > 0.0f)
@@ -147,29 +218,67 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
                 }
             }
         };
-        // Every sum runs in the order of the triangles around the point, whichever road it takes, so results
-        // stay the same bit for bit. The tip of a fan of distinct normals would cost the square of its valence
-        // if each group looked at every neighbour.
-        const Road road =
-            groups.size() < kGroupsWorthBounding ? Road::EachGroup : ChooseRoad(unit, byNormal, minimalCosine);
-        if (road == Road::EachGroup) {
+        // The exact roads sum in the order of the triangles around the point, so results stay the same bit for
+        // bit whichever of them a point takes.
+        switch (ChooseRoad(unit, byNormal, groups.size(), around.size(), minimalCosine)) {
+        case Road::EachGroup:
             for (const auto& group : groups) {
                 Vector3f sum(0.0f, 0.0f, 0.0f);
-                for (std::uint32_t neighbour : around) {
-                    if (Dot(unit[byNormal[group.first]], unit[neighbour]) >= minimalCosine)
-                        sum += weightAt(neighbour, point);
+                for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
+                    if (Dot(unit[byNormal[group.first]], unit[around[neighbour]]) >= minimalCosine)
+                        sum += weights[neighbour];
                 }
                 assign(group, sum);
             }
-        } else {
+            break;
+        case Road::OneSum: {
             // Every pair is within the crease angle and no triangle without area counts: one sum serves all.
             Vector3f sum(0.0f, 0.0f, 0.0f);
-            for (std::uint32_t neighbour : around) {
-                if (GetLength(weighted[neighbour]) > 0.0f)
-                    sum += weightAt(neighbour, point);
+            for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
+                if (GetLength(weighted[around[neighbour]]) > 0.0f)
+                    sum += weights[neighbour];
             }
             for (const auto& group : groups)
                 assign(group, sum);
+            break;
+        }
+        case Road::Cells: {
+            // Too many distinct normals to compare each with each: neighbours whose normals share a direction
+            // cell are summed once, and each normal takes every cell whose mean direction lies within the crease
+            // angle of it, its own cell always. The work is bounded by the valence times the cells.
+            occupiedCells.clear();
+            slotWeight.clear();
+            slotDirection.clear();
+            for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
+                const std::uint32_t triangle = around[neighbour];
+                if (!(GetLength(weighted[triangle]) > 0.0f))
+                    continue;
+                const std::size_t cell = CellOf(unit[triangle]);
+                if (slotOfCell[cell] < 0) {
+                    slotOfCell[cell] = static_cast<std::int32_t>(occupiedCells.size());
+                    occupiedCells.push_back(cell);
+                    slotWeight.emplace_back(0.0, 0.0, 0.0);
+                    slotDirection.emplace_back(0.0, 0.0, 0.0);
+                }
+                slotWeight[slotOfCell[cell]] += Vector<double, 3>(weights[neighbour]);
+                slotDirection[slotOfCell[cell]] += Vector<double, 3>(unit[triangle]);
+            }
+            for (Vector<double, 3>& direction : slotDirection)
+                direction /= GetLength(direction);
+            for (const auto& group : groups) {
+                const Vector3f& normal = unit[byNormal[group.first]];
+                const std::size_t own = static_cast<std::size_t>(slotOfCell[CellOf(normal)]);
+                Vector<double, 3> sum(0.0, 0.0, 0.0);
+                for (std::size_t slot = 0; slot < occupiedCells.size(); ++slot) {
+                    if (slot == own || Dot(Vector<double, 3>(normal), slotDirection[slot]) >= double(minimalCosine))
+                        sum += slotWeight[slot];
+                }
+                assign(group, Vector3f(sum));
+            }
+            for (std::size_t cell : occupiedCells)
+                slotOfCell[cell] = -1;
+            break;
+        }
         }
     }
 

@@ -16,7 +16,10 @@ class FaceVertexMesh;
 // The normal at each corner of each triangle, keeping creases: a corner's normal averages, weighted by area, the
 // normals of the triangles around its point that differ from its own triangle's normal by at most
 // i_crease_angle (radians), so edges sharper than that stay sharp. Corners of triangles without area get the
-// zero vector. Never null; one entry per triangle.
+// zero vector. Never null; one entry per triangle. The work grows with the triangle count, not with the square
+// of a point's valence: around a point of some 512 distinct normals or more that are not all within the crease
+// angle of each other, each normal is compared with direction cells about 7 degrees wide instead of with every
+// neighbour, which keeps its corners within a few degrees of the one-by-one average.
 VEKMESH3D_EXPORT std::unique_ptr<ILayer3Vector3f> CalculateHeuristicSharpEdges(const FaceVertexMesh& i_mesh,
                                                                                float i_crease_angle);
 

@@ -11,8 +11,7 @@ namespace vek {
 class ExclusiveFileOutputStream::FileBuffer : public std::streambuf
 {
 public:
-    explicit FileBuffer(const std::string& i_path)
-        : m_descriptor(::open(i_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+    explicit FileBuffer(int i_descriptor) : m_descriptor(i_descriptor)
     {
         setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
     }
@@ -74,7 +73,18 @@ private:
 };
 
 ExclusiveFileOutputStream::ExclusiveFileOutputStream(const std::string& i_path)
-    : std::ostream(nullptr), m_buffer(std::make_unique<FileBuffer>(i_path))
+    : std::ostream(nullptr),
+      m_buffer(std::make_unique<FileBuffer>(::open(i_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)))
+{
+    rdbuf(m_buffer.get());
+    if (!m_buffer->IsOpen()) {
+        setstate(failbit);
+    }
+}
+
+ExclusiveFileOutputStream::ExclusiveFileOutputStream(int i_descriptor)
+    : std::ostream(nullptr),
+      m_buffer(std::make_unique<FileBuffer>(i_descriptor < 0 ? -1 : ::fcntl(i_descriptor, F_DUPFD_CLOEXEC, 0)))
 {
     rdbuf(m_buffer.get());
     if (!m_buffer->IsOpen()) {

@@ -15,6 +15,9 @@ class VEKUTILITY_EXPORT ExclusiveFileOutputStream : public std::ostream
 {
 public:
     explicit ExclusiveFileOutputStream(const std::string& i_path);
+    // Writes into a file that the caller has created so (FileLock::CreateExclusive), through a duplicate of its
+    // descriptor: the caller's descriptor, and the lock on it, stay its own.
+    explicit ExclusiveFileOutputStream(int i_descriptor);
     ~ExclusiveFileOutputStream() override;
 
     ExclusiveFileOutputStream(const ExclusiveFileOutputStream&) = delete;

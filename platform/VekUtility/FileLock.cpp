@@ -28,6 +28,11 @@ std::set<FileKey>& Held()
     return held;
 }
 
+// A clean-up holds a file it takes only while it removes it; a file lost that often means something else.
+constexpr int kCreations = 16;
+constexpr int kLockWaits = 1000;
+constexpr useconds_t kLockWaitMicroseconds = 1000;
+
 } // namespace
 
 FileLock::~FileLock()
@@ -56,24 +61,47 @@ FileLock& FileLock::operator=(FileLock&& io_other) noexcept
 FileLock FileLock::CreateExclusive(const std::string& i_path, unsigned i_mode)
 {
     FileLock lock;
-    const int descriptor = ::open(i_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, i_mode);
-    if (descriptor < 0) {
-        lock.m_error = errno;
+    // A clean-up beside us may take the new file in the moment between its creation and its lock, and remove it:
+    // the file is then made anew. Our own lock is waited for a little, for such a clean-up to let go.
+    for (int creation = 0; creation < kCreations; ++creation) {
+        const int descriptor = ::open(i_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, i_mode);
+        if (descriptor < 0) {
+            lock.m_error = errno;
+            return lock;
+        }
+        int error = EWOULDBLOCK;
+        for (int wait = 0; wait < kLockWaits && error == EWOULDBLOCK; ++wait) {
+            if (wait > 0)
+                ::usleep(kLockWaitMicroseconds);
+            error = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        }
+        struct stat status
+        {
+        };
+        if (error == 0 && ::fstat(descriptor, &status) != 0)
+            error = errno;
+        if (error != 0) {
+            lock.m_error = error;
+            ::close(descriptor);
+            return lock;
+        }
+        struct stat named
+        {
+        };
+        if (status.st_nlink == 0 || ::lstat(i_path.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
+            named.st_ino != status.st_ino) {
+            ::close(descriptor);
+            lock.m_error = ESTALE;
+            continue;
+        }
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        Held().insert({status.st_dev, status.st_ino});
+        lock.m_descriptor = descriptor;
+        lock.m_device = status.st_dev;
+        lock.m_inode = status.st_ino;
+        lock.m_error = 0;
         return lock;
     }
-    struct stat status
-    {
-    };
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor, &status) != 0) {
-        lock.m_error = errno;
-        ::close(descriptor);
-        return lock;
-    }
-    const std::lock_guard<std::mutex> guard(HeldMutex());
-    Held().insert({status.st_dev, status.st_ino});
-    lock.m_descriptor = descriptor;
-    lock.m_device = status.st_dev;
-    lock.m_inode = status.st_ino;
     return lock;
 }
 

@@ -7,7 +7,9 @@
 namespace vek {
 
 // An exclusive advisory lock (flock) on a file, held until the object is destroyed; the kernel releases it
-// when the process dies, so a file whose lock can be taken belongs to no running writer. Two locks on one file
+// when the process dies, so a file whose lock can be taken belongs to no running writer. A flock belongs to the
+// open file, not to the process as a record lock (fcntl) does, so no other open and close of the file in this
+// process, such as a database's on a locked copy, can drop it. Two locks on one file
 // exclude each other, also within one process: a file this process holds is not even opened again, since
 // closing a second descriptor would drop the record locks a database keeps on it.
 // Threads: one object is used by one thread at a time; objects on different threads are independent.
@@ -21,8 +23,10 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Creates the file (it must not exist) with the mode before the umask, and locks it before anyone could;
-    // not held on failure, with the errno value in GetError().
+    // Creates the file (it must not exist) with the mode before the umask and locks it. A clean-up that takes the
+    // new file in the moment before its lock removes it, and the file is made anew: what the caller gets is the
+    // file under the path, held from before its first byte, so a file whose lock can be taken is never one that a
+    // live writer is about to use. Not held on failure, with the errno value in GetError().
     static FileLock CreateExclusive(const std::string& i_path, unsigned i_mode);
     // Locks an existing regular file without waiting; not held when it is missing, is no regular file, or
     // another lock holds it.

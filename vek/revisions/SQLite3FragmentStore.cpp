@@ -280,12 +280,13 @@ FragmentBuilder SQLite3FragmentStore::AddFragment(const std::string& i_mimeType)
     FillWithSecureRandomData(random.data(), random.size());
     const std::string path = m_temporaryDirectory + "." + Sha256Hash(random).ToString();
 
-    auto sink = std::make_unique<internal::TemporaryFileSink>(path, m_key);
+    // Held from the file's creation until the builder is gone, so that a save starting beside this one never
+    // takes the file for a leftover.
+    auto lock = std::make_shared<FileLock>(FileLock::CreateExclusive(path, 0666));
+    auto sink = std::make_unique<internal::TemporaryFileSink>(lock->GetDescriptor(), m_key);
     if (!sink->IsOpen()) {
         throw std::runtime_error("Temporary file couldn't be opened.");
     }
-    // Held until the builder is gone, so that a save starting beside this one knows the file is in use.
-    auto lock = std::make_shared<FileLock>(FileLock::TryLock(path));
     internal::TemporaryFileSink* rawSink = sink.get();
     FragmentOutputStream content = CreateSha256Stream(std::move(sink), 256);
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,10 +83,16 @@ TEST(MeshNormals, TrianglesWithoutAreaAndEmptyMeshes)
         ExpectNear(normal, 0.0f, 0.0f, 0.0f);
 }
 
-// The plain form, one triangle at a time over the triangles of each of its points: the grouped calculation
+enum class Weighting
+{
+    Area,
+    Angle
+};
 
-// must give the same bits.
-std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::FaceVertexMesh& i_mesh, float i_angle)
+// The plain form, one triangle at a time over the triangles of each of its points, summed in triangle order: the
+// grouped calculation must give the same bits wherever it compares normals one by one.
+std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::FaceVertexMesh& i_mesh, float i_angle,
+                                                                     Weighting i_weighting = Weighting::Area)
 {
     using V = vek::Vector<float, 3>;
     const auto unitOrZero = [](const V& i_v) {
@@ -106,14 +114,28 @@ std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::
         for (std::size_t corner = 0; corner < 3; ++corner)
             around[i_mesh.GetTriangle(t).GetVertexIndex(corner)].push_back(t);
     }
+    // A neighbour's angle at the point: at its first corner there, 0 when an edge has no length.
+    const auto angleAt = [&](std::size_t i_triangle, std::uint32_t i_point) {
+        const auto& triangle = i_mesh.GetTriangle(i_triangle);
+        std::size_t corner = 0;
+        while (corner < 2 && triangle.GetVertexIndex(corner) != i_point)
+            ++corner;
+        const auto& at = i_mesh.GetPoint(i_point);
+        const V first = i_mesh.GetPoint(triangle.GetVertexIndex((corner + 1) % 3)) - at;
+        const V second = i_mesh.GetPoint(triangle.GetVertexIndex((corner + 2) % 3)) - at;
+        if (!(vek::GetLength(first) > 0.0f) || !(vek::GetLength(second) > 0.0f))
+            return 0.0f;
+        return std::atan2(vek::GetLength(vek::Cross(first, second)), vek::Dot(first, second));
+    };
     std::vector<std::array<V, 3>> result(count);
     for (std::size_t t = 0; t < count; ++t) {
         for (std::size_t corner = 0; corner < 3; ++corner) {
             V sum(0.0f, 0.0f, 0.0f);
+            const std::uint32_t point = i_mesh.GetTriangle(t).GetVertexIndex(corner);
             if (vek::GetLength(weighted[t]) > 0.0f) {
-                for (std::size_t n : around[i_mesh.GetTriangle(t).GetVertexIndex(corner)]) {
+                for (std::size_t n : around[point]) {
                     if (vek::Dot(unit[t], unit[n]) >= std::cos(i_angle))
-                        sum += weighted[n];
+                        sum += i_weighting == Weighting::Area ? weighted[n] : unit[n] * angleAt(n, point);
                 }
             }
             result[t][corner] = unitOrZero(sum);
@@ -122,17 +144,26 @@ std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::
     return result;
 }
 
-// How many corner coordinates of the grouped calculation differ from the plain form's.
+std::unique_ptr<vek::ILayer3Vector3f> CornerNormals(const vek::FaceVertexMesh& i_mesh, float i_angle,
+                                                    Weighting i_weighting)
+{
+    return i_weighting == Weighting::Area ? vek::CalculateHeuristicSharpEdges(i_mesh, i_angle)
+                                          : vek::CalculateHeuristicAWSharpEdges(i_mesh, i_angle);
+}
+
+// How many corner coordinates of the grouped calculation differ from the plain form's, for both weightings.
 std::size_t CornersDifferingFromPlain(const vek::FaceVertexMesh& i_mesh, float i_angle)
 {
-    const auto layer = vek::CalculateHeuristicSharpEdges(i_mesh, i_angle);
-    const auto expected = PlainCornerNormals(i_mesh, i_angle);
-    EXPECT_EQ(layer->GetSize(), expected.size());
     std::size_t differing = 0;
-    for (std::size_t t = 0; t < std::min(layer->GetSize(), expected.size()); ++t) {
-        for (std::size_t corner = 0; corner < 3; ++corner) {
-            for (std::size_t axis = 0; axis < 3; ++axis)
-                differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
+    for (const Weighting weighting : {Weighting::Area, Weighting::Angle}) {
+        const auto layer = CornerNormals(i_mesh, i_angle, weighting);
+        const auto expected = PlainCornerNormals(i_mesh, i_angle, weighting);
+        EXPECT_EQ(layer->GetSize(), expected.size());
+        for (std::size_t t = 0; t < std::min(layer->GetSize(), expected.size()); ++t) {
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                for (std::size_t axis = 0; axis < 3; ++axis)
+                    differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
+            }
         }
     }
     return differing;
@@ -168,9 +199,9 @@ TEST(MeshNormals, SharedNormalsGiveTheSameBitsAsTrianglesOneByOne)
     }
 }
 
-// The tip of a fan: a cone of the given height over a unit circle of 300 rim points, turned about x, with a
+// The tip of a fan: a cone of the given height over a unit circle of rim points, turned about x, with a
 // triangle without area at the tip. Its triangles' normals all differ.
-vek::FaceVertexMesh Fan(float i_height, float i_tilt)
+vek::FaceVertexMesh Fan(float i_height, float i_tilt, std::uint32_t i_rim_points = 300)
 {
     const auto turned = [&](float i_x, float i_y, float i_z) {
         return vek::Point<float, 3>(i_x, std::cos(i_tilt) * i_y - std::sin(i_tilt) * i_z,
@@ -178,7 +209,7 @@ vek::FaceVertexMesh Fan(float i_height, float i_tilt)
     };
     vek::FaceVertexMesh mesh;
     const std::uint32_t tip = mesh.AddPoint(turned(0.0f, 0.0f, i_height));
-    const std::uint32_t count = 300;
+    const std::uint32_t count = i_rim_points;
     for (std::uint32_t i = 0; i < count; ++i) {
         const float angle = 2.0f * float(M_PI) * float(i) / float(count);
         mesh.AddPoint(turned(std::cos(angle), std::sin(angle), 0.0f));
@@ -213,6 +244,79 @@ TEST(MeshNormals, FanTipsGiveTheSameBitsAsTrianglesOneByOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CornersDifferingFromPlain(Fan(c.height, c.tilt), c.angle), 0u);
+    }
+}
+
+// Meshes as the program meets them: closed shapes with poles, sheets, a fan tip of a few hundred distinct
+// normals, a tangle of shared points.
+TEST(MeshNormals, OrdinaryMeshesGiveTheSameBitsAsTrianglesOneByOne)
+{
+    vek::FaceVertexMesh tangle;
+    std::uint32_t state = 12345;
+    const auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int point = 0; point < 60; ++point)
+        tangle.AddPoint({float(next() % 1000) / 100.0f, float(next() % 1000) / 100.0f, float(next() % 1000) / 100.0f});
+    for (int triangle = 0; triangle < 400; ++triangle)
+        tangle.AddTriangle(next() % 60, next() % 60, next() % 60);
+    const struct
+    {
+        const char* name;
+        std::shared_ptr<vek::FaceVertexMesh> mesh;
+    } meshes[] = {
+        {"icosphere", TestSupport::icosphere(2.0, 3)},
+        {"box", TestSupport::boxMesh({1.0, 2.0, 3.0})},
+        {"implant-like body with a flat and a pointed pole",
+         TestSupport::revolve({{0, 0}, {1.8, 0}, {2.0, 0.2}, {2.0, 8.0}, {1.2, 10.5}, {0, 11.0}}, false, 64)},
+        {"cone of 500 segments", TestSupport::revolve({{0, 0}, {1.0, 0}, {0, 1.5}}, false, 500)},
+        {"grid sheet", TestSupport::gridSheet(12, 9, 0.5)},
+        {"tangle of shared points", std::make_shared<vek::FaceVertexMesh>(tangle)},
+    };
+    for (const auto& mesh : meshes) {
+        for (const float angle : {kThirtyDegrees, 0.0f, 1.2f, 3.2f}) {
+            SCOPED_TRACE(std::string(mesh.name) + " at " + std::to_string(angle));
+            EXPECT_EQ(CornersDifferingFromPlain(*mesh.mesh, angle), 0u);
+        }
+    }
+}
+
+// The angle between two corner normals in degrees; 0 when both are the zero vector, 180 when only one is.
+double DegreesBetween(const vek::Vector<float, 3>& i_a, const vek::Vector<float, 3>& i_b)
+{
+    const bool aZero = vek::GetLength(i_a) == 0.0f;
+    const bool bZero = vek::GetLength(i_b) == 0.0f;
+    if (aZero || bZero)
+        return aZero && bZero ? 0.0 : 180.0;
+    const double cosine = double(vek::Dot(i_a, i_b)) / (double(vek::GetLength(i_a)) * double(vek::GetLength(i_b)));
+    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / M_PI;
+}
+
+// The tip of a fan of thousands of distinct normals, opposite sides 44 degrees apart: compared by direction cells
+// its corners stay within 3 degrees of the plain form's, where the triangles' own normals lie 7 degrees and the
+// average over the whole fan 15 degrees away; the rim's corners, of few neighbours each, keep their exact bits.
+TEST(MeshNormals, TheTipOfAHugeFanStaysCloseToTheNormalsOfTrianglesOneByOne)
+{
+    const vek::FaceVertexMesh fan = Fan(0.4f, 0.3f, 3000);
+    for (const Weighting weighting : {Weighting::Area, Weighting::Angle}) {
+        SCOPED_TRACE(weighting == Weighting::Area ? "area" : "angle");
+        const auto layer = CornerNormals(fan, kThirtyDegrees, weighting);
+        const auto expected = PlainCornerNormals(fan, kThirtyDegrees, weighting);
+        ASSERT_EQ(expected.size(), layer->GetSize());
+        double worstTip = 0.0;
+        std::size_t rimDiffering = 0;
+        for (std::size_t t = 0; t < expected.size(); ++t) {
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                const auto& actual = layer->GetValueAt(t)[corner];
+                if (fan.GetTriangle(t).GetVertexIndex(corner) == 0)
+                    worstTip = std::max(worstTip, DegreesBetween(actual, expected[t][corner]));
+                else
+                    rimDiffering += actual == expected[t][corner] ? 0 : 1;
+            }
+        }
+        EXPECT_LT(worstTip, 3.0);
+        EXPECT_EQ(0u, rimDiffering);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "VekUtility/BufferStream.h"
 #include "VekUtility/ExclusiveFileOutputStream.h"
+#include "VekUtility/FileLock.h"
 #include "VekUtility/NullOutputStream.h"
 #include "VekUtility/Utf8StreamWrappers.h"
 #include "VekUtility/ZlibStreamWrapper.h"
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -131,6 +134,27 @@ TEST(ExclusiveFileOutputStream, DestructionWritesPendingBytes)
     }
     std::ifstream input(dir.file("f"));
     EXPECT_EQ("pending", ReadAll(input));
+}
+
+// A file made locked is written through a duplicate: closing the stream leaves the caller's descriptor, and so
+// its lock, open.
+TEST(ExclusiveFileOutputStream, WritesThroughADuplicateOfAGivenDescriptor)
+{
+    TestSupport::TempDir dir;
+    const vek::FileLock lock = vek::FileLock::CreateExclusive(dir.file("locked").string(), 0600);
+    ASSERT_TRUE(lock.IsHeld());
+    {
+        vek::ExclusiveFileOutputStream stream(lock.GetDescriptor());
+        ASSERT_TRUE(stream.is_open());
+        stream << "content";
+        EXPECT_TRUE(stream.close());
+    }
+    EXPECT_NE(-1, ::fcntl(lock.GetDescriptor(), F_GETFD));
+    std::ifstream input(dir.file("locked"));
+    EXPECT_EQ("content", ReadAll(input));
+
+    vek::ExclusiveFileOutputStream none(-1);
+    EXPECT_TRUE(none.fail());
 }
 
 TEST(Utf8StreamWrappers, PassEveryByteUnchangedWithoutByteOrderMark)

@@ -5,6 +5,17 @@ namespace vek::internal {
 TemporaryFileSink::TemporaryFileSink(const std::string& i_path, const vek::optional<EncryptionKey>& i_key)
     : std::ostream(nullptr), m_file(i_path)
 {
+    Open(i_key);
+}
+
+TemporaryFileSink::TemporaryFileSink(int i_descriptor, const vek::optional<EncryptionKey>& i_key)
+    : std::ostream(nullptr), m_file(i_descriptor)
+{
+    Open(i_key);
+}
+
+void TemporaryFileSink::Open(const vek::optional<EncryptionKey>& i_key)
+{
     if (!m_file.good()) {
         setstate(badbit);
         return;
