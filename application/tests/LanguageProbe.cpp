@@ -1,10 +1,10 @@
 // A program for the tests only: starts the editor as main does, in the language given (the name of a catalogue,
-// empty for the built-in English), on a planning file, and writes what a person would read: the texts of the main
-// window's widgets and actions, of the about box and of the restart question of the language menu, as JSON, and
-// pictures of the window's pages and of both dialogs as PNG files; and the texts of every message dialog that the
-// flavour's modules declared.
+// empty for the built-in English), on a planning file or, without one, on the start page, and writes what a person
+// would read as JSON, with pictures as PNG files: the texts of the main window's widgets and menus; with a planning
+// also those of the progress page while it opens, of the about box and of the restart question of the language
+// menu, and of every message dialog that the flavour's modules declared.
 //
-//   EditorAppLanguageProbe <catalogue or ""> <planning file> <output folder>
+//   EditorAppLanguageProbe <catalogue or ""> <planning file or ""> <output folder>
 //
 // It links no library of the system but the message dialogs' one, which translates nothing when it loads, so that
 // the others load with the flavour after the translation is installed, as in the program. Exit code 0 when
@@ -89,7 +89,8 @@ QString keyOf(const QObject* object, const QObject* root)
 {
     const auto nameOf = [](const QObject* current) {
         const bool named = !current->objectName().isEmpty() && !qobject_cast<const QAction*>(current);
-        return named ? current->objectName() : QLatin1Char('#') + QString::fromLatin1(current->metaObject()->className());
+        return named ? current->objectName()
+                     : QLatin1Char('#') + QString::fromLatin1(current->metaObject()->className());
     };
     QStringList parts;
     for (const QObject* current = object; current && current != root; current = current->parent()) {
@@ -160,8 +161,7 @@ QJsonArray messageTexts()
         addText(texts, message.id, "title", message.title, true);
         addText(texts, message.id, "text", message.text, true);
         for (std::size_t i = 0; i < message.buttons.size(); ++i) {
-            addText(texts, message.id + QStringLiteral("/button[%1]").arg(i), "text", message.buttons[i].text,
-                    true);
+            addText(texts, message.id + QStringLiteral("/button[%1]").arg(i), "text", message.buttons[i].text, true);
         }
     }
     return texts;
@@ -236,6 +236,20 @@ QAction* otherLanguageEntry(QWidget* window)
     return nullptr;
 }
 
+// The texts of the progress page's labels that show.
+QStringList progressTexts(QWidget* window)
+{
+    QStringList texts;
+    auto* page = window->findChild<QWidget*>(QStringLiteral("progress_page_widget"));
+    if (!page || !page->isVisible())
+        return texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
 int probe(const QString& catalogue, const QString& planning, const QString& output)
 {
     const QDeadlineTimer deadline(probe_limit_ms);
@@ -250,16 +264,32 @@ int probe(const QString& catalogue, const QString& planning, const QString& outp
         return 2;
     }
 
+    QStringList arguments = {QStringLiteral("-f"), QStringLiteral("Editor")};
+    if (!planning.isEmpty())
+        arguments << QStringLiteral("-d") << planning;
     auto loader = std::make_unique<Core::FlavourLoader>();
-    loader->loadFlavour({QStringLiteral("-f"), QStringLiteral("Editor"), QStringLiteral("-d"), planning});
-    const auto documentShown = [] {
+    loader->loadFlavour(arguments);
+    // The progress page shows while the planning opens: its texts as they come, and its picture with the first.
+    const QString target =
+        planning.isEmpty() ? QStringLiteral("start_page_widget") : QStringLiteral("document_page_widget");
+    QStringList progress;
+    bool written = true;
+    const auto targetShown = [&] {
         QWidget* window = mainWindow();
         auto* pages = window ? window->findChild<QStackedWidget*>(QStringLiteral("pages_stack")) : nullptr;
-        return pages && window->isVisible() && pages->currentWidget() &&
-               pages->currentWidget()->objectName() == QStringLiteral("document_page_widget");
+        if (!pages || !window->isVisible() || !pages->currentWidget())
+            return false;
+        for (const QString& text : progressTexts(window)) {
+            if (progress.contains(text))
+                continue;
+            if (progress.isEmpty())
+                written = savePicture(window, output + QStringLiteral("/ProgressPage.png")) && written;
+            progress << text;
+        }
+        return pages->currentWidget()->objectName() == target;
     };
-    if (!waitFor(documentShown, deadline)) {
-        say(QStringLiteral("the document page did not show"));
+    if (!waitFor(targetShown, deadline)) {
+        say(QStringLiteral("the page %1 did not show").arg(target));
         return 3;
     }
     QWidget* window = mainWindow();
@@ -273,40 +303,33 @@ int probe(const QString& catalogue, const QString& planning, const QString& outp
     }
     pause(2000);
     texts = textsOf(window);
-
-    bool written = writeFile(output + QStringLiteral("/MainWindow.json"), QJsonDocument(texts).toJson());
+    written = writeFile(output + QStringLiteral("/MainWindow.json"), QJsonDocument(texts).toJson()) && written;
     written = savePicture(window, output + QStringLiteral("/MainWindow.png")) && written;
-    auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("pages_stack"));
-    QWidget* document = pages->currentWidget();
-    for (const char* page : {"start_page_widget", "progress_page_widget"}) {
-        if (auto* shown = pages->findChild<QWidget*>(QString::fromLatin1(page))) {
-            pages->setCurrentWidget(shown);
-            pause(300);
-            written = savePicture(window, output + QStringLiteral("/%1.png").arg(QString::fromLatin1(page))) && written;
-        }
-    }
-    pages->setCurrentWidget(document);
-    pause(300);
 
-    QJsonObject dialogs;
-    dialogs.insert(QStringLiteral("Messages"), messageTexts());
-    const auto lookAt = [&](const QString& name) {
-        return [&, name](QWidget* dialog) {
-            dialogs.insert(name, textsOf(dialog));
-            written = savePicture(dialog, output + QStringLiteral("/%1.png").arg(name)) && written;
+    if (!planning.isEmpty()) {
+        QJsonObject dialogs;
+        dialogs.insert(QStringLiteral("Messages"), messageTexts());
+        const auto lookAt = [&](const QString& name) {
+            return [&, name](QWidget* dialog) {
+                dialogs.insert(name, textsOf(dialog));
+                written = savePicture(dialog, output + QStringLiteral("/%1.png").arg(name)) && written;
+            };
         };
-    };
-    auto* about = window->findChild<QAction*>(QStringLiteral("help_about_action"));
-    if (!about || !withModalDialog(about, lookAt(QStringLiteral("AboutDialog")))) {
-        say(QStringLiteral("the about box did not show"));
-        written = false;
+        auto* about = window->findChild<QAction*>(QStringLiteral("help_about_action"));
+        if (!about || !withModalDialog(about, lookAt(QStringLiteral("AboutDialog")))) {
+            say(QStringLiteral("the about box did not show"));
+            written = false;
+        }
+        QAction* language = otherLanguageEntry(window);
+        if (!language || !withModalDialog(language, lookAt(QStringLiteral("RestartQuestion")))) {
+            say(QStringLiteral("the restart question did not show"));
+            written = false;
+        }
+        written = writeFile(output + QStringLiteral("/Dialogs.json"), QJsonDocument(dialogs).toJson()) && written;
+        written = writeFile(output + QStringLiteral("/Progress.json"),
+                            QJsonDocument(QJsonArray::fromStringList(progress)).toJson()) &&
+                  written;
     }
-    QAction* language = otherLanguageEntry(window);
-    if (!language || !withModalDialog(language, lookAt(QStringLiteral("RestartQuestion")))) {
-        say(QStringLiteral("the restart question did not show"));
-        written = false;
-    }
-    written = writeFile(output + QStringLiteral("/Dialogs.json"), QJsonDocument(dialogs).toJson()) && written;
 
     loader.reset();
     Core::SingleInstanceController::stop();
@@ -323,7 +346,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("2.2.0.115"));
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 4) {
-        say(QStringLiteral("usage: EditorAppLanguageProbe <catalogue or \"\"> <planning file> <output folder>"));
+        say(QStringLiteral(
+            "usage: EditorAppLanguageProbe <catalogue or \"\"> <planning file or \"\"> <output folder>"));
         return 1;
     }
     Logger::start(Core::PathProvider::getDataDirectoryPath(QStringLiteral("Logs")), QStringLiteral("INFO"));

@@ -1,6 +1,8 @@
 // The program after a start in each language of the language menu, next to a start in English: every text of the
-// main window, the about box and the restart question that the language's catalogue translates shows translated,
-// and no English sentence is left beside them. The probe writes the pictures of each run beside its texts.
+// start page, of the main window over a planning, of the progress page while it opens, of the about box, of the
+// restart question and of every declared message dialog that the language's catalogue translates shows
+// translated, and no English wording is left beside them. The probe writes the pictures of each run beside its
+// texts (test-output/EditorAppGL/Language-*).
 #include "testsupport/SmokeRun.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -33,6 +36,8 @@ struct LanguageRun
     TextMap dialogs;
     // The keys of the window's texts that show on the screen.
     QSet<QString> visible;
+    // The texts that the progress page showed while the planning opened.
+    QStringList progress;
 };
 
 void collect(const QJsonArray& texts, const QString& prefix, TextMap& into, QSet<QString>* visible)
@@ -53,14 +58,15 @@ QJsonDocument readJson(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
 }
 
-// Starts the probe in the language on a copy of the small sample, with folders of its own.
-LanguageRun runIn(const QString& catalogue, const QString& name)
+// Starts the probe in the language, on a copy of the small sample or on the start page, with folders of its own.
+LanguageRun runIn(const QString& catalogue, const QString& name, bool withPlanning)
 {
     LanguageRun result;
-    const QString output = QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/Language-") + name;
+    const QString output = QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/Language-") + name +
+                           (withPlanning ? QString() : QStringLiteral("-StartPage"));
     QDir(output).removeRecursively();
     TestSupport::SmokeRun run(language_run_limit_ms);
-    const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    const QString copy = withPlanning ? run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL)) : QString();
     if (!run.start(QStringLiteral(EDITORAPP_LANGUAGE_PROBE), {catalogue, copy, output})) {
         ADD_FAILURE() << "the probe did not start";
         return result;
@@ -72,6 +78,8 @@ LanguageRun runIn(const QString& catalogue, const QString& name)
     const QJsonObject dialogs = readJson(output + QStringLiteral("/Dialogs.json")).object();
     for (auto it = dialogs.begin(); it != dialogs.end(); ++it)
         collect(it.value().toArray(), it.key() + QLatin1Char('/'), result.dialogs, nullptr);
+    for (const QJsonValue& text : readJson(output + QStringLiteral("/Progress.json")).array())
+        result.progress << text.toString();
     return result;
 }
 
@@ -138,11 +146,11 @@ QSet<QString> expectedTranslations(const QString& text, const QHash<QString, QSe
 // after the product's names, the label's numbers and the planning's file name it still holds a word.
 bool isEnglishWording(QString text)
 {
-    static const QStringList names = {
-        QStringLiteral("VANTOREL Editor"), QStringLiteral("myVANTOREL"),     QStringLiteral("VANTOREL Guide"),
-        QStringLiteral("VANTOREL"),        QStringLiteral("Vantorel Software"), QStringLiteral("Example Street"),
-        QStringLiteral("Example City"),    QStringLiteral("GTIN"),           QStringLiteral("LBL-0001 Rev. A"),
-        QStringLiteral("SamplePlanningSmall")};
+    static const QStringList names = {QStringLiteral("VANTOREL Editor"),   QStringLiteral("myVANTOREL"),
+                                      QStringLiteral("VANTOREL Guide"),    QStringLiteral("VANTOREL"),
+                                      QStringLiteral("Vantorel Software"), QStringLiteral("Example Street"),
+                                      QStringLiteral("Example City"),      QStringLiteral("GTIN"),
+                                      QStringLiteral("LBL-0001 Rev. A"),   QStringLiteral("SamplePlanningSmall")};
     for (const QString& name : names)
         text.remove(name);
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
@@ -172,68 +180,119 @@ void compareRuns(const TextMap& english, const TextMap& translated, const QHash<
     }
 }
 
-TEST(LanguageRun, EveryLanguageShowsTheWindowAndItsDialogsInThatLanguage)
+struct Language
 {
-    struct Case
-    {
-        const char* catalogue;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"fr-fr.qm", "French"}, {"de-de.qm", "German"},   {"it-it.qm", "Italian"},
-        {"ja-jp.qm", "Japanese"}, {"es-es.qm", "Spanish"},
-    };
-    const LanguageRun english = runIn(QString(), QStringLiteral("English"));
-    ASSERT_TRUE(english.completed) << english.output.toStdString();
-    // Names that no catalogue translates: the planning's own (its objects and their library data in the side
-    // panel's rows) and the languages' names in the language menu.
+    const char* catalogue;
+    const char* name;
+};
+
+const Language languages[] = {
+    {"fr-fr.qm", "French"},   {"de-de.qm", "German"},  {"it-it.qm", "Italian"},
+    {"ja-jp.qm", "Japanese"}, {"es-es.qm", "Spanish"},
+};
+
+QHash<QString, QSet<QString>> catalogueOf(const Language& language)
+{
+    return translationsOf(
+        QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") +
+        QString::fromLatin1(language.catalogue).replace(QStringLiteral(".qm"), QStringLiteral(".ts")));
+}
+
+// Names that no catalogue translates: the planning's own (its objects and their library data in the side panel's
+// rows) and the languages' names in the language menu.
+QSet<QString> namesOf(const LanguageRun& english)
+{
     QSet<QString> names;
     for (const auto& [key, text] : english.window) {
         if (key.contains(QStringLiteral("scroll_area_contents/")) || key.contains(QStringLiteral("TranslationsMenu")))
             names.insert(text);
     }
-    // A text of each part of the window, which must be among the translated ones: the tool bar, the start page with
-    // the sign-in form, the progress page, the view presets and the side panel.
-    const QStringList parts = {
-        QStringLiteral("/approve_and_upload_button|text"), QStringLiteral("/save_button|toolTip"),
-        QStringLiteral("/account_widget|text"),            QStringLiteral("/start_title_label|text"),
-        QStringLiteral("/content_frame/login_button|text"), QStringLiteral("/progress_cancel_button|text"),
-        QStringLiteral("/implants_button|text"),           QStringLiteral("/implants_group/title_frame/title_button|text"),
-    };
+    return names;
+}
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const LanguageRun run = runIn(QString::fromLatin1(c.catalogue), QString::fromLatin1(c.name));
-        ASSERT_TRUE(run.completed) << run.output.toStdString();
-        const QString ts = QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") +
-                           QString::fromLatin1(c.catalogue).replace(QStringLiteral(".qm"), QStringLiteral(".ts"));
-        const QHash<QString, QSet<QString>> catalogue = translationsOf(ts);
-
-        int checkedInWindow = 0;
-        int checkedInDialogs = 0;
-        QStringList faults;
-        compareRuns(english.window, run.window, catalogue, names, checkedInWindow, faults);
-        compareRuns(english.dialogs, run.dialogs, catalogue, names, checkedInDialogs, faults);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-
-        // Each part of the window was among the texts compared.
-        for (const QString& part : parts) {
-            int found = 0;
-            for (const auto& [key, text] : english.window) {
-                if (key.endsWith(part)) {
-                    ++found;
-                    EXPECT_TRUE(catalogue.contains(text)) << part.toStdString() << ": \"" << text.toStdString() << '"';
-                }
+// The run's window against the English one; each of the parts (ends of keys) must be among the translated texts
+// and on the screen.
+void expectWindowTranslated(const LanguageRun& english, const LanguageRun& run,
+                            const QHash<QString, QSet<QString>>& catalogue, const QStringList& parts)
+{
+    int checked = 0;
+    QStringList faults;
+    compareRuns(english.window, run.window, catalogue, namesOf(english), checked, faults);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    for (const QString& part : parts) {
+        int found = 0;
+        for (const auto& [key, text] : english.window) {
+            if (key.endsWith(part) && english.visible.contains(key)) {
+                ++found;
+                EXPECT_FALSE(expectedTranslations(text, catalogue).isEmpty())
+                    << part.toStdString() << ": \"" << text.toStdString() << '"';
             }
-            EXPECT_GT(found, 0) << "the window shows no " << part.toStdString();
         }
-        EXPECT_GT(checkedInDialogs, 0) << "the about box and the restart question were compared";
-        int visibleTranslated = 0;
-        for (const QString& key : english.visible) {
-            if (catalogue.contains(english.window.at(key)))
-                ++visibleTranslated;
+        EXPECT_GT(found, 0) << "the window shows no " << part.toStdString();
+    }
+}
+
+TEST(LanguageRun, TheStartPageShowsInEveryLanguage)
+{
+    const LanguageRun english = runIn(QString(), QStringLiteral("English"), false);
+    ASSERT_TRUE(english.completed) << english.output.toStdString();
+    // The tool bar, the start page with its sign-in form.
+    const QStringList parts = {
+        QStringLiteral("/account_widget|text"),         QStringLiteral("/help_button|toolTip"),
+        QStringLiteral("/start_title_label|text"),      QStringLiteral("/open_myvantorel_button|text"),
+        QStringLiteral("/open_archive_button|text"),    QStringLiteral("/content_frame/login_button|text"),
+        QStringLiteral("/forgot_password_button|text"),
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        const LanguageRun run =
+            runIn(QString::fromLatin1(language.catalogue), QString::fromLatin1(language.name), false);
+        ASSERT_TRUE(run.completed) << run.output.toStdString();
+        expectWindowTranslated(english, run, catalogueOf(language), parts);
+    }
+}
+
+TEST(LanguageRun, APlanningShowsInEveryLanguageWithItsProgressAndDialogs)
+{
+    const LanguageRun english = runIn(QString(), QStringLiteral("English"), true);
+    ASSERT_TRUE(english.completed) << english.output.toStdString();
+    ASSERT_FALSE(english.progress.isEmpty()) << "the progress page showed while the planning opened";
+    // The tool bar, the view presets, the clipping modes and the side panel.
+    const QStringList parts = {
+        QStringLiteral("/approve_and_upload_button|text"),
+        QStringLiteral("/implants_button|text"),
+        QStringLiteral("/axial_clipping_mode_button|toolTip"),
+        QStringLiteral("/implants_group/title_frame/title_button|text"),
+        QStringLiteral("/SidePanelImplantWidget[0]/change_button|text"),
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        const LanguageRun run =
+            runIn(QString::fromLatin1(language.catalogue), QString::fromLatin1(language.name), true);
+        ASSERT_TRUE(run.completed) << run.output.toStdString();
+        const QHash<QString, QSet<QString>> catalogue = catalogueOf(language);
+        expectWindowTranslated(english, run, catalogue, parts);
+
+        // The about box, the restart question and the declared message dialogs.
+        int checked = 0;
+        QStringList faults;
+        compareRuns(english.dialogs, run.dialogs, catalogue, {}, checked, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        for (const char* dialog : {"AboutDialog/", "RestartQuestion/", "Messages/OM-1"}) {
+            EXPECT_TRUE(std::any_of(english.dialogs.begin(), english.dialogs.end(), [dialog](const auto& entry) {
+                return entry.first.startsWith(QString::fromLatin1(dialog));
+            })) << dialog;
         }
-        EXPECT_GT(visibleTranslated, 0) << "the document page shows translated texts";
+
+        // The progress page's texts come and go with the steps: each one shown is a translation, none English.
+        QSet<QString> translations;
+        for (const QSet<QString>& some : catalogue)
+            translations.unite(some);
+        for (const QString& text : english.progress)
+            EXPECT_TRUE(catalogue.contains(text)) << "not marked for translation: " << text.toStdString();
+        ASSERT_FALSE(run.progress.isEmpty()) << "the progress page showed while the planning opened";
+        for (const QString& text : run.progress)
+            EXPECT_TRUE(translations.contains(text) || !isEnglishWording(text)) << text.toStdString();
     }
 }
 
