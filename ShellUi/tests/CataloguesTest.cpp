@@ -17,9 +17,8 @@
 namespace {
 
 // The catalogues of the language menu's languages other than the built-in English.
-const QStringList catalogue_names = {QStringLiteral("de-de.ts"), QStringLiteral("es-es.ts"),
-                                     QStringLiteral("fr-fr.ts"), QStringLiteral("it-it.ts"),
-                                     QStringLiteral("ja-jp.ts")};
+const QStringList catalogue_names = {QStringLiteral("de-de.ts"), QStringLiteral("es-es.ts"), QStringLiteral("fr-fr.ts"),
+                                     QStringLiteral("it-it.ts"), QStringLiteral("ja-jp.ts")};
 
 struct CatalogueEntry
 {
@@ -93,7 +92,10 @@ public:
     static void TearDownTestSuite() { s_folder.reset(); }
 
 protected:
-    static QString refreshed(const QString& name) { return QString::fromStdString(s_folder->path().string()) + '/' + name; }
+    static QString refreshed(const QString& name)
+    {
+        return QString::fromStdString(s_folder->path().string()) + '/' + name;
+    }
 
     static std::unique_ptr<TestSupport::TempDir> s_folder;
     static QString s_refreshError;
@@ -104,8 +106,8 @@ QString Catalogues::s_refreshError;
 
 TEST_F(Catalogues, TheLanguageMenuHasOneCatalogueForEachLanguage)
 {
-    const QStringList found =
-        QDir(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR)).entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
+    const QStringList found = QDir(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR))
+                                  .entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
     EXPECT_EQ(found, catalogue_names);
 }
 
@@ -122,8 +124,8 @@ TEST_F(Catalogues, EveryMarkedTextHasAFinishedTranslationInEveryCatalogue)
                 missing << catalogueEntryName(entry);
         }
         EXPECT_TRUE(missing.isEmpty()) << missing.size() << " text(s) without a translation (./dev translations "
-                                       << "brings them in; translate them in ShellUi/translations/" << name.toStdString()
-                                       << "):\n"
+                                       << "brings them in; translate them in ShellUi/translations/"
+                                       << name.toStdString() << "):\n"
                                        << missing.join('\n').toStdString();
     }
 }
@@ -154,15 +156,15 @@ TEST_F(Catalogues, TranslationsKeepThePlaceholdersAndTheMarkupOfTheirSource)
     for (const QString& name : catalogue_names) {
         SCOPED_TRACE(name.toStdString());
         QStringList faults;
-        for (const CatalogueEntry& entry :
-             readCatalogue(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + name)) {
+        for (const CatalogueEntry& entry : readCatalogue(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + name)) {
             if (entry.missing)
                 continue;
             if (placeholdersOf(entry.translation) != placeholdersOf(entry.source))
                 faults << catalogueEntryName(entry) + QStringLiteral(" has the placeholders ") +
                               placeholdersOf(entry.translation).join(' ');
             if (tagsOf(entry.translation) != tagsOf(entry.source))
-                faults << catalogueEntryName(entry) + QStringLiteral(" has the markup ") + tagsOf(entry.translation).join(' ');
+                faults << catalogueEntryName(entry) + QStringLiteral(" has the markup ") +
+                              tagsOf(entry.translation).join(' ');
             // "&&" shows one ampersand; a single one would turn into a keyboard mnemonic.
             if (entry.translation.count(QStringLiteral("&&")) != entry.source.count(QStringLiteral("&&")))
                 faults << catalogueEntryName(entry) + QStringLiteral(" changes its ampersands");

@@ -56,8 +56,7 @@ TEST(LanguageMenuGL, TheJapaneseEntryIsDrawnWithGlyphsNotTheBoxesOfMissingOnes)
 {
     ShellUiTest::ShellHarness shell;
     ASSERT_TRUE(shell.load({"-f", "Editor"}));
-    auto* language =
-        qobject_cast<ShellUi::TranslationsMenu*>(shell.window().getAccountWidget()->actions().value(0));
+    auto* language = qobject_cast<ShellUi::TranslationsMenu*>(shell.window().getAccountWidget()->actions().value(0));
     ASSERT_NE(language, nullptr);
     QMenu* menu = language->menu();
     QAction* japanese = menuEntry(menu, japanese_entry);
