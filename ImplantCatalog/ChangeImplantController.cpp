@@ -50,12 +50,12 @@ const QString ux_feature_change_guide_type = QStringLiteral("Accept change guide
 const double restorative_space_height = 20.0;
 const int restorative_space_segments = 36;
 
-UiCommons::MessageDialogTemplate informationTemplate(const char* id, const char* text)
+UiCommons::MessageDialogTemplate informationTemplate(const char* id, const QString& text)
 {
     UiCommons::MessageDialogTemplate dialogTemplate;
     dialogTemplate.id = QString::fromLatin1(id);
     dialogTemplate.icon = QMessageBox::Information;
-    dialogTemplate.text = QObject::tr(text).arg(support_url_placeholder);
+    dialogTemplate.text = text.arg(support_url_placeholder);
     dialogTemplate.buttons[0] = {QObject::tr("Ok"), QMessageBox::AcceptRole, true, true, {}};
     dialogTemplate.afterExec = UsageTrace::uxLogMessageCallback;
     return dialogTemplate;
@@ -81,29 +81,30 @@ UiCommons::MessageDialogTemplate safeCompatibilityTemplate()
 
 // Declared in this order on the module's initializer.
 const UiCommons::MessageDialogTemplate implants_library_data_download_error_dialog_template =
-    declare(informationTemplate("IM-5", "VANTOREL Editor cannot connect to the Implants library.<br><br>Please check "
-                                        "your internet connection or <a "
-                                        "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>."));
-const UiCommons::MessageDialogTemplate unknown_manufacturer_error_dialog_template =
-    declare(informationTemplate("IM-2", "The implant manufacturer no longer exists in the Implants library.<br><br>"
-                                        "Please <a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to change "
-                                        "the implant."));
-const UiCommons::MessageDialogTemplate unknown_product_line_error_dialog_template =
-    declare(informationTemplate("IM-3", "The implant product line no longer exists in the Implants library.<br><br>"
-                                        "Please <a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to change "
-                                        "the implant."));
-const UiCommons::MessageDialogTemplate no_mesh_implant_error_dialog_template =
-    declare(informationTemplate("IM-4", "This Implant cannot be used because there is no realistic representation in "
-                                        "the Implants library.<br><br>Please <a "
-                                        "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to use the implant."));
-const UiCommons::MessageDialogTemplate mesh_download_error_dialog_template =
-    declare(informationTemplate("IM-1", "VANTOREL Editor cannot change the implant.<br><br>Please check your "
-                                        "internet connection or <a "
-                                        "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>."));
-const UiCommons::MessageDialogTemplate invalid_mesh_error_dialog_template =
-    declare(informationTemplate("IM-6", "VANTOREL Editor cannot change the implant. The implant file contains "
-                                        "invalid data.<br><br>Please <a "
-                                        "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>."));
+    declare(informationTemplate(
+        "IM-5", QObject::tr("VANTOREL Editor cannot connect to the Implants library.<br><br>Please check "
+                            "your internet connection or <a "
+                            "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>.")));
+const UiCommons::MessageDialogTemplate unknown_manufacturer_error_dialog_template = declare(
+    informationTemplate("IM-2", QObject::tr("The implant manufacturer no longer exists in the Implants library.<br><br>"
+                                            "Please <a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to change "
+                                            "the implant.")));
+const UiCommons::MessageDialogTemplate unknown_product_line_error_dialog_template = declare(
+    informationTemplate("IM-3", QObject::tr("The implant product line no longer exists in the Implants library.<br><br>"
+                                            "Please <a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to change "
+                                            "the implant.")));
+const UiCommons::MessageDialogTemplate no_mesh_implant_error_dialog_template = declare(informationTemplate(
+    "IM-4", QObject::tr("This Implant cannot be used because there is no realistic representation in "
+                        "the Implants library.<br><br>Please <a "
+                        "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a> to use the implant.")));
+const UiCommons::MessageDialogTemplate mesh_download_error_dialog_template = declare(
+    informationTemplate("IM-1", QObject::tr("VANTOREL Editor cannot change the implant.<br><br>Please check your "
+                                            "internet connection or <a "
+                                            "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>.")));
+const UiCommons::MessageDialogTemplate invalid_mesh_error_dialog_template = declare(
+    informationTemplate("IM-6", QObject::tr("VANTOREL Editor cannot change the implant. The implant file contains "
+                                            "invalid data.<br><br>Please <a "
+                                            "href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>.")));
 const UiCommons::MessageDialogTemplate safe_compatibility_check_dialog_template = declare(safeCompatibilityTemplate());
 
 QString toText(const vantorel::Uuid& id)

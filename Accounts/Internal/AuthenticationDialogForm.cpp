@@ -102,11 +102,12 @@ void Ui_AuthenticationDialog::setupUi(QDialog* authenticationDialog)
 
 void Ui_AuthenticationDialog::retranslateUi(QDialog* authenticationDialog)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("AuthenticationDialog", text); };
-    authenticationDialog->setWindowTitle(tr("Authentication Required"));
-    information_label->setText(tr("The server %1 requires a username and password."));
-    username_label->setText(tr("Username:"));
-    password_label->setText(tr("Password:"));
-    cancel_button->setText(tr("Cancel"));
-    login_button->setText(tr("Log in"));
+    authenticationDialog->setWindowTitle(
+        QCoreApplication::translate("AuthenticationDialog", "Authentication Required"));
+    information_label->setText(
+        QCoreApplication::translate("AuthenticationDialog", "The server %1 requires a username and password."));
+    username_label->setText(QCoreApplication::translate("AuthenticationDialog", "Username:"));
+    password_label->setText(QCoreApplication::translate("AuthenticationDialog", "Password:"));
+    cancel_button->setText(QCoreApplication::translate("AuthenticationDialog", "Cancel"));
+    login_button->setText(QCoreApplication::translate("AuthenticationDialog", "Log in"));
 }

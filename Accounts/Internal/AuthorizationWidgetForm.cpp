@@ -150,12 +150,12 @@ void Ui_AuthorizationWidget::setupUi(QWidget* authorizationWidget)
 
 void Ui_AuthorizationWidget::retranslateUi(QWidget*)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("AuthorizationWidget", text); };
-    information_label->setText(tr("Please log in with your myVANTOREL account"));
-    username_label->setText(tr("Username"));
-    password_label->setText(tr("Password"));
-    forgot_password_button->setText(tr("Forgot your password?"));
-    login_button->setText(tr("Log in"));
-    cancel_button->setText(tr("Cancel"));
-    authorizing_label->setText(tr("Authorizing..."));
+    information_label->setText(
+        QCoreApplication::translate("AuthorizationWidget", "Please log in with your myVANTOREL account"));
+    username_label->setText(QCoreApplication::translate("AuthorizationWidget", "Username"));
+    password_label->setText(QCoreApplication::translate("AuthorizationWidget", "Password"));
+    forgot_password_button->setText(QCoreApplication::translate("AuthorizationWidget", "Forgot your password?"));
+    login_button->setText(QCoreApplication::translate("AuthorizationWidget", "Log in"));
+    cancel_button->setText(QCoreApplication::translate("AuthorizationWidget", "Cancel"));
+    authorizing_label->setText(QCoreApplication::translate("AuthorizationWidget", "Authorizing..."));
 }

@@ -5,7 +5,8 @@
 namespace ShellUi::Internal {
 
 // The product's own texts that the about box and the order-approved dialog show, in one place so that they are
-// translated and changed together (context "ProductInformation").
+// changed together. The sentences are translated in the context "ProductInformation"; names, numbers, the address
+// and the date are not.
 struct ProductInformation
 {
     static QString productName();

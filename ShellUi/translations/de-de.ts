@@ -2,6 +2,540 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Caution: US Federal law restricts this device to sale by or on the order of a physician or clinician.</source>
+        <translation>Achtung: Nach US-Bundesrecht darf dieses Produkt nur an Ärzte oder Kliniker oder auf deren Anordnung verkauft werden.</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Date of
+manufacture</source>
+        <translation>Herstell-
+datum</translation>
+    </message>
+    <message>
+        <source>Consult
+instruction
+for use</source>
+        <translation>Gebrauchs-
+anweisung
+beachten</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>Authentication Required</source>
+        <translation>Authentifizierung erforderlich</translation>
+    </message>
+    <message>
+        <source>The server %1 requires a username and password.</source>
+        <translation>Der Server %1 erfordert einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationWidget</name>
+    <message>
+        <source>Please log in with your myVANTOREL account</source>
+        <translation>Bitte melden Sie sich mit Ihrem myVANTOREL-Konto an</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Authorizing...</source>
+        <translation>Anmeldung läuft...</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeImplantDialog</name>
+    <message>
+        <source>Change Implant</source>
+        <translation>Implantat wechseln</translation>
+    </message>
+    <message>
+        <source>Product line:</source>
+        <translation>Produktlinie:</translation>
+    </message>
+    <message>
+        <source>Implant model</source>
+        <translation>Implantatmodell</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>When you replace an implant, the VANTOREL Guide design will be deleted because it will no longer fit your planning.</source>
+        <translation>Wenn Sie ein Implantat ersetzen, wird das Design des VANTOREL Guide gelöscht, da es nicht mehr zu Ihrer Planung passt.</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>Implantat wechseln</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantCatalog::ChangeImplantController</name>
+    <message>
+        <source>Loading implants...</source>
+        <translation>Implantate werden geladen...</translation>
+    </message>
+    <message>
+        <source>Loading implant model...</source>
+        <translation>Implantatmodell wird geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantTile</name>
+    <message>
+        <source>no preview</source>
+        <translation>keine Vorschau</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Approve and upload changes in planning to myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;Änderungen an der Planung freigeben und auf myVANTOREL hochladen&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Approve &amp;&amp; Upload</source>
+        <translation>Freigeben &amp;&amp; Hochladen</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Revert ALL local changes in planning and open version from myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;ALLE lokalen Änderungen an der Planung verwerfen und die Version von myVANTOREL öffnen&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Revert Changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Save locally for later review</source>
+        <translation>Lokal speichern, um die Prüfung später fortzusetzen</translation>
+    </message>
+    <message>
+        <source>Save Locally</source>
+        <translation>Lokal speichern</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Change view layout</source>
+        <translation>Ansichtslayout ändern</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Select tool</source>
+        <translation>Auswahlwerkzeug</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Zoom tool</source>
+        <translation>Zoomwerkzeug</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoomen</translation>
+    </message>
+    <message>
+        <source>Pan tool</source>
+        <translation>Verschiebewerkzeug</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Rotate tool</source>
+        <translation>Drehwerkzeug</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Measure distance</source>
+        <translation>Abstand messen</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Messen</translation>
+    </message>
+    <message>
+        <source>User account</source>
+        <translation>Benutzerkonto</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Show help information</source>
+        <translation>Hilfe anzeigen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Welcome to VANTOREL Editor!</source>
+        <translation>Willkommen bei VANTOREL Editor!</translation>
+    </message>
+    <message>
+        <source>This is a desktop application to review, edit and approve a planning proposal prepared by our VANTOREL technicians.</source>
+        <translation>Mit dieser Desktop-Anwendung prüfen, bearbeiten und genehmigen Sie einen Planungsvorschlag, den unsere VANTOREL-Techniker erstellt haben.</translation>
+    </message>
+    <message>
+        <source>Go to the %1 website, choose the planning proposal you would like to review and it will be opened automatically in VANTOREL Editor.</source>
+        <translation>Rufen Sie die Website %1 auf und wählen Sie den Planungsvorschlag, den Sie prüfen möchten. Er wird automatisch in VANTOREL Editor geöffnet.</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 öffnen</translation>
+    </message>
+    <message>
+        <source>Browse your computer to open a previously archived planning.</source>
+        <translation>Öffnen Sie eine zuvor archivierte Planung von Ihrem Computer.</translation>
+    </message>
+    <message>
+        <source>Open archived planning</source>
+        <translation>Archivierte Planung öffnen</translation>
+    </message>
+    <message>
+        <source>Continue planning review for order &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt;</source>
+        <translation>Prüfung der Planung für Auftrag &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt; fortsetzen</translation>
+    </message>
+    <message>
+        <source>Open recent planning</source>
+        <translation>Letzte Planung öffnen</translation>
+    </message>
+    <message>
+        <source>* Planning saved with your local changes.</source>
+        <translation>* Planung mit Ihren lokalen Änderungen gespeichert.</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>Planung wird geöffnet...</translation>
+    </message>
+    <message>
+        <source>Loading objects...</source>
+        <translation>Objekte werden geladen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Implants</source>
+        <translation>Zur Ansichtsvorgabe „Implantate“ wechseln</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>Implantate</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Esthetics</source>
+        <translation>Zur Ansichtsvorgabe „Ästhetik“ wechseln</translation>
+    </message>
+    <message>
+        <source>Esthetics</source>
+        <translation>Ästhetik</translation>
+    </message>
+    <message>
+        <source>Switch to view preset VANTOREL Guide</source>
+        <translation>Zur Ansichtsvorgabe „VANTOREL Guide“ wechseln</translation>
+    </message>
+    <message>
+        <source>VANTOREL Guide</source>
+        <translation>VANTOREL Guide</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by axial slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Zur an der axialen Schicht geschnittenen 3D-Ansicht wechseln&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Axial</source>
+        <translation>Axial</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by cross-sectional slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Zur am Querschnitt geschnittenen 3D-Ansicht wechseln&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Cross-sectional</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Brightness Tool</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast Tool</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Instructions for Use</source>
+        <translation>Gebrauchsanweisung</translation>
+    </message>
+    <message>
+        <source>Contact Technical Support</source>
+        <translation>Technischen Support kontaktieren</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>3D + Cross-sectional</source>
+        <translation>3D + Querschnitt</translation>
+    </message>
+    <message>
+        <source>3D + Axial</source>
+        <translation>3D + Axial</translation>
+    </message>
+    <message>
+        <source>Axial + Cross-sectional</source>
+        <translation>Axial + Querschnitt</translation>
+    </message>
+    <message>
+        <source>3D model</source>
+        <translation>3D-Modell</translation>
+    </message>
+    <message>
+        <source>Panoramic</source>
+        <translation>Panorama</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement2dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>Messung „%1“ hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement3dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>Messung „%1“ hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>Network::ChunkedUploadRequestHandler</name>
+    <message>
+        <source>No device to upload</source>
+        <translation>Keine Datenquelle zum Hochladen</translation>
+    </message>
+</context>
+<context>
+    <name>Network::FileRequestHandler</name>
+    <message>
+        <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
+        <translation>Lokale Datei „%2“: Vorgang „%1“ nicht möglich: %3</translation>
+    </message>
+</context>
+<context>
+    <name>Network::RequestHandler</name>
+    <message>
+        <source>A request of this handler is already running</source>
+        <translation>Für diesen Handler läuft bereits eine Anfrage</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Vorgang abgebrochen</translation>
+    </message>
+    <message>
+        <source>Only https may be used for host &quot;%1&quot;</source>
+        <translation>Für den Host „%1“ ist nur https zulässig</translation>
+    </message>
+    <message>
+        <source>Unknown request method</source>
+        <translation>Unbekannte Anfragemethode</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s content type &quot;%1&quot; is not &quot;%2&quot;</source>
+        <translation>Der Inhaltstyp „%1“ der Antwort ist nicht „%2“</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, and this request follows no redirects</source>
+        <translation>Die Antwort leitet nach „%1“ um, diese Anfrage folgt jedoch keinen Umleitungen</translation>
+    </message>
+    <message>
+        <source>The reply redirects to an invalid address</source>
+        <translation>Die Antwort leitet an eine ungültige Adresse um</translation>
+    </message>
+    <message>
+        <source>Too many redirects</source>
+        <translation>Zu viele Umleitungen</translation>
+    </message>
+    <message>
+        <source>The redirect to host &quot;%1&quot; over &quot;%2&quot; is not allowed</source>
+        <translation>Die Umleitung zum Host „%1“ über „%2“ ist nicht zulässig</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, where the request&apos;s body cannot be sent again</source>
+        <translation>Die Antwort leitet nach „%1“ um, wohin der Inhalt der Anfrage nicht erneut gesendet werden kann</translation>
+    </message>
+    <message>
+        <source>Cannot take the reply</source>
+        <translation>Die Antwort kann nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>The reply is a redirect (HTTP %1) that was not followed</source>
+        <translation>Die Antwort ist eine Umleitung (HTTP %1), der nicht gefolgt wurde</translation>
+    </message>
+    <message>
+        <source>The transfer timed out: no data for %1 s</source>
+        <translation>Zeitüberschreitung bei der Übertragung: %1 s lang keine Daten</translation>
+    </message>
+    <message>
+        <source>Cannot end the request</source>
+        <translation>Die Anfrage kann nicht beendet werden</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationWidget</name>
+    <message>
+        <source>Backgound operation...</source>
+        <translation>Hintergrundvorgang...</translation>
+    </message>
+</context>
+<context>
+    <name>OrderApprovedDialog</name>
+    <message>
+        <source>The planning has been successfully approved.</source>
+        <translation>Die Planung wurde erfolgreich freigegeben.</translation>
+    </message>
+    <message>
+        <source>  Go to myVANTOREL  </source>
+        <translation>  Zu myVANTOREL  </translation>
+    </message>
+    <message>
+        <source>You will receive an e-mail about the status of your order.</source>
+        <translation>Sie erhalten eine E-Mail zum Status Ihres Auftrags.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Ordering::OrdersManager</name>
+    <message>
+        <source>Retrieving information about the planning...</source>
+        <translation>Informationen zur Planung werden abgerufen...</translation>
+    </message>
+    <message>
+        <source>Downloading the planning...</source>
+        <translation>Planung wird heruntergeladen...</translation>
+    </message>
+    <message>
+        <source>Uploading the planning...</source>
+        <translation>Planung wird hochgeladen...</translation>
+    </message>
+    <message>
+        <source>Approving the planning...</source>
+        <translation>Planung wird freigegeben...</translation>
+    </message>
+    <message>
+        <source>Synchronizing data with the server...</source>
+        <translation>Daten werden mit dem Server synchronisiert...</translation>
+    </message>
+</context>
+<context>
+    <name>ProductInformation</name>
+    <message>
+        <source>The instructions for use are available in electronic form at &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt;.</source>
+        <translation>Die Gebrauchsanweisung ist in elektronischer Form unter &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt; verfügbar.</translation>
+    </message>
+    <message>
+        <source>Copyright Vantorel Software. All rights reserved.</source>
+        <translation>Copyright Vantorel Software. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>A guided treatment needs the surgical instruments that match the planned implants and the guide: drills, drill stops and the implant drivers of each implant system.</source>
+        <translation>Eine geführte Behandlung erfordert die chirurgischen Instrumente, die zu den geplanten Implantaten und zum Guide passen: Bohrer, Bohrstopps und die Eindrehinstrumente des jeweiligen Implantatsystems.</translation>
+    </message>
+    <message>
+        <source>Please go to myVANTOREL to choose the instruments for this case.</source>
+        <translation>Bitte wählen Sie auf myVANTOREL die Instrumente für diesen Fall aus.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Restart Now</source>
@@ -11,12 +545,538 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Please enter your username and password.</source>
+        <translation>Bitte geben Sie Ihren Benutzernamen und Ihr Passwort ein.</translation>
+    </message>
+    <message>
+        <source>There is no connection to the server. Please check your internet connection and try again.</source>
+        <translation>Es besteht keine Verbindung zum Server. Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Authorization rejected by the server. Please try again later.</source>
+        <translation>Die Anmeldung wurde vom Server abgelehnt. Bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The username or password is incorrect. Please try again.</source>
+        <translation>Benutzername oder Passwort ist falsch. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>change &quot;%1&quot;</source>
+        <translation>„%1“ ändern</translation>
+    </message>
+    <message>
+        <source>delete item</source>
+        <translation>Element löschen</translation>
+    </message>
+    <message>
+        <source>delete measurement &quot;%1&quot;</source>
+        <translation>Messung „%1“ löschen</translation>
+    </message>
+    <message>
+        <source>delete implant &quot;%1&quot;</source>
+        <translation>Implantat „%1“ löschen</translation>
+    </message>
+    <message>
+        <source>delete &quot;%1&quot;</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>delete VANTOREL Guide &quot;%1&quot;</source>
+        <translation>VANTOREL Guide „%1“ löschen</translation>
+    </message>
+    <message>
+        <source>add item</source>
+        <translation>Element hinzufügen</translation>
+    </message>
+    <message>
+        <source>add &quot;%1&quot;</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>move measurement point of &quot;%1&quot;</source>
+        <translation>Messpunkt von „%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>set opacity for &quot;%1&quot;</source>
+        <translation>Deckkraft von „%1“ einstellen</translation>
+    </message>
+    <message>
+        <source>When adjusting the implants, the VANTOREL Guide design will be deleted because it will no longer fit your planning.&lt;br&gt;&lt;br&gt;Are you sure you want to continue?</source>
+        <translation>Wenn Sie die Implantate anpassen, wird das Design des VANTOREL Guide gelöscht, da es nicht mehr zu Ihrer Planung passt.&lt;br&gt;&lt;br&gt;Möchten Sie wirklich fortfahren?</translation>
+    </message>
+    <message>
+        <source>Continue editing</source>
+        <translation>Weiter bearbeiten</translation>
+    </message>
+    <message>
+        <source>transform &quot;%1&quot;</source>
+        <translation>„%1“ transformieren</translation>
+    </message>
+    <message>
+        <source>show &quot;%1&quot;</source>
+        <translation>„%1“ einblenden</translation>
+    </message>
+    <message>
+        <source>hide &quot;%1&quot;</source>
+        <translation>„%1“ ausblenden</translation>
+    </message>
+    <message>
+        <source>add objects</source>
+        <translation>Objekte hinzufügen</translation>
+    </message>
+    <message>
+        <source>show objects</source>
+        <translation>Objekte einblenden</translation>
+    </message>
+    <message>
+        <source>hide objects</source>
+        <translation>Objekte ausblenden</translation>
+    </message>
+    <message>
+        <source>Collisions</source>
+        <translation>Kollisionen</translation>
+    </message>
+    <message>
+        <source>no collisions are present</source>
+        <translation>keine Kollisionen vorhanden</translation>
+    </message>
+    <message>
+        <source>Show or hide collisions</source>
+        <translation>Kollisionen ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Collision</source>
+        <translation>Kollision</translation>
+    </message>
+    <message>
+        <source>%1 is too close to nerve</source>
+        <translation>%1 ist zu nah am Nerv</translation>
+    </message>
+    <message>
+        <source>%1 is too close to %2</source>
+        <translation>%1 ist zu nah an %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Implant %2</source>
+        <translation>&lt;b&gt;Restaurationsräume&lt;/b&gt; kollidieren: Implantat %1 und Implantat %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;Restaurationsräume&lt;/b&gt; kollidieren: Implantat %1 und Fixierschraube %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Implant %2</source>
+        <translation>&lt;b&gt;Restaurationsräume&lt;/b&gt; kollidieren: Fixierschraube %1 und Implantat %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;Restaurationsräume&lt;/b&gt; kollidieren: Fixierschraube %1 und Fixierschraube %2</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Selected implant is intended to use with VANTOREL Pilot Guide. Notice that the VANTOREL Guide price may change.&lt;br&gt;&lt;br&gt;Do you want to change to a VANTOREL Pilot Guide?</source>
+        <translation>Das ausgewählte Implantat ist für die Verwendung mit dem VANTOREL Pilot Guide vorgesehen. Bitte beachten Sie, dass sich der Preis des VANTOREL Guide ändern kann.&lt;br&gt;&lt;br&gt;Möchten Sie zu einem VANTOREL Pilot Guide wechseln?</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>Implantat wechseln</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot connect to the Implants library.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann keine Verbindung zur Implantatbibliothek herstellen.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie Ihre Internetverbindung oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The implant manufacturer no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>Der Implantathersteller ist in der Implantatbibliothek nicht mehr vorhanden.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;, um das Implantat zu wechseln.</translation>
+    </message>
+    <message>
+        <source>The implant product line no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>Die Produktlinie des Implantats ist in der Implantatbibliothek nicht mehr vorhanden.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;, um das Implantat zu wechseln.</translation>
+    </message>
+    <message>
+        <source>This Implant cannot be used because there is no realistic representation in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to use the implant.</source>
+        <translation>Dieses Implantat kann nicht verwendet werden, da es in der Implantatbibliothek keine realistische Darstellung dafür gibt.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;, um das Implantat zu verwenden.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann das Implantat nicht wechseln.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie Ihre Internetverbindung oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant. The implant file contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann das Implantat nicht wechseln. Die Implantatdatei enthält ungültige Daten.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Updating the Implants library...</source>
+        <translation>Implantatbibliothek wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>The Implants library updating failed!</source>
+        <translation>Die Aktualisierung der Implantatbibliothek ist fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>rotate &quot;%1&quot;</source>
+        <translation>„%1“ drehen</translation>
+    </message>
+    <message>
+        <source>translate &quot;%1&quot;</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>Reading the planning...</source>
+        <translation>Planung wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht öffnen. Der Server hat die Anfrage abgelehnt.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. An&amp;nbsp;internal&amp;nbsp;error&amp;nbsp;occurred.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht öffnen. Ein&amp;nbsp;interner&amp;nbsp;Fehler&amp;nbsp;ist&amp;nbsp;aufgetreten.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains images with variable slice distance.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht öffnen. Die Planung enthält Bilder mit variablem Schichtabstand.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht öffnen. Die Planung enthält ungültige Daten.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The connection to the server was interrupted.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen. Die Verbindung zum Server wurde unterbrochen.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut, oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen. Der Server hat die Anfrage abgelehnt.&lt;br&gt;&lt;br&gt;Bitte versuchen Sie es später erneut oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning.&lt;br&gt;&lt;br&gt;Please check available space on your hard drive or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie den freien Speicherplatz auf Ihrer Festplatte oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. An internal error occurred.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen. Ein interner Fehler ist aufgetreten.&lt;br&gt;&lt;br&gt;Bitte versuchen Sie es später erneut oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has modifications on your computer.&lt;br&gt;&lt;br&gt;Do you want to cancel ALL your changes and open the planning proposal from our VANTOREL technician?</source>
+        <translation>Die Planung wurde auf Ihrem Computer geändert.&lt;br&gt;&lt;br&gt;Möchten Sie ALLE Ihre Änderungen verwerfen und den Planungsvorschlag unseres VANTOREL-Technikers öffnen?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save changes to the planning locally on your computer.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Änderungen an der Planung nicht lokal auf Ihrem Computer speichern.&lt;br&gt;&lt;br&gt;Bitte versuchen Sie es erneut oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has been modified.&lt;br&gt;&lt;br&gt;Do you want to save your changes locally on your computer?</source>
+        <translation>Die Planung wurde geändert.&lt;br&gt;&lt;br&gt;Möchten Sie Ihre Änderungen lokal auf Ihrem Computer speichern?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server is unavailable.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht freigeben und hochladen. Der Server ist nicht erreichbar.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut, oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht freigeben und hochladen. Der Server hat die Anfrage abgelehnt.&lt;br&gt;&lt;br&gt;Bitte versuchen Sie es später erneut oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. An internal error occurred in the application.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht freigeben und hochladen. In der Anwendung ist ein interner Fehler aufgetreten.&lt;br&gt;&lt;br&gt;Bitte versuchen Sie es erneut oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has already been approved.&lt;br&gt;&lt;br&gt;Please go to &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; and check the status of your order.</source>
+        <translation>Die Planung wurde bereits freigegeben.&lt;br&gt;&lt;br&gt;Bitte prüfen Sie auf &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; den Status Ihres Auftrags.</translation>
+    </message>
+    <message>
+        <source>You are going to approve the current planning.&lt;br&gt;&lt;br&gt;This action will send it to Guide Production and cannot be cancelled when approval process is finished.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
+        <translation>Sie sind dabei, die aktuelle Planung freizugeben.&lt;br&gt;&lt;br&gt;Damit wird sie an die Guide-Produktion gesendet; nach Abschluss der Freigabe lässt sich dies nicht mehr rückgängig machen.&lt;br&gt;&lt;br&gt;Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Approve</source>
+        <translation>Freigeben</translation>
+    </message>
+    <message>
+        <source>The approval is in progress.&lt;br&gt;If you close the application the upload will be canceled and the order will not be approved.&lt;br&gt;&lt;br&gt;Do you want to close the application?</source>
+        <translation>Die Freigabe läuft.&lt;br&gt;Wenn Sie die Anwendung schließen, wird das Hochladen abgebrochen und der Auftrag nicht freigegeben.&lt;br&gt;&lt;br&gt;Möchten Sie die Anwendung schließen?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>Planung wird geöffnet...</translation>
+    </message>
+    <message>
+        <source>Saving the planning...</source>
+        <translation>Planung wird gespeichert...</translation>
+    </message>
+    <message>
+        <source>The upload is in progress. The planning will be approved when upload is finished.</source>
+        <translation>Das Hochladen läuft. Die Planung wird freigegeben, sobald es abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>The planning contains invalid panoramic curve. Panoramic and Cross-sectional views will be disabled.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>Die Planung enthält eine ungültige Panoramakurve. Die Panorama- und die Querschnittsansicht werden deaktiviert.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Open Archived Planning</source>
+        <translation>Archivierte Planung öffnen</translation>
+    </message>
+    <message>
+        <source>VANTOREL files (*.%1)</source>
+        <translation>VANTOREL-Dateien (*.%1)</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>Implantate</translation>
+    </message>
+    <message>
+        <source>no implants are present</source>
+        <translation>keine Implantate vorhanden</translation>
+    </message>
+    <message>
+        <source>Show or hide implants and fixation screws</source>
+        <translation>Implantate und Fixierschrauben ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Messungen</translation>
+    </message>
+    <message>
+        <source>no measurements are present</source>
+        <translation>keine Messungen vorhanden</translation>
+    </message>
+    <message>
+        <source>Show or hide measurements</source>
+        <translation>Messungen ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>You need to restart VANTOREL Editor before the language change will take effect.
+
+Do you want to restart now?</source>
+        <translation>Die neue Sprache wird erst nach einem Neustart von VANTOREL Editor wirksam.
+
+Möchten Sie jetzt neu starten?</translation>
+    </message>
+    <message>
+        <source>An Error has occurred during translation change.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>Beim Wechsel der Sprache ist ein Fehler aufgetreten.&lt;br&gt;&lt;br&gt;Bitte &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot be launched. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann nicht gestartet werden. Das Grafiksystem erfüllt die Mindestanforderungen nicht.&lt;br&gt;&lt;br&gt;Bitte aktualisieren Sie Ihre Grafikkartentreiber oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor will be terminated. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor wird beendet. Das Grafiksystem erfüllt die Mindestanforderungen nicht.&lt;br&gt;&lt;br&gt;Bitte aktualisieren Sie Ihre Grafikkartentreiber oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Archived Planning %1</source>
+        <translation>Archivierte Planung %1</translation>
+    </message>
+    <message>
+        <source>The archived planning is opened in read only mode.</source>
+        <translation>Die archivierte Planung ist schreibgeschützt geöffnet.</translation>
+    </message>
+    <message>
+        <source>DEMO %1</source>
+        <translation>DEMO %1</translation>
+    </message>
+    <message>
+        <source>Try VANTOREL Editor by using our DEMO planning.&lt;br&gt;&lt;br&gt;Please, be aware that it is not possible to save changes, upload to </source>
+        <translation>Testen Sie VANTOREL Editor mit unserer DEMO-Planung.&lt;br&gt;&lt;br&gt;Bitte beachten Sie, dass es nicht möglich ist, Änderungen zu speichern, sie auf </translation>
+    </message>
+    <message>
+        <source> and receive the VANTOREL Guide for this DEMO planning.</source>
+        <translation> hochzuladen und den VANTOREL Guide für diese DEMO-Planung zu erhalten.</translation>
+    </message>
+    <message>
+        <source>Measurement %1</source>
+        <translation>Messung %1</translation>
+    </message>
+</context>
+<context>
+    <name>Saving::Saver</name>
+    <message>
+        <source>Writing document file...</source>
+        <translation>Dokumentdatei wird geschrieben...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentController</name>
+    <message>
+        <source>Order %1 - Approval required</source>
+        <translation>Auftrag %1 - Freigabe erforderlich</translation>
+    </message>
+    <message>
+        <source>Order %1</source>
+        <translation>Auftrag %1</translation>
+    </message>
+    <message>
+        <source>Authorizing on the server...</source>
+        <translation>Anmeldung am Server...</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Suche nach Updates...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentUiController</name>
+    <message>
+        <source>Preparing 3D scene...</source>
+        <translation>3D-Szene wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederholen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::SidePanelController</name>
+    <message>
+        <source>&lt;b&gt;Abutment&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Abutment&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Change the implant</source>
+        <translation>Implantat wechseln</translation>
+    </message>
+    <message>
+        <source>Show or hide the implant</source>
+        <translation>Implantat ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Show or hide the fixation screw</source>
+        <translation>Fixierschraube ein- oder ausblenden</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::TranslationsMenu</name>
     <message>
         <source>Language</source>
         <translation>Sprache</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelCollisionWidget</name>
+    <message>
+        <source>Collision</source>
+        <translation>Kollision</translation>
+    </message>
+    <message>
+        <source>Show or hide the collision</source>
+        <translation>Kollision ein- oder ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelGroupWidget</name>
+    <message>
+        <source>Group Title</source>
+        <translation>Gruppentitel</translation>
+    </message>
+    <message>
+        <source>no items</source>
+        <translation>keine Einträge</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelImplantWidget</name>
+    <message>
+        <source>Change implant</source>
+        <translation>Implantat wechseln</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelMeasurementWidget</name>
+    <message>
+        <source>Remove the measurement</source>
+        <translation>Messung entfernen</translation>
+    </message>
+    <message>
+        <source>Show or hide the measurement</source>
+        <translation>Messung ein- oder ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>UiCommons::MessageDialog</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+</context>
+<context>
+    <name>ViewPanes::View2d::View2dController</name>
+    <message>
+        <source>R</source>
+        <comment>orientation: the patient&apos;s right side</comment>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the patient&apos;s left side</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <comment>orientation: the buccal side</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the lingual side</comment>
+        <translation>L</translation>
     </message>
 </context>
 </TS>

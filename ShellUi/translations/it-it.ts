@@ -2,6 +2,540 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Versione %1</translation>
+    </message>
+    <message>
+        <source>Caution: US Federal law restricts this device to sale by or on the order of a physician or clinician.</source>
+        <translation>Attenzione: la legge federale degli Stati Uniti limita la vendita di questo dispositivo a medici o clinici o su loro prescrizione.</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Fabbricante</translation>
+    </message>
+    <message>
+        <source>Date of
+manufacture</source>
+        <translation>Data di
+produzione</translation>
+    </message>
+    <message>
+        <source>Consult
+instruction
+for use</source>
+        <translation>Consultare
+le istruzioni
+per l&apos;uso</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>Authentication Required</source>
+        <translation>Autenticazione richiesta</translation>
+    </message>
+    <message>
+        <source>The server %1 requires a username and password.</source>
+        <translation>Il server %1 richiede nome utente e password.</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Nome utente:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Accedi</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationWidget</name>
+    <message>
+        <source>Please log in with your myVANTOREL account</source>
+        <translation>Accedi con il tuo account myVANTOREL</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nome utente</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Password dimenticata?</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Accedi</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Authorizing...</source>
+        <translation>Autorizzazione in corso...</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeImplantDialog</name>
+    <message>
+        <source>Change Implant</source>
+        <translation>Cambia impianto</translation>
+    </message>
+    <message>
+        <source>Product line:</source>
+        <translation>Linea di prodotti:</translation>
+    </message>
+    <message>
+        <source>Implant model</source>
+        <translation>Modello di impianto</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>When you replace an implant, the VANTOREL Guide design will be deleted because it will no longer fit your planning.</source>
+        <translation>Se sostituisci un impianto, il progetto della VANTOREL Guide verrà eliminato perché non sarà più adatto alla tua pianificazione.</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Caricamento...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>Cambia impianto</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantCatalog::ChangeImplantController</name>
+    <message>
+        <source>Loading implants...</source>
+        <translation>Caricamento degli impianti...</translation>
+    </message>
+    <message>
+        <source>Loading implant model...</source>
+        <translation>Caricamento del modello di impianto...</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantTile</name>
+    <message>
+        <source>no preview</source>
+        <translation>nessuna anteprima</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Approve and upload changes in planning to myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;Approva le modifiche alla pianificazione e caricale su myVANTOREL&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Approve &amp;&amp; Upload</source>
+        <translation>Approva &amp;&amp; carica</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Revert ALL local changes in planning and open version from myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;Annulla TUTTE le modifiche locali alla pianificazione e apri la versione di myVANTOREL&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Revert Changes</source>
+        <translation>Annulla modifiche</translation>
+    </message>
+    <message>
+        <source>Save locally for later review</source>
+        <translation>Salva in locale per una revisione successiva</translation>
+    </message>
+    <message>
+        <source>Save Locally</source>
+        <translation>Salva in locale</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>Change view layout</source>
+        <translation>Cambia il layout delle viste</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Vista</translation>
+    </message>
+    <message>
+        <source>Select tool</source>
+        <translation>Strumento di selezione</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleziona</translation>
+    </message>
+    <message>
+        <source>Zoom tool</source>
+        <translation>Strumento zoom</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Pan tool</source>
+        <translation>Strumento di spostamento</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Sposta</translation>
+    </message>
+    <message>
+        <source>Rotate tool</source>
+        <translation>Strumento di rotazione</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Ruota</translation>
+    </message>
+    <message>
+        <source>Measure distance</source>
+        <translation>Misura la distanza</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Misura</translation>
+    </message>
+    <message>
+        <source>User account</source>
+        <translation>Account utente</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Accedi</translation>
+    </message>
+    <message>
+        <source>Show help information</source>
+        <translation>Mostra la guida</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>Welcome to VANTOREL Editor!</source>
+        <translation>Benvenuto in VANTOREL Editor!</translation>
+    </message>
+    <message>
+        <source>This is a desktop application to review, edit and approve a planning proposal prepared by our VANTOREL technicians.</source>
+        <translation>Questa applicazione desktop consente di esaminare, modificare e approvare una proposta di pianificazione preparata dai nostri tecnici VANTOREL.</translation>
+    </message>
+    <message>
+        <source>Go to the %1 website, choose the planning proposal you would like to review and it will be opened automatically in VANTOREL Editor.</source>
+        <translation>Vai sul sito %1 e scegli la proposta di pianificazione da esaminare: verrà aperta automaticamente in VANTOREL Editor.</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>Apri %1</translation>
+    </message>
+    <message>
+        <source>Browse your computer to open a previously archived planning.</source>
+        <translation>Sfoglia il computer per aprire una pianificazione archiviata in precedenza.</translation>
+    </message>
+    <message>
+        <source>Open archived planning</source>
+        <translation>Apri pianificazione archiviata</translation>
+    </message>
+    <message>
+        <source>Continue planning review for order &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt;</source>
+        <translation>Continua la revisione della pianificazione per l&apos;ordine &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>Open recent planning</source>
+        <translation>Apri pianificazione recente</translation>
+    </message>
+    <message>
+        <source>* Planning saved with your local changes.</source>
+        <translation>* Pianificazione salvata con le tue modifiche locali.</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>Apertura della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Loading objects...</source>
+        <translation>Caricamento degli oggetti...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Implants</source>
+        <translation>Passa alla vista predefinita «Impianti»</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>Impianti</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Esthetics</source>
+        <translation>Passa alla vista predefinita «Estetica»</translation>
+    </message>
+    <message>
+        <source>Esthetics</source>
+        <translation>Estetica</translation>
+    </message>
+    <message>
+        <source>Switch to view preset VANTOREL Guide</source>
+        <translation>Passa alla vista predefinita «VANTOREL Guide»</translation>
+    </message>
+    <message>
+        <source>VANTOREL Guide</source>
+        <translation>VANTOREL Guide</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by axial slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passa alla vista 3D tagliata dalla sezione assiale&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Axial</source>
+        <translation>Assiale</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by cross-sectional slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passa alla vista 3D tagliata dalla sezione trasversale&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Cross-sectional</source>
+        <translation>Trasversale</translation>
+    </message>
+    <message>
+        <source>Brightness Tool</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast Tool</source>
+        <translation>Contrasto</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Instructions for Use</source>
+        <translation>Istruzioni per l&apos;uso</translation>
+    </message>
+    <message>
+        <source>Contact Technical Support</source>
+        <translation>Contatta l&apos;assistenza tecnica</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>3D + Cross-sectional</source>
+        <translation>3D + Trasversale</translation>
+    </message>
+    <message>
+        <source>3D + Axial</source>
+        <translation>3D + Assiale</translation>
+    </message>
+    <message>
+        <source>Axial + Cross-sectional</source>
+        <translation>Assiale + Trasversale</translation>
+    </message>
+    <message>
+        <source>3D model</source>
+        <translation>Modello 3D</translation>
+    </message>
+    <message>
+        <source>Panoramic</source>
+        <translation>Panoramica</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Esci</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement2dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>aggiunta della misurazione «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement3dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>aggiunta della misurazione «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>Network::ChunkedUploadRequestHandler</name>
+    <message>
+        <source>No device to upload</source>
+        <translation>Nessuna sorgente di dati da caricare</translation>
+    </message>
+</context>
+<context>
+    <name>Network::FileRequestHandler</name>
+    <message>
+        <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
+        <translation>Impossibile eseguire «%1» sul file locale «%2»: %3</translation>
+    </message>
+</context>
+<context>
+    <name>Network::RequestHandler</name>
+    <message>
+        <source>A request of this handler is already running</source>
+        <translation>Una richiesta di questo gestore è già in corso</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operazione annullata</translation>
+    </message>
+    <message>
+        <source>Only https may be used for host &quot;%1&quot;</source>
+        <translation>Per l&apos;host «%1» è consentito solo https</translation>
+    </message>
+    <message>
+        <source>Unknown request method</source>
+        <translation>Metodo di richiesta sconosciuto</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s content type &quot;%1&quot; is not &quot;%2&quot;</source>
+        <translation>Il tipo di contenuto «%1» della risposta non è «%2»</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, and this request follows no redirects</source>
+        <translation>La risposta reindirizza a «%1», ma questa richiesta non segue reindirizzamenti</translation>
+    </message>
+    <message>
+        <source>The reply redirects to an invalid address</source>
+        <translation>La risposta reindirizza a un indirizzo non valido</translation>
+    </message>
+    <message>
+        <source>Too many redirects</source>
+        <translation>Troppi reindirizzamenti</translation>
+    </message>
+    <message>
+        <source>The redirect to host &quot;%1&quot; over &quot;%2&quot; is not allowed</source>
+        <translation>Il reindirizzamento all&apos;host «%1» tramite «%2» non è consentito</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, where the request&apos;s body cannot be sent again</source>
+        <translation>La risposta reindirizza a «%1», dove il corpo della richiesta non può essere inviato di nuovo</translation>
+    </message>
+    <message>
+        <source>Cannot take the reply</source>
+        <translation>Impossibile acquisire la risposta</translation>
+    </message>
+    <message>
+        <source>The reply is a redirect (HTTP %1) that was not followed</source>
+        <translation>La risposta è un reindirizzamento (HTTP %1) che non è stato seguito</translation>
+    </message>
+    <message>
+        <source>The transfer timed out: no data for %1 s</source>
+        <translation>Trasferimento scaduto: nessun dato per %1 s</translation>
+    </message>
+    <message>
+        <source>Cannot end the request</source>
+        <translation>Impossibile terminare la richiesta</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationWidget</name>
+    <message>
+        <source>Backgound operation...</source>
+        <translation>Operazione in background...</translation>
+    </message>
+</context>
+<context>
+    <name>OrderApprovedDialog</name>
+    <message>
+        <source>The planning has been successfully approved.</source>
+        <translation>La pianificazione è stata approvata correttamente.</translation>
+    </message>
+    <message>
+        <source>  Go to myVANTOREL  </source>
+        <translation>  Vai su myVANTOREL  </translation>
+    </message>
+    <message>
+        <source>You will receive an e-mail about the status of your order.</source>
+        <translation>Riceverai un&apos;e-mail sullo stato del tuo ordine.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Ordering::OrdersManager</name>
+    <message>
+        <source>Retrieving information about the planning...</source>
+        <translation>Recupero delle informazioni sulla pianificazione...</translation>
+    </message>
+    <message>
+        <source>Downloading the planning...</source>
+        <translation>Download della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Uploading the planning...</source>
+        <translation>Caricamento della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Approving the planning...</source>
+        <translation>Approvazione della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Synchronizing data with the server...</source>
+        <translation>Sincronizzazione dei dati con il server...</translation>
+    </message>
+</context>
+<context>
+    <name>ProductInformation</name>
+    <message>
+        <source>The instructions for use are available in electronic form at &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt;.</source>
+        <translation>Le istruzioni per l&apos;uso sono disponibili in formato elettronico all&apos;indirizzo &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Copyright Vantorel Software. All rights reserved.</source>
+        <translation>Copyright Vantorel Software. Tutti i diritti riservati.</translation>
+    </message>
+    <message>
+        <source>A guided treatment needs the surgical instruments that match the planned implants and the guide: drills, drill stops and the implant drivers of each implant system.</source>
+        <translation>Un trattamento guidato richiede gli strumenti chirurgici adatti agli impianti pianificati e alla guida: frese, stop di fresatura e avvitatori implantari di ciascun sistema implantare.</translation>
+    </message>
+    <message>
+        <source>Please go to myVANTOREL to choose the instruments for this case.</source>
+        <translation>Vai su myVANTOREL per scegliere gli strumenti per questo caso.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Restart Now</source>
@@ -11,12 +545,538 @@
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
+    <message>
+        <source>Log out</source>
+        <translation>Disconnetti</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Please enter your username and password.</source>
+        <translation>Inserisci nome utente e password.</translation>
+    </message>
+    <message>
+        <source>There is no connection to the server. Please check your internet connection and try again.</source>
+        <translation>Nessuna connessione al server. Controlla la connessione a Internet e riprova.</translation>
+    </message>
+    <message>
+        <source>Authorization rejected by the server. Please try again later.</source>
+        <translation>Autorizzazione rifiutata dal server. Riprova più tardi.</translation>
+    </message>
+    <message>
+        <source>The username or password is incorrect. Please try again.</source>
+        <translation>Nome utente o password non corretti. Riprova.</translation>
+    </message>
+    <message>
+        <source>change &quot;%1&quot;</source>
+        <translation>modifica «%1»</translation>
+    </message>
+    <message>
+        <source>delete item</source>
+        <translation>elimina elemento</translation>
+    </message>
+    <message>
+        <source>delete measurement &quot;%1&quot;</source>
+        <translation>elimina la misurazione «%1»</translation>
+    </message>
+    <message>
+        <source>delete implant &quot;%1&quot;</source>
+        <translation>elimina l&apos;impianto «%1»</translation>
+    </message>
+    <message>
+        <source>delete &quot;%1&quot;</source>
+        <translation>elimina «%1»</translation>
+    </message>
+    <message>
+        <source>delete VANTOREL Guide &quot;%1&quot;</source>
+        <translation>elimina la VANTOREL Guide «%1»</translation>
+    </message>
+    <message>
+        <source>add item</source>
+        <translation>aggiungi elemento</translation>
+    </message>
+    <message>
+        <source>add &quot;%1&quot;</source>
+        <translation>aggiungi «%1»</translation>
+    </message>
+    <message>
+        <source>move measurement point of &quot;%1&quot;</source>
+        <translation>sposta un punto della misurazione «%1»</translation>
+    </message>
+    <message>
+        <source>set opacity for &quot;%1&quot;</source>
+        <translation>imposta l&apos;opacità di «%1»</translation>
+    </message>
+    <message>
+        <source>When adjusting the implants, the VANTOREL Guide design will be deleted because it will no longer fit your planning.&lt;br&gt;&lt;br&gt;Are you sure you want to continue?</source>
+        <translation>Se modifichi gli impianti, il progetto della VANTOREL Guide verrà eliminato perché non sarà più adatto alla tua pianificazione.&lt;br&gt;&lt;br&gt;Vuoi davvero continuare?</translation>
+    </message>
+    <message>
+        <source>Continue editing</source>
+        <translation>Continua a modificare</translation>
+    </message>
+    <message>
+        <source>transform &quot;%1&quot;</source>
+        <translation>trasforma «%1»</translation>
+    </message>
+    <message>
+        <source>show &quot;%1&quot;</source>
+        <translation>mostra «%1»</translation>
+    </message>
+    <message>
+        <source>hide &quot;%1&quot;</source>
+        <translation>nascondi «%1»</translation>
+    </message>
+    <message>
+        <source>add objects</source>
+        <translation>aggiungi oggetti</translation>
+    </message>
+    <message>
+        <source>show objects</source>
+        <translation>mostra oggetti</translation>
+    </message>
+    <message>
+        <source>hide objects</source>
+        <translation>nascondi oggetti</translation>
+    </message>
+    <message>
+        <source>Collisions</source>
+        <translation>Collisioni</translation>
+    </message>
+    <message>
+        <source>no collisions are present</source>
+        <translation>nessuna collisione presente</translation>
+    </message>
+    <message>
+        <source>Show or hide collisions</source>
+        <translation>Mostra o nascondi le collisioni</translation>
+    </message>
+    <message>
+        <source>Collision</source>
+        <translation>Collisione</translation>
+    </message>
+    <message>
+        <source>%1 is too close to nerve</source>
+        <translation>%1 è troppo vicino al nervo</translation>
+    </message>
+    <message>
+        <source>%1 is too close to %2</source>
+        <translation>%1 è troppo vicino a %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Implant %2</source>
+        <translation>&lt;b&gt;Spazi protesici&lt;/b&gt; in collisione: impianto %1 e impianto %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;Spazi protesici&lt;/b&gt; in collisione: impianto %1 e vite di fissaggio %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Implant %2</source>
+        <translation>&lt;b&gt;Spazi protesici&lt;/b&gt; in collisione: vite di fissaggio %1 e impianto %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;Spazi protesici&lt;/b&gt; in collisione: vite di fissaggio %1 e vite di fissaggio %2</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Selected implant is intended to use with VANTOREL Pilot Guide. Notice that the VANTOREL Guide price may change.&lt;br&gt;&lt;br&gt;Do you want to change to a VANTOREL Pilot Guide?</source>
+        <translation>L&apos;impianto selezionato è destinato all&apos;uso con la VANTOREL Pilot Guide. Tieni presente che il prezzo della VANTOREL Guide potrebbe cambiare.&lt;br&gt;&lt;br&gt;Vuoi passare a una VANTOREL Pilot Guide?</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>Cambia impianto</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot connect to the Implants library.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a connettersi alla libreria degli impianti.&lt;br&gt;&lt;br&gt;Controlla la connessione a Internet oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The implant manufacturer no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>Il produttore dell&apos;impianto non è più presente nella libreria degli impianti.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt; per cambiare l&apos;impianto.</translation>
+    </message>
+    <message>
+        <source>The implant product line no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>La linea di prodotti dell&apos;impianto non è più presente nella libreria degli impianti.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt; per cambiare l&apos;impianto.</translation>
+    </message>
+    <message>
+        <source>This Implant cannot be used because there is no realistic representation in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to use the implant.</source>
+        <translation>Questo impianto non può essere utilizzato perché nella libreria degli impianti non ne esiste una rappresentazione realistica.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt; per utilizzare l&apos;impianto.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a cambiare l&apos;impianto.&lt;br&gt;&lt;br&gt;Controlla la connessione a Internet oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant. The implant file contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a cambiare l&apos;impianto. Il file dell&apos;impianto contiene dati non validi.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Updating the Implants library...</source>
+        <translation>Aggiornamento della libreria degli impianti...</translation>
+    </message>
+    <message>
+        <source>The Implants library updating failed!</source>
+        <translation>Aggiornamento della libreria degli impianti non riuscito!</translation>
+    </message>
+    <message>
+        <source>rotate &quot;%1&quot;</source>
+        <translation>ruota «%1»</translation>
+    </message>
+    <message>
+        <source>translate &quot;%1&quot;</source>
+        <translation>sposta «%1»</translation>
+    </message>
+    <message>
+        <source>Reading the planning...</source>
+        <translation>Lettura della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Riprova</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad aprire la pianificazione. Il server ha rifiutato la richiesta.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. An&amp;nbsp;internal&amp;nbsp;error&amp;nbsp;occurred.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad aprire la pianificazione. Si&amp;nbsp;è&amp;nbsp;verificato&amp;nbsp;un&amp;nbsp;errore&amp;nbsp;interno.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains images with variable slice distance.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad aprire la pianificazione. La pianificazione contiene immagini con distanza variabile tra le sezioni.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad aprire la pianificazione. La pianificazione contiene dati non validi.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The connection to the server was interrupted.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione. La connessione al server si è interrotta.&lt;br&gt;&lt;br&gt;Controlla la connessione a Internet e riprova oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione. Il server ha rifiutato la richiesta.&lt;br&gt;&lt;br&gt;Riprova più tardi oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning.&lt;br&gt;&lt;br&gt;Please check available space on your hard drive or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione.&lt;br&gt;&lt;br&gt;Controlla lo spazio disponibile sul disco rigido oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. An internal error occurred.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione. Si è verificato un errore interno.&lt;br&gt;&lt;br&gt;Riprova più tardi oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has modifications on your computer.&lt;br&gt;&lt;br&gt;Do you want to cancel ALL your changes and open the planning proposal from our VANTOREL technician?</source>
+        <translation>La pianificazione contiene modifiche sul tuo computer.&lt;br&gt;&lt;br&gt;Vuoi annullare TUTTE le modifiche e aprire la proposta di pianificazione del nostro tecnico VANTOREL?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sì</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save changes to the planning locally on your computer.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a salvare le modifiche alla pianificazione in locale sul tuo computer.&lt;br&gt;&lt;br&gt;Riprova oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has been modified.&lt;br&gt;&lt;br&gt;Do you want to save your changes locally on your computer?</source>
+        <translation>La pianificazione è stata modificata.&lt;br&gt;&lt;br&gt;Vuoi salvare le modifiche in locale sul tuo computer?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Non salvare</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server is unavailable.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad approvare e caricare la pianificazione. Il server non è disponibile.&lt;br&gt;&lt;br&gt;Controlla la connessione a Internet e riprova oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad approvare e caricare la pianificazione. Il server ha rifiutato la richiesta.&lt;br&gt;&lt;br&gt;Riprova più tardi oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. An internal error occurred in the application.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce ad approvare e caricare la pianificazione. Si è verificato un errore interno nell&apos;applicazione.&lt;br&gt;&lt;br&gt;Riprova oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The planning has already been approved.&lt;br&gt;&lt;br&gt;Please go to &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; and check the status of your order.</source>
+        <translation>La pianificazione è già stata approvata.&lt;br&gt;&lt;br&gt;Vai su &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; e controlla lo stato del tuo ordine.</translation>
+    </message>
+    <message>
+        <source>You are going to approve the current planning.&lt;br&gt;&lt;br&gt;This action will send it to Guide Production and cannot be cancelled when approval process is finished.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
+        <translation>Stai per approvare la pianificazione corrente.&lt;br&gt;&lt;br&gt;Questa azione la invierà alla produzione della guida e non potrà essere annullata al termine del processo di approvazione.&lt;br&gt;&lt;br&gt;Vuoi continuare?</translation>
+    </message>
+    <message>
+        <source>Approve</source>
+        <translation>Approva</translation>
+    </message>
+    <message>
+        <source>The approval is in progress.&lt;br&gt;If you close the application the upload will be canceled and the order will not be approved.&lt;br&gt;&lt;br&gt;Do you want to close the application?</source>
+        <translation>L&apos;approvazione è in corso.&lt;br&gt;Se chiudi l&apos;applicazione, il caricamento verrà annullato e l&apos;ordine non sarà approvato.&lt;br&gt;&lt;br&gt;Vuoi chiudere l&apos;applicazione?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>Apertura della pianificazione...</translation>
+    </message>
+    <message>
+        <source>Saving the planning...</source>
+        <translation>Salvataggio della pianificazione...</translation>
+    </message>
+    <message>
+        <source>The upload is in progress. The planning will be approved when upload is finished.</source>
+        <translation>Caricamento in corso. La pianificazione verrà approvata al termine del caricamento.</translation>
+    </message>
+    <message>
+        <source>The planning contains invalid panoramic curve. Panoramic and Cross-sectional views will be disabled.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>La pianificazione contiene una curva panoramica non valida. Le viste panoramica e trasversale verranno disattivate.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Open Archived Planning</source>
+        <translation>Apri pianificazione archiviata</translation>
+    </message>
+    <message>
+        <source>VANTOREL files (*.%1)</source>
+        <translation>File VANTOREL (*.%1)</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>Impianti</translation>
+    </message>
+    <message>
+        <source>no implants are present</source>
+        <translation>nessun impianto presente</translation>
+    </message>
+    <message>
+        <source>Show or hide implants and fixation screws</source>
+        <translation>Mostra o nascondi impianti e viti di fissaggio</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Misurazioni</translation>
+    </message>
+    <message>
+        <source>no measurements are present</source>
+        <translation>nessuna misurazione presente</translation>
+    </message>
+    <message>
+        <source>Show or hide measurements</source>
+        <translation>Mostra o nascondi le misurazioni</translation>
+    </message>
+    <message>
+        <source>You need to restart VANTOREL Editor before the language change will take effect.
+
+Do you want to restart now?</source>
+        <translation>Per applicare la nuova lingua è necessario riavviare VANTOREL Editor.
+
+Vuoi riavviare ora?</translation>
+    </message>
+    <message>
+        <source>An Error has occurred during translation change.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>Si è verificato un errore durante il cambio di lingua.&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;Contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot be launched. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>Impossibile avviare VANTOREL Editor. Il sistema grafico non soddisfa i requisiti minimi.&lt;br&gt;&lt;br&gt;Aggiorna i driver della scheda video oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor will be terminated. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor verrà chiuso. Il sistema grafico non soddisfa i requisiti minimi.&lt;br&gt;&lt;br&gt;Aggiorna i driver della scheda video oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Archived Planning %1</source>
+        <translation>Pianificazione archiviata %1</translation>
+    </message>
+    <message>
+        <source>The archived planning is opened in read only mode.</source>
+        <translation>La pianificazione archiviata è aperta in sola lettura.</translation>
+    </message>
+    <message>
+        <source>DEMO %1</source>
+        <translation>DEMO %1</translation>
+    </message>
+    <message>
+        <source>Try VANTOREL Editor by using our DEMO planning.&lt;br&gt;&lt;br&gt;Please, be aware that it is not possible to save changes, upload to </source>
+        <translation>Prova VANTOREL Editor con la nostra pianificazione DEMO.&lt;br&gt;&lt;br&gt;Tieni presente che non è possibile salvare le modifiche, caricarle su </translation>
+    </message>
+    <message>
+        <source> and receive the VANTOREL Guide for this DEMO planning.</source>
+        <translation> e ricevere la VANTOREL Guide per questa pianificazione DEMO.</translation>
+    </message>
+    <message>
+        <source>Measurement %1</source>
+        <translation>Misurazione %1</translation>
+    </message>
+</context>
+<context>
+    <name>Saving::Saver</name>
+    <message>
+        <source>Writing document file...</source>
+        <translation>Scrittura del file del documento...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentController</name>
+    <message>
+        <source>Order %1 - Approval required</source>
+        <translation>Ordine %1 - Approvazione richiesta</translation>
+    </message>
+    <message>
+        <source>Order %1</source>
+        <translation>Ordine %1</translation>
+    </message>
+    <message>
+        <source>Authorizing on the server...</source>
+        <translation>Autorizzazione sul server...</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Ricerca di aggiornamenti...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentUiController</name>
+    <message>
+        <source>Preparing 3D scene...</source>
+        <translation>Preparazione della scena 3D...</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annulla: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Ripeti: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::SidePanelController</name>
+    <message>
+        <source>&lt;b&gt;Abutment&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Moncone&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Change the implant</source>
+        <translation>Cambia l&apos;impianto</translation>
+    </message>
+    <message>
+        <source>Show or hide the implant</source>
+        <translation>Mostra o nascondi l&apos;impianto</translation>
+    </message>
+    <message>
+        <source>Show or hide the fixation screw</source>
+        <translation>Mostra o nascondi la vite di fissaggio</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::TranslationsMenu</name>
     <message>
         <source>Language</source>
         <translation>Lingua</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelCollisionWidget</name>
+    <message>
+        <source>Collision</source>
+        <translation>Collisione</translation>
+    </message>
+    <message>
+        <source>Show or hide the collision</source>
+        <translation>Mostra o nascondi la collisione</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelGroupWidget</name>
+    <message>
+        <source>Group Title</source>
+        <translation>Titolo del gruppo</translation>
+    </message>
+    <message>
+        <source>no items</source>
+        <translation>nessun elemento</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelImplantWidget</name>
+    <message>
+        <source>Change implant</source>
+        <translation>Cambia impianto</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelMeasurementWidget</name>
+    <message>
+        <source>Remove the measurement</source>
+        <translation>Rimuovi la misurazione</translation>
+    </message>
+    <message>
+        <source>Show or hide the measurement</source>
+        <translation>Mostra o nascondi la misurazione</translation>
+    </message>
+</context>
+<context>
+    <name>UiCommons::MessageDialog</name>
+    <message>
+        <source>Information</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Domanda</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Messaggio</translation>
+    </message>
+</context>
+<context>
+    <name>ViewPanes::View2d::View2dController</name>
+    <message>
+        <source>R</source>
+        <comment>orientation: the patient&apos;s right side</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the patient&apos;s left side</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <comment>orientation: the buccal side</comment>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the lingual side</comment>
+        <translation>L</translation>
     </message>
 </context>
 </TS>

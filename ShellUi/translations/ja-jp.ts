@@ -2,6 +2,538 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Version %1</source>
+        <translation>バージョン %1</translation>
+    </message>
+    <message>
+        <source>Caution: US Federal law restricts this device to sale by or on the order of a physician or clinician.</source>
+        <translation>注意：米国連邦法により、本機器の販売は医師もしくは臨床医による販売、またはその指示による販売に限られています。</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>製造業者</translation>
+    </message>
+    <message>
+        <source>Date of
+manufacture</source>
+        <translation>製造日</translation>
+    </message>
+    <message>
+        <source>Consult
+instruction
+for use</source>
+        <translation>取扱説明書
+を参照</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>AuthenticationDialog</name>
+    <message>
+        <source>Authentication Required</source>
+        <translation>認証が必要です</translation>
+    </message>
+    <message>
+        <source>The server %1 requires a username and password.</source>
+        <translation>サーバー %1 にはユーザー名とパスワードが必要です。</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>ユーザー名:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>パスワード:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>ログイン</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationWidget</name>
+    <message>
+        <source>Please log in with your myVANTOREL account</source>
+        <translation>myVANTOREL アカウントでログインしてください</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>ユーザー名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>パスワードをお忘れですか？</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Authorizing...</source>
+        <translation>認証しています...</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeImplantDialog</name>
+    <message>
+        <source>Change Implant</source>
+        <translation>インプラントの変更</translation>
+    </message>
+    <message>
+        <source>Product line:</source>
+        <translation>製品ライン:</translation>
+    </message>
+    <message>
+        <source>Implant model</source>
+        <translation>インプラントモデル</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>When you replace an implant, the VANTOREL Guide design will be deleted because it will no longer fit your planning.</source>
+        <translation>インプラントを置き換えると、プランニングに合わなくなるため VANTOREL Guide のデザインは削除されます。</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>インプラントを変更</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantCatalog::ChangeImplantController</name>
+    <message>
+        <source>Loading implants...</source>
+        <translation>インプラントを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>Loading implant model...</source>
+        <translation>インプラントモデルを読み込んでいます...</translation>
+    </message>
+</context>
+<context>
+    <name>ImplantTile</name>
+    <message>
+        <source>no preview</source>
+        <translation>プレビューなし</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Approve and upload changes in planning to myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;プランニングの変更を承認して myVANTOREL にアップロードします&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Approve &amp;&amp; Upload</source>
+        <translation>承認 &amp;&amp; アップロード</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;body&gt;Revert ALL local changes in planning and open version from myVANTOREL&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;body&gt;プランニングのローカルの変更をすべて破棄し、myVANTOREL のバージョンを開きます&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Revert Changes</source>
+        <translation>変更を破棄</translation>
+    </message>
+    <message>
+        <source>Save locally for later review</source>
+        <translation>後で確認できるようにローカルに保存します</translation>
+    </message>
+    <message>
+        <source>Save Locally</source>
+        <translation>ローカルに保存</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直す</translation>
+    </message>
+    <message>
+        <source>Change view layout</source>
+        <translation>ビューのレイアウトを変更</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Select tool</source>
+        <translation>選択ツール</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Zoom tool</source>
+        <translation>ズームツール</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>ズーム</translation>
+    </message>
+    <message>
+        <source>Pan tool</source>
+        <translation>移動ツール</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>Rotate tool</source>
+        <translation>回転ツール</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Measure distance</source>
+        <translation>距離を計測</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>計測</translation>
+    </message>
+    <message>
+        <source>User account</source>
+        <translation>ユーザーアカウント</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Show help information</source>
+        <translation>ヘルプを表示</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Welcome to VANTOREL Editor!</source>
+        <translation>VANTOREL Editor へようこそ！</translation>
+    </message>
+    <message>
+        <source>This is a desktop application to review, edit and approve a planning proposal prepared by our VANTOREL technicians.</source>
+        <translation>VANTOREL の技術者が作成したプランニング案を確認、編集、承認するためのデスクトップアプリケーションです。</translation>
+    </message>
+    <message>
+        <source>Go to the %1 website, choose the planning proposal you would like to review and it will be opened automatically in VANTOREL Editor.</source>
+        <translation>%1 のウェブサイトで確認したいプランニング案を選ぶと、VANTOREL Editor で自動的に開きます。</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 を開く</translation>
+    </message>
+    <message>
+        <source>Browse your computer to open a previously archived planning.</source>
+        <translation>コンピューター内を参照して、以前にアーカイブしたプランニングを開きます。</translation>
+    </message>
+    <message>
+        <source>Open archived planning</source>
+        <translation>アーカイブ済みプランニングを開く</translation>
+    </message>
+    <message>
+        <source>Continue planning review for order &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt;</source>
+        <translation>オーダー &lt;font color=&quot;#233f7a&quot;&gt;%1&lt;/font&gt; のプランニングの確認を続ける</translation>
+    </message>
+    <message>
+        <source>Open recent planning</source>
+        <translation>最近のプランニングを開く</translation>
+    </message>
+    <message>
+        <source>* Planning saved with your local changes.</source>
+        <translation>* ローカルの変更を含めて保存されたプランニングです。</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>プランニングを開いています...</translation>
+    </message>
+    <message>
+        <source>Loading objects...</source>
+        <translation>オブジェクトを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Implants</source>
+        <translation>表示プリセット「インプラント」に切り替え</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>インプラント</translation>
+    </message>
+    <message>
+        <source>Switch to view preset Esthetics</source>
+        <translation>表示プリセット「審美」に切り替え</translation>
+    </message>
+    <message>
+        <source>Esthetics</source>
+        <translation>審美</translation>
+    </message>
+    <message>
+        <source>Switch to view preset VANTOREL Guide</source>
+        <translation>表示プリセット「VANTOREL Guide」に切り替え</translation>
+    </message>
+    <message>
+        <source>VANTOREL Guide</source>
+        <translation>VANTOREL Guide</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by axial slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;アキシャル断面でクリップした 3D ビューに切り替え&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Axial</source>
+        <translation>アキシャル</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Switch to 3D view clipped by cross-sectional slice&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;クロスセクション断面でクリップした 3D ビューに切り替え&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Cross-sectional</source>
+        <translation>クロスセクション</translation>
+    </message>
+    <message>
+        <source>Brightness Tool</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Contrast Tool</source>
+        <translation>コントラスト</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Instructions for Use</source>
+        <translation>取扱説明書</translation>
+    </message>
+    <message>
+        <source>Contact Technical Support</source>
+        <translation>テクニカルサポートに問い合わせる</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>3D + Cross-sectional</source>
+        <translation>3D + クロスセクション</translation>
+    </message>
+    <message>
+        <source>3D + Axial</source>
+        <translation>3D + アキシャル</translation>
+    </message>
+    <message>
+        <source>Axial + Cross-sectional</source>
+        <translation>アキシャル + クロスセクション</translation>
+    </message>
+    <message>
+        <source>3D model</source>
+        <translation>3D モデル</translation>
+    </message>
+    <message>
+        <source>Panoramic</source>
+        <translation>パノラマ</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement2dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>計測「%1」を追加</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureTools::Measurement3dCreationTool</name>
+    <message>
+        <source>adding measurement &quot;%1&quot;</source>
+        <translation>計測「%1」を追加</translation>
+    </message>
+</context>
+<context>
+    <name>Network::ChunkedUploadRequestHandler</name>
+    <message>
+        <source>No device to upload</source>
+        <translation>アップロードするデータがありません</translation>
+    </message>
+</context>
+<context>
+    <name>Network::FileRequestHandler</name>
+    <message>
+        <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
+        <translation>ローカルファイル「%2」で %1 を実行できません: %3</translation>
+    </message>
+</context>
+<context>
+    <name>Network::RequestHandler</name>
+    <message>
+        <source>A request of this handler is already running</source>
+        <translation>このハンドラーのリクエストは既に実行中です</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>操作はキャンセルされました</translation>
+    </message>
+    <message>
+        <source>Only https may be used for host &quot;%1&quot;</source>
+        <translation>ホスト「%1」には https のみ使用できます</translation>
+    </message>
+    <message>
+        <source>Unknown request method</source>
+        <translation>不明なリクエストメソッドです</translation>
+    </message>
+    <message>
+        <source>The reply&apos;s content type &quot;%1&quot; is not &quot;%2&quot;</source>
+        <translation>応答のコンテンツタイプ「%1」が「%2」ではありません</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, and this request follows no redirects</source>
+        <translation>応答は「%1」へリダイレクトしていますが、このリクエストはリダイレクトに従いません</translation>
+    </message>
+    <message>
+        <source>The reply redirects to an invalid address</source>
+        <translation>応答のリダイレクト先のアドレスが無効です</translation>
+    </message>
+    <message>
+        <source>Too many redirects</source>
+        <translation>リダイレクトが多すぎます</translation>
+    </message>
+    <message>
+        <source>The redirect to host &quot;%1&quot; over &quot;%2&quot; is not allowed</source>
+        <translation>「%2」経由でのホスト「%1」へのリダイレクトは許可されていません</translation>
+    </message>
+    <message>
+        <source>The reply redirects to &quot;%1&quot;, where the request&apos;s body cannot be sent again</source>
+        <translation>応答は「%1」へリダイレクトしていますが、そこへはリクエストの本文を再送信できません</translation>
+    </message>
+    <message>
+        <source>Cannot take the reply</source>
+        <translation>応答を受け取れません</translation>
+    </message>
+    <message>
+        <source>The reply is a redirect (HTTP %1) that was not followed</source>
+        <translation>応答はリダイレクト (HTTP %1) ですが、リダイレクトに従いませんでした</translation>
+    </message>
+    <message>
+        <source>The transfer timed out: no data for %1 s</source>
+        <translation>転送がタイムアウトしました: %1 秒間データがありません</translation>
+    </message>
+    <message>
+        <source>Cannot end the request</source>
+        <translation>リクエストを終了できません</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationWidget</name>
+    <message>
+        <source>Backgound operation...</source>
+        <translation>バックグラウンド処理中...</translation>
+    </message>
+</context>
+<context>
+    <name>OrderApprovedDialog</name>
+    <message>
+        <source>The planning has been successfully approved.</source>
+        <translation>プランニングは正常に承認されました。</translation>
+    </message>
+    <message>
+        <source>  Go to myVANTOREL  </source>
+        <translation>  myVANTOREL へ移動  </translation>
+    </message>
+    <message>
+        <source>You will receive an e-mail about the status of your order.</source>
+        <translation>オーダーの状況についてはメールでお知らせします。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Ordering::OrdersManager</name>
+    <message>
+        <source>Retrieving information about the planning...</source>
+        <translation>プランニングの情報を取得しています...</translation>
+    </message>
+    <message>
+        <source>Downloading the planning...</source>
+        <translation>プランニングをダウンロードしています...</translation>
+    </message>
+    <message>
+        <source>Uploading the planning...</source>
+        <translation>プランニングをアップロードしています...</translation>
+    </message>
+    <message>
+        <source>Approving the planning...</source>
+        <translation>プランニングを承認しています...</translation>
+    </message>
+    <message>
+        <source>Synchronizing data with the server...</source>
+        <translation>サーバーとデータを同期しています...</translation>
+    </message>
+</context>
+<context>
+    <name>ProductInformation</name>
+    <message>
+        <source>The instructions for use are available in electronic form at &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt;.</source>
+        <translation>取扱説明書は電子版を &lt;a href=&apos;https://www.example.com/ifu&apos;&gt;www.example.com/ifu&lt;/a&gt; でご覧いただけます。</translation>
+    </message>
+    <message>
+        <source>Copyright Vantorel Software. All rights reserved.</source>
+        <translation>Copyright Vantorel Software. 無断複製・転載を禁じます。</translation>
+    </message>
+    <message>
+        <source>A guided treatment needs the surgical instruments that match the planned implants and the guide: drills, drill stops and the implant drivers of each implant system.</source>
+        <translation>ガイド下での治療には、計画したインプラントとガイドに適合する外科用器具（ドリル、ドリルストップ、各インプラントシステムのインプラントドライバー）が必要です。</translation>
+    </message>
+    <message>
+        <source>Please go to myVANTOREL to choose the instruments for this case.</source>
+        <translation>myVANTOREL でこの症例の器具を選択してください。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Restart Now</source>
@@ -11,12 +543,538 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>Log out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>Please enter your username and password.</source>
+        <translation>ユーザー名とパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>There is no connection to the server. Please check your internet connection and try again.</source>
+        <translation>サーバーに接続できません。インターネット接続を確認して、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Authorization rejected by the server. Please try again later.</source>
+        <translation>サーバーに認証を拒否されました。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The username or password is incorrect. Please try again.</source>
+        <translation>ユーザー名またはパスワードが正しくありません。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>change &quot;%1&quot;</source>
+        <translation>「%1」を変更</translation>
+    </message>
+    <message>
+        <source>delete item</source>
+        <translation>項目を削除</translation>
+    </message>
+    <message>
+        <source>delete measurement &quot;%1&quot;</source>
+        <translation>計測「%1」を削除</translation>
+    </message>
+    <message>
+        <source>delete implant &quot;%1&quot;</source>
+        <translation>インプラント「%1」を削除</translation>
+    </message>
+    <message>
+        <source>delete &quot;%1&quot;</source>
+        <translation>「%1」を削除</translation>
+    </message>
+    <message>
+        <source>delete VANTOREL Guide &quot;%1&quot;</source>
+        <translation>VANTOREL Guide「%1」を削除</translation>
+    </message>
+    <message>
+        <source>add item</source>
+        <translation>項目を追加</translation>
+    </message>
+    <message>
+        <source>add &quot;%1&quot;</source>
+        <translation>「%1」を追加</translation>
+    </message>
+    <message>
+        <source>move measurement point of &quot;%1&quot;</source>
+        <translation>計測「%1」の点を移動</translation>
+    </message>
+    <message>
+        <source>set opacity for &quot;%1&quot;</source>
+        <translation>「%1」の不透明度を設定</translation>
+    </message>
+    <message>
+        <source>When adjusting the implants, the VANTOREL Guide design will be deleted because it will no longer fit your planning.&lt;br&gt;&lt;br&gt;Are you sure you want to continue?</source>
+        <translation>インプラントを調整すると、プランニングに合わなくなるため VANTOREL Guide のデザインは削除されます。&lt;br&gt;&lt;br&gt;続行してもよろしいですか？</translation>
+    </message>
+    <message>
+        <source>Continue editing</source>
+        <translation>編集を続ける</translation>
+    </message>
+    <message>
+        <source>transform &quot;%1&quot;</source>
+        <translation>「%1」を変形</translation>
+    </message>
+    <message>
+        <source>show &quot;%1&quot;</source>
+        <translation>「%1」を表示</translation>
+    </message>
+    <message>
+        <source>hide &quot;%1&quot;</source>
+        <translation>「%1」を非表示</translation>
+    </message>
+    <message>
+        <source>add objects</source>
+        <translation>オブジェクトを追加</translation>
+    </message>
+    <message>
+        <source>show objects</source>
+        <translation>オブジェクトを表示</translation>
+    </message>
+    <message>
+        <source>hide objects</source>
+        <translation>オブジェクトを非表示</translation>
+    </message>
+    <message>
+        <source>Collisions</source>
+        <translation>衝突</translation>
+    </message>
+    <message>
+        <source>no collisions are present</source>
+        <translation>衝突はありません</translation>
+    </message>
+    <message>
+        <source>Show or hide collisions</source>
+        <translation>衝突を表示/非表示</translation>
+    </message>
+    <message>
+        <source>Collision</source>
+        <translation>衝突</translation>
+    </message>
+    <message>
+        <source>%1 is too close to nerve</source>
+        <translation>%1 が神経に近すぎます</translation>
+    </message>
+    <message>
+        <source>%1 is too close to %2</source>
+        <translation>%1 が %2 に近すぎます</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Implant %2</source>
+        <translation>&lt;b&gt;補綴スペース&lt;/b&gt;が衝突しています：インプラント %1 とインプラント %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Implant %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;補綴スペース&lt;/b&gt;が衝突しています：インプラント %1 と固定スクリュー %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Implant %2</source>
+        <translation>&lt;b&gt;補綴スペース&lt;/b&gt;が衝突しています：固定スクリュー %1 とインプラント %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Restorative space&lt;/b&gt; are collided. Fixation Screw %1 and Fixation Screw %2</source>
+        <translation>&lt;b&gt;補綴スペース&lt;/b&gt;が衝突しています：固定スクリュー %1 と固定スクリュー %2</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Selected implant is intended to use with VANTOREL Pilot Guide. Notice that the VANTOREL Guide price may change.&lt;br&gt;&lt;br&gt;Do you want to change to a VANTOREL Pilot Guide?</source>
+        <translation>選択したインプラントは VANTOREL Pilot Guide での使用を想定しています。VANTOREL Guide の価格が変わる場合がありますのでご注意ください。&lt;br&gt;&lt;br&gt;VANTOREL Pilot Guide に変更しますか？</translation>
+    </message>
+    <message>
+        <source>Change implant</source>
+        <translation>インプラントを変更</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot connect to the Implants library.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はインプラントライブラリに接続できません。&lt;br&gt;&lt;br&gt;インターネット接続を確認するか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>The implant manufacturer no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>インプラントのメーカーはインプラントライブラリにもう存在しません。&lt;br&gt;&lt;br&gt;インプラントを変更するには、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>The implant product line no longer exists in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to change the implant.</source>
+        <translation>インプラントの製品ラインはインプラントライブラリにもう存在しません。&lt;br&gt;&lt;br&gt;インプラントを変更するには、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>This Implant cannot be used because there is no realistic representation in the Implants library.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt; to use the implant.</source>
+        <translation>インプラントライブラリに実形状のデータがないため、このインプラントは使用できません。&lt;br&gt;&lt;br&gt;このインプラントを使用するには、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant.&lt;br&gt;&lt;br&gt;Please check your internet connection or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はインプラントを変更できません。&lt;br&gt;&lt;br&gt;インターネット接続を確認するか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot change the implant. The implant file contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はインプラントを変更できません。インプラントのファイルに無効なデータが含まれています。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Updating the Implants library...</source>
+        <translation>インプラントライブラリを更新しています...</translation>
+    </message>
+    <message>
+        <source>The Implants library updating failed!</source>
+        <translation>インプラントライブラリの更新に失敗しました！</translation>
+    </message>
+    <message>
+        <source>rotate &quot;%1&quot;</source>
+        <translation>「%1」を回転</translation>
+    </message>
+    <message>
+        <source>translate &quot;%1&quot;</source>
+        <translation>「%1」を移動</translation>
+    </message>
+    <message>
+        <source>Reading the planning...</source>
+        <translation>プランニングを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>再試行</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを開けません。サーバーがリクエストを拒否しました。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. An&amp;nbsp;internal&amp;nbsp;error&amp;nbsp;occurred.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを開けません。内部エラーが発生しました。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains images with variable slice distance.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを開けません。プランニングにスライス間隔が一定でない画像が含まれています。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The planning contains invalid data.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを開けません。プランニングに無効なデータが含まれています。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The connection to the server was interrupted.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。サーバーとの接続が中断されました。&lt;br&gt;&lt;br&gt;インターネット接続を確認してもう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。サーバーがリクエストを拒否しました。&lt;br&gt;&lt;br&gt;しばらくしてからもう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning.&lt;br&gt;&lt;br&gt;Please check available space on your hard drive or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。&lt;br&gt;&lt;br&gt;ハードディスクの空き容量を確認するか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. An internal error occurred.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。内部エラーが発生しました。&lt;br&gt;&lt;br&gt;しばらくしてからもう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>The planning has modifications on your computer.&lt;br&gt;&lt;br&gt;Do you want to cancel ALL your changes and open the planning proposal from our VANTOREL technician?</source>
+        <translation>このプランニングはお使いのコンピューター上で変更されています。&lt;br&gt;&lt;br&gt;変更をすべて破棄して、VANTOREL の技術者によるプランニング案を開きますか？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>はい</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>いいえ</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save changes to the planning locally on your computer.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングの変更をコンピューターにローカル保存できません。&lt;br&gt;&lt;br&gt;もう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>The planning has been modified.&lt;br&gt;&lt;br&gt;Do you want to save your changes locally on your computer?</source>
+        <translation>プランニングが変更されました。&lt;br&gt;&lt;br&gt;変更をコンピューターにローカル保存しますか？</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>保存しない</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server is unavailable.&lt;br&gt;&lt;br&gt;Please check your internet connection and try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを承認してアップロードできません。サーバーを利用できません。&lt;br&gt;&lt;br&gt;インターネット接続を確認してもう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. The server rejected the request.&lt;br&gt;&lt;br&gt;Please try again later or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを承認してアップロードできません。サーバーがリクエストを拒否しました。&lt;br&gt;&lt;br&gt;しばらくしてからもう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot approve and upload the planning. An internal error occurred in the application.&lt;br&gt;&lt;br&gt;Please try again or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを承認してアップロードできません。アプリケーションで内部エラーが発生しました。&lt;br&gt;&lt;br&gt;もう一度お試しいただくか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>The planning has already been approved.&lt;br&gt;&lt;br&gt;Please go to &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; and check the status of your order.</source>
+        <translation>このプランニングは既に承認されています。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; でオーダーの状況をご確認ください。</translation>
+    </message>
+    <message>
+        <source>You are going to approve the current planning.&lt;br&gt;&lt;br&gt;This action will send it to Guide Production and cannot be cancelled when approval process is finished.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
+        <translation>現在のプランニングを承認しようとしています。&lt;br&gt;&lt;br&gt;この操作によりプランニングはガイド製作に送られ、承認処理の完了後は取り消せません。&lt;br&gt;&lt;br&gt;続行しますか？</translation>
+    </message>
+    <message>
+        <source>Approve</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>The approval is in progress.&lt;br&gt;If you close the application the upload will be canceled and the order will not be approved.&lt;br&gt;&lt;br&gt;Do you want to close the application?</source>
+        <translation>承認処理中です。&lt;br&gt;アプリケーションを閉じるとアップロードはキャンセルされ、オーダーは承認されません。&lt;br&gt;&lt;br&gt;アプリケーションを閉じますか？</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Opening the planning...</source>
+        <translation>プランニングを開いています...</translation>
+    </message>
+    <message>
+        <source>Saving the planning...</source>
+        <translation>プランニングを保存しています...</translation>
+    </message>
+    <message>
+        <source>The upload is in progress. The planning will be approved when upload is finished.</source>
+        <translation>アップロード中です。アップロードが完了するとプランニングは承認されます。</translation>
+    </message>
+    <message>
+        <source>The planning contains invalid panoramic curve. Panoramic and Cross-sectional views will be disabled.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>プランニングに無効なパノラマ曲線が含まれています。パノラマビューとクロスセクションビューは無効になります。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Open Archived Planning</source>
+        <translation>アーカイブ済みプランニングを開く</translation>
+    </message>
+    <message>
+        <source>VANTOREL files (*.%1)</source>
+        <translation>VANTOREL ファイル (*.%1)</translation>
+    </message>
+    <message>
+        <source>Implants</source>
+        <translation>インプラント</translation>
+    </message>
+    <message>
+        <source>no implants are present</source>
+        <translation>インプラントはありません</translation>
+    </message>
+    <message>
+        <source>Show or hide implants and fixation screws</source>
+        <translation>インプラントと固定スクリューを表示/非表示</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>計測</translation>
+    </message>
+    <message>
+        <source>no measurements are present</source>
+        <translation>計測はありません</translation>
+    </message>
+    <message>
+        <source>Show or hide measurements</source>
+        <translation>計測を表示/非表示</translation>
+    </message>
+    <message>
+        <source>You need to restart VANTOREL Editor before the language change will take effect.
+
+Do you want to restart now?</source>
+        <translation>言語の変更を有効にするには VANTOREL Editor を再起動する必要があります。
+
+今すぐ再起動しますか？</translation>
+    </message>
+    <message>
+        <source>An Error has occurred during translation change.&lt;br&gt;&lt;br&gt;Please &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>言語の変更中にエラーが発生しました。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot be launched. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor を起動できません。グラフィックシステムが最小要件を満たしていません。&lt;br&gt;&lt;br&gt;ビデオカードのドライバーを更新するか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor will be terminated. The graphics system does not support minimal requirements.&lt;br&gt;&lt;br&gt;Please update your video card drivers or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor を終了します。グラフィックシステムが最小要件を満たしていません。&lt;br&gt;&lt;br&gt;ビデオカードのドライバーを更新するか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Archived Planning %1</source>
+        <translation>アーカイブ済みプランニング %1</translation>
+    </message>
+    <message>
+        <source>The archived planning is opened in read only mode.</source>
+        <translation>アーカイブ済みプランニングを読み取り専用で開いています。</translation>
+    </message>
+    <message>
+        <source>DEMO %1</source>
+        <translation>デモ %1</translation>
+    </message>
+    <message>
+        <source>Try VANTOREL Editor by using our DEMO planning.&lt;br&gt;&lt;br&gt;Please, be aware that it is not possible to save changes, upload to </source>
+        <translation>デモ用プランニングで VANTOREL Editor をお試しください。&lt;br&gt;&lt;br&gt;このデモ用プランニングでは、変更の保存、</translation>
+    </message>
+    <message>
+        <source> and receive the VANTOREL Guide for this DEMO planning.</source>
+        <translation> へのアップロード、VANTOREL Guide の受け取りはできませんのでご了承ください。</translation>
+    </message>
+    <message>
+        <source>Measurement %1</source>
+        <translation>計測 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Saving::Saver</name>
+    <message>
+        <source>Writing document file...</source>
+        <translation>ドキュメントファイルを書き込んでいます...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentController</name>
+    <message>
+        <source>Order %1 - Approval required</source>
+        <translation>オーダー %1 - 承認が必要です</translation>
+    </message>
+    <message>
+        <source>Order %1</source>
+        <translation>オーダー %1</translation>
+    </message>
+    <message>
+        <source>Authorizing on the server...</source>
+        <translation>サーバーで認証しています...</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>アップデートを確認しています...</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::DocumentUiController</name>
+    <message>
+        <source>Preparing 3D scene...</source>
+        <translation>3D シーンを準備しています...</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>元に戻す: %1</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>やり直す: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::SidePanelController</name>
+    <message>
+        <source>&lt;b&gt;Abutment&lt;/b&gt;</source>
+        <translation>&lt;b&gt;アバットメント&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Change the implant</source>
+        <translation>インプラントを変更</translation>
+    </message>
+    <message>
+        <source>Show or hide the implant</source>
+        <translation>インプラントを表示/非表示</translation>
+    </message>
+    <message>
+        <source>Show or hide the fixation screw</source>
+        <translation>固定スクリューを表示/非表示</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::TranslationsMenu</name>
     <message>
         <source>Language</source>
         <translation>言語</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelCollisionWidget</name>
+    <message>
+        <source>Collision</source>
+        <translation>衝突</translation>
+    </message>
+    <message>
+        <source>Show or hide the collision</source>
+        <translation>衝突を表示/非表示</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelGroupWidget</name>
+    <message>
+        <source>Group Title</source>
+        <translation>グループ名</translation>
+    </message>
+    <message>
+        <source>no items</source>
+        <translation>項目はありません</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelImplantWidget</name>
+    <message>
+        <source>Change implant</source>
+        <translation>インプラントを変更</translation>
+    </message>
+</context>
+<context>
+    <name>SidePanelMeasurementWidget</name>
+    <message>
+        <source>Remove the measurement</source>
+        <translation>計測を削除</translation>
+    </message>
+    <message>
+        <source>Show or hide the measurement</source>
+        <translation>計測を表示/非表示</translation>
+    </message>
+</context>
+<context>
+    <name>UiCommons::MessageDialog</name>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>メッセージ</translation>
+    </message>
+</context>
+<context>
+    <name>ViewPanes::View2d::View2dController</name>
+    <message>
+        <source>R</source>
+        <comment>orientation: the patient&apos;s right side</comment>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the patient&apos;s left side</comment>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <comment>orientation: the buccal side</comment>
+        <translation>頬側</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>orientation: the lingual side</comment>
+        <translation>舌側</translation>
     </message>
 </context>
 </TS>

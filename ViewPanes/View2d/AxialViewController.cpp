@@ -8,6 +8,7 @@
 #include "VekComponents/SliceSetFactory.h"
 #include "ViewPanes/View2d/SliceViewData.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <exception>
 
@@ -27,7 +28,10 @@ std::unique_ptr<AxialViewController> AxialViewController::create()
         const bool reversed = planning && planning->getJawType() == vantorel::JawType::Maxilla;
         controller->setSliceSet(VekComponents::SliceSetFactory::createAxial(data->imageBlock, data->origin,
                                                                             data->positionOffset, reversed));
-        controller->setOrientationIndicatorsText(QStringLiteral("R"), QStringLiteral("L"));
+        controller->setOrientationIndicatorsText(QCoreApplication::translate("ViewPanes::View2d::View2dController", "R",
+                                                                             "orientation: the patient's right side"),
+                                                 QCoreApplication::translate("ViewPanes::View2d::View2dController", "L",
+                                                                             "orientation: the patient's left side"));
         return controller;
     } catch (const std::exception& error) {
         LOGGER_ERROR("AxialViewController", "cannot create the view: " << error.what());

@@ -5,6 +5,7 @@
 #include "VekComponents/SliceSetFactory.h"
 #include "ViewPanes/View2d/SliceViewData.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 namespace ViewPanes {
@@ -20,7 +21,9 @@ std::unique_ptr<CrossSectionalViewController> CrossSectionalViewController::crea
         auto controller = std::make_unique<CrossSectionalViewController>();
         controller->setSliceSet(VekComponents::SliceSetFactory::createCrossSectional(
             data->imageBlock, data->origin, data->positionOffset, data->curve->GetPolyline()));
-        controller->setOrientationIndicatorsText(QStringLiteral("B"), QStringLiteral("L"));
+        controller->setOrientationIndicatorsText(
+            QCoreApplication::translate("ViewPanes::View2d::View2dController", "B", "orientation: the buccal side"),
+            QCoreApplication::translate("ViewPanes::View2d::View2dController", "L", "orientation: the lingual side"));
         return controller;
     } catch (const std::exception& error) {
         LOGGER_ERROR("CrossSectionalViewController", "cannot create the view: " << error.what());

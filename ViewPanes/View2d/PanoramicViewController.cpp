@@ -39,6 +39,7 @@
 #include "vek/view3d/ICamera.h"
 #include "vek/view3d/View3D.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <exception>
@@ -93,7 +94,10 @@ std::unique_ptr<PanoramicViewController> PanoramicViewController::create()
         auto controller = std::make_unique<PanoramicViewController>(*data->curve);
         controller->setSliceSet(VekComponents::SliceSetFactory::createPanoramicXray(
             data->imageBlock, data->origin, data->positionOffset, data->curve->GetPolyline()));
-        controller->setOrientationIndicatorsText(QStringLiteral("R"), QStringLiteral("L"));
+        controller->setOrientationIndicatorsText(QCoreApplication::translate("ViewPanes::View2d::View2dController", "R",
+                                                                             "orientation: the patient's right side"),
+                                                 QCoreApplication::translate("ViewPanes::View2d::View2dController", "L",
+                                                                             "orientation: the patient's left side"));
         return controller;
     } catch (const std::exception& error) {
         LOGGER_ERROR("PanoramicViewController", "cannot create the view: " << error.what());
