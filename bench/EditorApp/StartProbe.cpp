@@ -1,7 +1,8 @@
 // A module plug-in for the start benchmark, loaded by the program as its optional "Debug" module from a copy of the
-// program's folder. It writes, to the file that VEK_START_PROBE_OUTPUT names, the monotonic time at which every
-// shown pane has painted its first frame and, once the slice tasks have run, the resident memory; then it ends the
-// program. It reads the program only from outside: events, the objects pool and /proc.
+// program's folder. It writes, to the file that VEK_START_PROBE_OUTPUT names, the monotonic time of each shown
+// pane's first frame (with the pane's left edge), the time at which every shown pane has painted and, once the
+// slice tasks have run, the resident memory; then it ends the program. It reads the program only from outside:
+// events, the objects pool and /proc.
 #include "Core/Module.h"
 #include "Core/ObjectsPool.h"
 #include "Core/TaskManager.h"
@@ -24,8 +25,7 @@ namespace {
 
 long long monotonicNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -112,8 +112,7 @@ private:
             tasks->stop();
             tasks->start();
         }
-        write("settled " + std::to_string(monotonicNanoseconds()) + " rss_kib " + std::to_string(residentKiB()) +
-              "\n");
+        write("settled " + std::to_string(monotonicNanoseconds()) + " rss_kib " + std::to_string(residentKiB()) + "\n");
         QCoreApplication::exit(0);
     }
 

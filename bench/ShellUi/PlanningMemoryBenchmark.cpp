@@ -11,15 +11,10 @@
 
 #include "Actions/ActionsModule.h"
 #include "Loading/Loading.h"
-#include "VekComponents/SliceSet.h"
 #include "VekComponents/VekComponentsModule.h"
-#include "ViewPanes/View2d/AxialViewController.h"
-#include "ViewPanes/View2d/CrossSectionalViewController.h"
-#include "ViewPanes/View2d/PanoramicViewController.h"
+#include "VekComponents/internal/SliceMemory.h"
 #include "ViewPanes/ViewPanesModule.h"
-#include "vek/bitmap/Bitmap.h"
 #include "vek/imaging/IRegularImageBlock.h"
-#include "vek/slicing/Slice.h"
 
 #include "Core/ObjectsPool.h"
 #include "Core/Progress.h"
@@ -83,22 +78,10 @@ double scanBlockMiB(Model::Document& document)
     return 0.0;
 }
 
-// The slice images the sets hold: every slice, all of them computed and kept.
-double sliceSetsMiB(const ShellUi::DocumentUiController& page)
+// The slice images the sets keep, all sets together within their memory budget.
+double sliceSetsMiB()
 {
-    double bytes = 0.0;
-    for (VekComponents::SliceSet* set :
-         {page.getAxialViewController() ? page.getAxialViewController()->getSliceSet() : nullptr,
-          page.getCrossSectionalViewController() ? page.getCrossSectionalViewController()->getSliceSet() : nullptr,
-          page.getPanoramicViewController() ? page.getPanoramicViewController()->getSliceSet() : nullptr}) {
-        if (!set)
-            continue;
-        for (int index = 0; index < set->getCount(); ++index) {
-            const vek::CachedBitmapSource& pixels = set->getSlice(index).GetImage().GetSource();
-            bytes += static_cast<double>(pixels.GetRowStride()) * pixels.GetSize().GetHeight();
-        }
-    }
-    return bytes / kMiB;
+    return static_cast<double>(VekComponents::Internal::SliceMemory::getInstance().getKeptBytes()) / kMiB;
 }
 
 // In the child process: opens the planning as the program does and prints its figures on one line.
@@ -141,7 +124,7 @@ int openAndMeasure(int argc, char** argv)
     settle(500);
     const double resident = residentMiB();
     const double scan = scanBlockMiB(document);
-    const double slices = sliceSetsMiB(*page);
+    const double slices = sliceSetsMiB();
     std::printf("figures resident %.1f start_page %.1f scan %.1f slices %.1f\n", resident, startPage, scan, slices);
     std::fflush(stdout);
     // The process ends here: tearing the page down is not measured.
@@ -187,8 +170,7 @@ void PlanningMemory(benchmark::State& state, const char* size)
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), sample});
             if (!child.waitForFinished(1800000) || child.exitCode() != 0)
-                throw std::runtime_error("the measuring process failed: " +
-                                         child.readAllStandardError().toStdString());
+                throw std::runtime_error("the measuring process failed: " + child.readAllStandardError().toStdString());
             std::istringstream line(child.readAllStandardOutput().toStdString());
             std::string word, name;
             line >> word;
