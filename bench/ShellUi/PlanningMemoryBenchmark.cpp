@@ -1,9 +1,10 @@
 // Resident memory of an opened planning, split into the scan block, the slice sets and the rest: the default sample
-// and a larger generated scan (640 x 640 x 480 voxels of 16 bits), each opened the way the program opens a
-// planning (the loader, then the document page with its panes in the default layout and the slice tasks started)
-// in a process of its own, measured once the panes have drawn their slices and the slice tasks have run. The
-// planning's data is the resident memory less that of the same process showing the main window before it opened
-// anything; it is printed beside the scan block's own size.
+// and a larger generated scan (640 x 640 x 480 voxels, stored as 12-bit slices in 16-bit samples, which the loader
+// maps to an 8-bit block as it does every scan), each opened the way the program opens a planning (the loader, then the
+// document page with its panes in the default layout and the slice tasks started) in a process of its own, measured
+// once the panes have drawn their slices and the slice tasks have run. The planning's data is the resident memory less
+// that of the same process showing the main window before it opened anything; it is printed beside the scan block's own
+// size.
 #include "tools/make-sample-planning/SampleWriter.h"
 
 #include "ShellUi/DocumentUiController.h"
