@@ -26,9 +26,10 @@ SliceMemory::~SliceMemory() = default;
 
 SliceMemory& SliceMemory::getInstance()
 {
-    // The budget is set from the settings whenever a slice set is made.
-    static SliceMemory memory(0);
-    return memory;
+    // The budget is set from the settings whenever a slice set is made. Never destroyed: a task that the objects
+    // pool's task manager still holds at exit gives its set's images back to it.
+    static SliceMemory* const memory = new SliceMemory(0);
+    return *memory;
 }
 
 void SliceMemory::setBudget(std::size_t bytes)
@@ -92,8 +93,7 @@ bool SliceMemory::keep(SliceImages& images, std::size_t index, std::shared_ptr<c
     return true;
 }
 
-void SliceMemory::giveUp(std::size_t limit, const Rank& above,
-                         std::vector<std::shared_ptr<const vek::Slice>>& released)
+void SliceMemory::giveUp(std::size_t limit, const Rank& above, std::vector<std::shared_ptr<const vek::Slice>>& released)
 {
     while (m_kept > limit) {
         SliceImages::Entry* least = nullptr;
