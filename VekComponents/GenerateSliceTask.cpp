@@ -1,29 +1,29 @@
 #include "VekComponents/GenerateSliceTask.h"
 
-#include "vek/slicing/SliceSet.h"
+#include "VekComponents/internal/SliceMemory.h"
 
 #include <Logger/Log.h>
 
 namespace VekComponents {
 
-GenerateSliceTask::GenerateSliceTask(std::shared_ptr<vek::SliceSet> set, std::size_t index)
-    : m_set(std::move(set)), m_index(index)
+GenerateSliceTask::GenerateSliceTask(std::shared_ptr<Internal::SliceImages> slices, std::size_t index)
+    : m_slices(std::move(slices)), m_index(index)
 {
-    if (!m_set)
+    if (!m_slices)
         LOGGER_FATAL_ABORT("GenerateSliceTask", "SliceSet cannot be null!");
 }
 
 GenerateSliceTask::~GenerateSliceTask() = default;
 
-const vek::Slice& GenerateSliceTask::getSlice()
+std::shared_ptr<const vek::Slice> GenerateSliceTask::getSlice()
 {
     perform();
-    return m_set->GetSlice(m_index);
+    return m_slices->get(m_index);
 }
 
 bool GenerateSliceTask::performImpl()
 {
-    m_set->GetSlice(m_index);
+    m_slices->prefetch(m_index);
     return true;
 }
 

@@ -9,29 +9,34 @@
 
 namespace vek {
 class Slice;
-class SliceSet;
 } // namespace vek
 
 namespace VekComponents {
 
-// Computes one slice of an engine slice set in the background. The engine computes each slice once under that
-// slice's own lock, so the task, a second task and a consumer on the UI thread never compute it twice.
+namespace Internal {
+class SliceImages;
+}
+
+// Computes one slice of a set's images in the background and keeps it there when the slice memory has room for
+// it; a slice that would not be kept is left to be computed when it is asked for. The images never compute one
+// slice twice at once, so the task, a second task and a consumer on the UI thread wait for each other.
 // Threads: performImpl on a worker of the task manager; getSlice on any thread.
 class VEKCOMPONENTS_EXPORT GenerateSliceTask : public Core::Task
 {
 public:
-    // A null set is a broken precondition: fatal.
-    GenerateSliceTask(std::shared_ptr<vek::SliceSet> set, std::size_t index);
+    // Null images are a broken precondition: fatal.
+    GenerateSliceTask(std::shared_ptr<Internal::SliceImages> slices, std::size_t index);
     ~GenerateSliceTask() override;
 
-    // The slice, computed on the calling thread unless a worker has run the task or is running it.
-    const vek::Slice& getSlice();
+    // Runs the task on the calling thread unless a worker has run it or is running it, then gives the slice,
+    // computed here if it was not kept.
+    std::shared_ptr<const vek::Slice> getSlice();
 
 protected:
     bool performImpl() override;
 
 private:
-    std::shared_ptr<vek::SliceSet> m_set;
+    std::shared_ptr<Internal::SliceImages> m_slices;
     std::size_t m_index;
 };
 

@@ -1,6 +1,8 @@
 #include "VekComponents/SliceSet.h"
 
 #include "VekComponents/GenerateSliceTask.h"
+#include "VekComponents/Settings/SliceSet.h"
+#include "VekComponents/internal/SliceMemory.h"
 
 #include "vek/bitmap/Bitmap.h"
 #include "vek/bitmap/FilteredBitmap.h"
@@ -25,6 +27,10 @@ SliceSet::SliceSet(std::unique_ptr<vek::SliceSet> set, const vek::Point<double, 
     if (!m_set)
         LOGGER_FATAL_ABORT("SliceSet", "engine slice set cannot be null!");
     m_taskManager = Core::ObjectsPool::getInstance().find<Core::TaskManager>(true);
+    Internal::SliceMemory& memory = Internal::SliceMemory::getInstance();
+    memory.setBudget(static_cast<std::size_t>(
+        Settings::SliceSet::getSliceSetMemoryBudget(DefaultMemoryBudgetMegabytes) * 1024.0 * 1024.0));
+    m_images = std::make_shared<Internal::SliceImages>(m_set, memory);
 
     const vek::Vector<double, 3> shift = origin - vek::Point<double, 3>(0.0, 0.0, 0.0);
     const vek::ISliceGeometryGenerator& geometryGenerator = m_set->GetSliceGenerator().GetSliceGeometryGenerator();
@@ -36,7 +42,7 @@ SliceSet::SliceSet(std::unique_ptr<vek::SliceSet> set, const vek::Point<double, 
         for (const vek::Frame<double>& frame : geometry.GetFrames())
             record.frames.emplace_back(frame.GetOrigin() + shift, frame.GetRight(), frame.GetUp(), frame.GetWidth(),
                                        frame.GetHeight());
-        record.task = std::make_shared<GenerateSliceTask>(m_set, index);
+        record.task = std::make_shared<GenerateSliceTask>(m_images, index);
         m_taskManager->addTask(record.task, Core::TaskManager::NormalPriority);
         m_records.push_back(std::move(record));
     }
@@ -87,19 +93,58 @@ const std::vector<vek::Frame<double>>& SliceSet::getFrames(int index) const
 
 const vek::Slice& SliceSet::getSlice(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_records.size())
-        return m_set->GetSlice(static_cast<unsigned long>(index)); // throws: the index is out of range
-    return m_records[static_cast<std::size_t>(index)].task->getSlice();
+    makeCurrent(index);
+    return *m_currentSlice;
 }
 
 const SliceSet::Picture* SliceSet::getFilteredImage(int index)
 {
+    makeCurrent(index);
+    if (!m_currentPicture)
+        m_currentPicture = m_filter(m_currentSlice->GetImage());
+    return m_currentPicture.get();
+}
+
+void SliceSet::makeCurrent(int index)
+{
     if (index < 0 || static_cast<std::size_t>(index) >= m_records.size())
         m_set->GetSlice(static_cast<unsigned long>(index)); // throws: the index is out of range
-    Record& record = m_records[static_cast<std::size_t>(index)];
-    if (!record.picture)
-        record.picture = m_filter(record.task->getSlice().GetImage());
-    return record.picture.get();
+    if (index == m_currentIndex)
+        return;
+    // The slice is made the focus first, so that it is kept, and its neighbours are queued once it is there.
+    m_images->setFocus(static_cast<std::size_t>(index));
+    std::shared_ptr<const vek::Slice> slice = m_images->get(static_cast<std::size_t>(index));
+    const bool firstShown = m_currentIndex < 0;
+    m_currentPicture.reset();
+    m_currentSlice = std::move(slice);
+    m_currentIndex = index;
+    queueNearestFirst(index, firstShown);
+}
+
+void SliceSet::queueNearestFirst(int index, bool wholeSet)
+{
+    if (!m_taskManager)
+        return;
+    const int count = static_cast<int>(m_records.size());
+    const int reach = wholeSet ? count : NeighboursFirst;
+    QList<std::shared_ptr<Core::Task>> tasks;
+    QList<int> priorities;
+    for (int distance = 1; distance <= reach; ++distance) {
+        for (const int other : {index + distance, index - distance}) {
+            if (other < 0 || other >= count || !m_images->isMissing(static_cast<std::size_t>(other)))
+                continue;
+            tasks.append(m_records[static_cast<std::size_t>(other)].task);
+            priorities.append(distance <= NeighboursFirst ? NeighbourPriority : ShownSetPriority);
+        }
+    }
+    if (tasks.isEmpty())
+        return;
+    m_taskManager->removeTasks(tasks);
+    for (int task = 0; task < tasks.size(); ++task) {
+        // A task that ran before may have left its slice to be computed on request, or seen it given up since.
+        tasks[task]->reset();
+        m_taskManager->addTask(tasks[task], priorities[task]);
+    }
 }
 
 void SliceSet::setImageFilter(const ImageFilter& filter)

@@ -6,6 +6,8 @@
 #include "vek/math3d/Frame.h"
 #include "vek/math3d/Point.h"
 
+#include <Core/TaskManager.h>
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,10 +15,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-namespace Core {
-class TaskManager;
-}
 
 namespace vek {
 class Slice;
@@ -29,13 +27,21 @@ namespace VekComponents {
 
 class GenerateSliceTask;
 
+namespace Internal {
+class SliceImages;
+}
+
 // An ordered set of slices through the scan for the views. The world-space frames of every slice are computed at
 // construction, so views and overlays can work before any pixel exists; each slice's image is computed by a
 // background task queued at construction on the application's task manager (Core::TaskManager in the objects
-// pool), and turned into the 8-bit picture a view draws by an exchangeable image filter on first request, then
-// kept for the life of the set.
+// pool). The images of all sets share one memory budget (the setting "SliceSetMemoryBudget"): the images nearest
+// to the slice a view last asked for are kept first, and one given up is computed again when it is asked for, to
+// the same values. Asking for a slice makes it the set's current one: its image is computed at once if it is not
+// kept, the tasks of its nearest neighbours go ahead of all others, and, the first time, the rest of the set goes
+// ahead of the sets that no view shows, nearest first. The 8-bit picture a view draws is made from the current
+// slice by an exchangeable image filter and kept while that slice stays current.
 //
-// Threads: UI thread. Only the slice tasks run elsewhere, and they touch only the shared engine set.
+// Threads: UI thread. Only the slice tasks run elsewhere, and they touch only the set's images.
 class VEKCOMPONENTS_EXPORT SliceSet : public QObject
 {
     Q_OBJECT
@@ -62,11 +68,13 @@ public:
     // One frame for a flat slice, several for a curved one.
     const std::vector<vek::Frame<double>>& getFrames(int index) const;
 
-    // The computed slice: computed now on this thread when its task has not started, waited for when it runs.
+    // The computed slice, now the current one: computed on this thread unless it is kept, waited for while a task
+    // computes it. The reference lives until another slice of the set is asked for.
     const vek::Slice& getSlice(int index);
-    // The 8-bit picture of the slice, kept by the set; null when the filter gives nothing (asked again next time).
+    // The 8-bit picture of the slice, now the current one; the set keeps it while the slice stays current. Null
+    // when the filter gives nothing (asked again next time).
     const Picture* getFilteredImage(int index);
-    // An empty function installs the default filter again. Pictures already made stay.
+    // An empty function installs the default filter again. The picture of the current slice stays.
     void setImageFilter(const ImageFilter& filter);
 
     // The engine set the slices come from, for measuring its generator alone.
@@ -75,19 +83,40 @@ public:
     // The filter installed at construction: the slice's values rounded to 8 bits as each pixel is read.
     static std::unique_ptr<Picture> defaultImageFilter(const SliceImage& image);
 
+    // The memory budget of all slice sets when "SliceSetMemoryBudget" is not set: two shown sets' current slices
+    // with their neighbours even on a 640 x 640 scan (doubles: 3.3 MB an axial slice), about 25 axial slices of
+    // 400 x 400, and a small share of what a planning takes besides.
+    static constexpr double DefaultMemoryBudgetMegabytes = 32.0;
+    // How many slices on either side of the current one go ahead of the rest of the set.
+    static constexpr int NeighboursFirst = 2;
+    // Task priorities: a set's tasks are queued at the task manager's normal priority when it is made; a shown
+    // set's go above them, and the current slice's neighbours above everything.
+    static constexpr int ShownSetPriority = Core::TaskManager::HighPriority;
+    static constexpr int NeighbourPriority = Core::TaskManager::HighPriority + 1;
+
 private:
     struct Record
     {
         std::vector<vek::Frame<double>> frames;
         std::shared_ptr<GenerateSliceTask> task;
-        std::shared_ptr<Picture> picture;
     };
 
+    // Makes the slice the current one; throws for an index out of range.
+    void makeCurrent(int index);
+    // Queues the tasks of the missing slices nearest the index ahead of the others, nearest first: the
+    // neighbours, or the whole set.
+    void queueNearestFirst(int index, bool wholeSet);
+
     std::shared_ptr<vek::SliceSet> m_set;
+    std::shared_ptr<Internal::SliceImages> m_images;
     double m_positionOffset;
     double m_thickness;
     ImageFilter m_filter;
     std::vector<Record> m_records;
+    // The slice last asked for, and its picture once made.
+    int m_currentIndex = -1;
+    std::shared_ptr<const vek::Slice> m_currentSlice;
+    std::shared_ptr<Picture> m_currentPicture;
     // The shell erases the task manager when it resets its workspace; its queued tasks go with it.
     QPointer<Core::TaskManager> m_taskManager;
 };

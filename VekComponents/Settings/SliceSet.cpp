@@ -28,7 +28,7 @@ enum class Allowed
     Positive
 };
 
-double readLength(const char* key, double defaultValue, Precision precision, Allowed allowed)
+double readNumber(const char* key, double defaultValue, Precision precision, Allowed allowed)
 {
     const QVariant stored = Core::Settings::getInstance().getValue(Group, QString::fromLatin1(key), defaultValue);
     bool converted = false;
@@ -50,32 +50,37 @@ double readLength(const char* key, double defaultValue, Precision precision, All
 
 double SliceSet::getCrossSectionalSliceDistance(double defaultValue)
 {
-    return readLength("CrossSectionalSliceDistance", defaultValue, Precision::Single, Allowed::Positive);
+    return readNumber("CrossSectionalSliceDistance", defaultValue, Precision::Single, Allowed::Positive);
 }
 
 double SliceSet::getCrossSectionalBuccalDistance(double defaultValue)
 {
-    return readLength("CrossSectionalBuccalDistance", defaultValue, Precision::Double, Allowed::AnyFinite);
+    return readNumber("CrossSectionalBuccalDistance", defaultValue, Precision::Double, Allowed::AnyFinite);
 }
 
 double SliceSet::getCrossSectionalLingualDistance(double defaultValue)
 {
-    return readLength("CrossSectionalLingualDistance", defaultValue, Precision::Double, Allowed::AnyFinite);
+    return readNumber("CrossSectionalLingualDistance", defaultValue, Precision::Double, Allowed::AnyFinite);
 }
 
 double SliceSet::getPanoramicXrayInsideDepth(double defaultValue)
 {
-    return readLength("PanoramicXrayInsideDepth", defaultValue, Precision::Double, Allowed::NotNegative);
+    return readNumber("PanoramicXrayInsideDepth", defaultValue, Precision::Double, Allowed::NotNegative);
 }
 
 double SliceSet::getPanoramicXrayOutsideDepth(double defaultValue)
 {
-    return readLength("PanoramicXrayOutsideDepth", defaultValue, Precision::Double, Allowed::NotNegative);
+    return readNumber("PanoramicXrayOutsideDepth", defaultValue, Precision::Double, Allowed::NotNegative);
 }
 
 double SliceSet::getPanoramicXrayStep(double defaultValue)
 {
-    return readLength("PanoramicXrayStep", defaultValue, Precision::Double, Allowed::Positive);
+    return readNumber("PanoramicXrayStep", defaultValue, Precision::Double, Allowed::Positive);
+}
+
+double SliceSet::getSliceSetMemoryBudget(double defaultValue)
+{
+    return readNumber("SliceSetMemoryBudget", defaultValue, Precision::Double, Allowed::NotNegative);
 }
 
 SliceSet::PointList SliceSet::getPanoramicXrayAbsorptionTransform()

@@ -8,12 +8,12 @@
 namespace VekComponents {
 namespace Settings {
 
-// The tunable values of the slice-set factory, in the settings group "VekComponents"; every getter reads the
-// store anew and takes its default from the caller. Lengths are millimetres.
+// The tunable values of the slice-set factory and of the slice sets, in the settings group "VekComponents"; every
+// getter reads the store anew and takes its default from the caller. Lengths are millimetres.
 //
 // A stored value that would stall or break the slice computation is not used: a value that is not a finite
-// number, a slice distance or X-ray step of 0 or less, or a negative X-ray depth gives the caller's default,
-// with one warning naming the key.
+// number, a slice distance or X-ray step of 0 or less, or a negative X-ray depth or memory budget gives the
+// caller's default, with one warning naming the key.
 //
 // Threads: any thread (the settings store is thread-safe).
 class VEKCOMPONENTS_EXPORT SliceSet
@@ -28,6 +28,9 @@ public:
     static double getPanoramicXrayInsideDepth(double defaultValue);
     static double getPanoramicXrayOutsideDepth(double defaultValue);
     static double getPanoramicXrayStep(double defaultValue);
+    // "SliceSetMemoryBudget": the megabytes (2^20 bytes) that the computed images of all slice sets may take
+    // together; 0 keeps none, so every slice is computed when it is asked for.
+    static double getSliceSetMemoryBudget(double defaultValue);
     // The pairs "(x;y)" of the stored text, or getDefaultAbsorptionTransform() when the text holds none, any
     // pair does not read as numbers, or it is longer than longestAbsorptionText (both with a warning).
     static PointList getPanoramicXrayAbsorptionTransform();

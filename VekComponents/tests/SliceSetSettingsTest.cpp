@@ -24,6 +24,7 @@ TEST(SliceSetSettings, UnsetKeysGiveTheCallersDefaults)
     EXPECT_EQ(5.0, SliceSet::getPanoramicXrayInsideDepth(5.0));
     EXPECT_EQ(6.0, SliceSet::getPanoramicXrayOutsideDepth(6.0));
     EXPECT_EQ(0.25, SliceSet::getPanoramicXrayStep(0.25));
+    EXPECT_EQ(64.0, SliceSet::getSliceSetMemoryBudget(64.0));
 }
 
 TEST(SliceSetSettings, SliceDistanceIsReadAtSinglePrecision)
@@ -57,6 +58,9 @@ TEST(SliceSetSettings, UnusableValuesGiveTheDefaultWithOneWarningNamingTheKey)
         {"PanoramicXrayOutsideDepth", nan, &SliceSet::getPanoramicXrayOutsideDepth},
         {"PanoramicXrayStep", 0.0, &SliceSet::getPanoramicXrayStep},
         {"PanoramicXrayStep", -0.1, &SliceSet::getPanoramicXrayStep},
+        {"SliceSetMemoryBudget", -1.0, &SliceSet::getSliceSetMemoryBudget},
+        {"SliceSetMemoryBudget", "lots", &SliceSet::getSliceSetMemoryBudget},
+        {"SliceSetMemoryBudget", infinity, &SliceSet::getSliceSetMemoryBudget},
     };
     for (const Case& c : cases) {
         TestSupport::SettingsFile file;
@@ -75,10 +79,12 @@ TEST(SliceSetSettings, UsableValuesAreKept)
     file.set(SliceSetGroup, "CrossSectionalBuccalDistance", -2.0);
     file.set(SliceSetGroup, "PanoramicXrayInsideDepth", 0.0);
     file.set(SliceSetGroup, "PanoramicXrayStep", "0.75");
+    file.set(SliceSetGroup, "SliceSetMemoryBudget", 0.0);
     TestSupport::LogCapture4cplus log;
     EXPECT_EQ(-2.0, SliceSet::getCrossSectionalBuccalDistance(30.0));
     EXPECT_EQ(0.0, SliceSet::getPanoramicXrayInsideDepth(5.0));
     EXPECT_EQ(0.75, SliceSet::getPanoramicXrayStep(0.5));
+    EXPECT_EQ(0.0, SliceSet::getSliceSetMemoryBudget(64.0)) << "0 keeps no image";
     EXPECT_TRUE(log.find("Settings::SliceSet").empty());
 }
 

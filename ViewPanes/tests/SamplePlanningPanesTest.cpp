@@ -4,14 +4,25 @@
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
+#include "Model/Dom/Planning.h"
 #include "Model/NavigationService.h"
+#include "VekComponents/SliceSet.h"
+#include "VekComponents/SliceSetFactory.h"
+#include "VekComponents/internal/SliceMemory.h"
+#include "VekComponents/internal/SliceSetBuilding.h"
 #include "ViewPanes/View2d/AxialViewController.h"
 #include "ViewPanes/View2d/CrossSectionalViewController.h"
+#include "ViewPanes/View2d/SliceViewData.h"
 #include "ViewPanes/ViewWidget.h"
 #include "ViewPanes/tests/TestOutput.h"
 #include "ViewPanes/tests/ViewsEnvironment.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/views/PublishedTaskManager.h"
+#include "testsupport/views/SettingsFile.h"
+#include "vek/bitmap/Bitmap.h"
+#include "vek/bitmap/FilteredBitmap.h"
+#include "vek/slicing/Slice.h"
+#include "vek/slicing/SliceSet.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -20,7 +31,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -126,6 +140,76 @@ TEST_F(SamplePlanningPanes, AxialAndCrossSectionalPanesShowTheJawAndItsImplants)
     EXPECT_GT(crossPane.bright, 100);
     EXPECT_GT(crossPane.coloured, 50);
     EXPECT_GT(crossPane.indicator, 50);
+}
+
+// Every slice of the three sets of the sample, made as the panes make them and asked for forwards and backwards
+// under a budget of a few slices while the tasks run (so that most are given up and computed again), holds the
+// very values of the slice the engine computes its own way, and its picture the very bytes made from those.
+TEST_F(SamplePlanningPanes, EverySliceUnderATightBudgetEqualsTheEngineSliceBitForBit)
+{
+    const double budgetMegabytes = 0.1;
+    TestSupport::SettingsFile settings;
+    settings.set(QStringLiteral("VekComponents"), QStringLiteral("SliceSetMemoryBudget"), budgetMegabytes);
+    ASSERT_TRUE(openSmallSample());
+    const std::optional<ViewPanes::View2d::SliceViewData> data = ViewPanes::View2d::SliceViewData::find(true);
+    ASSERT_TRUE(data);
+    const bool maxilla = environment.document.getPlanning() &&
+                         environment.document.getPlanning()->getJawType() == vantorel::JawType::Maxilla;
+    using Transfer = std::function<unsigned char(double)>;
+    struct Kind
+    {
+        const char* name;
+        std::unique_ptr<VekComponents::SliceSet> set;
+        Transfer transfer;
+    };
+    using VekComponents::SliceSetFactory;
+    const Transfer rounding = &vek::FilteredBitmap<vek::PixelFormat::UInt8>::RoundingTransfer;
+    Kind kinds[] = {
+        {"axial", SliceSetFactory::createAxial(data->imageBlock, data->origin, data->positionOffset, maxilla),
+         rounding},
+        {"cross-sectional",
+         SliceSetFactory::createCrossSectional(data->imageBlock, data->origin, data->positionOffset,
+                                               data->curve->GetPolyline()),
+         rounding},
+        {"panoramic",
+         SliceSetFactory::createPanoramicXray(data->imageBlock, data->origin, data->positionOffset,
+                                              data->curve->GetPolyline()),
+         &VekComponents::Internal::xRayTransfer},
+    };
+    tasks->start();
+    int compared = 0;
+    for (Kind& kind : kinds) {
+        VekComponents::SliceSet& set = *kind.set;
+        std::vector<int> order;
+        for (int index = 0; index < set.getCount(); ++index)
+            order.push_back(index);
+        for (int index = set.getCount() - 1; index >= 0; --index)
+            order.push_back(index);
+        for (const int index : order) {
+            SCOPED_TRACE(std::string(kind.name) + " slice " + std::to_string(index));
+            const vek::CachedBitmapSource& expected =
+                set.getEngineSliceSet().GetSlice(static_cast<unsigned long>(index)).GetImage().GetSource();
+            const vek::CachedBitmapSource& actual = set.getSlice(index).GetImage().GetSource();
+            ASSERT_EQ(expected.GetSize(), actual.GetSize());
+            ASSERT_EQ(expected.GetBufferSize(), actual.GetBufferSize());
+            ASSERT_EQ(0, std::memcmp(expected.GetBuffer(), actual.GetBuffer(), expected.GetBufferSize()));
+
+            const VekComponents::SliceSet::Picture* picture = set.getFilteredImage(index);
+            ASSERT_NE(nullptr, picture);
+            const vek::SizePixels size = picture->GetSize();
+            std::vector<unsigned char> bytes(size.GetNbPixels());
+            picture->WritePixels(reinterpret_cast<char*>(bytes.data()), bytes.size(), size.GetWidth());
+            std::vector<unsigned char> expectedBytes(size.GetNbPixels());
+            const auto* values = reinterpret_cast<const double*>(expected.GetBuffer());
+            for (std::size_t pixel = 0; pixel < expectedBytes.size(); ++pixel)
+                expectedBytes[pixel] = kind.transfer(values[pixel]);
+            ASSERT_EQ(expectedBytes, bytes);
+            ++compared;
+        }
+        EXPECT_LE(VekComponents::Internal::SliceMemory::getInstance().getKeptBytes(),
+                  static_cast<std::size_t>(budgetMegabytes * 1024 * 1024));
+    }
+    EXPECT_GT(compared, 2 * 40) << "every slice of the 40 axial ones and more";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "VekComponents/SliceSetFactory.h"
 
 #include "testsupport/views/PublishedTaskManager.h"
+#include "testsupport/views/SettingsFile.h"
 #include "testsupport/views/TestCurves.h"
 
 #include "vek/bitmap/Bitmap.h"
@@ -101,6 +102,9 @@ void SetUntilEverySliceIsComputed(benchmark::State& state, Kind kind, bool oneWo
 {
     const int workers = oneWorker ? 1 : static_cast<int>(std::thread::hardware_concurrency());
     vek::SetSliceThreadCount(oneWorker ? 1 : 0);
+    // A budget that keeps the whole set: the figure is every slice computed once, as the plain loop does.
+    TestSupport::SettingsFile settings;
+    settings.set(QStringLiteral("VekComponents"), QStringLiteral("SliceSetMemoryBudget"), 4096.0);
     TestSupport::PublishedTaskManager manager(workers);
     manager->start();
     double setSeconds = 0.0, plainSeconds = 0.0, samples = 0.0;

@@ -16,7 +16,8 @@ const double kSampleContentPi = 3.14159265358979323846;
 const std::uint64_t kSeed = 0x53414d504c45ull;
 const int kRoundSegments = 32;
 const double kSweepStep = 1.0;
-// Axial slice of the panoramic curve and of the bone-width measurement: a slice centre in both grids.
+// Axial slice of the panoramic curve and of the bone-width measurement: a slice centre in the small and default
+// grids.
 const double kCurveHeight = 30.75;
 const double kMeasurementHeight = 35.25;
 const char* const kManufacturer = "Sample Implant Works (fictional)";

@@ -11,6 +11,12 @@ ScanGrid scanGrid(SampleSize size)
         grid.slices = 40;
         grid.pixelSize = 120.0 / 64.0;
         grid.sliceSpacing = 1.5;
+    } else if (size == SampleSize::Large) {
+        grid.columns = 640;
+        grid.rows = 640;
+        grid.slices = 480;
+        grid.pixelSize = 120.0 / 640.0;
+        grid.sliceSpacing = 60.0 / 480.0;
     } else {
         grid.columns = 400;
         grid.rows = 400;
@@ -31,12 +37,24 @@ bool parseSampleSize(const std::string& text, SampleSize& size)
         size = SampleSize::Default;
         return true;
     }
+    if (text == "large") {
+        size = SampleSize::Large;
+        return true;
+    }
     return false;
 }
 
 const char* toString(SampleSize size)
 {
-    return size == SampleSize::Small ? "small" : "default";
+    switch (size) {
+    case SampleSize::Small:
+        return "small";
+    case SampleSize::Large:
+        return "large";
+    case SampleSize::Default:
+        break;
+    }
+    return "default";
 }
 
 } // namespace SamplePlanning

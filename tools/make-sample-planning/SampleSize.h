@@ -4,14 +4,16 @@
 
 namespace SamplePlanning {
 
-// The two scans of the sample: one phantom, sampled finely for the application and coarsely for fast tests.
+// The scans of the sample: one phantom, sampled finely for the application, coarsely for fast tests and at a
+// clinical scan's size for the memory benchmarks.
 enum class SampleSize
 {
     Small,
     Default,
+    Large,
 };
 
-// The voxel grid of the sample's scan. Both sizes cover the same 120 × 120 × 60 mm block, whose corner is the
+// The voxel grid of the sample's scan. All sizes cover the same 120 × 120 × 60 mm block, whose corner is the
 // model origin: pixel (column, row) of slice k is centred at ((column + ½) · pixel size, (row + ½) · pixel size,
 // table position of k).
 struct ScanGrid
@@ -30,7 +32,7 @@ struct ScanGrid
 
 ScanGrid scanGrid(SampleSize size);
 
-// "small" and "default"; false for any other text.
+// "small", "default" and "large"; false for any other text.
 bool parseSampleSize(const std::string& text, SampleSize& size);
 const char* toString(SampleSize size);
 

@@ -13,9 +13,10 @@
 namespace {
 
 const char* const kUsage =
-    "usage: make-sample-planning [--size small|default] [--force] OUTPUT.vantorel\n"
+    "usage: make-sample-planning [--size small|default|large] [--force] OUTPUT.vantorel\n"
     "Writes a synthetic lower-jaw sample planning with plainly fictional patient data into a new project file.\n"
-    "  --size small|default  scan of 64 x 64 x 40 or 400 x 400 x 200 voxels (default: default)\n"
+    "  --size small|default|large\n"
+    "                        scan of 64 x 64 x 40, 400 x 400 x 200 or 640 x 640 x 480 voxels (default: default)\n"
     "  --force               replace OUTPUT when it exists\n"
     "  -h, --help            show this text\n";
 
@@ -58,7 +59,7 @@ bool parse(const std::vector<std::string>& words, Arguments& arguments)
             if (sizeGiven)
                 return usageError("--size given twice");
             if (!SamplePlanning::parseSampleSize(value, arguments.size))
-                return usageError("unknown size '" + value + "' (small or default)");
+                return usageError("unknown size '" + value + "' (small, default or large)");
             sizeGiven = true;
         } else if (word.size() > 1 && word[0] == '-') {
             return usageError("unknown option '" + word + "'");

@@ -64,7 +64,7 @@ TEST(SampleToolTest, RefusesBadCommandLinesAndWritesNothing)
     const std::vector<BadCommandLine> cases = {
         {{}, 2, "no output file given"},
         {{"--size"}, 2, "--size needs a value"},
-        {{"--size", "huge", output}, 2, "unknown size 'huge' (small or default)"},
+        {{"--size", "huge", output}, 2, "unknown size 'huge' (small, default or large)"},
         {{"--size", "small", "--size=default", output}, 2, "--size given twice"},
         {{"--colour", output}, 2, "unknown option '--colour'"},
         {{output, folder.file("y.vantorel").string()}, 2, "more than one output file given"},
