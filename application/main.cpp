@@ -1,6 +1,7 @@
 #include "StartDecision.h"
 
 #include "Core/CrashHandler.h"
+#include "Core/FileNameCodec.h"
 #include "Core/FlavourLoader.h"
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     const bool crashHandlerInstalled = Core::CrashHandler::install(crash_handler_exit_mode);
 
     auto application = std::make_unique<QApplication>(argc, argv);
+    // Before the arguments are read: a file name that is not valid UTF-8 must reach the file system unchanged.
+    Core::FileNameCodec::installForLocale();
     QApplication::setApplicationName(application_name);
     QApplication::setOrganizationName(organisation_name);
     QApplication::setApplicationVersion(application_version);

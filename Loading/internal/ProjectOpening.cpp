@@ -33,8 +33,8 @@ std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path)
     LOGGER_INFO("Loading", "opening fragment store, path: '" << path << "'...");
     const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
     const vek::EncryptionKey key(vantorel::GetProjectSchemaEncryptionKey());
-    return std::make_shared<vek::SQLite3FragmentStore>(path.toUtf8().toStdString(),
-                                                       temporaryDirectory.toUtf8().toStdString(), key,
+    return std::make_shared<vek::SQLite3FragmentStore>(QFile::encodeName(path).toStdString(),
+                                                       QFile::encodeName(temporaryDirectory).toStdString(), key,
                                                        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 }
 

@@ -1,5 +1,6 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
+#include "Core/FileNameCodec.h"
 #include "Core/Invokator.h"
 #include "ShellUi/MainWindow.h"
 
@@ -194,6 +195,35 @@ TEST(WindowRun, SecondStartHandsOverToTheRunningInstanceAndEnds)
     EXPECT_TRUE(runLogOf(first).contains(QStringLiteral("just raise the main window")));
 
     closeAndCheck(first, window);
+}
+
+// A planning whose file name is not valid UTF-8 opens: the name reaches the file as its bytes are.
+TEST(WindowRun, APlanningWhoseFileNameIsNotValidUtf8Opens)
+{
+    // This process hands the name to the program as the bytes it is made of, as a shell would.
+    Core::FileNameCodec::installForLocale();
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    const QString copy = run.getWorkFolder() + QLatin1Char('/') + QFile::decodeName("bad-\xff\xfe.vantorel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_PLANNING_SMALL), copy));
+    ASSERT_TRUE(
+        QFileInfo::exists(QFile::decodeName(QFile::encodeName(run.getWorkFolder()) + "/bad-\xff\xfe.vantorel")));
+    const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
+
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
+    // The open ends either way; a name that lost its bytes fails at once.
+    for (int waited = 0; waited < 60000 && !runLogOf(run).contains(QStringLiteral("opening document from file s")) &&
+                         !runLogOf(run).contains(QStringLiteral("opening document from file f"));
+         waited += 200)
+        QThread::msleep(200);
+    ASSERT_TRUE(runLogOf(run).contains(QStringLiteral("DocumentController: opening document from file succeeded.")))
+        << logTail(run);
+    const QString window = run.waitForWindow(QStringLiteral("^bad-.* - VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
+    const QImage picture = photographWhenDrawn(run, window, QStringLiteral("PlanningNamedWithoutUtf8"), 30000);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(showsThePlanning(picture)) << "the views show the jaw and the scan";
+    closeAndCheck(run, window);
+    EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
 }
 
 // Each flavour that opens files opens a copy of the small sample: the views show the jaw and the scan, and the
