@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <ios>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -72,7 +73,11 @@ int main(int argc, char** argv)
         auto loader = std::make_unique<Core::FlavourLoader>();
         // The loader reports from the event loop, so the failure always finds a loop to end.
         QObject::connect(
-            loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(), [] { QCoreApplication::exit(1); },
+            loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(),
+            [failed = loader.get()] {
+                std::cerr << failed->getFailureReason().toLocal8Bit().constData() << std::endl;
+                QCoreApplication::exit(1);
+            },
             Qt::DirectConnection);
         // The arguments are not logged: they may carry a password.
         loader->loadFlavour(QCoreApplication::arguments().mid(1));

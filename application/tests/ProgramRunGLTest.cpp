@@ -67,14 +67,24 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         int status;
         QStringList lines;
         QStringList absentLines;
+        // Texts the program writes on its standard output or error.
+        QStringList output = {};
     };
+    const QStringList unknownFlavour = {"Cannot load the flavour: \"Unknown\" is not known. Known flavours: ",
+                                        "ArchiveBrowser",
+                                        "Configurator",
+                                        "Editor",
+                                        "SampleEditor",
+                                        "SampleViewer",
+                                        "Viewer"};
     const Case cases[] = {
         {"an unknown flavour, with a password given",
          {"-f", "Unknown", "-u", "someone", "-p", "pass-word-42"},
          {},
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
-         {"DEBUG", "pass-word-42"}},
+         {"DEBUG", "pass-word-42"},
+         unknownFlavour},
         {"the configurator",
          {"-f", "Configurator"},
          {},
@@ -114,6 +124,9 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.status, QProcess::NormalExit);
         EXPECT_EQ(exit.exitCode, c.status) << run.getOutput().toStdString();
+        const QString output = run.getOutput();
+        for (const QString& text : c.output)
+            EXPECT_TRUE(output.contains(text)) << text.toStdString() << "\n" << output.toStdString();
         const QString log = logOf(run);
         for (const QString& line : c.lines)
             EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
