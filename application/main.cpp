@@ -11,6 +11,7 @@
 #include "Logger/Logger.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <cstdint>
@@ -31,6 +32,16 @@ const QString log_directory_name = QStringLiteral("Logs");
 const QString default_log_level = QStringLiteral("INFO");
 const int default_log_life_days = 2;
 const int crash_dump_life_days = 7;
+
+// A start that ends before any window of the program exists says why, on the terminal and on the screen.
+void tellStartFailure(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    std::cerr << text.toLocal8Bit().constData() << std::endl;
+    QMessageBox box(QMessageBox::Critical, application_name + QStringLiteral(" cannot start"), text, QMessageBox::Ok);
+    box.exec();
+}
 
 } // namespace
 
@@ -68,6 +79,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> early =
             EditorApp::exitCodeForInstanceResult(Core::SingleInstanceController::start())) {
         exitCode = *early;
+        tellStartFailure(
+            EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(), application_name));
     } else {
         Core::Translations::getInstance().install();
         auto loader = std::make_unique<Core::FlavourLoader>();

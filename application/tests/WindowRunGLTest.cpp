@@ -26,6 +26,9 @@
 #include <memory>
 #include <string>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 const int window_run_limit_ms = 120000;
@@ -128,6 +131,13 @@ std::string logTail(const TestSupport::SmokeRun& run)
     return runLogOf(run).right(4000).toStdString();
 }
 
+// Lets a stopped program go on when a test ends, whichever way it ends.
+struct ContinueAtEnd
+{
+    pid_t process;
+    ~ContinueAtEnd() { ::kill(process, SIGCONT); }
+};
+
 // Closes the program with Ctrl+Q and checks that it ended well and left nothing behind.
 void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
 {
@@ -195,6 +205,42 @@ TEST(WindowRun, SecondStartHandsOverToTheRunningInstanceAndEnds)
     EXPECT_TRUE(runLogOf(first).contains(QStringLiteral("just raise the main window")));
 
     closeAndCheck(first, window);
+}
+
+// A first instance stopped (as a busy one stands still) does not answer a second start: the second says so and
+// ends, and the first, once it runs again, drops that request instead of acting on it behind the user's back.
+TEST(WindowRun, ASecondStartThatGetsNoAnswerSaysSoAndTheFirstDropsItsRequest)
+{
+    TestSupport::SmokeRun first(window_run_limit_ms);
+    ASSERT_TRUE(first.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+    const QString window = first.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << first.getOutput().toStdString();
+    const pid_t firstProcess = static_cast<pid_t>(first.processId());
+    ASSERT_EQ(::kill(firstProcess, SIGSTOP), 0);
+    const ContinueAtEnd resume{firstProcess};
+
+    TestSupport::SmokeRun second(60000);
+    second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), first.getRuntimeFolder());
+    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer"}));
+    const QString message = second.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << second.getOutput().toStdString() << runLogOf(second).toStdString();
+    const QImage picture = second.photograph(message, photoPath(QStringLiteral("NoAnswerFromTheRunningInstance")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "a message, not an empty box";
+    ASSERT_TRUE(answerWithReturn(second, message));
+    const TestSupport::SmokeRunExit exit = second.waitForExit();
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.exitCode, 254);
+    EXPECT_TRUE(second.getOutput().contains(QStringLiteral("The running VANTOREL Editor did not answer")))
+        << second.getOutput().toStdString();
+
+    ASSERT_EQ(::kill(firstProcess, SIGCONT), 0);
+    EXPECT_TRUE(waitForLogLine(
+        first, QStringLiteral("dropped the arguments of another instance: it stopped waiting for the answer."), 30000))
+        << logTail(first);
+    EXPECT_FALSE(runLogOf(first).contains(QStringLiteral("received the arguments of another instance")));
+    closeAndCheck(first, window);
+    EXPECT_FALSE(runLogOf(first).contains(QStringLiteral("Viewer: creating flavour."))) << "no reload happened";
 }
 
 // A planning whose file name is not valid UTF-8 opens: the name reaches the file as its bytes are.
