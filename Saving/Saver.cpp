@@ -46,8 +46,9 @@ struct TemporaryCopy
     Utilities::ScopeGuard removeCopy;
 };
 
+// The system's reason of a failure goes to o_error.
 TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const QString& folder,
-                                              const QString& temporaryName)
+                                              const QString& temporaryName, QString& o_error)
 {
     TemporaryCopy copy;
     const QString temporaryPath = QDir(folder).absoluteFilePath(temporaryName);
@@ -59,11 +60,14 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
     copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
     if (!copy.lock.IsHeld()) {
         const int code = copy.lock.GetError();
-        if (code == EEXIST)
+        if (code == EEXIST) {
             LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
-        else
+        } else {
+            o_error =
+                QStringLiteral("cannot create %1: %2").arg(temporaryPath, QString::fromLocal8Bit(std::strerror(code)));
             LOGGER_WARN(kClassName, "cannot copy original project file to temporary file "
                                         << temporaryPath << ": " << QString::fromLocal8Bit(std::strerror(code)));
+        }
         return copy;
     }
     copy.removeCopy = Utilities::ScopeGuard([temporaryPath]() { QFile::remove(temporaryPath); });
@@ -79,6 +83,7 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
         if (!error.isEmpty() || !Utilities::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
+            o_error = error;
             return TemporaryCopy();
         }
     } else {
@@ -109,9 +114,8 @@ QString Saver::createTemporaryFileName() const
     return internal::createHiddenProjectFileName();
 }
 
-bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const
+bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const
 {
-    QString error;
     bool renameTried = false;
     if (Utilities::replaceFile(temporaryPath, targetPath, error, &Utilities::renameFile, &Utilities::syncFolder,
                                &renameTried))
@@ -140,20 +144,27 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         document.setSaved(false);
     });
 
+    // The shell shows the system's reason of a failure with its message.
+    QString error;
+    Utilities::ScopeGuard tellError([&progress, &error]() {
+        if (!error.isEmpty())
+            progress->setErrorMessage(error);
+    });
     if (isReadOnlyFile(path)) {
         LOGGER_WARN(kClassName, "cannot save: project file " << path << " is read-only");
+        error = QStringLiteral("the project file %1 is read-only").arg(path);
         return false;
     }
     // The copy lies beside the target: the final rename stays on one file system, and the source's folder may
     // be read-only.
     const QString folder = QFileInfo(path).absolutePath();
     internal::removeSaveLeftovers(folder, {path, document.getPath()});
-    TemporaryCopy copy = createTemporaryDocumentFileCopy(document.getPath(), folder, createTemporaryFileName());
+    TemporaryCopy copy = createTemporaryDocumentFileCopy(document.getPath(), folder, createTemporaryFileName(), error);
     if (copy.path.isEmpty())
         return false;
     if (!saveImpl(copy.path, document, progress))
         return false;
-    if (!replaceProjectFile(copy.path, path))
+    if (!replaceProjectFile(copy.path, path, error))
         return false;
 
     for (const std::shared_ptr<Model::Item>& item : document.getIndex())
@@ -176,6 +187,7 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
         context = internal::createContext(path, progress);
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot create saving context: " << error.what());
+        progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
 
@@ -226,6 +238,7 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
                 } catch (const std::exception& error) {
                     fail();
                     LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
+                    context->progress->setErrorMessage(QString::fromStdString(error.what()));
                 } catch (...) {
                     fail();
                     LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
@@ -256,6 +269,7 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
         context->projectLog->Commit(*context->fragmentIndex);
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot add revision to project log: " << error.what());
+        progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
 

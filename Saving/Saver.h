@@ -15,7 +15,8 @@ namespace Saving {
 // the target path in one rename, keeping that file's permission bits, so the target holds either the old
 // project or the new one, never neither. Before making its copy a save removes what interrupted saves left in
 // that folder; a read-only target is refused before anything is written. On any failure the target is left as
-// it was, the copy is removed and the document is marked not saved.
+// it was, the copy is removed and the document is marked not saved; where the system or the store gave a reason,
+// it is left on the progress (Core::IProgress::setErrorMessage).
 //
 // Threads: save() runs wholly on the calling thread (a background thread) and blocks; the saver keeps no state.
 class SAVING_EXPORT Saver : public QObject, public ISaver
@@ -32,13 +33,14 @@ public:
 protected:
     // The file name of the hidden copy: ".%1.vantorel" with a new uuid.
     virtual QString createTemporaryFileName() const;
-    // Puts the finished copy in the place of the target; false leaves the target as it was.
-    virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const;
+    // Puts the finished copy in the place of the target; false leaves the target as it was, with the system's
+    // reason in error.
+    virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const;
 };
 
 // Adds one revision holding the document to the project file at path (an existing project store) and stores the
-// document cache beside it. False after a warning; the caller then discards the file, which may hold a part of
-// the save.
+// document cache beside it. False after a warning, with the store's reason on the progress where it gave one; the
+// caller then discards the file, which may hold a part of the save.
 //
 // Threads: blocks the calling thread while the writers run one at a time on a worker thread.
 SAVING_EXPORT bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress);

@@ -19,4 +19,27 @@ std::optional<int> exitCodeForInstanceResult(int result)
     }
 }
 
+QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName)
+{
+    using Failure = Core::SingleInstanceController::Failure;
+    switch (failure) {
+    case Failure::None:
+        break;
+    case Failure::NoChannel:
+        return QStringLiteral("%1 cannot start: it found no folder of your own for the channel through which a "
+                              "running %1 takes the requests of a second start (it tried the runtime folder, the "
+                              "temporary folder and your cache folder). Check that the temporary folder exists and "
+                              "that your cache folder can be written to, then start %1 again.")
+            .arg(applicationName);
+    case Failure::NoAnswer:
+        return QStringLiteral("The running %1 did not answer, so this request was not handed to it. It may be "
+                              "busy: wait a moment and try again. If it does not respond at all, close it and start "
+                              "%1 again.")
+            .arg(applicationName);
+    case Failure::ArgumentsTooLong:
+        return QStringLiteral("The arguments are too long to hand to the running %1.").arg(applicationName);
+    }
+    return QString();
+}
+
 } // namespace EditorApp

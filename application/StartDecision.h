@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Core/SingleInstanceController.h"
+
+#include <QString>
+
 #include <optional>
 
 namespace EditorApp {
@@ -8,5 +12,9 @@ namespace EditorApp {
 // 0, otherwise the exit code to end with: 0 when a running instance took the arguments, -2 when the check could
 // not be made, -3 (logged as an error) for any other result.
 std::optional<int> exitCodeForInstanceResult(int result);
+
+// What the user is told before the program ends because the single-instance check failed for this cause; empty
+// for no failure.
+QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName);
 
 } // namespace EditorApp

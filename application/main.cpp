@@ -1,6 +1,7 @@
 #include "StartDecision.h"
 
 #include "Core/CrashHandler.h"
+#include "Core/FileNameCodec.h"
 #include "Core/FlavourLoader.h"
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
@@ -11,10 +12,12 @@
 #include "Logger/Logger.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <cstdint>
 #include <ios>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -31,6 +34,16 @@ const QString default_log_level = QStringLiteral("INFO");
 const int default_log_life_days = 2;
 const int crash_dump_life_days = 7;
 
+// A start that ends before any window of the program exists says why, on the terminal and on the screen.
+void tellStartFailure(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    std::cerr << text.toLocal8Bit().constData() << std::endl;
+    QMessageBox box(QMessageBox::Critical, application_name + QStringLiteral(" cannot start"), text, QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +53,8 @@ int main(int argc, char** argv)
 
     Core::ProcessArguments::keepArgumentMemory(argc, argv);
     auto application = std::make_unique<QApplication>(argc, argv);
+    // Before the arguments are read: a file name that is not valid UTF-8 must reach the file system unchanged.
+    Core::FileNameCodec::installForLocale();
     QApplication::setApplicationName(application_name);
     QApplication::setOrganizationName(organisation_name);
     QApplication::setApplicationVersion(application_version);
@@ -68,12 +83,18 @@ int main(int argc, char** argv)
     if (const std::optional<int> early =
             EditorApp::exitCodeForInstanceResult(Core::SingleInstanceController::start())) {
         exitCode = *early;
+        tellStartFailure(
+            EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(), application_name));
     } else {
         Core::Translations::getInstance().install();
         auto loader = std::make_unique<Core::FlavourLoader>();
         // The loader reports from the event loop, so the failure always finds a loop to end.
         QObject::connect(
-            loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(), [] { QCoreApplication::exit(1); },
+            loader.get(), &Core::FlavourLoader::loadingFailed, loader.get(),
+            [failed = loader.get()] {
+                std::cerr << failed->getFailureReason().toLocal8Bit().constData() << std::endl;
+                QCoreApplication::exit(1);
+            },
             Qt::DirectConnection);
         // The arguments are not logged: they may carry a password.
         loader->loadFlavour(Core::ProcessArguments::get().mid(1));

@@ -34,6 +34,7 @@ RecordedDialog MessageDialogRecorder::describe(QWidget& dialog)
         recorded.id = message->getId();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
         recorded.text = box->text();
+        recorded.informativeText = box->informativeText();
         recorded.icon = box->icon();
         for (QAbstractButton* button : box->buttons()) {
             recorded.buttons.append({button->text(), box->buttonRole(button),

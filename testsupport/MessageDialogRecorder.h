@@ -28,6 +28,8 @@ struct RecordedDialog
     QString className;
     QString title;
     QString text;
+    // What the message box shows below the text (the cause of a failure), as set.
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<RecordedButton> buttons;
     // The dialog's parent widget when it was shown (compare only; it may be gone).

@@ -197,6 +197,11 @@ SmokeRunExit SmokeRun::waitForExit()
     return result;
 }
 
+qint64 SmokeRun::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 QStringList SmokeRun::getLeftovers() const
 {
     QStringList leftovers;

@@ -78,6 +78,8 @@ public:
     bool click(const QString& windowId, const QPoint& point);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
+    // The running program's process id, 0 when none runs (to stop and continue it with signals).
+    qint64 processId() const;
 
     // What the run left behind: entries added to the work or temporary folder, and any entry in the runtime folder
     // (instance channels). The program's logs, settings and caches in their own folders are not leftovers.

@@ -3,6 +3,7 @@
 #include "Loading/Builders/Registry.h"
 #include "Loading/Context.h"
 
+#include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 #include <cerrno>
 #include <cstring>
@@ -33,8 +35,8 @@ std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path)
     LOGGER_INFO("Loading", "opening fragment store, path: '" << path << "'...");
     const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
     const vek::EncryptionKey key(vantorel::GetProjectSchemaEncryptionKey());
-    return std::make_shared<vek::SQLite3FragmentStore>(path.toUtf8().toStdString(),
-                                                       temporaryDirectory.toUtf8().toStdString(), key,
+    return std::make_shared<vek::SQLite3FragmentStore>(QFile::encodeName(path).toStdString(),
+                                                       QFile::encodeName(temporaryDirectory).toStdString(), key,
                                                        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 }
 
@@ -43,9 +45,25 @@ std::string quoted(const QString& path)
     return "'" + path.toStdString() + "'";
 }
 
-// The store says no more than "not a database" for all of these: the cause is found before opening it.
-void checkProjectFile(const QString& path)
+// Throws the log's text after leaving the cause for the user on the progress.
+[[noreturn]] void refuse(const Context& context, const std::string& logText, const QString& userText)
 {
+    if (context.progress)
+        context.progress->setErrorMessage(userText);
+    throw std::runtime_error(logText);
+}
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The store says no more than "not a database" for all of these: the cause is found before opening it.
+void checkProjectFile(const QString& path, const Context& context)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        refuse(context, "the project file name is empty", QObject::tr("No file was named."));
     const QByteArray native = QFile::encodeName(path);
     struct stat status
     {
@@ -53,19 +71,27 @@ void checkProjectFile(const QString& path)
     if (::stat(native.constData(), &status) != 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)
-            throw std::runtime_error("the project file " + quoted(path) + " does not exist");
-        throw std::runtime_error("the project file " + quoted(path) + " cannot be read: " + std::strerror(code));
+            refuse(context, "the project file " + quoted(path) + " does not exist",
+                   QObject::tr("The file %1 does not exist.").arg(shown));
+        refuse(context, "the project file " + quoted(path) + " cannot be read: " + std::strerror(code),
+               QObject::tr("The file %1 cannot be read: %2.").arg(shown, systemReason(code)));
     }
     if (S_ISDIR(status.st_mode))
-        throw std::runtime_error("the project file " + quoted(path) + " is a directory");
+        refuse(context, "the project file " + quoted(path) + " is a directory",
+               QObject::tr("%1 is a folder, not a planning file.").arg(shown));
     const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        throw std::runtime_error("the project file " + quoted(path) + " cannot be read: " + std::strerror(errno));
+    if (descriptor < 0) {
+        const int code = errno;
+        refuse(context, "the project file " + quoted(path) + " cannot be read: " + std::strerror(code),
+               QObject::tr("The file %1 cannot be read: %2.").arg(shown, systemReason(code)));
+    }
     ::close(descriptor);
     if (!S_ISREG(status.st_mode))
-        throw std::runtime_error("the project file " + quoted(path) + " is no regular file");
+        refuse(context, "the project file " + quoted(path) + " is no regular file",
+               QObject::tr("%1 is not a regular file.").arg(shown));
     if (status.st_size == 0)
-        throw std::runtime_error("the project file " + quoted(path) + " is empty");
+        refuse(context, "the project file " + quoted(path) + " is empty",
+               QObject::tr("The file %1 is empty.").arg(shown));
 }
 
 // A readable file that the store refuses as no database of its kind.
@@ -80,7 +106,7 @@ bool isForeignFile(const std::exception& error)
 void openProject(const QString& path, Context& context)
 {
     context.registry = std::make_shared<Builders::Registry>();
-    checkProjectFile(path);
+    checkProjectFile(path, context);
     try {
         context.fragmentStore = createFragmentStore(path);
     } catch (const std::exception& error) {

@@ -14,7 +14,9 @@ namespace internal {
 // context's registry (a new one), fragment store, head-revision index and project log, in that order. Throws
 // what the store and the log throw: a file that is no project store, a rejected key, a foreign revision format,
 // no valid head. A file that does not exist, is a directory, cannot be read, is empty, or is refused by the store
-// as no database of its kind (not a project file, or another key) throws std::runtime_error naming that cause.
+// as no database of its kind (not a project file, or another key) throws std::runtime_error naming that cause;
+// a file that cannot be reached at all (no name, missing, a folder, not a regular file, unreadable, empty) also
+// leaves a cause for the user on the context's progress (Core::IProgress::setErrorMessage).
 LOADING_EXPORT void openProject(const QString& path, Context& context);
 
 } // namespace internal

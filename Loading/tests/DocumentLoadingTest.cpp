@@ -6,6 +6,7 @@
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 
+#include "Core/FileNameCodec.h"
 #include "Model/Document.h"
 #include "Model/Dom/Bone.h"
 #include "Model/Dom/BoneGraft.h"
@@ -21,6 +22,8 @@
 #include "ProjectSchema/SoftTissue.h"
 #include "ProjectSchema/UntypedSurface.h"
 #include "testsupport/LogCapture4cplus.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +334,24 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         1}),
     [](const testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.name); });
+
+// The program reads its arguments through the locale's codec that keeps every byte; the load then reaches the file
+// under the name its bytes make.
+TEST(DocumentLoadingByName, AProjectWhoseFileNameIsNotValidUtf8IsLoaded)
+{
+    Core::FileNameCodec::installForLocale();
+    const std::string name = "bad-\xff\xfe.vantorel";
+    LoadingTest::ProjectFixture project(name);
+    TestSupport::PlanningWriter planning{project.writer()};
+    planning.add(TestSupport::makePatient(idNumber(PatientNumber)));
+    planning.finish();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(project.folder().file(name).string()));
+
+    Model::Document document;
+    EXPECT_TRUE(Loading::load(path, document, std::make_shared<LoadingTest::RecordingProgress>()));
+    EXPECT_TRUE(document.isOpened());
+    EXPECT_EQ(document.getPath(), path);
+}
 
 TEST(DocumentBuilderDeathTest, EmptyPathIsABrokenInvariant)
 {

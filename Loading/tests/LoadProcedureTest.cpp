@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -307,11 +308,12 @@ TEST_F(LoadProcedure, EarlyFailuresLeaveTheDocumentNotOpened)
     EXPECT_FALSE(document.isOpened());
 }
 
-TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCause)
+TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTellsTheUserWhy)
 {
     const auto file = [&](const char* name) { return project.folder().file(name).string(); };
     std::filesystem::create_directory(file("folder.vantorel"));
     std::ofstream(file("empty.vantorel")).flush();
+    ASSERT_EQ(0, ::mkfifo(file("fifo.vantorel").c_str(), 0600));
     {
         vek::EncryptionKey otherKey{};
         otherKey[0] = 1;
@@ -331,19 +333,29 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCause)
     {
         std::string path;
         std::string cause;
+        // What the user is told; empty where the file is reached but its content is refused.
+        std::string userCause;
     } cases[] = {
-        {file("missing.vantorel"), "the project file '" + file("missing.vantorel") + "' does not exist"},
-        {file("folder.vantorel"), "the project file '" + file("folder.vantorel") + "' is a directory"},
-        {socketPath, "the project file '" + socketPath + "' cannot be read: No such device or address"},
-        {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty"},
+        {file("missing.vantorel"), "the project file '" + file("missing.vantorel") + "' does not exist",
+         "The file " + file("missing.vantorel") + " does not exist."},
+        {"", "the project file name is empty", "No file was named."},
+        {file("folder.vantorel"), "the project file '" + file("folder.vantorel") + "' is a directory",
+         file("folder.vantorel") + " is a folder, not a planning file."},
+        {file("fifo.vantorel"), "the project file '" + file("fifo.vantorel") + "' is no regular file",
+         file("fifo.vantorel") + " is not a regular file."},
+        {socketPath, "the project file '" + socketPath + "' cannot be read: No such device or address",
+         "The file " + socketPath + " cannot be read: No such device or address."},
+        {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty",
+         "The file " + file("empty.vantorel") + " is empty."},
         {file("other-key.vantorel"),
-         "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key ("},
+         "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key (", ""},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.path);
         log.clear();
         bool factoryCalled = false;
-        EXPECT_FALSE(Loading::internal::load(QString::fromStdString(testCase.path), document, progress,
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        EXPECT_FALSE(Loading::internal::load(QString::fromStdString(testCase.path), document, caseProgress,
                                              [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
                                                  factoryCalled = true;
                                                  return std::shared_ptr<Builder>();
@@ -353,7 +365,8 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCause)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: " + testCase.cause, 0), 0u)
             << lines.back();
-        EXPECT_EQ(progress->getErrorCode(), 0);
+        EXPECT_EQ(caseProgress->getErrorCode(), 0);
+        EXPECT_EQ(caseProgress->getErrorMessage().toStdString(), testCase.userCause);
     }
     ::close(socket);
 }

@@ -75,6 +75,19 @@ int RecordingProgress::getErrorCode() const
     return m_errorCode;
 }
 
+void RecordingProgress::setErrorMessage(const QString& message)
+{
+    Lock lock(m_mutex);
+    m_errorMessage = message;
+    record("setErrorMessage(" + message.toStdString() + ")");
+}
+
+QString RecordingProgress::getErrorMessage() const
+{
+    Lock lock(m_mutex);
+    return m_errorMessage;
+}
+
 bool RecordingProgress::isCanceled() const
 {
     Lock lock(m_mutex);

@@ -25,6 +25,8 @@ public:
     void setListenerRange(int) override {}
     void setErrorCode(int code) override;
     int getErrorCode() const override;
+    void setErrorMessage(const QString& message) override;
+    QString getErrorMessage() const override;
     bool isCancelable() const override { return true; }
     bool isCanceled() const override;
     void setCanceled(bool canceled) override;
@@ -50,6 +52,7 @@ private:
     mutable int m_queries = 0;
     int m_cancelAtQuery = -1;
     int m_errorCode = 0;
+    QString m_errorMessage;
     mutable bool m_canceled = false;
 };
 

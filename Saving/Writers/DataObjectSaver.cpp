@@ -2,6 +2,7 @@
 
 #include "Saving/Context.h"
 
+#include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/Serializer.h"
 #include "VekUtility/ZlibStreamWrapper.h"
@@ -51,6 +52,7 @@ bool saveDocument(bool modified, const vek::xstring& fragmentName, const std::st
         LOGGER_WARN(kDataObjectSaverClassName,
                     "failed to save data object, fragment name: " << fragmentName << ", object name: " << rootName
                                                                   << ", exception: " << error.what());
+        context->progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Saving/Context.h"
 
+#include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "Model/DocumentCache.h"
 
@@ -54,6 +55,7 @@ bool DocumentCacheWriter::write()
                                            text.toUtf8().toStdString());
     } catch (const std::runtime_error& error) {
         LOGGER_WARN(kDocumentCacheWriterClassName, "cannot save cache in fragment store's property - " << error.what());
+        context.progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -19,9 +20,9 @@ namespace {
 std::shared_ptr<vek::SQLite3FragmentStore> createFragmentStore(const QString& path)
 {
     const QString directory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
-    return std::make_shared<vek::SQLite3FragmentStore>(path.toUtf8().toStdString(), directory.toUtf8().toStdString(),
-                                                       vantorel::GetProjectSchemaEncryptionKey(),
-                                                       vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
+    return std::make_shared<vek::SQLite3FragmentStore>(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(directory).toStdString(),
+        vantorel::GetProjectSchemaEncryptionKey(), vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
 }
 
 } // namespace

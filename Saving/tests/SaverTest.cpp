@@ -5,6 +5,7 @@
 
 #include "Model/Dom/Implant.h"
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <QDir>
@@ -40,10 +41,10 @@ protected:
         return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFileName() : temporaryName;
     }
 
-    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath) const override
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
     {
         lastTemporaryPath = temporaryPath;
-        return !failReplacement && Saving::Saver::replaceProjectFile(temporaryPath, targetPath);
+        return !failReplacement && Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
     }
 };
 
@@ -175,6 +176,41 @@ TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
     EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file " + copy.toStdString() +
                              ": No such file or directory"));
     expectNothingChanged();
+}
+
+// A full disk fails the save wherever the write stops (the file size limit fails writes as a full disk does, with
+// "File too large" from the system, which the store reports as a "disk I/O error"): the file stays as it was and
+// the reason reaches the progress, for the user.
+TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
+{
+    // A mesh of many points, so that the new revision needs room beyond the file's present size.
+    auto grown = makeTetrahedron();
+    for (int i = 0; i < 20000; ++i)
+        grown->AddPoint(vek::Point<float, 3>(float(i), 1.0f, 2.0f));
+    ASSERT_TRUE(planning.implant->setMeshes({grown}, false, {}, true));
+    const auto size = static_cast<rlim_t>(QFileInfo(planning.project.path()).size());
+    const struct
+    {
+        const char* name;
+        rlim_t limit;
+        const char* reason;
+    } cases[] = {
+        {"the copy of the project does not fit", size / 2, "File too large"},
+        {"the new revision does not fit", size + 1024, "(disk I/O error)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress = std::make_shared<ScriptedProgress>();
+        bool saved = true;
+        {
+            TestSupport::FileSizeLimit full(c.limit);
+            saved = save(planning.project.path());
+        }
+        EXPECT_FALSE(saved);
+        expectNothingChanged();
+        EXPECT_TRUE(progress->getErrorMessage().contains(QString::fromLatin1(c.reason)))
+            << progress->getErrorMessage().toStdString();
+    }
 }
 
 TEST_F(Saver, AReadOnlyFolderFailsTheSaveAndKeepsTheFile)

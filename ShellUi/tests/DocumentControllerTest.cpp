@@ -40,12 +40,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QToolButton>
 
@@ -54,6 +57,8 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -494,6 +499,8 @@ struct OpenFailure
     std::function<QString(DocumentControllerTest&)> prepare;
     bool fromService;
     QStringList messages;
+    // What the message shows below its text; empty for nothing.
+    QString cause = QString();
 };
 
 void PrintTo(const OpenFailure& failure, std::ostream* out)
@@ -516,6 +523,10 @@ TEST_P(OpenFailures, ShowTheirMessageAndEndWithFalse)
     });
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(recorder.ids(), c.messages);
+    if (!recorder.dialogs().empty()) {
+        const QString shown = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
+        EXPECT_EQ(shown, c.cause.contains(QLatin1String("%1")) ? c.cause.arg(filePath) : c.cause);
+    }
     EXPECT_FALSE(document().isOpened());
     EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage());
 }
@@ -575,6 +586,34 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-6"}},
+        OpenFailure{"LoadingAFileThatDoesNotExist",
+                    [](DocumentControllerTest& t) { return t.shell.path(QStringLiteral("missing.vantorel")); },
+                    false,
+                    {"OM-6"},
+                    QStringLiteral("The file %1 does not exist.")},
+        OpenFailure{"LoadingAFolder",
+                    [](DocumentControllerTest& t) {
+                        const QString path = t.shell.path(QStringLiteral("folder.vantorel"));
+                        EXPECT_TRUE(QDir().mkpath(path));
+                        return path;
+                    },
+                    false,
+                    {"OM-6"},
+                    QStringLiteral("%1 is a folder, not a planning file.")},
+        OpenFailure{"LoadingAFifo",
+                    [](DocumentControllerTest& t) {
+                        const QString path = t.shell.path(QStringLiteral("fifo.vantorel"));
+                        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                        return path;
+                    },
+                    false,
+                    {"OM-6"},
+                    QStringLiteral("%1 is not a regular file.")},
+        OpenFailure{"LoadingAnEmptyPath",
+                    [](DocumentControllerTest&) { return QString(); },
+                    false,
+                    {"OM-6"},
+                    QStringLiteral("No file was named.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
@@ -620,6 +659,40 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {}}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });
+
+// The cause stands in the message box below the message's own text, which stays as declared; a name with
+// characters of mark-up shows as it is.
+TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
+{
+    const QString path = shell.path(QStringLiteral("<b>missing</b> & gone.vantorel"));
+    QImage picture;
+    QImage causePicture;
+    QString text;
+    MessageDialogRecorder recorder([&](QWidget& dialog) {
+        picture = dialog.grab().toImage();
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            causePicture = label->grab().toImage();
+            text = label->text();
+        }
+        ModalDialogDriver::reject(dialog);
+    });
+    EXPECT_EQ(run([&] { return controller().openDocumentFromFile(path); }), std::vector<bool>{false});
+    ASSERT_EQ(recorder.ids(), QStringList{"OM-6"});
+    EXPECT_TRUE(recorder.dialogs().front().text.contains(QStringLiteral("The planning contains invalid data.")));
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpenFailureCause.png"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(text).toPlainText(), "The file " + path + " does not exist.");
+
+    // Written in dark text: at least a line's worth of dark pixels on the light background.
+    ASSERT_FALSE(causePicture.isNull());
+    int dark = 0;
+    for (int y = 0; y < causePicture.height(); ++y) {
+        for (int x = 0; x < causePicture.width(); ++x)
+            dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 200) << "the cause is drawn";
+    EXPECT_GT(causePicture.width(), 200);
+}
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
 {
@@ -996,6 +1069,10 @@ TEST_F(SavingTest, AFailedSaveOffersTryAgainForTheSamePathAndCancelEndsWithFalse
     EXPECT_EQ(run([&] { return controller().saveDocumentToFile(path); }), std::vector<bool>{false})
         << "one signal: none for the abandoned first try";
     EXPECT_EQ(recorder.ids(), (QStringList{"WM-3", "WM-3"}));
+    for (const TestSupport::RecordedDialog& dialog : recorder.dialogs()) {
+        EXPECT_TRUE(dialog.informativeText.contains(QStringLiteral("Is a directory")))
+            << "the system's reason: " << dialog.informativeText.toStdString();
+    }
     EXPECT_EQ(log.find("DocumentController: saving document to file requested, path: " + path.toStdString()).size(),
               2u);
     EXPECT_TRUE(document().isOpened());

@@ -78,11 +78,17 @@ bool sendToMaster(const QStringList& arguments)
     QByteArray payload;
     for (const QString& argument : arguments)
         payload += argument.toUtf8() + '\0';
-    QByteArray message = QByteArrayLiteral("VSI1");
+    QByteArray message = QByteArrayLiteral("VSI2");
     message.resize(8);
     qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data() + 4);
     socket.write(message + payload);
-    return TestSupport::runEventLoopUntil([&] { return socket.bytesAvailable() > 0; });
+    if (!TestSupport::runEventLoopUntil([&] { return socket.bytesAvailable() > 0; }) || socket.read(1) != "K")
+        return false;
+    // The master keeps a message once its sender confirms that it still waits.
+    TestSupport::LogCapture4cplus log;
+    socket.write("C");
+    return TestSupport::runEventLoopUntil(
+        [&] { return log.contains("SingleInstanceController: received the arguments of another instance."); });
 }
 
 class MainControllerTest : public testing::Test

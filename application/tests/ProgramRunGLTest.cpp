@@ -2,14 +2,19 @@
 // old log files.
 #include "testsupport/SmokeRun.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,14 +72,24 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         int status;
         QStringList lines;
         QStringList absentLines;
+        // Texts the program writes on its standard output or error.
+        QStringList output = {};
     };
+    const QStringList unknownFlavour = {"Cannot load the flavour: \"Unknown\" is not known. Known flavours: ",
+                                        "ArchiveBrowser",
+                                        "Configurator",
+                                        "Editor",
+                                        "SampleEditor",
+                                        "SampleViewer",
+                                        "Viewer"};
     const Case cases[] = {
         {"an unknown flavour, with a password given",
          {"-f", "Unknown", "-u", "someone", "-p", "pass-word-42"},
          {},
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
-         {"DEBUG", "pass-word-42"}},
+         {"DEBUG", "pass-word-42"},
+         unknownFlavour},
         {"the configurator",
          {"-f", "Configurator"},
          {},
@@ -82,18 +97,19 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
          start_lines + QStringList{"main: starting main loop.", "Configurator: creating flavour.",
                                    "main: exiting with code 0 (0x0)."},
          {}},
-        {"an instance channel that cannot be made",
+        {"no runtime folder, and the fixed instance folder of the temporary folder made first by another user",
          {"-f", "Unknown"},
          [](TestSupport::SmokeRun& run) {
-             // A runtime folder that others may write to is refused.
-             const QString open = run.getWorkFolder() + QStringLiteral("/open");
-             QDir().mkpath(open);
-             QFile::setPermissions(open, QFile::Permissions(0x7777));
-             run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+             run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+             const QByteArray squatted =
+                 QFile::encodeName(run.getTemporaryFolder() + QStringLiteral("/vek-instances-%1").arg(getuid()));
+             ASSERT_EQ(mkdir(squatted.constData(), 0700), 0);
+             ASSERT_EQ(chown(squatted.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
          },
-         254,
-         start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."},
-         {"main: starting main loop."}},
+         1,
+         start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
+         {"main: exiting with code -2"},
+         unknownFlavour},
         {"a data folder where logging cannot start",
          {"-f", "Unknown"},
          [](TestSupport::SmokeRun& run) {
@@ -114,6 +130,9 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.status, QProcess::NormalExit);
         EXPECT_EQ(exit.exitCode, c.status) << run.getOutput().toStdString();
+        const QString output = run.getOutput();
+        for (const QString& text : c.output)
+            EXPECT_TRUE(output.contains(text)) << text.toStdString() << "\n" << output.toStdString();
         const QString log = logOf(run);
         for (const QString& line : c.lines)
             EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
@@ -123,6 +142,55 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
             EXPECT_EQ(logFilesOf(run), QStringList()) << log.toStdString();
         }
     }
+}
+
+// Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a
+// message on the screen, before it ends.
+TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
+{
+    TestSupport::SmokeRun run(run_limit_ms);
+    const QString open = run.getWorkFolder() + QStringLiteral("/open");
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFile::Permissions(0x7777));
+    run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+    // A file as the temporary folder, and in the path of the cache folder.
+    QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
+    run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
+
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
+    const QImage picture =
+        run.photograph(message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel.png"));
+    ASSERT_FALSE(picture.isNull());
+    // The text, and the red sign of an error beside it.
+    int dark = 0;
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            dark += qGray(colour.rgb()) < 100 ? 1 : 0;
+            red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 500);
+    EXPECT_GT(red, 100);
+
+    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.exitCode, 254);
+    EXPECT_TRUE(run.getOutput().contains(
+        QStringLiteral("VANTOREL Editor cannot start: it found no folder of your own for the channel")))
+        << run.getOutput().toStdString();
+    const QString log = logOf(run);
+    for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
 }
 
 TEST(ProgramRun, ConfiguratorSwitchesUsageLoggingOnAndEnds)

@@ -1,6 +1,7 @@
 // The built program as a person meets it, on the test display: its window found, photographed and closed with
 // the Exit action's shortcut, and what it leaves behind.
 #include "Accounts/AccountWidget.h"
+#include "Core/FileNameCodec.h"
 #include "Core/Invokator.h"
 #include "ShellUi/MainWindow.h"
 
@@ -31,6 +32,9 @@
 #include <vector>
 
 #include <signal.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -134,6 +138,13 @@ std::string logTail(const TestSupport::SmokeRun& run)
     return runLogOf(run).right(4000).toStdString();
 }
 
+// Lets a stopped program go on when a test ends, whichever way it ends.
+struct ContinueAtEnd
+{
+    pid_t process;
+    ~ContinueAtEnd() { ::kill(process, SIGCONT); }
+};
+
 // Closes the program with Ctrl+Q and checks that it ended well and left nothing behind.
 void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
 {
@@ -201,6 +212,71 @@ TEST(WindowRun, SecondStartHandsOverToTheRunningInstanceAndEnds)
     EXPECT_TRUE(runLogOf(first).contains(QStringLiteral("just raise the main window")));
 
     closeAndCheck(first, window);
+}
+
+// A first instance stopped (as a busy one stands still) does not answer a second start: the second says so and
+// ends, and the first, once it runs again, drops that request instead of acting on it behind the user's back.
+TEST(WindowRun, ASecondStartThatGetsNoAnswerSaysSoAndTheFirstDropsItsRequest)
+{
+    TestSupport::SmokeRun first(window_run_limit_ms);
+    ASSERT_TRUE(first.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+    const QString window = first.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << first.getOutput().toStdString();
+    const pid_t firstProcess = static_cast<pid_t>(first.processId());
+    ASSERT_EQ(::kill(firstProcess, SIGSTOP), 0);
+    const ContinueAtEnd resume{firstProcess};
+
+    TestSupport::SmokeRun second(60000);
+    second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), first.getRuntimeFolder());
+    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer"}));
+    const QString message = second.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << second.getOutput().toStdString() << runLogOf(second).toStdString();
+    const QImage picture = second.photograph(message, photoPath(QStringLiteral("NoAnswerFromTheRunningInstance")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "a message, not an empty box";
+    ASSERT_TRUE(answerWithReturn(second, message));
+    const TestSupport::SmokeRunExit exit = second.waitForExit();
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.exitCode, 254);
+    EXPECT_TRUE(second.getOutput().contains(QStringLiteral("The running VANTOREL Editor did not answer")))
+        << second.getOutput().toStdString();
+
+    ASSERT_EQ(::kill(firstProcess, SIGCONT), 0);
+    EXPECT_TRUE(waitForLogLine(
+        first, QStringLiteral("dropped the arguments of another instance: it stopped waiting for the answer."), 30000))
+        << logTail(first);
+    EXPECT_FALSE(runLogOf(first).contains(QStringLiteral("received the arguments of another instance")));
+    closeAndCheck(first, window);
+    EXPECT_FALSE(runLogOf(first).contains(QStringLiteral("Viewer: creating flavour."))) << "no reload happened";
+}
+
+// A planning whose file name is not valid UTF-8 opens: the name reaches the file as its bytes are.
+TEST(WindowRun, APlanningWhoseFileNameIsNotValidUtf8Opens)
+{
+    // This process hands the name to the program as the bytes it is made of, as a shell would.
+    Core::FileNameCodec::installForLocale();
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    const QString copy = run.getWorkFolder() + QLatin1Char('/') + QFile::decodeName("bad-\xff\xfe.vantorel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_PLANNING_SMALL), copy));
+    ASSERT_TRUE(
+        QFileInfo::exists(QFile::decodeName(QFile::encodeName(run.getWorkFolder()) + "/bad-\xff\xfe.vantorel")));
+    const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
+
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
+    // The open ends either way; a name that lost its bytes fails at once.
+    for (int waited = 0; waited < 60000 && !runLogOf(run).contains(QStringLiteral("opening document from file s")) &&
+                         !runLogOf(run).contains(QStringLiteral("opening document from file f"));
+         waited += 200)
+        QThread::msleep(200);
+    ASSERT_TRUE(runLogOf(run).contains(QStringLiteral("DocumentController: opening document from file succeeded.")))
+        << logTail(run);
+    const QString window = run.waitForWindow(QStringLiteral("^bad-.* - VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
+    const QImage picture = photographWhenDrawn(run, window, QStringLiteral("PlanningNamedWithoutUtf8"), 30000);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(showsThePlanning(picture)) << "the views show the jaw and the scan";
+    closeAndCheck(run, window);
+    EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
 }
 
 // Each flavour that opens files opens a copy of the small sample: the views show the jaw and the scan, and the

@@ -82,11 +82,17 @@ QString FlavourLoader::getCurrentFlavourName() const
     return m_flavourName;
 }
 
+QString FlavourLoader::getFailureReason() const
+{
+    return m_failureReason;
+}
+
 void FlavourLoader::runPendingLoad()
 {
     if (m_working || !m_hasPendingLoad)
         return;
     m_hasPendingLoad = false;
+    m_failureReason.clear();
     m_arguments = m_pendingArguments;
     if (m_arguments.isEmpty() && !m_loadedBefore)
         m_arguments = startDefaultArguments();
@@ -95,8 +101,15 @@ void FlavourLoader::runPendingLoad()
 
     const QString name = m_parser->getOption(flavour_option_descriptor).value;
     LOGGER_INFO("FlavourLoader", "loading flavour \"" << name.left(64) << "\".");
-    std::unique_ptr<QLibrary> library = Internal::loadPlugin("FlavourLoader", name);
+    QString error;
+    std::unique_ptr<QLibrary> library = Internal::loadPlugin("FlavourLoader", name, &error);
     if (!library) {
+        const QStringList known = Internal::pluginsExporting("createFlavour");
+        m_failureReason =
+            QStringLiteral("Cannot load the flavour: %1. ").arg(error) +
+            (known.isEmpty()
+                 ? QStringLiteral("No flavour is installed in %1.").arg(PathProvider::getApplicationDirectoryPath())
+                 : QStringLiteral("Known flavours: %1.").arg(known.join(QStringLiteral(", "))));
         finishLoading(false);
         return;
     }
@@ -105,6 +118,7 @@ void FlavourLoader::runPendingLoad()
     std::unique_ptr<Flavour> flavour(create ? create() : nullptr);
     if (!flavour) {
         LOGGER_ERROR("FlavourLoader", "plug-in " << library->fileName() << " created no flavour.");
+        m_failureReason = QStringLiteral("The plug-in of flavour \"%1\" created no flavour.").arg(name);
         library->unload();
         finishLoading(false);
         return;
@@ -197,6 +211,7 @@ void FlavourLoader::onModuleFinished(unsigned long long loadId, bool success)
     if (!success) {
         m_modulesSucceeded = false;
         LOGGER_ERROR("FlavourLoader", "a module of flavour " << m_flavourName << " failed to start.");
+        m_failureReason = QStringLiteral("A module of flavour %1 failed to start.").arg(m_flavourName);
     }
     startNextModule(loadId);
 }

@@ -65,6 +65,9 @@ public:
     bool isLoading() const;
     // The flavour that runs (or is being started); empty when none.
     QString getCurrentFlavourName() const;
+    // Why the last load failed, for the user: a name that is no flavour here comes with the names of the flavours
+    // of the application directory. Empty after a load that succeeded.
+    QString getFailureReason() const;
 
 signals:
     void loadingCompleted();
@@ -87,6 +90,7 @@ private:
     bool m_loadedBefore = false;
 
     QString m_flavourName;
+    QString m_failureReason;
     std::unique_ptr<Flavour> m_flavour;
     // The plug-in of the current flavour, unloaded when the last object it created is gone.
     std::shared_ptr<QLibrary> m_library;

@@ -40,6 +40,10 @@ public:
 
     virtual void setErrorCode(int code) = 0;
     virtual int getErrorCode() const = 0;
+    // Why the operation failed, for the user (the system's reason, "the file does not exist"); empty when the
+    // failure has no cause worth telling.
+    virtual void setErrorMessage(const QString& message) = 0;
+    virtual QString getErrorMessage() const = 0;
 
     virtual bool isCancelable() const = 0;
     virtual bool isCanceled() const = 0;

@@ -127,6 +127,18 @@ int Progress::getErrorCode() const
     return m_errorCode;
 }
 
+void Progress::setErrorMessage(const QString& message)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_errorMessage = message;
+}
+
+QString Progress::getErrorMessage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_errorMessage;
+}
+
 bool Progress::isCancelable() const
 {
     return m_cancelable;

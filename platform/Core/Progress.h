@@ -40,6 +40,8 @@ public:
     int getStatusStep() const;
     void setErrorCode(int code) override;
     int getErrorCode() const override;
+    void setErrorMessage(const QString& message) override;
+    QString getErrorMessage() const override;
     bool isCancelable() const override;
     bool isCanceled() const override;
     void setCanceled(bool canceled) override;
@@ -62,6 +64,7 @@ private:
     int m_statusStep = 1;
     int m_status = 0;
     int m_errorCode = 0;
+    QString m_errorMessage;
     bool m_canceled = false;
 };
 

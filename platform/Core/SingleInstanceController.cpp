@@ -1,6 +1,8 @@
 #include "Core/SingleInstanceController.h"
 
+#include "Core/FileNameCodec.h"
 #include "Core/ObjectsPool.h"
+#include "Core/PathProvider.h"
 #include "Core/ProcessArguments.h"
 
 #include "Logger/Log.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -15,28 +18,46 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace Core {
 
 namespace {
 
-const QByteArray magic = QByteArrayLiteral("VSI1");
+// The second version of the exchange: message, answer, then the sender's confirmation that it still waits.
+const QByteArray magic = QByteArrayLiteral("VSI2");
 const int header_size = 8;
 const quint32 max_payload = 1024 * 1024;
 const char ack = 'K';
+const char confirmation = 'C';
 const int connect_timeout_ms = 1000;
 const int answer_timeout_ms = 3000;
 const int lock_timeout_ms = 5000;
 const int connection_life_ms = 5000;
+const char* const state_property = "vekInstanceState";
+const char* const arguments_property = "vekInstanceArguments";
+
+// Where the master stands with one connection.
+enum class ConnectionState
+{
+    AwaitingMessage,
+    AwaitingConfirmation,
+    Done
+};
 
 enum class Forwarding
 {
     NoMaster,
     Forwarded,
-    Failed
+    NoAnswer,
+    TooLong
 };
 
 QString channelName()
@@ -48,7 +69,19 @@ QString channelName()
     return name.isEmpty() ? QStringLiteral("application") : name;
 }
 
-// A folder only this user can write to: the runtime folder, or one made in the temporary folder.
+QString socketPathIn(const QString& i_folder)
+{
+    return i_folder + '/' + channelName() + QStringLiteral(".socket");
+}
+
+// A socket path the system cannot take would fail every start in that folder.
+bool holdsSocketPath(const QString& i_folder)
+{
+    sockaddr_un address{};
+    return static_cast<std::size_t>(QFile::encodeName(socketPathIn(i_folder)).size()) < sizeof(address.sun_path);
+}
+
+// The runtime folder: a folder (no link) of this user that nobody else may write to.
 bool isPrivateFolder(const QString& i_path)
 {
     struct stat status
@@ -59,14 +92,69 @@ bool isPrivateFolder(const QString& i_path)
     return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString privateFolder()
+// A folder the program makes for itself: this user's, mode 0700, not a link. One found in another state (made
+// first by another user, or by anyone with other bits) is not used.
+bool makeOwnFolder(const QString& i_path)
+{
+    const QByteArray path = QFile::encodeName(i_path);
+    mkdir(path.constData(), 0700);
+    struct stat status
+    {
+    };
+    if (lstat(path.constData(), &status) != 0) {
+        LOGGER_WARN("SingleInstanceController", "cannot make the folder " << i_path << ": " << std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 07777) != 0700) {
+        LOGGER_WARN("SingleInstanceController",
+                    "passed over " << i_path << ": not a folder of this user's with mode 0700.");
+        return false;
+    }
+    return true;
+}
+
+// Qt gives no temporary folder when TMPDIR names one that does not exist; the system's is taken then.
+QString temporaryFolder()
+{
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
+}
+
+// The folder every process of the user finds the same, or empty.
+QString sharedFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        return isPrivateFolder(runtime) ? runtime : QString();
-    const QString own = QDir::tempPath() + QStringLiteral("/vek-instances-") + QString::number(getuid());
-    mkdir(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    if (!runtime.isEmpty()) {
+        if (isPrivateFolder(runtime) && holdsSocketPath(runtime))
+            return runtime;
+        LOGGER_WARN("SingleInstanceController",
+                    "passed over the runtime folder " << runtime << ": not private, or its path is too long.");
+    }
+    const QString fixed = temporaryFolder() + QStringLiteral("/vek-instances-") + QString::number(getuid());
+    if (makeOwnFolder(fixed) && holdsSocketPath(fixed))
+        return fixed;
+    const QString cache = PathProvider::getCacheDirectoryPath(QStringLiteral("Instances"));
+    QDir().mkpath(QFileInfo(cache).path());
+    if (makeOwnFolder(cache) && holdsSocketPath(cache))
+        return cache;
+    return QString();
+}
+
+// A fresh folder of this process's own, or empty.
+QString freshFolder()
+{
+    QByteArray pattern =
+        QFile::encodeName(temporaryFolder() + QStringLiteral("/vek-instances-%1-XXXXXX").arg(getuid()));
+    if (!mkdtemp(pattern.data())) {
+        LOGGER_WARN("SingleInstanceController", "cannot make a private folder: " << std::strerror(errno));
+        return QString();
+    }
+    const QString folder = QFile::decodeName(pattern);
+    if (!holdsSocketPath(folder)) {
+        rmdir(pattern.constData());
+        return QString();
+    }
+    return folder;
 }
 
 bool peerIsThisUser(QLocalSocket* i_socket)
@@ -89,11 +177,9 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
 
     QByteArray payload;
     for (const QString& argument : i_arguments)
-        payload += argument.toUtf8() + '\0';
-    if (static_cast<quint32>(payload.size()) > max_payload) {
-        LOGGER_ERROR("SingleInstanceController", "arguments too long to forward.");
-        return Forwarding::Failed;
-    }
+        payload += FileNameCodec::encode(argument) + '\0';
+    if (static_cast<quint32>(payload.size()) > max_payload)
+        return Forwarding::TooLong;
     QByteArray message = magic;
     message.resize(header_size);
     qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data() + magic.size());
@@ -101,13 +187,39 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
 
     socket.write(message);
     if (!socket.waitForBytesWritten(answer_timeout_ms) && socket.bytesToWrite() > 0)
-        return Forwarding::Failed;
+        return Forwarding::NoAnswer;
     if (!socket.bytesAvailable() && !socket.waitForReadyRead(answer_timeout_ms))
-        return Forwarding::Failed;
+        return Forwarding::NoAnswer;
     if (socket.read(1) != QByteArray(1, ack))
-        return Forwarding::Failed;
+        return Forwarding::NoAnswer;
+    // Past this point the master carries the request out.
+    socket.write(QByteArray(1, confirmation));
+    if (!socket.waitForBytesWritten(answer_timeout_ms) && socket.bytesToWrite() > 0)
+        return Forwarding::NoAnswer;
     socket.disconnectFromServer();
     return Forwarding::Forwarded;
+}
+
+ConnectionState stateOf(const QLocalSocket* i_socket)
+{
+    return static_cast<ConnectionState>(i_socket->property(state_property).toInt());
+}
+
+void setState(QLocalSocket* io_socket, ConnectionState i_state)
+{
+    io_socket->setProperty(state_property, static_cast<int>(i_state));
+}
+
+// Ends a connection; a request whose sender did not confirm it is dropped.
+void closeConnection(QLocalSocket* io_socket)
+{
+    if (stateOf(io_socket) == ConnectionState::AwaitingConfirmation) {
+        LOGGER_WARN("SingleInstanceController",
+                    "dropped the arguments of another instance: it stopped waiting for the answer.");
+    }
+    setState(io_socket, ConnectionState::Done);
+    io_socket->abort();
+    io_socket->deleteLater();
 }
 
 } // namespace
@@ -137,39 +249,65 @@ void SingleInstanceController::stop()
     instance().stopImpl();
 }
 
+SingleInstanceController::Failure SingleInstanceController::getFailure()
+{
+    return instance().m_failure;
+}
+
 int SingleInstanceController::startImpl()
 {
     if (isMasterProcess())
         return 0;
+    m_failure = Failure::None;
 
-    const QString folder = privateFolder();
-    if (folder.isEmpty()) {
-        LOGGER_ERROR("SingleInstanceController", "no private folder for the instance channel.");
-        return 2;
+    QString folder = sharedFolder();
+    const bool shared = !folder.isEmpty();
+    if (!shared) {
+        folder = freshFolder();
+        if (folder.isEmpty()) {
+            LOGGER_ERROR("SingleInstanceController", "no private folder for the instance channel.");
+            m_failure = Failure::NoChannel;
+            return 2;
+        }
+        LOGGER_WARN("SingleInstanceController",
+                    "no shared folder for the instance channel: later instances will not find this one (" << folder
+                                                                                                          << ").");
     }
     const QString base = folder + '/' + channelName();
-    const QString socketPath = base + QStringLiteral(".socket");
+    const QString socketPath = socketPathIn(folder);
+    auto fail = [this, shared, &folder](Failure failure) {
+        if (!shared)
+            rmdir(QFile::encodeName(folder).constData());
+        m_failure = failure;
+        return 2;
+    };
 
     // Two processes starting at once must not both become master.
     QLockFile lock(base + QStringLiteral(".lock"));
     if (!lock.tryLock(lock_timeout_ms)) {
         LOGGER_ERROR("SingleInstanceController", "cannot lock the instance channel.");
-        return 2;
+        // Held all along: another start waits for a master that does not answer.
+        return fail(lock.error() == QLockFile::LockFailedError ? Failure::NoAnswer : Failure::NoChannel);
     }
 
-    // A process started without arguments still tells the master that it was started: one blank argument.
-    QStringList arguments = ProcessArguments::get().mid(1);
-    if (arguments.isEmpty())
-        arguments.append(QStringLiteral(" "));
-    switch (forward(socketPath, arguments)) {
-    case Forwarding::Forwarded:
-        LOGGER_INFO("SingleInstanceController", "arguments handed to the running instance.");
-        return 1;
-    case Forwarding::Failed:
-        LOGGER_ERROR("SingleInstanceController", "the running instance did not answer.");
-        return 2;
-    case Forwarding::NoMaster:
-        break;
+    if (shared) {
+        // A process started without arguments still tells the master that it was started: one blank argument.
+        QStringList arguments = ProcessArguments::get().mid(1);
+        if (arguments.isEmpty())
+            arguments.append(QStringLiteral(" "));
+        switch (forward(socketPath, arguments)) {
+        case Forwarding::Forwarded:
+            LOGGER_INFO("SingleInstanceController", "arguments handed to the running instance.");
+            return 1;
+        case Forwarding::NoAnswer:
+            LOGGER_ERROR("SingleInstanceController", "the running instance did not answer.");
+            return fail(Failure::NoAnswer);
+        case Forwarding::TooLong:
+            LOGGER_ERROR("SingleInstanceController", "arguments too long to forward.");
+            return fail(Failure::ArgumentsTooLong);
+        case Forwarding::NoMaster:
+            break;
+        }
     }
 
     // A channel left behind by a process that ended without closing it.
@@ -179,10 +317,13 @@ int SingleInstanceController::startImpl()
     if (!server->listen(socketPath)) {
         LOGGER_ERROR("SingleInstanceController", "cannot open the instance channel: " << server->errorString());
         delete server;
-        return 2;
+        lock.unlock();
+        return fail(Failure::NoChannel);
     }
     connect(server, &QLocalServer::newConnection, this, &SingleInstanceController::onNewConnection);
     m_server = server;
+    if (!shared)
+        m_ownFolder = folder;
     LOGGER_INFO("SingleInstanceController", "this process is the master instance.");
     return 0;
 }
@@ -194,6 +335,10 @@ void SingleInstanceController::stopImpl()
     m_server->close();
     delete m_server;
     m_server = nullptr;
+    if (!m_ownFolder.isEmpty()) {
+        rmdir(QFile::encodeName(m_ownFolder).constData());
+        m_ownFolder.clear();
+    }
     LOGGER_INFO("SingleInstanceController", "instance channel closed.");
 }
 
@@ -219,50 +364,64 @@ void SingleInstanceController::onNewConnection()
             continue;
         }
         socket->setParent(this);
+        setState(socket, ConnectionState::AwaitingMessage);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // A peer that never completes its message is dropped.
-        QTimer::singleShot(connection_life_ms, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        // A peer that never completes its message, or never confirms, is dropped.
+        QTimer::singleShot(connection_life_ms, socket, [socket] { closeConnection(socket); });
     }
 }
 
 void SingleInstanceController::readMessage(QLocalSocket* socket)
 {
-    if (socket->property("done").toBool())
-        return;
-    if (socket->bytesAvailable() < header_size)
-        return;
-    const QByteArray header = socket->peek(header_size);
-    const quint32 size = qFromBigEndian<quint32>(header.constData() + magic.size());
-    if (!header.startsWith(magic) || size > max_payload) {
+    auto refuse = [socket] {
         LOGGER_WARN("SingleInstanceController", "malformed message refused.");
-        socket->abort();
-        socket->deleteLater();
+        setState(socket, ConnectionState::Done);
+        closeConnection(socket);
+    };
+    if (stateOf(socket) == ConnectionState::AwaitingMessage) {
+        if (socket->bytesAvailable() < header_size)
+            return;
+        const QByteArray header = socket->peek(header_size);
+        const quint32 size = qFromBigEndian<quint32>(header.constData() + magic.size());
+        if (!header.startsWith(magic) || size > max_payload) {
+            refuse();
+            return;
+        }
+        if (socket->bytesAvailable() < header_size + static_cast<qint64>(size))
+            return;
+        socket->read(header_size);
+        const QByteArray payload = socket->read(size);
+        if (!payload.isEmpty() && !payload.endsWith('\0')) {
+            refuse();
+            return;
+        }
+        QStringList arguments;
+        for (const QByteArray& argument : payload.split('\0').mid(0, payload.count('\0')))
+            arguments.append(FileNameCodec::decode(argument));
+        socket->setProperty(arguments_property, arguments);
+        setState(socket, ConnectionState::AwaitingConfirmation);
+        socket->write(QByteArray(1, ack));
+        socket->flush();
+    }
+    if (stateOf(socket) != ConnectionState::AwaitingConfirmation || socket->bytesAvailable() < 1)
+        return;
+    if (socket->read(1) != QByteArray(1, confirmation)) {
+        refuse();
         return;
     }
-    if (socket->bytesAvailable() < header_size + static_cast<qint64>(size))
-        return;
-    socket->read(header_size);
-    const QByteArray payload = socket->read(size);
-    if (!payload.isEmpty() && !payload.endsWith('\0')) {
-        LOGGER_WARN("SingleInstanceController", "malformed message refused.");
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    QStringList arguments;
-    for (const QByteArray& argument : payload.split('\0').mid(0, payload.count('\0')))
-        arguments.append(QString::fromUtf8(argument));
-
-    socket->setProperty("done", true);
-    socket->write(QByteArray(1, ack));
-    socket->flush();
-    m_messages.append(arguments);
+    setState(socket, ConnectionState::Done);
+    m_messages.append(socket->property(arguments_property).toStringList());
     LOGGER_INFO("SingleInstanceController", "received the arguments of another instance.");
     emit messageReceived();
+}
+
+void SingleInstanceController::onDisconnected(QLocalSocket* socket)
+{
+    // Data that came with the end of the connection is still to be read.
+    if (socket->bytesAvailable() > 0)
+        readMessage(socket);
+    closeConnection(socket);
 }
 
 } // namespace Core

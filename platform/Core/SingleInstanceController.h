@@ -15,11 +15,17 @@ namespace Core {
 //   0 - this process is the master: it listens for later instances;
 //   1 - a master runs and took this process's arguments (without the program path; one blank argument " " when
 //       there are none): this process should end;
-//   2 - neither was possible (no private folder for the channel, the master did not answer, ...).
-// The channel is a local socket in a folder only the user can reach ($XDG_RUNTIME_DIR, or a folder of the
-// user's own in the temporary folder; a folder others may write to is refused), named after the application
-// name; connections of other users are refused. The master collects the argument lists of later instances and
-// emits messageReceived for each.
+//   2 - neither was possible; getFailure() tells why.
+// The channel is a local socket named after the application name, in a folder only the user can reach. Every
+// process of the user looks for that folder in the same order, so that they meet: $XDG_RUNTIME_DIR; else the
+// fixed folder vek-instances-<uid> in the temporary folder; else the folder "Instances" of the user's cache
+// folder. A folder that another user owns or may enter, a link, or one whose socket path would be too long is
+// passed over with a warning. When none serves, the process becomes master over a fresh private folder of the
+// temporary folder, which later instances cannot find.
+//
+// The master acts on a message only once the sender confirmed that it still waited for the answer: a sender that
+// gave up (the master was busy or stopped) has told its user so, and its request is dropped. Connections of other
+// users are refused.
 //
 // The instance is created by start() and published in the objects pool as "Core::SingleInstanceController".
 // Threads: GUI thread only.
@@ -28,9 +34,23 @@ class CORE_EXPORT SingleInstanceController : public QObject
     Q_OBJECT
 
 public:
+    // Why start() returned 2.
+    enum class Failure
+    {
+        None,
+        // No folder for the channel could be made, or the channel could not be opened in it.
+        NoChannel,
+        // A master runs but did not answer within the wait (busy or stopped).
+        NoAnswer,
+        // The arguments are longer than a message may be.
+        ArgumentsTooLong,
+    };
+
     static int start();
     // Closes the channel, so that a new process can become the master.
     static void stop();
+    // The cause of the last start() that returned 2; None after any other result.
+    static Failure getFailure();
 
     ~SingleInstanceController() override;
 
@@ -49,8 +69,12 @@ private:
     void stopImpl();
     void onNewConnection();
     void readMessage(QLocalSocket* socket);
+    void onDisconnected(QLocalSocket* socket);
 
     QLocalServer* m_server = nullptr;
+    // The fresh folder of a master that found no shared one; removed when the channel closes.
+    QString m_ownFolder;
+    Failure m_failure = Failure::None;
     QList<QStringList> m_messages;
 };
 

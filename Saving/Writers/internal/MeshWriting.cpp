@@ -103,6 +103,7 @@ bool writeMesh(Context& context, const vantorel::Mesh& mesh, const std::shared_p
         return writeHalf(context, triangles, geometry);
     } catch (const std::exception& error) {
         LOGGER_WARN(kMeshWritingClassName, "failed to write mesh: " << error.what());
+        context.progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
 }

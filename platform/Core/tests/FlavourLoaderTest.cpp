@@ -9,6 +9,7 @@
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
@@ -134,17 +135,36 @@ TEST_F(FlavourLoaderTest, ModuleFailureEndsLoadingWithFailure)
     EXPECT_EQ(journal.events, (QStringList{"flavour stop", "B stop", "A stop"}));
 }
 
-TEST_F(FlavourLoaderTest, RefusedOrUnknownFlavourLoadsNothing)
+TEST_F(FlavourLoaderTest, RefusedOrUnknownFlavourLoadsNothingAndSaysWhichFlavoursThereAre)
 {
     const QStringList names = {"../CoreTestFlavour", "CoreTest Flavour", "CoreTestFlavour2", "/tmp/x", "Unknown", ""};
     createLoader();
     for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
         journal.events.clear();
-        EXPECT_EQ(load({"--flavour", name}), std::optional<bool>(false)) << name.toStdString();
-        EXPECT_EQ(journal.events, QStringList{"failed"}) << name.toStdString();
+        EXPECT_EQ(load({"--flavour", name}), std::optional<bool>(false));
+        EXPECT_EQ(journal.events, QStringList{"failed"});
         EXPECT_GT(signalLoopLevel, 0);
         EXPECT_TRUE(loader->getCurrentFlavourName().isEmpty());
+
+        const QString reason = loader->getFailureReason();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Cannot load the flavour: "))) << reason.toStdString();
+        const bool lettersOnly = QRegularExpression(QStringLiteral("^[A-Za-z]+$")).match(name).hasMatch();
+        const QString cause = lettersOnly ? QStringLiteral("\"%1\" is not known").arg(name)
+                                          : QStringLiteral("the name \"%1\" is refused (letters only)").arg(name);
+        EXPECT_TRUE(reason.contains(cause)) << reason.toStdString();
+        // The plug-ins that export createFlavour, read from their files: not the module plug-in, not the
+        // libraries beside them.
+        const QString marker = QStringLiteral("Known flavours: ");
+        ASSERT_TRUE(reason.endsWith('.') && reason.contains(marker)) << reason.toStdString();
+        const QStringList known = reason.mid(reason.indexOf(marker) + marker.size()).chopped(1).split(", ");
+        EXPECT_TRUE(known.contains(QStringLiteral("CoreTestFlavour"))) << reason.toStdString();
+        EXPECT_TRUE(known.contains(QStringLiteral("CoreTestOtherFlavour"))) << reason.toStdString();
+        EXPECT_FALSE(known.contains(QStringLiteral("CoreTestModulePlugin"))) << reason.toStdString();
+        EXPECT_FALSE(known.contains(QStringLiteral("Core"))) << reason.toStdString();
     }
+    EXPECT_EQ(load({"--flavour", "CoreTestFlavour"}), std::optional<bool>(true));
+    EXPECT_EQ(loader->getFailureReason(), QString());
 }
 
 TEST_F(FlavourLoaderTest, ArgumentsWithoutFlavourAskForEditor)
