@@ -1,6 +1,7 @@
 #include "Core/ProcessArguments.h"
 
 #include "Core/CommandLineParser.h"
+#include "Core/FileNameCodec.h"
 
 #include "Logger/Log.h"
 
@@ -99,7 +100,7 @@ bool takeHandOver(const QByteArray& payload, QStringList& arguments)
         return false;
     QStringList handed;
     for (const QByteArray& token : payload.split('\0').mid(0, payload.count('\0')))
-        handed.append(QString::fromUtf8(token));
+        handed.append(FileNameCodec::decode(token));
     if (handed.size() != arguments.size() - 1)
         return false;
     for (int index = 0; index < handed.size(); ++index) {
@@ -194,7 +195,7 @@ bool ProcessArguments::startDetached(const QString& program, const QStringList& 
 
     QByteArray payload;
     for (const QString& argument : arguments)
-        payload += argument.toUtf8() + '\0';
+        payload += FileNameCodec::encode(argument) + '\0';
     int ends[2] = {-1, -1};
     // Close-on-exec and non-blocking at first: only the read end is opened up, and only for this start.
     if (payload.size() > max_hand_over_size || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {

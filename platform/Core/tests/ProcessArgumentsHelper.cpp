@@ -1,4 +1,5 @@
 #include "Core/CommandLineParser.h"
+#include "Core/FileNameCodec.h"
 #include "Core/Initializer.h"
 #include "Core/ProcessArguments.h"
 
@@ -11,11 +12,11 @@
 #include <memory>
 
 // A process for the process-arguments tests. It keeps its argument memory and captures its arguments as the program
-// does, with the password option made secret after the capture (as the library that declares it arrives with a
-// flavour) or, with CORE_TEST_SECRET_BEFORE_CAPTURE set, before it. It appends one JSON line to the file
-// CORE_TEST_REPORT: the captured list, the bytes of its own /proc/self/cmdline and whether the hand-over variable is
-// still set. With CORE_TEST_RESTARTS above 0 it then starts itself again with the captured arguments, one restart
-// fewer.
+// does (with the program's file-name codec), with the password option made secret after the capture (as the library
+// that declares it arrives with a flavour) or, with CORE_TEST_SECRET_BEFORE_CAPTURE set, before it. It appends one JSON
+// line to the file CORE_TEST_REPORT: the captured list, the bytes of its own /proc/self/cmdline and whether the
+// hand-over variable is still set. With CORE_TEST_RESTARTS above 0 it then starts itself again with the captured
+// arguments, one restart fewer.
 namespace {
 
 struct ProcessArgumentsHelperModule;
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     Core::ProcessArguments::keepArgumentMemory(argc, argv);
     QCoreApplication application(argc, argv);
+    Core::FileNameCodec::installForLocale();
     const bool secretBeforeCapture = qEnvironmentVariableIsSet("CORE_TEST_SECRET_BEFORE_CAPTURE");
     if (secretBeforeCapture)
         Core::CommandLineParser::declareSecret(password_option);
@@ -51,6 +53,11 @@ int main(int argc, char** argv)
 
     QJsonObject report;
     report.insert(QStringLiteral("captured"), toJson(Core::ProcessArguments::get().mid(1)));
+    // The same as bytes, each followed by a zero: a name that is not valid UTF-8 does not survive JSON's strings.
+    QByteArray capturedBytes;
+    for (const QString& argument : Core::ProcessArguments::get().mid(1))
+        capturedBytes += Core::FileNameCodec::encode(argument) + '\0';
+    report.insert(QStringLiteral("capturedBytes"), QString::fromLatin1(capturedBytes.toHex()));
     // Without the program path; hexadecimal, as the cleared bytes are zeros.
     report.insert(QStringLiteral("cmdline"),
                   QString::fromLatin1(commandLine.mid(commandLine.indexOf('\0') + 1).toHex()));

@@ -1,5 +1,7 @@
 #include "Core/ProcessArguments.h"
 
+#include "Core/FileNameCodec.h"
+
 #include "testsupport/EventLoop.h"
 #include "testsupport/TempDir.h"
 
@@ -23,7 +25,8 @@ const char* const hand_over = "VEK_HANDED_OVER_ARGUMENTS_FD";
 struct HelperReport
 {
     QStringList captured;
-    QByteArray commandLine; // without the program path
+    QByteArray capturedBytes; // each argument as the file system has it, followed by a zero byte
+    QByteArray commandLine;   // without the program path
     bool variableSet = true;
 };
 
@@ -76,6 +79,7 @@ protected:
                 continue;
             const QJsonObject object = QJsonDocument::fromJson(line).object();
             result.append({fromJson(object.value("captured")),
+                           QByteArray::fromHex(object.value("capturedBytes").toString().toLatin1()),
                            QByteArray::fromHex(object.value("cmdline").toString().toLatin1()),
                            object.value("variable").toBool()});
         }
@@ -137,6 +141,27 @@ TEST_F(ProcessArgumentsTest, ARestartedProcessGetsTheSecretsThroughThePipeAndNev
                                                                 : commandLineBytes(signInPlaceholders + more));
         EXPECT_FALSE(seen[generation].variableSet) << "the variable is gone once read";
     }
+}
+
+TEST_F(ProcessArgumentsTest, ARestartKeepsAnArgumentThatIsNotValidUtf8)
+{
+    // This process hands the bytes to the helper as they are; the helper reads them under a UTF-8 locale.
+    Core::FileNameCodec::installForLocale();
+    const QByteArray name("/plannings/bad-\xff\xfe.vantorel");
+    const QStringList arguments = {"-p", "s3cret", "-d", QFile::decodeName(name)};
+    ASSERT_EQ(QFile::encodeName(arguments.last()), name);
+    QByteArray expected;
+    for (const QString& argument : arguments)
+        expected += QFile::encodeName(argument) + '\0';
+    runHelper(arguments,
+              {{"CORE_TEST_RESTARTS", "1"}, {"LC_ALL", "C.UTF-8"}, {"CORE_TEST_SECRET_BEFORE_CAPTURE", "1"}});
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return reports().size() >= 2; }, 20000));
+    const QList<HelperReport> seen = reports();
+    for (int generation = 0; generation < 2; ++generation) {
+        SCOPED_TRACE(generation);
+        EXPECT_EQ(seen[generation].capturedBytes, expected) << "the password and the name's bytes arrive";
+    }
+    EXPECT_EQ(seen[1].commandLine, QByteArray("-p\0\0-d\0", 7) + name + '\0');
 }
 
 // A pipe of the test whose read end the helper inherits under the given number.
