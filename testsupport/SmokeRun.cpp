@@ -108,11 +108,6 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
     return m_process->waitForStarted(remainingMs());
 }
 
-qint64 SmokeRun::processId() const
-{
-    return m_process ? m_process->processId() : 0;
-}
-
 bool SmokeRun::runTool(const QString& tool, const QStringList& arguments, QString* output)
 {
     QProcess process;

@@ -62,9 +62,6 @@ public:
 
     // Starts the program in the work folder; false when it cannot start.
     bool start(const QString& program, const QStringList& arguments);
-    // The started program's process id; 0 before a start.
-    qint64 processId() const;
-
     // The id of the first visible window whose name matches, empty when none appeared within the time limit.
     QString waitForWindow(const QString& name);
     // Writes the window's picture to the PNG path and returns it (null on failure), once the window is drawn: a
@@ -78,7 +75,8 @@ public:
     bool click(const QString& windowId, const QPoint& point);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
-    // The running program's process id, 0 when none runs (to stop and continue it with signals).
+    // The running program's process id, 0 when none runs (to read its command line, or to stop and continue it
+    // with signals).
     qint64 processId() const;
 
     // What the run left behind: entries added to the work or temporary folder, and any entry in the runtime folder
