@@ -216,6 +216,8 @@ TEST(WindowRun, SecondStartHandsOverToTheRunningInstanceAndEnds)
 
 // A first instance stopped (as a busy one stands still) does not answer a second start: the second says so and
 // ends, and the first, once it runs again, drops that request instead of acting on it behind the user's back.
+QByteArray commandLineOf(qint64 pid);
+
 TEST(WindowRun, ASecondStartThatGetsNoAnswerSaysSoAndTheFirstDropsItsRequest)
 {
     TestSupport::SmokeRun first(window_run_limit_ms);
@@ -228,9 +230,13 @@ TEST(WindowRun, ASecondStartThatGetsNoAnswerSaysSoAndTheFirstDropsItsRequest)
 
     TestSupport::SmokeRun second(60000);
     second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), first.getRuntimeFolder());
-    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer"}));
+    ASSERT_TRUE(second.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Viewer", "-u", "ann", "-p", "s3cret-second"}));
     const QString message = second.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
     ASSERT_FALSE(message.isEmpty()) << second.getOutput().toStdString() << runLogOf(second).toStdString();
+    // A start that only hands its arguments on never learns which are secret: none stays on its command line.
+    const QByteArray secondCommandLine = commandLineOf(second.processId());
+    ASSERT_FALSE(secondCommandLine.isEmpty());
+    EXPECT_FALSE(secondCommandLine.contains("s3cret-second"));
     const QImage picture = second.photograph(message, photoPath(QStringLiteral("NoAnswerFromTheRunningInstance")));
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "a message, not an empty box";

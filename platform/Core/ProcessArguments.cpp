@@ -187,6 +187,13 @@ void ProcessArguments::clearSecretValues()
         clearSecretValuesLocked(state());
 }
 
+void ProcessArguments::clearAll()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    for (std::size_t index = 1; index < state().memory.size(); ++index)
+        clearBytes(state().memory[index]);
+}
+
 bool ProcessArguments::startDetached(const QString& program, const QStringList& arguments)
 {
     const QStringList commandLine = CommandLineParser::maskSecrets(arguments, QString());

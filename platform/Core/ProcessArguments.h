@@ -39,6 +39,9 @@ public:
     // Overwrites with zero bytes, in the kept argument memory, every token that follows a token naming a secret
     // option and the value part of a "--name=value" token of one.
     static void clearSecretValues();
+    // Overwrites every argument but the program path in the kept memory: for a process that only hands its
+    // arguments on and ends, which never learns the secret option names a flavour's libraries declare.
+    static void clearAll();
 
     // Starts the program as a detached process with the arguments (without the program path), handing the secret
     // values over as described above; true when it started.

@@ -174,6 +174,9 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
     socket.connectToServer(i_socketPath);
     if (!socket.waitForConnected(connect_timeout_ms))
         return Forwarding::NoMaster;
+    // This start ends here, whatever the answer; it never loads the libraries that name the secret options, so
+    // none of its arguments stays where every local user can read it.
+    ProcessArguments::clearAll();
 
     QByteArray payload;
     for (const QString& argument : i_arguments)

@@ -30,7 +30,8 @@ const Bytes byte_cases[] = {
     {"an encoded surrogate", QByteArray("\xed\xa0\x80")},
     {"above U+10FFFF", QByteArray("\xf4\x90\x80\x80")},
     {"the bytes the escapes are made of", QByteArray("\xed\xb3\xbf\xed\xb3\xbe")},
-    {"every byte", [] {
+    {"every byte",
+     [] {
          QByteArray all;
          for (int b = 1; b < 256; ++b)
              all.append(static_cast<char>(b));

@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     Core::ProcessArguments::capture();
     if (!secretBeforeCapture)
         Core::CommandLineParser::declareSecret(password_option);
+    if (qEnvironmentVariableIsSet("CORE_TEST_CLEAR_ALL"))
+        Core::ProcessArguments::clearAll();
 
     QFile self(QStringLiteral("/proc/self/cmdline"));
     if (!self.open(QIODevice::ReadOnly))

@@ -127,6 +127,18 @@ TEST_F(ProcessArgumentsTest, SecretValuesLeaveTheArgumentMemoryAndTheCapturedLis
     }
 }
 
+TEST_F(ProcessArgumentsTest, AProcessThatOnlyHandsItsArgumentsOnClearsThemAllAndKeepsTheCapturedList)
+{
+    runHelper(signIn, {{"CORE_TEST_CLEAR_ALL", "1"}});
+    const QList<HelperReport> seen = reports();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].captured, signIn);
+    QByteArray zeros;
+    for (const QString& token : signIn)
+        zeros += QByteArray(token.toUtf8().size() + 1, '\0');
+    EXPECT_EQ(seen[0].commandLine, zeros);
+}
+
 TEST_F(ProcessArgumentsTest, ARestartedProcessGetsTheSecretsThroughThePipeAndNeverOnItsCommandLine)
 {
     const QStringList more = {"--order", "42", "--password"};
