@@ -555,12 +555,20 @@ void DocumentController::updateActions()
     const bool documentPageShown =
         document->isOpened() && main_window->getCurrentPage() == main_window->getDocumentPage();
     main_window->getSaveAction()->setEnabled(document->isModified() && documentPageShown);
-    // Both act on the current order; a planning opened from a file has none, and they would do nothing.
-    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    // Both act on the open planning's order; a planning opened from a file has none, and they would do nothing.
+    const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     const bool orderShown = documentPageShown && order;
     main_window->getApproveAndUploadButton()->setEnabled(orderShown);
     main_window->getRevertChangesButton()->setEnabled(orderShown &&
                                                       (document->isModified() || order->isProjectFileModified()));
+}
+
+std::shared_ptr<Ordering::Order> DocumentController::getDocumentOrder() const
+{
+    std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    if (!order || !document->isOpened() || order->getProjectFilePath() != document->getPath())
+        return nullptr;
+    return order;
 }
 
 void DocumentController::updateDocumentName()
@@ -569,7 +577,7 @@ void DocumentController::updateDocumentName()
         main_window->setDocumentName(QString());
         return;
     }
-    if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder()) {
+    if (const std::shared_ptr<Ordering::Order> order = getDocumentOrder()) {
         const QString name = Ordering::Order::isApprovalRequired(order->getOrderStatus())
                                  ? tr("Order %1 - Approval required")
                                  : tr("Order %1");
@@ -913,9 +921,10 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
         }
     }
     const bool closed = guarded([&] {
+        const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
         document->setClosing();
         document->setClosed();
-        if (const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder())
+        if (order)
             orders_manager->cleanupOrder(order->getId());
     });
     if (closed)
@@ -966,7 +975,7 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     document->setSaving();
     progress->setValue(-1);
     progress_controller->setProgressLabel(saving_planning_progress_label);
-    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
     runInBackground(
         [path, savedDocument](std::shared_ptr<Core::IProgress> workProgress) {
@@ -1034,13 +1043,18 @@ bool DocumentController::revertChangesInDocument()
 {
     LOGGER_INFO(document_controller_class_name, "revert changes in document requested.");
     UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_revert_changes);
-    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
-    if (!order) {
+    if (!orders_manager->getOrder()) {
         LOGGER_WARN(document_controller_class_name, "cannot revert changes in document, current order is not set.");
         return false;
     }
     if (!document->isOpened()) {
         LOGGER_WARN(document_controller_class_name, "cannot revert changes in document, it is not opened.");
+        return false;
+    }
+    const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
+    if (!order) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot revert changes in document, it is not the current order's planning.");
         return false;
     }
     if (!document->tryEdit()) {
@@ -1090,16 +1104,22 @@ bool DocumentController::revertChangesInDocument()
 
 bool DocumentController::approveAndUploadDocumentToCloud()
 {
-    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
-    if (!order) {
+    const std::shared_ptr<Ordering::Order> current = orders_manager->getOrder();
+    if (!current) {
         LOGGER_WARN(document_controller_class_name,
                     "cannot approve and upload document to server, current order is not set.");
         return false;
     }
     LOGGER_INFO(document_controller_class_name,
-                "approving and uploading document to server requested, order: " << order->getId());
+                "approving and uploading document to server requested, order: " << current->getId());
     if (!document->isOpened()) {
         LOGGER_WARN(document_controller_class_name, "cannot approve and upload document to server, it is not opened.");
+        return false;
+    }
+    const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
+    if (!order) {
+        LOGGER_WARN(document_controller_class_name,
+                    "cannot approve and upload document to server, it is not the current order's planning.");
         return false;
     }
     if (document->isModified() && !isSavingSupported()) {
@@ -1140,7 +1160,7 @@ bool DocumentController::approveAndUploadDocumentToCloud()
         });
     }
     invokator->pushBack([this](const Core::FinishedFunction& finished) {
-        if (!document->isOpened() || !orders_manager->getOrder()) {
+        if (!document->isOpened() || !getDocumentOrder()) {
             LOGGER_WARN(document_controller_class_name,
                         "cannot approve and upload document to server, the document or the order was closed.");
             finished(false);
@@ -1155,7 +1175,7 @@ bool DocumentController::approveAndUploadDocumentToCloud()
 
 void DocumentController::approveAndUploadDocumentToCloudImpl(const Core::FinishedFunction& finished)
 {
-    const std::shared_ptr<Ordering::Order> order = orders_manager->getOrder();
+    const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     if (!order)
         LOGGER_FATAL_ABORT(document_controller_class_name, "current order must be set to approve and upload.");
     const QString orderId = order->getId();

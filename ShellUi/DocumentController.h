@@ -29,8 +29,9 @@ class Document;
 }
 
 namespace Ordering {
+class Order;
 class OrdersManager;
-}
+} // namespace Ordering
 
 namespace Updater {
 class UpdateController;
@@ -166,6 +167,9 @@ protected:
     std::unique_ptr<ProgressWidgetController> progress_controller;
 
 private:
+    // The current order when the open planning is that order's project file, else null: the orders manager keeps
+    // its order after the order's planning closed and takes the user's recent order at a sign-in, whatever is open.
+    std::shared_ptr<Ordering::Order> getDocumentOrder() const;
     void onDocumentClosing();
 
     LoaderFunction loader;

@@ -423,6 +423,54 @@ TEST_F(DocumentControllerTest, ActionsFollowThePageTheModifiedStateAndTheOrder)
     document().setModified(false);
 }
 
+// The orders manager keeps its current order after that order's planning is closed, and a sign-in makes the
+// user's recent order current: neither is the planning a file holds.
+TEST_F(DocumentControllerTest, APlanningOpenedFromAFileAfterAnOrderIsNotTakenForThatOrder)
+{
+    ShellUi::MainWindow& window = shell.window();
+    ASSERT_TRUE(openOrder());
+    const std::shared_ptr<Ordering::Order> order = shell.orders().getOrder();
+    ASSERT_TRUE(order);
+    const QString file = shell.copySample(QStringLiteral("case.02.vantorel"));
+    ASSERT_TRUE(openFile(file));
+    EXPECT_EQ(document().getPath(), file);
+    window.switchToPage(window.getDocumentPage());
+    document().setModified(true);
+    controller().updateActions();
+    EXPECT_FALSE(window.getApproveAndUploadButton()->isEnabled()) << "no order of this planning to approve";
+    EXPECT_FALSE(window.getRevertChangesButton()->isEnabled()) << "no order of this planning to revert";
+    controller().updateDocumentName();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("case.02 - VANTOREL Editor"));
+
+    // A sign-in while the file's planning is shown restores the user's recent order, the one closed above.
+    shell.orders().setUser(QString::fromLatin1(Subject), QStringLiteral("token"));
+    const std::shared_ptr<Ordering::Order> recent = shell.orders().getOrder();
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->getId(), order->getId());
+    ASSERT_FALSE(recent->isProjectFileModified());
+    controller().updateActions();
+    EXPECT_FALSE(window.getApproveAndUploadButton()->isEnabled()) << "the recent order is not this planning";
+    EXPECT_FALSE(window.getRevertChangesButton()->isEnabled()) << "the recent order is not this planning";
+    controller().updateDocumentName();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("case.02 - VANTOREL Editor"));
+    {
+        TestSupport::LogCapture4cplus log;
+        EXPECT_FALSE(controller().approveAndUploadDocumentToCloud());
+        EXPECT_FALSE(controller().revertChangesInDocument());
+        EXPECT_TRUE(log.contains("DocumentController: cannot approve and upload document to server, it is not the "
+                                 "current order's planning."));
+        EXPECT_TRUE(log.contains(
+            "DocumentController: cannot revert changes in document, it is not the current order's planning."));
+        EXPECT_TRUE(shell.service.getApprovals().empty());
+    }
+
+    // Saving the file's planning changes the file, not the recent order's project.
+    startSaving();
+    EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{true});
+    EXPECT_FALSE(recent->isProjectFileModified());
+    document().setModified(false);
+}
+
 TEST_F(DocumentControllerTest, DocumentNameOfAFileAnOrderAndNothing)
 {
     controller().updateDocumentName();
