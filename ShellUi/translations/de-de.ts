@@ -925,6 +925,34 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Measurement %1</source>
         <translation>Messung %1</translation>
     </message>
+    <message>
+        <source>No file was named.</source>
+        <translation>Es wurde keine Datei angegeben.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a planning file.</source>
+        <translation>%1 ist ein Ordner, keine Planungsdatei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>Die Datei %1 ist leer.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht öffnen. Der Link oder die Befehlszeile nennt keinen gültigen Auftrag.&lt;br&gt;&lt;br&gt;Bitte öffnen Sie die Planung erneut über &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

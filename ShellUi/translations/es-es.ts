@@ -925,6 +925,34 @@ Do you want to restart now?</source>
         <source>Measurement %1</source>
         <translation>Medición %1</translation>
     </message>
+    <message>
+        <source>No file was named.</source>
+        <translation>No se indicó ningún archivo.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>El archivo %1 no existe.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>No se puede leer el archivo %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a planning file.</source>
+        <translation>%1 es una carpeta, no un archivo de planificación.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 no es un archivo normal.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>El archivo %1 está vacío.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor no puede abrir la planificación. El enlace o la línea de comandos no indica un pedido válido.&lt;br&gt;&lt;br&gt;Vuelva a abrir la planificación desde &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

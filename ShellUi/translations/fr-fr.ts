@@ -925,6 +925,34 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Measurement %1</source>
         <translation>Mesure %1</translation>
     </message>
+    <message>
+        <source>No file was named.</source>
+        <translation>Aucun fichier n&apos;a été indiqué.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Le fichier %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Le fichier %1 ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a planning file.</source>
+        <translation>%1 est un dossier, pas un fichier de planification.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 n&apos;est pas un fichier ordinaire.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>Le fichier %1 est vide.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor ne peut pas ouvrir la planification. Le lien ou la ligne de commande n&apos;indique aucune commande valide.&lt;br&gt;&lt;br&gt;Veuillez rouvrir la planification depuis &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -925,6 +925,34 @@ Vuoi riavviare ora?</translation>
         <source>Measurement %1</source>
         <translation>Misurazione %1</translation>
     </message>
+    <message>
+        <source>No file was named.</source>
+        <translation>Non è stato indicato alcun file.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Il file %1 non esiste.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>Impossibile leggere il file %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a planning file.</source>
+        <translation>%1 è una cartella, non un file di pianificazione.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 non è un file normale.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>Il file %1 è vuoto.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non può aprire la pianificazione. Il link o la riga di comando non indica un ordine valido.&lt;br&gt;&lt;br&gt;Riapri la pianificazione da &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

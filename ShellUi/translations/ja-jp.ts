@@ -923,6 +923,34 @@ Do you want to restart now?</source>
         <source>Measurement %1</source>
         <translation>計測 %1</translation>
     </message>
+    <message>
+        <source>No file was named.</source>
+        <translation>ファイルが指定されていません。</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>ファイル %1 は存在しません。</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2.</source>
+        <translation>ファイル %1 を読み込めません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a planning file.</source>
+        <translation>%1 はフォルダーです。プランニングファイルではありません。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 は通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>ファイル %1 は空です。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングを開けません。リンクまたはコマンドラインに有効なオーダーが指定されていません。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; からプランニングを開き直してください。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
