@@ -79,9 +79,9 @@ AuthorizationController::~AuthorizationController()
 
 void AuthorizationController::authorize(const TokenCallback& onToken, const ErrorCallback& onError)
 {
-    const bool signInRuns = m_step != Step::Idle;
+    const bool firstCaller = m_requests.isEmpty();
     m_requests.append({onToken, onError});
-    if (!signInRuns)
+    if (firstCaller)
         transition(Event::Started);
 }
 
@@ -96,10 +96,14 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
         m_retryBudget = isDemoUsername(m_credentials.getUsername())
                             ? RetryBudget{0}
                             : RetryBudget::fromCount(m_authorizationRetriesCount);
+        // The form's own token request is out: its answer is the callers' too.
+        if (m_step == Step::RequestingToken)
+            return;
         next = m_accessToken.isExpired() ? Step::Scheduled : Step::CheckingToken;
         form = ShowProgress;
         break;
     case Event::TokenHolds:
+        form = HideProgress;
         break;
     case Event::TokenRejected:
         next = Step::Scheduled;
@@ -126,12 +130,13 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
         form = ShowMessage | (next == Step::Idle ? HideProgress : 0u);
         break;
     case Event::Ended:
+        // Whatever is still out answers nobody.
+        m_awaitedCall = 0;
         form = ShowMessage | HideProgress;
         break;
     }
 
-    // An attempt left from an ended sign-in, or the form's own token request, runs for nobody.
-    m_step = m_requests.isEmpty() ? Step::Idle : next;
+    m_step = next;
     // Set before the answers: a caller may start the next sign-in from its callback. The ended one still finishes
     // below, and is not carried on for that caller.
     if (next == Step::Idle)
@@ -139,20 +144,45 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
     refreshWidgets(form, failure ? errorMessage(*failure) : QString());
 
     switch (next) {
-    case Step::CheckingToken:
+    case Step::CheckingToken: {
+        const unsigned call = awaitCall();
         m_oauth2Client->validateAccessToken(
-            m_accessToken, [this] { transition(Event::TokenHolds); },
-            [this](bool, const QString&) { transition(Event::TokenRejected); });
+            m_accessToken,
+            [this, call] {
+                if (takeAnswer(call))
+                    transition(Event::TokenHolds);
+            },
+            [this, call](bool, const QString&) {
+                if (takeAnswer(call))
+                    transition(Event::TokenRejected);
+            });
         break;
-    case Step::Scheduled:
-        Core::Invokator::invokeInGuiThread([this, failure] { transition(Event::AttemptDue, failure); }, this);
+    }
+    case Step::Scheduled: {
+        const unsigned call = awaitCall();
+        Core::Invokator::invokeInGuiThread(
+            [this, call, failure] {
+                if (takeAnswer(call))
+                    transition(Event::AttemptDue, failure);
+            },
+            this);
         break;
-    case Step::RequestingToken:
+    }
+    case Step::RequestingToken: {
+        const unsigned call = awaitCall();
         LOGGER_INFO(AuthorizationControllerClassName, "requesting an access token.");
         m_oauth2Client->requestAccessToken(
-            m_credentials, m_scope, [this](Network::OAuth2AccessToken token) { onTokenReceived(token); },
-            [this](bool replied, const QString& errorId) { onTokenFailed(replied, errorId); });
+            m_credentials, m_scope,
+            [this, call](Network::OAuth2AccessToken token) {
+                if (takeAnswer(call))
+                    onTokenReceived(token);
+            },
+            [this, call](bool replied, const QString& errorId) {
+                if (takeAnswer(call))
+                    onTokenFailed(replied, errorId);
+            });
         break;
+    }
     case Step::AskingUser:
         if (m_uiRequested)
             break;
@@ -172,6 +202,25 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
         }
         break;
     }
+}
+
+unsigned AuthorizationController::awaitCall()
+{
+    // 0 names no call, also once the count wraps.
+    if (++m_lastCall == 0)
+        ++m_lastCall;
+    m_awaitedCall = m_lastCall;
+    return m_awaitedCall;
+}
+
+bool AuthorizationController::takeAnswer(unsigned call)
+{
+    if (call != m_awaitedCall) {
+        LOGGER_DEBUG(AuthorizationControllerClassName, "ignoring an answer that its sign-in no longer waits for.");
+        return false;
+    }
+    m_awaitedCall = 0;
+    return true;
 }
 
 void AuthorizationController::answerCallers(vek::optional<ErrorCode> failure)
@@ -250,9 +299,12 @@ void AuthorizationController::onTokenFailed(bool replied, const QString& errorId
 // as lost; an expired or rejected token starts a silent sign-in.
 void AuthorizationController::validateAccessToken()
 {
+    const unsigned signOuts = m_signOuts;
     m_oauth2Client->validateAccessToken(
         m_accessToken,
-        [this] {
+        [this, signOuts] {
+            if (signOuts != m_signOuts)
+                return;
             if (m_connectionLost) {
                 m_connectionLost = false;
                 refreshWidgets();
@@ -261,7 +313,9 @@ void AuthorizationController::validateAccessToken()
                 updateAccountInfo();
             m_validationTimer->start(m_tokenValidationTimeout);
         },
-        [this](bool replied, const QString& errorId) {
+        [this, signOuts](bool replied, const QString& errorId) {
+            if (signOuts != m_signOuts)
+                return;
             const ErrorCode code = getErrorCode(replied, errorId);
             if (m_accessToken.isExpired() || code == invalid_token)
                 m_accessToken = Network::OAuth2AccessToken();
@@ -318,6 +372,7 @@ void AuthorizationController::onAuthorizationInputRejected()
 void AuthorizationController::unauthorizeImpl()
 {
     const bool wasValid = m_accessToken.isValid();
+    ++m_signOuts;
     m_account = AccountInfo();
     m_credentials = Network::Credentials();
     m_usernameEditable = true;

@@ -114,9 +114,8 @@ signals:
     void stateChanged();
 
 private:
-    // Where the sign-in of the waiting callers stands: Idle exactly while nobody waits. The identity service's
-    // answers are taken in whichever step they find, and the sign-in form may send a token request of its own
-    // while nobody waits, so a step names what was last started for the callers, not the only answer expected.
+    // Where the sign-in stands: what it last started and waits for. Callers wait in every step but Idle, except
+    // for the token request that the sign-in form sends while nobody waits; a first caller then waits for it too.
     enum class Step
     {
         Idle,            // signed in or out, as the token says
@@ -160,6 +159,10 @@ private:
     };
 
     void transition(Event event, vek::optional<ErrorCode> failure = vek::nullopt);
+    // Names the call the sign-in now waits for; any earlier one is no longer heard.
+    unsigned awaitCall();
+    // Whether the answer is that of the awaited call, which it then ends.
+    bool takeAnswer(unsigned call);
     void answerCallers(vek::optional<ErrorCode> failure);
     void finishUi(bool accepted);
     void refreshWidgets(unsigned formChanges = 0, const QString& message = QString());
@@ -188,6 +191,12 @@ private:
     bool m_connectionLost = false;
     QList<RequestData> m_requests;
     Step m_step = Step::Idle;
+    // The call of the identity service, or the scheduled attempt, whose answer moves the sign-in on; 0 for none.
+    // Ending the sign-in (a cancel, a rejected form, signing out) clears it, so that answers still out change nothing.
+    unsigned m_awaitedCall = 0;
+    unsigned m_lastCall = 0;
+    // Counts sign-outs: the periodic check of a token that was dropped meanwhile is not heard.
+    unsigned m_signOuts = 0;
     RetryBudget m_retryBudget{0};
     int m_tokenValidationTimeout;
     int m_authorizationRetriesCount;

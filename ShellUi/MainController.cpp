@@ -49,6 +49,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QUrlQuery>
 #include <QWindow>
@@ -396,8 +397,12 @@ DocumentController* MainController::getDocumentController() const
 
 DocumentUiController* MainController::getDocumentUiController()
 {
-    if (!document_ui_controller && document->isOpened())
+    // Building the controller emits signals that other modules handle at once, and they may ask for it again:
+    // until it is built they get none, and never a second one.
+    if (!document_ui_controller && !building_document_ui_controller && document->isOpened()) {
+        const QScopedValueRollback<bool> building(building_document_ui_controller, true);
         document_ui_controller = std::make_unique<DocumentUiController>();
+    }
     return document_ui_controller.get();
 }
 

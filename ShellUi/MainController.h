@@ -147,6 +147,7 @@ private:
     bool awaited_operation_ended = false;
     std::unique_ptr<DocumentController> document_controller;
     std::unique_ptr<DocumentUiController> document_ui_controller;
+    bool building_document_ui_controller = false;
     std::unique_ptr<TranslationsController> translations_controller;
 };
 

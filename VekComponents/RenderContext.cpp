@@ -78,9 +78,10 @@ RenderContext::DeviceContext::~DeviceContext()
 void RenderContext::DeviceContext::BindContext_()
 {
     m_context->makeCurrent(m_window.get());
-    // Another context may have changed the real viewport meanwhile; during teardown the Device is gone.
+    // Qt's own calls on this context (making it current, swapping, painting) change GL state behind the engine's
+    // cache: every state is applied anew. During teardown the Device is gone.
     if (const auto device = m_deviceReference.lock(); device && m_device)
-        device->GetContextState()->Viewport.Invalidate();
+        device->GetContextState()->InvalidateAll();
 }
 
 void RenderContext::DeviceContext::ReleaseContext_()

@@ -7,9 +7,11 @@
 #include "Network/Configuration.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -18,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +118,11 @@ protected:
         return label->isVisibleTo(form.get()) ? qobject_cast<const QLabel*>(label)->text() : QString();
     }
 
+    bool progressShown() const
+    {
+        return form->findChild<QWidget*>(QStringLiteral("progress_widget"))->isVisibleTo(form.get());
+    }
+
     // Types into the form and clicks "Log in".
     void submit(const QString& username, const QString& password)
     {
@@ -171,11 +179,13 @@ TEST_F(AuthorizationControllerTest, ValidTokenIsValidatedBeforeTheAnswer)
     service.clearRecord();
     authorize(1);
     EXPECT_EQ(answers.count(), 0u);
+    EXPECT_TRUE(progressShown());
     ASSERT_TRUE(waitForAnswers(1));
     ASSERT_EQ(answers.tokens.size(), 1u);
     EXPECT_TRUE(answers.tokens[0] == controller->getAccessToken());
     EXPECT_EQ(service.getCount(TokenPath), 0);
     EXPECT_EQ(service.getCount(UserinfoPath), 1);
+    EXPECT_FALSE(progressShown()) << "the form left progress mode";
 }
 
 TEST_F(AuthorizationControllerTest, RejectedTokenAsksForTheFormWithoutMessage)
@@ -482,6 +492,108 @@ TEST_F(AuthorizationControllerTest, CallerAskingAgainAfterACancelIsAnsweredWitho
     EXPECT_EQ(service.getCount(TokenPath), 0);
     EXPECT_EQ(uiRequests, 0);
     EXPECT_FALSE(controller->isUiRequested());
+}
+
+// The form sends its own token request while nobody waits; a caller who asks before it is answered waits for that
+// answer instead of sending a second request.
+TEST_F(AuthorizationControllerTest, CallerAskingWhileTheFormsRequestRunsWaitsForItsAnswer)
+{
+    create();
+    service.injectFault(QStringLiteral("identity"), TestSupport::ServiceFault::delay(300));
+    submit(QString::fromUtf8(Username), QString::fromUtf8(Password));
+    authorize(1);
+    ASSERT_TRUE(waitForAnswers(1));
+    ASSERT_EQ(answers.tokens.size(), 1u);
+    EXPECT_TRUE(answers.tokens[0] == controller->getAccessToken());
+    EXPECT_EQ(service.getCount(TokenPath), 1);
+    EXPECT_EQ(stateChanges->count(), 1);
+    EXPECT_EQ(uiRequests, 0);
+    EXPECT_FALSE(progressShown());
+}
+
+// A sign-in ended by a cancel or a sign-out while the identity service still works on its call: the late answer
+// neither signs the user in nor moves the ended sign-in on.
+TEST_F(AuthorizationControllerTest, AnswersThatComeAfterTheSignInEndedChangeNothing)
+{
+    const Credentials credentials(QString::fromUtf8(Username), QString::fromUtf8(Password));
+    const struct
+    {
+        const char* name;
+        std::function<void()> start; // leaves a call out at the service
+        const QString& awaitedPath;
+        std::function<void(AuthorizationController&)> end;
+        const char* lateAnswerLog; // what the network client logs just before it hands the answer over
+        std::vector<AuthorizationController::ErrorCode> errors;
+        int validationTimeoutMs = 30000;
+    } cases[] = {
+        {"token request, cancelled",
+         [&] {
+             controller->setCredentials(credentials, true);
+             authorize(1);
+         },
+         TokenPath,
+         [](AuthorizationController& authorization) { authorization.cancelAuthorization(); },
+         "access token received.",
+         {AuthorizationController::canceled_by_user}},
+        {"the form's own token request, signed out",
+         [&] { submit(credentials.getUsername(), credentials.getPassword()); },
+         TokenPath,
+         [](AuthorizationController& authorization) { authorization.unauthorize(); },
+         "access token received.",
+         {}},
+        {"validation of a revoked token, cancelled",
+         [&] {
+             signIn();
+             service.revokeTokens();
+             authorize(1);
+         },
+         UserinfoPath,
+         [](AuthorizationController& authorization) { authorization.cancelAuthorization(); },
+         "token validation failed",
+         {AuthorizationController::canceled_by_user}},
+        {"the periodic check of a revoked token, signed out",
+         [&] {
+             signIn();
+             service.revokeTokens();
+         },
+         UserinfoPath,
+         [](AuthorizationController& authorization) { authorization.unauthorize(); },
+         "token validation failed",
+         {},
+         40},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        controller.reset();
+        setSetting(QStringLiteral("TokenValidationTimeout"), test.validationTimeoutMs);
+        create();
+        answers = Answers();
+        uiRequests = uiAccepts = 0;
+        service.clearRecord();
+        TestSupport::LogCapture4cplus log;
+        service.injectFault(QStringLiteral("identity"), TestSupport::ServiceFault::delay(300), 2);
+        test.start();
+        const int awaitedBefore = service.getCount(test.awaitedPath);
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return service.getCount(test.awaitedPath) > awaitedBefore; }));
+        const std::size_t tokenRequestsBefore = log.find("requesting an access token.").size();
+
+        test.end(*controller);
+        EXPECT_EQ(answers.errors, test.errors);
+        const QString tokenAtTheEnd = controller->getAccessToken().getValue();
+        const int stateChangesAtTheEnd = stateChanges->count();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return log.contains(test.lateAnswerLog); }));
+        // Whatever the late answer scheduled runs now.
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(answers.count(), test.errors.size());
+        EXPECT_TRUE(controller->getAccessToken().getValue() == tokenAtTheEnd) << "the late answer changed the token";
+        EXPECT_EQ(stateChanges->count(), stateChangesAtTheEnd);
+        EXPECT_EQ(log.find("requesting an access token.").size(), tokenRequestsBefore);
+        EXPECT_EQ(uiRequests, 0);
+        EXPECT_EQ(uiAccepts, 0);
+        EXPECT_FALSE(controller->isUiRequested());
+        EXPECT_FALSE(progressShown());
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "Model/Dom/Scan.h"
 #include "vek/imaging/ImageBlockSampler.h"
 
+#include "testsupport/shell/PlannedImplants.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -30,11 +32,8 @@ protected:
         document().setClosed();
         ASSERT_TRUE(
             Loading::load(QString::fromStdString(copy.string()), document(), std::make_shared<Core::Progress>(true)));
+        implant = TestSupport::firstImplantByName(document());
         for (const auto& item : document().getIndex()) {
-            if (auto found = std::dynamic_pointer_cast<Model::Dom::Implant>(item)) {
-                if (!implant || found->getName() < implant->getName())
-                    implant = found;
-            }
             if (auto found = std::dynamic_pointer_cast<Model::Dom::Scan>(item))
                 scan = found;
         }

@@ -25,6 +25,7 @@
 #include "ViewPanes/ViewWidget.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/shell/PlannedImplants.h"
 #include "vek/math3d/Matrix.h"
 #include "vek/math3d/Vector.h"
 
@@ -79,11 +80,8 @@ protected:
         shell.window().showNormal();
         shell.window().resize(1400, 900);
         ASSERT_TRUE(open(shell.copySample(QStringLiteral("planning.vantorel"))));
+        implant = TestSupport::firstImplantByName(shell.document());
         for (const auto& item : shell.document().getIndex()) {
-            if (auto found = std::dynamic_pointer_cast<Model::Dom::Implant>(item)) {
-                if (!implant || found->getName() < implant->getName())
-                    implant = found;
-            }
             if (auto found = std::dynamic_pointer_cast<Model::Dom::VantorelGuide>(item))
                 guide = found;
         }

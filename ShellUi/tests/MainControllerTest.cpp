@@ -9,6 +9,7 @@
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
 #include "Accounts/AuthorizationWidget.h"
+#include "Actions/UndoManager.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
@@ -42,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -585,6 +588,38 @@ TEST(MainControllerDeathTest, OutsideTheMasterProcessItAborts)
             shell.load({"-f", "Editor"});
         },
         "MainController: the process is not a single instance master!");
+}
+
+// The UI controller's construction emits the undo stack's state to its listeners at once; a module that asks for
+// the controller from such a handler, as the clearance and implant modules do from theirs, gets none while it is
+// being built, and no second one is ever made.
+TEST_F(MainControllerTest, AskingForTheUiControllerWhileItIsBuiltMakesNoSecondOne)
+{
+    ASSERT_TRUE(shell.load({"-f", "ArchiveBrowser"}));
+    std::vector<ShellUi::DocumentUiController*> answers;
+    int depth = 0;
+    const QMetaObject::Connection asking =
+        QObject::connect(pool().find<Actions::UndoManager>(true), &QUndoStack::canUndoChanged, [&] {
+            // Deep enough for a call from inside a construction that such a call started.
+            if (++depth <= 2)
+                answers.push_back(controller().getDocumentUiController());
+            --depth;
+        });
+    const bool opened = shell.openDocument(shell.copySample(QStringLiteral("case.01.vantorel")));
+    QObject::disconnect(asking);
+    ASSERT_TRUE(opened);
+
+    ShellUi::DocumentUiController* const built = controller().getDocumentUiController();
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(std::find(answers.begin(), answers.end(), nullptr), answers.end()) << "a call came during construction";
+    for (ShellUi::DocumentUiController* answer : answers) {
+        if (answer)
+            EXPECT_EQ(answer, built);
+    }
+    QPointer<QObject> watched = built;
+    ASSERT_TRUE(shell.closeDocument());
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(controller().getDocumentUiController(), nullptr);
 }
 
 } // namespace

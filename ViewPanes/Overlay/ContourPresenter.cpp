@@ -4,6 +4,7 @@
 #include "Logger/Log.h"
 #include "Model/Dom/Surface.h"
 #include "ViewPanes/Overlay/ContoursCache.h"
+#include "ViewPanes/Overlay/internal/ContoursCacheKey.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -17,12 +18,6 @@ namespace Overlay {
 namespace {
 
 const std::vector<QPainterPath> empty_shapes_vector;
-
-const QString& presenterContoursCacheKey()
-{
-    static const QString key = QString::fromLatin1(ContoursCache::staticMetaObject.className());
-    return key;
-}
 
 QPointF toView(const vek::Matrix<double>& transform, const vek::Point<double, 3>& point)
 {
@@ -89,7 +84,7 @@ std::shared_ptr<const ContourPresenter::Contours> ContourPresenter::getContours(
     if (frames.size() >= 2)
         return nullptr;
     const std::shared_ptr<Model::Dom::Surface> surface = Core::getShared(m_surface);
-    const auto* cache = surface->getAttachedObject<ContoursCache>(presenterContoursCacheKey());
+    const auto* cache = surface->getAttachedObject<ContoursCache>(Internal::contoursCacheKey());
     if (!cache)
         return nullptr;
     return cache->getContour(frames);

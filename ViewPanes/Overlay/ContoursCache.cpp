@@ -7,9 +7,16 @@
 #include "VekComponents/GeometrySlicer.h"
 #include "ViewPanes/Overlay/ContourProvider.h"
 #include "ViewPanes/Overlay/GenerateContourTask.h"
+#include "ViewPanes/Overlay/internal/ContoursCacheKey.h"
 
 namespace ViewPanes {
 namespace Overlay {
+
+const QString& Internal::contoursCacheKey()
+{
+    static const QString key = QString::fromLatin1(ContoursCache::staticMetaObject.className());
+    return key;
+}
 
 ContoursCache::ContoursCache(std::shared_ptr<Model::Dom::Surface> surface, bool synchronous, QObject* parent)
     : QObject(parent), m_synchronous(synchronous), m_surface(surface)

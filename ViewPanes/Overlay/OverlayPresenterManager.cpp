@@ -18,6 +18,7 @@
 #include "ViewPanes/Overlay/ContoursCache.h"
 #include "ViewPanes/Overlay/HighlightGroupDescription.h"
 #include "ViewPanes/Overlay/ObjectOverlayItem.h"
+#include "ViewPanes/Overlay/internal/ContoursCacheKey.h"
 
 #include <QColor>
 
@@ -32,12 +33,6 @@ namespace {
 const QColor hovering_color(239, 125, 0, 255);
 const QColor selection_color(239, 125, 0, 255);
 const QString property_key_prefix = QStringLiteral("OverlayPresenterManager=0x");
-
-const QString& contoursCacheKey()
-{
-    static const QString key = QString::fromLatin1(ContoursCache::staticMetaObject.className());
-    return key;
-}
 
 // The object whose presenter the item is, when it is of class T (or derives from it).
 template <class T> std::shared_ptr<T> objectOf(const OverlayItem& item)
@@ -123,12 +118,12 @@ ContoursCache* OverlayPresenterManager::getContoursCache(std::shared_ptr<Model::
     const std::shared_ptr<Model::Dom::Surface> surface = std::dynamic_pointer_cast<Model::Dom::Surface>(object);
     if (!surface)
         return nullptr;
-    if (auto* cache = surface->getAttachedObject<ContoursCache>(contoursCacheKey()))
+    if (auto* cache = surface->getAttachedObject<ContoursCache>(Internal::contoursCacheKey()))
         return cache;
     const bool synchronous = m_synchronousContourClasses.count(surface->getClassName()) != 0;
     auto cache = std::make_unique<ContoursCache>(surface, synchronous, nullptr);
     ContoursCache* const created = cache.get();
-    surface->setAttachedObject(contoursCacheKey(), std::move(cache));
+    surface->setAttachedObject(Internal::contoursCacheKey(), std::move(cache));
     return created;
 }
 
@@ -234,7 +229,7 @@ void OverlayPresenterManager::removeContoursCache(std::shared_ptr<Model::Dom::Ob
     const std::shared_ptr<Model::Dom::Surface> surface = std::dynamic_pointer_cast<Model::Dom::Surface>(object);
     if (!surface)
         return;
-    surface->removeAttachedObject(contoursCacheKey());
+    surface->removeAttachedObject(Internal::contoursCacheKey());
     Core::ObjectsPool::getInstance().find<VekComponents::GeometrySlicer>(true)->clearCache(
         surface->getGeometrySources());
 }

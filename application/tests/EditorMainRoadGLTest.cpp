@@ -18,15 +18,12 @@
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/MessageDialogRecorder.h"
-#include "testsupport/TempDir.h"
-#include "testsupport/service/LoopbackService.h"
-#include "testsupport/service/ServiceSettings.h"
+#include "testsupport/shell/InProcessShell.h"
+#include "testsupport/shell/PlannedImplants.h"
 
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
-#include "Core/PathProvider.h"
 #include "Core/Progress.h"
-#include "Core/SingleInstanceController.h"
 #include "Model/Document.h"
 #include "Model/DocumentIndex.h"
 #include "Model/Dom/Implant.h"
@@ -36,7 +33,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -53,83 +49,10 @@ Core::ObjectsPool& objects()
     return Core::ObjectsPool::getInstance();
 }
 
-// What main gives the loader, with folders, settings and an instance channel of the test's own and the loopback
-// service in place of the online one.
-class EditorInProcess
+// What main gives the loader: the program's own flavours and its name; the small sample for the copies.
+TestSupport::InProcessShell::Setup editorInProcess()
 {
-public:
-    EditorInProcess()
-    {
-        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-        const QString runtime = path(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
-        QCoreApplication::setApplicationName(QStringLiteral("VANTOREL Editor"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0.115"));
-        EXPECT_EQ(Core::SingleInstanceController::start(), 0);
-        m_settings = std::make_unique<TestSupport::ServiceSettings>(m_service);
-        for (const char* folder : {"data", "cache", "documents"})
-            QDir().mkpath(path(QString::fromLatin1(folder)));
-        Core::PathProvider::setDataDirectoryPath(path(QStringLiteral("data")));
-        Core::PathProvider::setCacheDirectoryPath(path(QStringLiteral("cache")));
-        Core::PathProvider::setDocumentsDirectoryPath(path(QStringLiteral("documents")));
-        m_loader = std::make_unique<Core::FlavourLoader>();
-    }
-    ~EditorInProcess()
-    {
-        m_loader.reset();
-        Core::SingleInstanceController::stop();
-        Core::PathProvider::setDocumentsDirectoryPath(QString());
-        Core::PathProvider::setCacheDirectoryPath(QString());
-        Core::PathProvider::setDataDirectoryPath(QString());
-        m_settings.reset();
-        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
-    }
-
-    bool load(const QStringList& arguments)
-    {
-        QSignalSpy completed(m_loader.get(), &Core::FlavourLoader::loadingCompleted);
-        QSignalSpy failed(m_loader.get(), &Core::FlavourLoader::loadingFailed);
-        m_loader->loadFlavour(arguments);
-        TestSupport::runEventLoopUntil([&] { return !completed.isEmpty() || !failed.isEmpty(); }, 60000);
-        return !completed.isEmpty();
-    }
-
-    QString path(const QString& name) const { return QString::fromStdString(m_dir.path().string()) + '/' + name; }
-
-    QString copySample() const
-    {
-        const QString copy = path(QStringLiteral("SamplePlanningSmall.vantorel"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(SAMPLE_PLANNING_SMALL), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        return copy;
-    }
-
-    ShellUi::MainWindow& window() const { return *objects().find<ShellUi::MainWindow>(true); }
-    ShellUi::MainController& mainController() const { return *objects().find<ShellUi::MainController>(true); }
-    ShellUi::DocumentController& documentController() const { return *mainController().getDocumentController(); }
-    Model::Document& document() const { return *objects().find<Model::Document>(true); }
-    Core::FlavourLoader& loader() const { return *m_loader; }
-
-private:
-    TestSupport::TempDir m_dir{"editor-main-road"};
-    QByteArray m_previousRuntime;
-    TestSupport::LoopbackService m_service;
-    std::unique_ptr<TestSupport::ServiceSettings> m_settings;
-    std::unique_ptr<Core::FlavourLoader> m_loader;
-};
-
-// The implant first by name, as the implant-handles tests pick it.
-std::shared_ptr<Model::Dom::Implant> firstImplant(Model::Document& document)
-{
-    std::shared_ptr<Model::Dom::Implant> first;
-    for (const auto& implant : document.getIndex().findAll<Model::Dom::Implant>()) {
-        if (!first || implant->getName() < first->getName())
-            first = implant;
-    }
-    return first;
+    return {QString(), QStringLiteral(SAMPLE_PLANNING_SMALL), QStringLiteral("VANTOREL Editor")};
 }
 
 std::shared_ptr<Model::Dom::Implant> implantWithId(Model::Document& document, const vantorel::Uuid& id)
@@ -191,8 +114,8 @@ bool finishes(ShellUi::DocumentController& controller, const std::function<void(
 
 TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevision)
 {
-    EditorInProcess editor;
-    const QString copy = editor.copySample();
+    TestSupport::InProcessShell editor(editorInProcess());
+    const QString copy = editor.copySample(QStringLiteral("SamplePlanningSmall.vantorel"));
     const std::string headBefore = headRevisionOf(copy);
     ASSERT_FALSE(headBefore.empty());
     ASSERT_TRUE(editor.load({"-f", "Editor", "-d", copy}));
@@ -216,7 +139,7 @@ TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevi
     ASSERT_TRUE(TestSupport::runEventLoopUntil([view] { return view->isVisible() && view->width() > 200; }, 60000));
 
     Model::Document& document = editor.document();
-    const std::shared_ptr<Model::Dom::Implant> implant = firstImplant(document);
+    const std::shared_ptr<Model::Dom::Implant> implant = TestSupport::firstImplantByName(document);
     ASSERT_TRUE(implant);
     const vantorel::Uuid implantId = implant->getId();
     const vek::Matrix<double> before = implant->getTransform();
@@ -297,8 +220,8 @@ TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevi
 // was, not emptied, until the page's first paint replaces it (its views take long to draw their first frames).
 TEST(EditorMainRoad, TheEndOfTheOpeningLeavesNoEmptyProgressBoxOnTheScreen)
 {
-    EditorInProcess editor;
-    const QString copy = editor.copySample();
+    TestSupport::InProcessShell editor(editorInProcess());
+    const QString copy = editor.copySample(QStringLiteral("SamplePlanningSmall.vantorel"));
     QImage onScreen;
     QRect labelArea;
     // Connected after the main controller's own connection, so it runs after the page switch.

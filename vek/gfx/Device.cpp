@@ -69,6 +69,11 @@ Device::Device(std::unique_ptr<DeviceContext>&& ip_context, std::set<KnownDriver
     m_maxCubeMapTextureSize = SizePixels(maxCube, maxCube);
     unsigned long const max3D = ReadLimit(gl, GL_MAX_3D_TEXTURE_SIZE);
     m_max3DTextureSize = SizeVoxels(max3D, max3D, max3D);
+
+    // GL's first scissor box is the size of the window the context was first made current on, which the state
+    // cache cannot know: GL gets the box the cache assumes, or a pass that pushes that very box would keep GL's.
+    mp_state->ScissorRect.Invalidate();
+    mp_state->ScissorRect.Commit();
 }
 
 Device::~Device() = default;

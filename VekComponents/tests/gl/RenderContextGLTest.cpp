@@ -5,9 +5,11 @@
 #include "vek/gfx/Device.h"
 #include "vek/gfx/RenderContext.h"
 #include "vek/gfx/ScopedContextUser.h"
+#include "vek/gfx/gl/ContextState.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +126,50 @@ TEST(RenderContextGL, DeviceContextWithoutItsDeviceStillBinds)
     EXPECT_TRUE(context.IsCurrent());
     context.RemoveUser();
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+}
+
+// GL state that Qt changes on the engine's context between two binds is the engine's again at its next commit, and
+// from creation on GL holds the scissor box the engine's cache believes it holds.
+TEST(RenderContextGL, StateChangedBehindTheCacheIsAppliedAgainAfterTheNextBind)
+{
+    RenderContext context(Render::getSurfaceFormat());
+    const std::shared_ptr<vek::ContextState> state = context.getVekRenderContext()->GetDevice()->GetContextState();
+    context.bind();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    const auto scissorBox = [gl] {
+        GLint box[4] = {-1, -1, -1, -1};
+        gl->glGetIntegerv(GL_SCISSOR_BOX, box);
+        return std::vector<GLint>(box, box + 4);
+    };
+    const vek::RectPixels assumed = state->ScissorRect.GetAppliedValue();
+    EXPECT_EQ(scissorBox(),
+              (std::vector<GLint>{assumed.GetOriginX(), assumed.GetOriginY(), static_cast<GLint>(assumed.GetWidth()),
+                                  static_cast<GLint>(assumed.GetHeight())}));
+    state->Commit();
+
+    // As a painter on the same context would leave it.
+    gl->glEnable(GL_BLEND);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(1, 2, 3, 4);
+    gl->glDepthFunc(GL_ALWAYS);
+    gl->glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    context.release();
+
+    context.bind();
+    state->Commit();
+    EXPECT_FALSE(gl->glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(gl->glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(gl->glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(scissorBox(), (std::vector<GLint>{0, 0, 100, 100}));
+    GLint depthFunction = 0;
+    gl->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    EXPECT_EQ(depthFunction, GL_LESS);
+    GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    gl->glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    EXPECT_EQ(colourMask[0], GL_TRUE);
+    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    context.release();
 }
 
 // Counts the events that reach the object it watches.

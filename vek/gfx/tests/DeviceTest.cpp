@@ -85,7 +85,8 @@ TEST_F(DeviceTest, CreationReadsTheThreeLimitsAndAssumesTheDriverBug)
     int probe = 0;
     EXPECT_EQ((Calls{FakeGL::Call("glGetIntegerv", GL_MAX_TEXTURE_SIZE, &probe),
                      FakeGL::Call("glGetIntegerv", GL_MAX_CUBE_MAP_TEXTURE_SIZE, &probe),
-                     FakeGL::Call("glGetIntegerv", GL_MAX_3D_TEXTURE_SIZE, &probe)}),
+                     FakeGL::Call("glGetIntegerv", GL_MAX_3D_TEXTURE_SIZE, &probe),
+                     FakeGL::Call("glScissor", 0, 0, 100, 100)}),
               m_gl.GetCalls());
     EXPECT_EQ(vek::SizePixels(16384, 16384), device->GetMaximum2DTextureSize());
     EXPECT_EQ(vek::SizePixels(8192, 8192), device->GetMaximumCubeMapTextureSize());
@@ -97,6 +98,21 @@ TEST_F(DeviceTest, CreationReadsTheThreeLimitsAndAssumesTheDriverBug)
 
     auto context = std::make_unique<FakeDeviceContext>(m_gl, vek::GLVersion(3, 2, false));
     EXPECT_FALSE(vek::Device::Create(std::move(context), {})->HasBug(vek::KnownDriverBug::AttachedTextureResizeFails));
+}
+
+// GL's first scissor box is the window's size: the box the state cache starts from must reach GL before a pass
+// relies on it, here a pass that scissors to that very box.
+TEST_F(DeviceTest, APassScissoringToTheCachesFirstBoxGetsThatBoxInGL)
+{
+    auto const device = CreateDevice(vek::GLVersion(3, 2, false));
+    vek::ScopedContextUser user(device->GetContext());
+    auto const state = device->GetContextState();
+    state->ScissorRect.Push(state->ScissorRect.GetInitialValue());
+    state->ScissorTest.Push(true);
+    device->Clear(vek::Color());
+    EXPECT_EQ(Calls{FakeGL::Call("glScissor", 0, 0, 100, 100)}, m_gl.GetCallsOf("glScissor"));
+    state->ScissorTest.Pop();
+    state->ScissorRect.Pop();
 }
 
 TEST_F(CreatedDeviceTest, ViewMustBeAffineAndDrivesViewProjectionAndNormals)
