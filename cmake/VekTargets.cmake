@@ -222,6 +222,24 @@ function(vek_path_definitions target)
     endwhile()
 endfunction()
 
+# vek_add_program_target(<name> <target> ...): a target that builds the given targets and every plug-in that is
+# written beside the programs, which the program loads by name and so does not link.
+function(vek_add_program_target name)
+    vek_targets_below("${CMAKE_SOURCE_DIR}" targets)
+    set(parts ${ARGN})
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "MODULE_LIBRARY")
+            get_target_property(folder ${target} LIBRARY_OUTPUT_DIRECTORY)
+            if(folder STREQUAL CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+                list(APPEND parts ${target})
+            endif()
+        endif()
+    endforeach()
+    add_custom_target(${name})
+    add_dependencies(${name} ${parts})
+endfunction()
+
 # vek_add_library(<Name> [STATIC|PLUGIN] [INCLUDE_ROOT dir] SOURCES ... [PUBLIC ...] [PRIVATE ...]
 #                 [NO_UNITY] [PRECOMPILE header ...])
 # Builds lib<Name> and generates <Name>Export.h with the macro <NAME>_EXPORT. NO_UNITY compiles its units one
