@@ -73,9 +73,10 @@ function(vek_compile_faster target batch)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
     list(LENGTH sources units)
-    # The batches and the precompiled headers name their files from the source root, found last of all include
-    # folders: ccache rewrites the option to a relative path, so every checkout compiles the same text.
-    target_compile_options(${target} PRIVATE "SHELL:-idirafter ${CMAKE_SOURCE_DIR}")
+    # The batches and the precompiled headers name their files from the source root, a folder for quoted includes
+    # only: ccache rewrites the option to a relative path, so every checkout compiles the same text. (-idirafter
+    # would take the units for system headers and hide their warnings.)
+    target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
     if(VEK_UNITY_BUILD AND NOT ARG_NO_UNITY)
         set_property(GLOBAL APPEND PROPERTY VEK_UNITY_TARGETS ${target})
         set_target_properties(${target} PROPERTIES VEK_UNITY_BATCH_SIZE ${batch})
@@ -129,7 +130,7 @@ endfunction()
 # Writes the batches of the targets that vek_compile_faster enrolled; called once, after the last target. CMake's
 # own unity build includes each unit by its absolute path, which differs between checkouts and fills __FILE__, so
 # that no checkout could take another's compiled batches from the compiler cache. A batch here includes its units
-# by their path from the source root (found through the -idirafter above), and its units no longer compile alone
+# by their path from the source root (found through the -iquote above), and its units no longer compile alone
 # (HEADER_FILE_ONLY: they stay in the target, where AUTOMOC scans them). A unit that another target of its folder
 # compiles alone, or that has compile settings of its own, stays out of the batches.
 function(vek_write_unity_batches)

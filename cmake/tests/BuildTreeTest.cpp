@@ -154,4 +154,32 @@ TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// GCC takes whatever it finds in a system include folder for a system header and shows none of its warnings: the
+// batches' units and the tree's headers must be found elsewhere.
+TEST(UnityBatches, FindTheirUnitsOutsideSystemIncludeFolders)
+{
+    QFile database(QStringLiteral("compile_commands.json"));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly)) << "the tree has no compile_commands.json";
+    const QJsonArray commands = QJsonDocument::fromJson(database.readAll()).array();
+    ASSERT_FALSE(commands.isEmpty());
+
+    const QDir sourceRoot(QStringLiteral(VEK_SOURCE_ROOT));
+    const QStringList roots = {sourceRoot.absolutePath(), sourceRoot.canonicalPath()};
+    const QString buildRoot = QDir::current().absolutePath() + QLatin1Char('/');
+    QStringList faults;
+    for (const QJsonValue& value : commands) {
+        const QJsonObject command = value.toObject();
+        const QStringList arguments =
+            command.value(QStringLiteral("command")).toString().split(' ', Qt::SkipEmptyParts);
+        for (int i = 1; i < arguments.size(); ++i) {
+            const QString& folder = arguments[i];
+            if ((arguments[i - 1] == QStringLiteral("-isystem") || arguments[i - 1] == QStringLiteral("-idirafter")) &&
+                namesCheckout(folder, roots) && !folder.startsWith(buildRoot))
+                faults << command.value(QStringLiteral("file")).toString() + QStringLiteral(": ") + arguments[i - 1] +
+                              QLatin1Char(' ') + folder;
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
