@@ -36,6 +36,20 @@ bool namesCheckout(const QString& text, const QStringList& roots)
     return false;
 }
 
+// The tree's compile commands (CMAKE_EXPORT_COMPILE_COMMANDS), empty when there are none.
+QJsonArray compileCommands()
+{
+    QFile database(QStringLiteral("compile_commands.json"));
+    if (!database.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(database.readAll()).array();
+}
+
+QStringList argumentsOf(const QJsonObject& command)
+{
+    return command.value(QStringLiteral("command")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 // The files of ninja's graph of a target: everything that building it builds or reads.
 QSet<QString> filesToBuild(const QString& target)
 {
@@ -99,10 +113,8 @@ QStringList generatedIncludes(const QString& path, const QString& text, const QS
 
 TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
 {
-    QFile database(QStringLiteral("compile_commands.json"));
-    ASSERT_TRUE(database.open(QIODevice::ReadOnly)) << "the tree has no compile_commands.json";
-    const QJsonArray commands = QJsonDocument::fromJson(database.readAll()).array();
-    ASSERT_FALSE(commands.isEmpty());
+    const QJsonArray commands = compileCommands();
+    ASSERT_FALSE(commands.isEmpty()) << "the tree has no compile_commands.json";
 
     const QStringList roots = checkoutPaths();
     const QString buildRoot = QDir::current().absolutePath();
@@ -112,8 +124,7 @@ TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
     for (const QJsonValue& value : commands) {
         const QJsonObject command = value.toObject();
         const QString file = command.value(QStringLiteral("file")).toString();
-        const QStringList arguments =
-            command.value(QStringLiteral("command")).toString().split(' ', Qt::SkipEmptyParts);
+        const QStringList arguments = argumentsOf(command);
         for (int i = 0; i < arguments.size(); ++i) {
             const QString& argument = arguments[i];
             if (!namesCheckout(argument, roots) || argument.startsWith(QStringLiteral("-I")) ||
@@ -129,8 +140,9 @@ TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
         if (file.contains(QStringLiteral("_unity/batch_")))
             ++batches;
     }
-    if (VEK_UNITY_BATCHES)
+    if (VEK_UNITY_BATCHES) {
         EXPECT_GT(batches, 0) << "no unity batches in a tree configured with VEK_UNITY_BUILD=ON";
+    }
 
     QSet<QString> read;
     while (!generated.isEmpty()) {
@@ -144,8 +156,8 @@ TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
             continue;
         }
         QString text = QString::fromUtf8(source.readAll());
-        // ccache's preprocessor mode hashes the text without comments, where rcc names each resource's absolute
-        // path: such a unit costs another checkout a preprocessor run, not a compilation.
+        // rcc names each resource's absolute path in a comment, which the compiled text leaves out. (Its units
+        // compile again in another checkout all the same: they hold the resource files' modification times.)
         text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
         if (namesCheckout(text, roots))
             faults << path + QStringLiteral(": names the checkout's path");
@@ -158,19 +170,15 @@ TEST(CompilerCache, CompileCommandsAndGeneratedSourcesNameNoPathOfTheCheckout)
 // batches' units and the tree's headers must be found elsewhere.
 TEST(UnityBatches, FindTheirUnitsOutsideSystemIncludeFolders)
 {
-    QFile database(QStringLiteral("compile_commands.json"));
-    ASSERT_TRUE(database.open(QIODevice::ReadOnly)) << "the tree has no compile_commands.json";
-    const QJsonArray commands = QJsonDocument::fromJson(database.readAll()).array();
-    ASSERT_FALSE(commands.isEmpty());
+    const QJsonArray commands = compileCommands();
+    ASSERT_FALSE(commands.isEmpty()) << "the tree has no compile_commands.json";
 
-    const QDir sourceRoot(QStringLiteral(VEK_SOURCE_ROOT));
-    const QStringList roots = {sourceRoot.absolutePath(), sourceRoot.canonicalPath()};
+    const QStringList roots = checkoutPaths();
     const QString buildRoot = QDir::current().absolutePath() + QLatin1Char('/');
     QStringList faults;
     for (const QJsonValue& value : commands) {
         const QJsonObject command = value.toObject();
-        const QStringList arguments =
-            command.value(QStringLiteral("command")).toString().split(' ', Qt::SkipEmptyParts);
+        const QStringList arguments = argumentsOf(command);
         for (int i = 1; i < arguments.size(); ++i) {
             const QString& folder = arguments[i];
             if ((arguments[i - 1] == QStringLiteral("-isystem") || arguments[i - 1] == QStringLiteral("-idirafter")) &&
