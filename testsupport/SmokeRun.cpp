@@ -104,7 +104,8 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
     m_process->setProcessEnvironment(environment);
     m_process->setWorkingDirectory(getWorkFolder());
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(program, arguments);
+    // The program runs in the work folder, so a path from the test's own folder would miss it there.
+    m_process->start(program.contains(QLatin1Char('/')) ? QFileInfo(program).absoluteFilePath() : program, arguments);
     return m_process->waitForStarted(remainingMs());
 }
 

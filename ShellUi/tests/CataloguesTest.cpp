@@ -78,12 +78,15 @@ public:
             if (!QFile::copy(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + name, folder + '/' + name))
                 s_refreshError += QStringLiteral("cannot copy ") + name + '\n';
         }
+        // The trees are named from the build tree's root, where the test runs; the refresh compares absolute paths.
+        const QString source = QDir(QStringLiteral(VEK_SOURCE_DIR)).absolutePath();
+        const QString binary = QDir(QStringLiteral(VEK_BINARY_DIR)).absolutePath();
         QProcess refresh;
         refresh.setProcessChannelMode(QProcess::MergedChannels);
         refresh.start(QStringLiteral(VEK_CMAKE_COMMAND),
-                      {QStringLiteral("-DSOURCE_DIR=" VEK_SOURCE_DIR), QStringLiteral("-DEXCLUDE_DIR=" VEK_BINARY_DIR),
+                      {QStringLiteral("-DSOURCE_DIR=") + source, QStringLiteral("-DEXCLUDE_DIR=") + binary,
                        QStringLiteral("-DTS_DIR=") + folder, QStringLiteral("-DLUPDATE=" SHELLUI_LUPDATE),
-                       QStringLiteral("-P"), QStringLiteral(VEK_SOURCE_DIR "/cmake/UpdateTranslations.cmake")});
+                       QStringLiteral("-P"), source + QStringLiteral("/cmake/UpdateTranslations.cmake")});
         if (!refresh.waitForFinished(120000) || refresh.exitStatus() != QProcess::NormalExit ||
             refresh.exitCode() != 0) {
             s_refreshError += QStringLiteral("the refresh failed: ") + QString::fromLocal8Bit(refresh.readAll());

@@ -54,7 +54,9 @@ private:
             QFile::link(entry.absoluteFilePath(), m_folder.filePath(entry.fileName()));
         }
         QFile::remove(m_folder.filePath(QStringLiteral("libDebug.so")));
-        if (!QFile::link(QStringLiteral(START_PROBE_PLUGIN), m_folder.filePath(QStringLiteral("libDebug.so"))))
+        // The build tree's paths are relative to its root, where the benchmark runs; a link needs its target's whole path.
+        if (!QFile::link(QFileInfo(QStringLiteral(START_PROBE_PLUGIN)).absoluteFilePath(),
+                         m_folder.filePath(QStringLiteral("libDebug.so"))))
             throw std::runtime_error("cannot place the start probe");
         QProcess tool;
         tool.start(QStringLiteral(SAMPLE_PLANNING_TOOL),
@@ -80,7 +82,8 @@ StartFigures startOnce(const QString& program, const QStringList& arguments)
     TestSupport::SmokeRun run(kRunLimitMs);
     const QString output = run.getWorkFolder() + QStringLiteral("/probe.txt");
     run.setEnvironment(QStringLiteral("VEK_START_PROBE_OUTPUT"), output);
-    run.setEnvironment(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(LIBRARY_DIRECTORY));
+    // The program runs in a work folder of its own.
+    run.setEnvironment(QStringLiteral("LD_LIBRARY_PATH"), QDir(QStringLiteral(LIBRARY_DIRECTORY)).absolutePath());
     const long long start = nowNanoseconds();
     if (!run.start(program, arguments))
         throw std::runtime_error("cannot start " + program.toStdString());

@@ -9,6 +9,7 @@
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -204,9 +205,9 @@ TEST_F(FlavourLoaderTest, BuiltInDefaultListOpensTheSampleBesideTheProgramInTheS
     Core::Settings::getInstance().setFilePath(QString::fromStdString(folder.file("settings.ini").string()));
     createLoader();
     EXPECT_EQ(load({}), std::optional<bool>(false)) << "no SampleEditor plug-in here";
-    EXPECT_EQ(loader->getArguments(),
-              (QStringList{"--flavour", "SampleEditor", "-d",
-                           QStringLiteral(CORE_TEST_PLUGIN_DIRECTORY "/SamplePlanning.vantorel")}));
+    EXPECT_EQ(loader->getArguments(), (QStringList{"--flavour", "SampleEditor", "-d",
+                                                   QDir(QStringLiteral(CORE_TEST_PLUGIN_DIRECTORY))
+                                                       .absoluteFilePath(QStringLiteral("SamplePlanning.vantorel"))}));
     Core::Settings::getInstance().setFilePath(QString());
 }
 
