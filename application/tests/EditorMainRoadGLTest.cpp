@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -146,11 +147,34 @@ TEST(EditorMainRoad, AMovedImplantIsOneUndoStepThatTheShellsSaveWritesAsANewRevi
     auto* undo = objects().find<Actions::UndoManager>(true);
     ASSERT_EQ(undo->count(), 0);
 
-    // Selected as a click on it would, then the pointer over the view: the tool shows its handles.
+    // Selected as a click on it would, then the pointer over the view: the tool shows its handles. The pointer is
+    // the display's, where an earlier program may have left it anywhere: it leaves the view first, so that
+    // coming over it is a change the tool sees.
+    const auto movePointer = [](const QPoint& global) {
+        QCursor::setPos(global);
+        return TestSupport::runEventLoopUntil([global] { return QCursor::pos() == global; }, 10000);
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect overView(view->mapToGlobal(QPoint(0, 0)), view->size());
+    QPoint outside = screen.bottomRight();
+    for (const QPoint& corner : {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()})
+        outside = overView.contains(corner) ? outside : corner;
+    ASSERT_FALSE(overView.contains(outside)) << "a window as large as the screen";
+    ASSERT_TRUE(movePointer(outside));
     ASSERT_TRUE(objects().find<Model::Selection::SelectionService>(true)->select(implant));
     ViewPanes::Overlay::ToolOverlayScene& scene = *axial->getToolOverlayScene();
-    const QPoint elsewhere(20, view->height() - 20);
-    QCursor::setPos(view->mapToGlobal(elsewhere));
+    // A point of the view that no widget over it covers (the brightness and contrast box, the presets bar).
+    QPoint elsewhere;
+    for (const QPoint& candidate :
+         {QPoint(view->width() / 2, view->height() / 2), QPoint(view->width() / 4, view->height() / 2),
+          QPoint(view->width() * 3 / 4, view->height() / 2)}) {
+        ASSERT_TRUE(movePointer(view->mapToGlobal(candidate)));
+        if (window.isMouseInView(view)) {
+            elsewhere = candidate;
+            break;
+        }
+    }
+    ASSERT_FALSE(elsewhere.isNull()) << "no point of the view is free of the widgets over it";
     sendMouse(view, QEvent::MouseMove, elsewhere, Qt::NoButton, Qt::NoButton);
     std::pair<ImplantHandles::TranslationHandle*, QPoint> picked;
     ASSERT_TRUE(TestSupport::runEventLoopUntil(
