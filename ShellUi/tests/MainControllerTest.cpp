@@ -613,8 +613,9 @@ TEST_F(MainControllerTest, AskingForTheUiControllerWhileItIsBuiltMakesNoSecondOn
     ASSERT_NE(built, nullptr);
     EXPECT_NE(std::find(answers.begin(), answers.end(), nullptr), answers.end()) << "a call came during construction";
     for (ShellUi::DocumentUiController* answer : answers) {
-        if (answer)
+        if (answer) {
             EXPECT_EQ(answer, built);
+        }
     }
     QPointer<QObject> watched = built;
     ASSERT_TRUE(shell.closeDocument());
