@@ -62,8 +62,10 @@ QJsonDocument readJson(const QString& path)
 LanguageRun runIn(const QString& catalogue, const QString& name, bool withPlanning)
 {
     LanguageRun result;
-    const QString output = QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/Language-") + name +
-                           (withPlanning ? QString() : QStringLiteral("-StartPage"));
+    // Absolute: the probe runs in a folder of its own.
+    const QString output = QDir(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/Language-") + name +
+                                (withPlanning ? QString() : QStringLiteral("-StartPage")))
+                               .absolutePath();
     QDir(output).removeRecursively();
     TestSupport::SmokeRun run(language_run_limit_ms);
     const QString copy = withPlanning ? run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL)) : QString();
