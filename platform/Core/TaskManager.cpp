@@ -23,37 +23,45 @@ void TaskManager::addTask(std::shared_ptr<Task> task, int priority)
 {
     if (!task)
         return;
-    const Call call{Call::Add, {task}, priority};
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        recorder = m_recorder;
         if (m_places.count(task.get()) == 0) {
             // Behind every task of the same or a higher priority.
             Level& level = m_levels[priority];
             const Task* key = task.get();
-            m_places.emplace(key, Place{priority, level.insert(level.end(), std::move(task))});
+            m_places.emplace(key, Place{priority, level.insert(level.end(), task)});
         }
     }
     m_wake.notify_one();
-    record(call);
+    if (recorder)
+        recorder(Call{Call::Add, {task}, priority});
 }
 
 void TaskManager::removeTask(const std::shared_ptr<Task>& task)
 {
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        recorder = m_recorder;
         unqueue(task.get());
     }
-    record(Call{Call::Remove, {task}, 0});
+    if (recorder)
+        recorder(Call{Call::Remove, {task}, 0});
 }
 
 void TaskManager::removeTasks(const QList<std::shared_ptr<Task>>& tasks)
 {
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        recorder = m_recorder;
         for (const std::shared_ptr<Task>& task : tasks)
             unqueue(task.get());
     }
-    record(Call{Call::RemoveMany, tasks, 0});
+    if (recorder)
+        recorder(Call{Call::RemoveMany, tasks, 0});
 }
 
 bool TaskManager::unqueue(const Task* task)
@@ -85,17 +93,6 @@ QList<std::shared_ptr<Task>> TaskManager::getQueuedTasks() const
             tasks.append(task);
     }
     return tasks;
-}
-
-void TaskManager::record(const Call& call) const
-{
-    Recorder recorder;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        recorder = m_recorder;
-    }
-    if (recorder)
-        recorder(call);
 }
 
 void TaskManager::start()

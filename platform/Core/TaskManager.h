@@ -88,7 +88,6 @@ private:
     // Under the lock: takes the task out of the queue; false when it was not queued.
     bool unqueue(const Task* task);
     void work(unsigned long long generation);
-    void record(const Call& call) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
