@@ -83,10 +83,11 @@ public:
     // The filter installed at construction: the slice's values rounded to 8 bits as each pixel is read.
     static std::unique_ptr<Picture> defaultImageFilter(const SliceImage& image);
 
-    // The memory budget of all slice sets when "SliceSetMemoryBudget" is not set: two shown sets' current slices
-    // with their neighbours even on a 640 x 640 scan (doubles: 3.3 MB an axial slice), about 25 axial slices of
-    // 400 x 400, and a small share of what a planning takes besides.
-    static constexpr double DefaultMemoryBudgetMegabytes = 32.0;
+    // The memory budget of all slice sets when "SliceSetMemoryBudget" is not set: 13 axial slices of 400 x 400
+    // (doubles: 1.2 MB each) or 5 of 640 x 640, enough for the shown sets' current slices and their nearest
+    // neighbours. A slice given up takes a few milliseconds to compute again, so a larger budget saves little
+    // time for the memory it holds.
+    static constexpr double DefaultMemoryBudgetMegabytes = 16.0;
     // How many slices on either side of the current one go ahead of the rest of the set.
     static constexpr int NeighboursFirst = 2;
     // Task priorities: a set's tasks are queued at the task manager's normal priority when it is made; a shown

@@ -43,17 +43,20 @@ ContoursCache::~ContoursCache()
 
 QString ContoursCache::generateFramesKey(const Frames& frames)
 {
+    // Appended number by number: a chain of QString::arg over the pattern (the same 'g' text of six digits)
+    // copies and scans the whole text once per number, and a view registers a key per slice and surface.
     QString key;
+    key.reserve(static_cast<int>(frames.size()) * 64);
     for (const vek::Frame<double>& frame : frames) {
         const vek::Point<double, 3>& origin = frame.GetOrigin();
         const vek::Vector<double, 3>& normal = frame.GetNormal();
-        key += QStringLiteral("[%1,%2,%3;%4,%5,%6]")
-                   .arg(origin[0])
-                   .arg(origin[1])
-                   .arg(origin[2])
-                   .arg(normal[0])
-                   .arg(normal[1])
-                   .arg(normal[2]);
+        const double numbers[] = {origin[0], origin[1], origin[2], normal[0], normal[1], normal[2]};
+        const char separators[] = {'[', ',', ',', ';', ',', ','};
+        for (int index = 0; index < 6; ++index) {
+            key += QLatin1Char(separators[index]);
+            key += QString::number(numbers[index], 'g', 6);
+        }
+        key += QLatin1Char(']');
     }
     return key;
 }

@@ -103,6 +103,24 @@ TEST_F(ContourFixture, FramesAgreeingToSixSignificantDigitsShareAProvider)
     EXPECT_EQ(QStringLiteral("[-50,-50,0;0,0,1][-50,-50,1;0,0,1]"),
               ContoursCache::generateFramesKey({axial(0.0), axial(1.0)}));
 
+    // The key of each number is the text QString::arg gives it, whatever its size, sign or kind.
+    const double values[] = {0.0,       -0.0,   1.0,          -1.5,     0.1,       1.0 / 3.0, 123456.4,
+                             1234567.0, 1e-5,   -2.5e-7,      1e21,     59.999999, 60.00001,  -112.772,
+                             1e300,     5e-324, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (const double value : values) {
+        const vek::Frame<double> frame(PointD(value, -value, 0.3 * value), VectorD(0, 1, 0), VectorD(0, 0, 1), 1, 1);
+        const vek::Point<double, 3>& origin = frame.GetOrigin();
+        const vek::Vector<double, 3>& normal = frame.GetNormal();
+        const QString chained = QStringLiteral("[%1,%2,%3;%4,%5,%6]")
+                                    .arg(origin[0])
+                                    .arg(origin[1])
+                                    .arg(origin[2])
+                                    .arg(normal[0])
+                                    .arg(normal[1])
+                                    .arg(normal[2]);
+        EXPECT_EQ(chained + chained, ContoursCache::generateFramesKey({frame, frame})) << value;
+    }
+
     const vek::Frame<double> first(PointD(1.0000001, 0, 0), VectorD(0, 1, 0), VectorD(0, 0, 1), 10, 10);
     const vek::Frame<double> second(PointD(1.0000002, 0, 0), VectorD(0, 1, 0), VectorD(0, 0, 1), 30, 30);
     EXPECT_FALSE(cache->registerContour({}));

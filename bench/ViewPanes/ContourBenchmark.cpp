@@ -5,6 +5,7 @@
 #include "ViewPanes/Overlay/OverlayPresenterManager.h"
 #include "ViewPanes/Overlay/SimpleTransformProvider.h"
 
+#include "Core/Task.h"
 #include "Core/TaskManager.h"
 #include "Model/Dom/Bone.h"
 #include "Model/Dom/Implant.h"
@@ -24,8 +25,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -152,6 +155,59 @@ void BackgroundContours(benchmark::State& state)
     state.counters["workers"] = scene.tasks->getWorkerCount();
 }
 BENCHMARK(BackgroundContours)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The GUI thread's share of 20 surfaces entering a view of 400 axial slices while the workers are busy (not started
+// here, so the queue only grows, as on a loaded machine): 8000 frame keys made, providers created and their tasks
+// queued, against the plainest keying and queueing, a chain of QString::arg per key and a new task appended to a
+// deque.
+void RegisterContoursBehindBusyWorkers(benchmark::State& state)
+{
+    class PlainTask : public Core::Task
+    {
+    protected:
+        bool performImpl() override { return true; }
+    };
+    Scene scene;
+    double registering = 0, plain = 0;
+    std::size_t registered = 0;
+    for (auto _ : state) {
+        {
+            std::vector<std::unique_ptr<ContoursCache>> caches;
+            const auto start = Clock::now();
+            for (const auto& surface : scene.surfaces) {
+                caches.push_back(std::make_unique<ContoursCache>(surface, false));
+                for (int slice = 0; slice < scene.sliceSet->getCount(); ++slice)
+                    registered += caches.back()->registerContour(scene.sliceSet->getFrames(slice)) ? 1 : 0;
+            }
+            registering += seconds(start);
+        }
+        const auto start = Clock::now();
+        std::unordered_map<QString, std::shared_ptr<Core::Task>> keys;
+        std::deque<std::shared_ptr<Core::Task>> queue;
+        for (std::size_t surface = 0; surface < scene.surfaces.size(); ++surface) {
+            for (int slice = 0; slice < scene.sliceSet->getCount(); ++slice) {
+                const vek::Frame<double>& frame = scene.sliceSet->getFrames(slice).front();
+                const QString key = QStringLiteral("[%1,%2,%3;%4,%5,%6]")
+                                        .arg(frame.GetOrigin()[0])
+                                        .arg(frame.GetOrigin()[1])
+                                        .arg(frame.GetOrigin()[2])
+                                        .arg(frame.GetNormal()[0])
+                                        .arg(frame.GetNormal()[1])
+                                        .arg(frame.GetNormal()[2]);
+                auto task = std::make_shared<PlainTask>();
+                queue.push_back(task);
+                keys.emplace(key + QString::number(surface), std::move(task));
+            }
+        }
+        benchmark::DoNotOptimize(keys.size() + queue.size());
+        plain += seconds(start);
+    }
+    state.counters["registered"] = static_cast<double>(registered / state.iterations());
+    state.counters["register_ms"] = registering / state.iterations() * 1e3;
+    state.counters["plain_ms"] = plain / state.iterations() * 1e3;
+    state.counters["ratio"] = registering / plain;
+}
+BENCHMARK(RegisterContoursBehindBusyWorkers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // An implant's contour computed on demand while the 8000 background cuts hold the slicer, against the same
 // contour on an idle slicer.

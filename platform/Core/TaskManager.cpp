@@ -23,42 +23,58 @@ void TaskManager::addTask(std::shared_ptr<Task> task, int priority)
 {
     if (!task)
         return;
-    const Call call{Call::Add, {task}, priority};
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const bool queued =
-            std::any_of(m_queue.begin(), m_queue.end(), [&task](const Queued& entry) { return entry.task == task; });
-        if (!queued) {
+        recorder = m_recorder;
+        if (m_places.count(task.get()) == 0) {
             // Behind every task of the same or a higher priority.
-            const auto position = std::find_if(m_queue.begin(), m_queue.end(),
-                                               [priority](const Queued& entry) { return entry.priority < priority; });
-            m_queue.insert(position, Queued{std::move(task), priority});
+            Level& level = m_levels[priority];
+            const Task* key = task.get();
+            m_places.emplace(key, Place{priority, level.insert(level.end(), task)});
         }
     }
     m_wake.notify_one();
-    record(call);
+    if (recorder)
+        recorder(Call{Call::Add, {task}, priority});
 }
 
 void TaskManager::removeTask(const std::shared_ptr<Task>& task)
 {
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.erase(
-            std::remove_if(m_queue.begin(), m_queue.end(), [&task](const Queued& entry) { return entry.task == task; }),
-            m_queue.end());
+        recorder = m_recorder;
+        unqueue(task.get());
     }
-    record(Call{Call::Remove, {task}, 0});
+    if (recorder)
+        recorder(Call{Call::Remove, {task}, 0});
 }
 
 void TaskManager::removeTasks(const QList<std::shared_ptr<Task>>& tasks)
 {
+    Recorder recorder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                     [&tasks](const Queued& entry) { return tasks.contains(entry.task); }),
-                      m_queue.end());
+        recorder = m_recorder;
+        for (const std::shared_ptr<Task>& task : tasks)
+            unqueue(task.get());
     }
-    record(Call{Call::RemoveMany, tasks, 0});
+    if (recorder)
+        recorder(Call{Call::RemoveMany, tasks, 0});
+}
+
+bool TaskManager::unqueue(const Task* task)
+{
+    const auto place = m_places.find(task);
+    if (place == m_places.end())
+        return false;
+    const auto level = m_levels.find(place->second.priority);
+    level->second.erase(place->second.position);
+    if (level->second.empty())
+        m_levels.erase(level);
+    m_places.erase(place);
+    return true;
 }
 
 void TaskManager::setRecorder(Recorder recorder)
@@ -71,20 +87,12 @@ QList<std::shared_ptr<Task>> TaskManager::getQueuedTasks() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QList<std::shared_ptr<Task>> tasks;
-    for (const Queued& entry : m_queue)
-        tasks.append(entry.task);
-    return tasks;
-}
-
-void TaskManager::record(const Call& call) const
-{
-    Recorder recorder;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        recorder = m_recorder;
+    tasks.reserve(static_cast<int>(m_places.size()));
+    for (const auto& level : m_levels) {
+        for (const std::shared_ptr<Task>& task : level.second)
+            tasks.append(task);
     }
-    if (recorder)
-        recorder(call);
+    return tasks;
 }
 
 void TaskManager::start()
@@ -124,11 +132,11 @@ void TaskManager::work(unsigned long long generation)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        m_wake.wait(lock, [this, generation] { return m_generation != generation || !m_queue.empty(); });
+        m_wake.wait(lock, [this, generation] { return m_generation != generation || !m_places.empty(); });
         if (m_generation != generation)
             return;
-        std::shared_ptr<Task> task = std::move(m_queue.front().task);
-        m_queue.pop_front();
+        std::shared_ptr<Task> task = m_levels.begin()->second.front();
+        unqueue(task.get());
         lock.unlock();
         task->perform();
         task.reset();

@@ -6,11 +6,13 @@
 #include <QObject>
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Core {
@@ -74,18 +76,23 @@ public:
     int getWorkerCount() const;
 
 private:
-    struct Queued
+    // One queue per priority, highest first; the index finds a queued task's place without a search, so that
+    // queueing or withdrawing tens of thousands of tasks costs no more per task than a handful.
+    using Level = std::list<std::shared_ptr<Task>>;
+    struct Place
     {
-        std::shared_ptr<Task> task;
         int priority;
+        Level::iterator position;
     };
 
+    // Under the lock: takes the task out of the queue; false when it was not queued.
+    bool unqueue(const Task* task);
     void work(unsigned long long generation);
-    void record(const Call& call) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Queued> m_queue;
+    std::map<int, Level, std::greater<int>> m_levels;
+    std::unordered_map<const Task*, Place> m_places;
     std::vector<std::thread> m_workers;
     const int m_workerCount;
     Recorder m_recorder;

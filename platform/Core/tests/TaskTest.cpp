@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -220,4 +221,61 @@ TEST(TaskManager, WorkerCountCanBeChosen)
     auto task = std::make_shared<CountingTask>();
     manager.addTask(task);
     EXPECT_TRUE(eventually([&task] { return task->isDone(); }));
+}
+
+// Workers take the higher priority first and, within a priority, the order of queueing; a task withdrawn and queued
+// again goes behind its priority's others, and one queued twice keeps its first place.
+TEST(TaskManager, QueueKeepsPriorityThenArrivalOrder)
+{
+    Core::TaskManager manager(1);
+    std::vector<std::shared_ptr<CountingTask>> tasks;
+    for (int i = 0; i < 8; ++i)
+        tasks.push_back(std::make_shared<CountingTask>());
+    const int priorities[] = {0, 2, 1, 0, 2, 1, 0, 1};
+    for (int i = 0; i < 8; ++i)
+        manager.addTask(tasks[i], priorities[i]);
+    manager.addTask(tasks[1], 0);
+    manager.removeTask(tasks[2]);
+    manager.addTask(tasks[2], 1);
+    manager.removeTasks({tasks[3], tasks[3]});
+    manager.removeTask(std::make_shared<CountingTask>());
+
+    const QList<std::shared_ptr<Core::Task>> expected{tasks[1], tasks[4], tasks[5], tasks[7],
+                                                      tasks[2], tasks[0], tasks[6]};
+    EXPECT_EQ(expected, manager.getQueuedTasks());
+
+    std::vector<Core::Task*> order;
+    std::mutex orderMutex;
+    class OrderTask : public Core::Task
+    {
+    public:
+        OrderTask(std::vector<Core::Task*>& order, std::mutex& mutex) : m_order(order), m_mutex(mutex) {}
+
+    protected:
+        bool performImpl() override
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_order.push_back(this);
+            return true;
+        }
+
+    private:
+        std::vector<Core::Task*>& m_order;
+        std::mutex& m_mutex;
+    };
+    QList<std::shared_ptr<Core::Task>> queued;
+    for (int i = 0; i < 6; ++i) {
+        queued.append(std::make_shared<OrderTask>(order, orderMutex));
+        manager.addTask(queued.back(), i % 3);
+    }
+    manager.removeTasks(expected);
+    manager.start();
+    EXPECT_TRUE(eventually([&queued] {
+        return std::all_of(queued.begin(), queued.end(), [](const auto& task) { return task->isDone(); });
+    }));
+    manager.stop();
+    const std::vector<Core::Task*> ran{queued[2].get(), queued[5].get(), queued[1].get(),
+                                       queued[4].get(), queued[0].get(), queued[3].get()};
+    EXPECT_EQ(ran, order);
+    EXPECT_TRUE(manager.getQueuedTasks().isEmpty());
 }

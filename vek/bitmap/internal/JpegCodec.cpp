@@ -385,9 +385,11 @@ CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
         ThrowDecodingFailed();
     }
     const SizePixels size(dimensions[0], dimensions[1]);
-    std::vector<char> pixels(size.GetNbPixels() * GetBytesPerPixel(format), 0);
+    // Not zeroed: the check below makes sure that the decoder wrote every byte before the bitmap is made.
+    const std::size_t bytes = size.GetNbPixels() * GetBytesPerPixel(format);
+    std::unique_ptr<char[]> pixels(new char[bytes]);
 
-    MemoryStream output(pixels.data(), pixels.size());
+    MemoryStream output(pixels.get(), bytes);
     const bool decoded = precision == 8    ? DecodeFrame<gdcm::JPEG8Codec>(*this, io_stream, output)
                          : precision == 12 ? DecodeFrame<gdcm::JPEG12Codec>(*this, io_stream, output)
                                            : DecodeFrame<gdcm::JPEG16Codec>(*this, io_stream, output);
@@ -395,10 +397,12 @@ CachedBitmapSource JpegCodec::Decode(std::istream& io_stream)
         ThrowDecodingFailed();
     }
     // A sample precision other than the header's would leave the buffer short or overfull.
-    if (!output.good() || output.tellp() != std::ostream::pos_type(static_cast<std::streamoff>(pixels.size()))) {
+    if (!output.good() || output.tellp() != std::ostream::pos_type(static_cast<std::streamoff>(bytes))) {
         ThrowDecodingFailed();
     }
-    return CachedBitmapSource::Create(format, std::move(pixels), size);
+    return CachedBitmapSource::Create<std::unique_ptr<char[]>>(
+        format, std::move(pixels), [](std::unique_ptr<char[]> const& i_pixels) { return i_pixels.get(); }, size,
+        MinBitmapRowStride(format, size.GetWidth()));
 }
 
 SizePixels JpegCodec::ReadFrameSize(std::istream& io_stream)

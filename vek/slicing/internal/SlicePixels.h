@@ -11,6 +11,7 @@
 #include "vek/slicing/SliceGeometry.h"
 #include "vek/slicing/internal/ParallelRows.h"
 
+#include <memory>
 #include <vector>
 
 namespace vek {
@@ -65,8 +66,10 @@ Bitmap<PixelFormat::Double> CalculateRows(SizePixels const& i_size, RowFunction 
         return Bitmap<PixelFormat::Double>(CachedBitmapSource::CreateEmpty(PixelFormat::Double));
     }
     const unsigned long columns = i_size.GetWidth();
-    std::vector<double> pixels(i_size.GetNbPixels(), 0.0);
-    double* const data = pixels.data();
+    // Every row function writes each pixel of its row, and a failure leaves no image: the pixels are not
+    // zeroed first, which would cost a pass over the whole image and its page faults.
+    std::unique_ptr<double[]> pixels(new double[i_size.GetNbPixels()]);
+    double* const data = pixels.get();
     ComputeRowsInParallel(
         i_size.GetHeight(),
         [&](unsigned long i_first_row, unsigned long i_row_count) {
@@ -75,7 +78,10 @@ Bitmap<PixelFormat::Double> CalculateRows(SizePixels const& i_size, RowFunction 
             }
         },
         i_min_rows_per_block);
-    return Bitmap<PixelFormat::Double>(CachedBitmapSource::Create<PixelFormat::Double>(std::move(pixels), i_size));
+    return Bitmap<PixelFormat::Double>(CachedBitmapSource::Create<std::unique_ptr<double[]>>(
+        PixelFormat::Double, std::move(pixels),
+        [](std::unique_ptr<double[]> const& i_pixels) { return reinterpret_cast<const char*>(i_pixels.get()); }, i_size,
+        MinBitmapRowStride(PixelFormat::Double, columns)));
 }
 
 } // namespace internal
