@@ -16,8 +16,7 @@ std::string lineOf(int mode, const std::filesystem::path& path)
     return std::string(octal) + ' ' + path.string();
 }
 
-template<typename Take>
-std::vector<std::string> walk(const std::filesystem::path& root, Take take)
+template <typename Take> std::vector<std::string> walk(const std::filesystem::path& root, Take take)
 {
     std::vector<std::string> lines;
     auto visit = [&lines, &take](const std::filesystem::path& path) {

@@ -54,7 +54,7 @@ private:
             QFile::link(entry.absoluteFilePath(), m_folder.filePath(entry.fileName()));
         }
         QFile::remove(m_folder.filePath(QStringLiteral("libDebug.so")));
-        // The build tree's paths are relative to its root, where the benchmark runs; a link needs its target's whole path.
+        // The build tree's paths are relative to its root, where the benchmark runs; a link needs a whole path.
         if (!QFile::link(QFileInfo(QStringLiteral(START_PROBE_PLUGIN)).absoluteFilePath(),
                          m_folder.filePath(QStringLiteral("libDebug.so"))))
             throw std::runtime_error("cannot place the start probe");

@@ -50,7 +50,8 @@ TEST(PrivateFiles, ExistingFoldersAreNarrowedFromTheGivenFolderDownOnly)
         TestSupport::setModeOf(dir.file(folder), 0755);
 
     ASSERT_TRUE(vek::PrivateFiles::MakeFolder(dir.file("home/data/app/logs").string()));
-    EXPECT_EQ(0755, TestSupport::modeOf(dir.file("home/data/app"))) << "without a folder to narrow from, the path alone";
+    EXPECT_EQ(0755, TestSupport::modeOf(dir.file("home/data/app")))
+        << "without a folder to narrow from, the path alone";
     EXPECT_EQ(0700, TestSupport::modeOf(dir.file("home/data/app/logs")));
 
     TestSupport::setModeOf(dir.file("home/data/app/logs"), 0751);
