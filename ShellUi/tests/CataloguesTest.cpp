@@ -1,5 +1,6 @@
 // The interface catalogues against the sources: every text that a library marks for translation has a finished
 // translation in each language, and the translations keep the placeholders and the markup of their source.
+#include "testsupport/Catalogue.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -20,45 +20,8 @@ namespace {
 const QStringList catalogue_names = {QStringLiteral("de-de.ts"), QStringLiteral("es-es.ts"), QStringLiteral("fr-fr.ts"),
                                      QStringLiteral("it-it.ts"), QStringLiteral("ja-jp.ts")};
 
-struct CatalogueEntry
-{
-    QString context;
-    QString source;
-    QString translation;
-    // Unfinished, or no translation at all.
-    bool missing = false;
-};
-
-std::vector<CatalogueEntry> readCatalogue(const QString& path)
-{
-    std::vector<CatalogueEntry> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return entries;
-    }
-    QXmlStreamReader xml(&file);
-    QString context;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("message")) {
-            entries.push_back({context, QString(), QString(), true});
-        } else if (xml.name() == QLatin1String("source") && !entries.empty()) {
-            entries.back().source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation") && !entries.empty()) {
-            const QString type = xml.attributes().value(QStringLiteral("type")).toString();
-            entries.back().translation = xml.readElementText();
-            entries.back().missing = type == QLatin1String("unfinished") || entries.back().translation.isEmpty();
-        }
-    }
-    if (xml.hasError())
-        ADD_FAILURE() << path.toStdString() << ": " << xml.errorString().toStdString();
-    return entries;
-}
+using TestSupport::CatalogueEntry;
+using TestSupport::readCatalogue;
 
 QString catalogueEntryName(const CatalogueEntry& entry)
 {

@@ -7,11 +7,11 @@
 
 #include "Accounts/AccountWidget.h"
 
+#include "testsupport/Catalogue.h"
 #include "testsupport/EventLoop.h"
 
 #include <QCursor>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -89,14 +88,9 @@ TEST(LanguageMenuGL, TheJapaneseEntryIsDrawnWithGlyphsNotTheBoxesOfMissingOnes)
 QSet<uint> japaneseCharacters()
 {
     QSet<uint> characters;
-    QFile file(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/ja-jp.ts"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("translation"))
-            continue;
-        for (uint code : xml.readElementText().toUcs4()) {
+    for (const TestSupport::CatalogueEntry& entry :
+         TestSupport::readCatalogue(QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/ja-jp.ts"))) {
+        for (uint code : entry.translation.toUcs4()) {
             if (code > 0x7f)
                 characters.insert(code);
         }

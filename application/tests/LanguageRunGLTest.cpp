@@ -3,6 +3,7 @@
 // restart question and of every declared message dialog that the language's catalogue translates shows
 // translated, and no English wording is left beside them. The probe writes the pictures of each run beside its
 // texts (test-output/EditorAppGL/Language-*).
+#include "testsupport/Catalogue.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -89,24 +89,9 @@ LanguageRun runIn(const QString& catalogue, const QString& name, bool withPlanni
 QHash<QString, QSet<QString>> translationsOf(const QString& path)
 {
     QHash<QString, QSet<QString>> translations;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return translations;
-    }
-    QXmlStreamReader xml(&file);
-    QString source;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
-            if (!translation.isEmpty())
-                translations[source].insert(translation);
-        }
+    for (const TestSupport::CatalogueEntry& entry : TestSupport::readCatalogue(path)) {
+        if (!entry.translation.isEmpty())
+            translations[entry.source].insert(entry.translation);
     }
     return translations;
 }
