@@ -409,6 +409,26 @@ private:
     std::unique_ptr<TestSupport::LoopbackService> m_service;
 };
 
+// Writes the run's settings file as the settings service writes it, with every online service the loopback one, and
+// returns its path. Runs on the service's thread.
+QString pointTheProgramAtTheService(const TestSupport::SmokeRun& run, TestSupport::LoopbackService& loopback)
+{
+    const TestSupport::ServiceSettings settings(loopback);
+    const QString file = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    EXPECT_TRUE(QFile::copy(settings.getFilePath(), file));
+    return file;
+}
+
+// The service's order 42, whose planning P-42 holds the given bytes.
+void offerOrder42(TestSupport::LoopbackService& loopback, const QByteArray& planning)
+{
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    loopback.setOrder(QStringLiteral("42"), order);
+    loopback.setBlob(order.planningId, planning);
+}
+
 // Where a widget of the start page lies in a main window of that size, as the shell's form lays it out for a
 // signed-in user (with a recent order when the mode says so).
 QRect startPageWidgetArea(const QSize& windowSize, int mode,
@@ -455,15 +475,8 @@ TEST(WindowRun, RecentOrderReloadsIntoTheEditor)
     TestSupport::SmokeRun run(240000);
     ServiceThread service;
     service.call([&](TestSupport::LoopbackService& loopback) {
-        TestSupport::LoopbackService::Order order;
-        order.planningId = QStringLiteral("P-42");
-        loopback.setOrder(QStringLiteral("42"), order);
-        loopback.setBlob(order.planningId, planning);
-        // The program's settings file, as the settings service writes it: every online service is the loopback one.
-        const TestSupport::ServiceSettings settings(loopback);
-        const QString file = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        EXPECT_TRUE(QFile::copy(settings.getFilePath(), file));
+        offerOrder42(loopback, planning);
+        pointTheProgramAtTheService(run, loopback);
     });
 
     ASSERT_TRUE(
@@ -586,12 +599,7 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
     using namespace TestSupport::ServiceDefaults;
     TestSupport::SmokeRun run(240000);
     ServiceThread service;
-    service.call([&](TestSupport::LoopbackService& loopback) {
-        const TestSupport::ServiceSettings settings(loopback);
-        const QString file = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        EXPECT_TRUE(QFile::copy(settings.getFilePath(), file));
-    });
+    service.call([&](TestSupport::LoopbackService& loopback) { pointTheProgramAtTheService(run, loopback); });
     const QString password = QString::fromUtf8(Password);
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-u", Username, "-p", Password}));
     ASSERT_TRUE(waitForTokens(service, 1, 60000)) << "signed in with the password" << logTail(run);
@@ -668,15 +676,10 @@ TEST(WindowRun, EverythingARunWritesIsTheUsersAlone)
     const QByteArray planning = sample.readAll();
     TestSupport::SmokeRun run(240000);
     ServiceThread service;
-    const QString settingsFile = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+    QString settingsFile;
     service.call([&](TestSupport::LoopbackService& loopback) {
-        TestSupport::LoopbackService::Order order;
-        order.planningId = QStringLiteral("P-42");
-        loopback.setOrder(QStringLiteral("42"), order);
-        loopback.setBlob(order.planningId, planning);
-        const TestSupport::ServiceSettings settings(loopback);
-        QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-        EXPECT_TRUE(QFile::copy(settings.getFilePath(), settingsFile));
+        offerOrder42(loopback, planning);
+        settingsFile = pointTheProgramAtTheService(run, loopback);
     });
     {
         QSettings settings(settingsFile, QSettings::IniFormat);
