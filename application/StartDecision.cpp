@@ -2,6 +2,8 @@
 
 #include "Logger/Log.h"
 
+#include <QCoreApplication>
+
 namespace EditorApp {
 
 std::optional<int> exitCodeForInstanceResult(int result)
@@ -40,6 +42,13 @@ QString instanceFailureText(Core::SingleInstanceController::Failure failure, con
         return QStringLiteral("The arguments are too long to hand to the running %1.").arg(applicationName);
     }
     return QString();
+}
+
+QString folderFailureText(const QString& reason, const QString& applicationName)
+{
+    return QCoreApplication::translate("EditorApp", "%1 cannot start: it cannot keep its files in a folder of its "
+                                                    "own. %2 Check that folder, then start %1 again.")
+        .arg(applicationName, reason);
 }
 
 } // namespace EditorApp

@@ -17,4 +17,8 @@ std::optional<int> exitCodeForInstanceResult(int result);
 // for no failure.
 QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName);
 
+// What the user is told before the program ends because it cannot keep its files in a folder of its own: the
+// reason says which folder and why.
+QString folderFailureText(const QString& reason, const QString& applicationName);
+
 } // namespace EditorApp
