@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <vector>
@@ -36,11 +37,32 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// In the grandchild: the inherited descriptor opened up, SIGPIPE as a new program expects it, then the program.
-// Reports errno through the report pipe when the program could not be executed.
-[[noreturn]] void executeDetached(const char* i_program, char* const* i_argv, char* const* i_environment, int i_inherited,
-                          int i_report)
+// Closes every descriptor from i_first to i_last (both included), as far as the system has them.
+void closeDescriptors(unsigned i_first, unsigned i_last)
 {
+    if (i_first > i_last)
+        return;
+    if (close_range(i_first, i_last, 0) == 0)
+        return;
+    // A kernel without close_range: one by one, up to the process's limit.
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const unsigned last =
+        limit > 0 && static_cast<unsigned long>(limit) <= i_last ? static_cast<unsigned>(limit) - 1 : i_last;
+    for (unsigned descriptor = i_first; descriptor <= last && descriptor < 65536; ++descriptor)
+        close(static_cast<int>(descriptor));
+}
+
+// In the grandchild: of the descriptors only the standard streams, the inherited one and the report pipe (closed on
+// exec) stay, whoever opened the others and however; the inherited one is opened up, SIGPIPE is as a new program
+// expects it, then the program runs. Reports errno through the report pipe when it could not be executed.
+[[noreturn]] void executeDetached(const char* i_program, char* const* i_argv, char* const* i_environment,
+                                  int i_inherited, int i_report)
+{
+    const unsigned kept[2] = {static_cast<unsigned>(std::min(i_report, i_inherited < 0 ? i_report : i_inherited)),
+                              static_cast<unsigned>(std::max(i_report, i_inherited))};
+    closeDescriptors(STDERR_FILENO + 1, kept[0] - 1);
+    closeDescriptors(kept[0] + 1, kept[1] - 1);
+    closeDescriptors(kept[1] + 1, ~0U);
     if (i_inherited >= 0 && fcntl(i_inherited, F_SETFD, 0) != 0) {
         const int error = errno;
         (void)!write(i_report, &error, sizeof error);
@@ -59,8 +81,8 @@ private:
 
 } // namespace
 
-bool spawnDetached(const QString& i_program, const QStringList& i_arguments,
-                   const QProcessEnvironment& i_environment, int i_inherited)
+bool spawnDetached(const QString& i_program, const QStringList& i_arguments, const QProcessEnvironment& i_environment,
+                   int i_inherited)
 {
     const QString program =
         i_program.contains(QLatin1Char('/')) ? i_program : QStandardPaths::findExecutable(i_program);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <memory>
 
 #include <fcntl.h>
@@ -70,10 +71,25 @@ void noteInheritablePipes()
     }
 }
 
+// What the descriptors beyond the standard streams name, as the process has them now.
+QJsonArray descriptorTargets()
+{
+    QJsonArray targets;
+    for (int descriptor = STDERR_FILENO + 1; descriptor < max_descriptor; ++descriptor) {
+        char target[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+        const ssize_t size = readlink(link.constData(), target, sizeof target);
+        if (size > 0)
+            targets.append(QString::fromLocal8Bit(target, static_cast<int>(size)));
+    }
+    return targets;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const QJsonArray descriptorsAtStart = descriptorTargets();
     for (int descriptor = STDERR_FILENO + 1; descriptor < max_descriptor; ++descriptor)
         inherited_pipes[descriptor] = isInheritablePipe(descriptor);
     char** arguments = Core::ProcessArguments::takeOver(argc, argv);
@@ -105,10 +121,13 @@ int main(int argc, char** argv)
     // The restarts still to come order the reports: a started process may report before the one that started it.
     const int restarts = qEnvironmentVariableIntValue("CORE_TEST_RESTARTS");
     report.insert(QStringLiteral("restarts"), restarts);
+    report.insert(QStringLiteral("descriptorsAtStart"), descriptorsAtStart);
     bool started = true;
     if (restarts > 0) {
         qputenv("CORE_TEST_RESTARTS", QByteArray::number(restarts - 1));
         pthread_atfork(noteInheritablePipes, nullptr, nullptr);
+        // A file the process has open as it restarts, not closed on exec, as a library's stream would have it.
+        std::ofstream open(QFile::encodeName(qEnvironmentVariable("CORE_TEST_REPORT")).toStdString() + ".open");
         started = Core::ProcessArguments::startDetached(QCoreApplication::applicationFilePath(),
                                                         Core::ProcessArguments::get().mid(1));
         QJsonArray pipes;

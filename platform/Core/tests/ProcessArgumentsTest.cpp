@@ -33,6 +33,7 @@ struct HelperReport
     bool variableSet = true;
     int restarts = 0;
     QJsonArray inheritablePipesAtFork; // descriptors
+    QJsonArray descriptorsAtStart;     // what each names
 };
 
 // The bytes of a command line as /proc/<pid>/cmdline has them: each token ends with a zero byte.
@@ -82,7 +83,8 @@ protected:
             };
             result.append({fromJson(object.value("captured")), bytes("capturedBytes"), bytes("atStart"),
                            bytes("cmdline"), object.value("variable").toBool(), object.value("restarts").toInt(),
-                           object.value("inheritablePipesAtFork").toArray()});
+                           object.value("inheritablePipesAtFork").toArray(),
+                           object.value("descriptorsAtStart").toArray()});
         }
         std::stable_sort(result.begin(), result.end(),
                          [](const HelperReport& a, const HelperReport& b) { return a.restarts > b.restarts; });
@@ -150,6 +152,14 @@ TEST_F(ProcessArgumentsTest, ARestartedProcessGetsTheSecretsThroughThePipeAndNev
     // the restarting one gets no pipe.
     EXPECT_EQ(seen[0].inheritablePipesAtFork, QJsonArray());
     EXPECT_EQ(seen[1].inheritablePipesAtFork, QJsonArray());
+    // Of the restarting process's descriptors the started one gets the hand-over alone, also of those opened without
+    // closing on exec (the file the helper keeps open) and those it inherited itself.
+    for (int generation = 1; generation < 3; ++generation) {
+        SCOPED_TRACE(generation);
+        ASSERT_EQ(seen[generation].descriptorsAtStart.size(), 1)
+            << QJsonDocument(seen[generation].descriptorsAtStart).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_TRUE(seen[generation].descriptorsAtStart.first().toString().startsWith("pipe:["));
+    }
 }
 
 TEST_F(ProcessArgumentsTest, ARestartKeepsAnArgumentThatIsNotValidUtf8)
