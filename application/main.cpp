@@ -46,6 +46,22 @@ void tellStartFailure(const QString& text)
     box.exec();
 }
 
+// The program keeps its settings and its cache (orders, implant library, usage trace) in folders of its own: one
+// that another user planted, or a link, would take them. What the user is told when one cannot be used; empty when
+// all can.
+QString ownFoldersRefusal()
+{
+    for (const QString& folder : {QFileInfo(Core::Settings::getInstance().getFilePath()).absolutePath(),
+                                  Core::PathProvider::getCacheDirectoryPath()}) {
+        Core::PathProvider::Refusal refusal;
+        if (!Core::PathProvider::makePrivateDirectory(folder, Core::PathProvider::Narrowing::FoldersOnly, &refusal)) {
+            LOGGER_ERROR("main", "cannot keep the program's data in " << folder << ": " << refusal.describe() << '.');
+            return EditorApp::folderFailureText(refusal.describeForUser(), application_name);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,20 +113,8 @@ int main(int argc, char** argv)
     LOGGER_INFO("main", "deleting crash dump files older then " << crash_dump_life_days << " day(s).");
     Core::CrashHandler::deleteOldCrashDumps(crash_dump_life_days);
 
-    // The program keeps its settings and its cache (orders, implant library, usage trace) in folders of its own:
-    // one that another user planted, or a link, would take them.
+    // Before the start decision: its refusals are in the user's language too.
     Core::Translations::getInstance().install();
-    for (const QString& folder : {QFileInfo(Core::Settings::getInstance().getFilePath()).absolutePath(),
-                                  Core::PathProvider::getCacheDirectoryPath()}) {
-        Core::PathProvider::Refusal refusal;
-        if (!Core::PathProvider::makePrivateDirectory(folder, Core::PathProvider::Narrowing::FoldersOnly, &refusal)) {
-            LOGGER_ERROR("main", "cannot keep the program's data in " << folder << ": " << refusal.describe() << '.');
-            tellStartFailure(EditorApp::folderFailureText(refusal.describeForUser(), application_name));
-            LOGGER_INFO("main", "exiting with code -1 (0xffffffff).");
-            application.reset();
-            return -1;
-        }
-    }
 
     int exitCode = 0;
     if (const std::optional<int> early =
@@ -118,6 +122,11 @@ int main(int argc, char** argv)
         exitCode = *early;
         tellStartFailure(
             EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(), application_name));
+    } else if (const QString refused = ownFoldersRefusal(); !refused.isEmpty()) {
+        // Like a start whose log cannot be written: the program cannot keep its data.
+        exitCode = -1;
+        Core::SingleInstanceController::stop();
+        tellStartFailure(refused);
     } else {
         auto loader = std::make_unique<Core::FlavourLoader>();
         // The loader reports from the event loop, so the failure always finds a loop to end.
