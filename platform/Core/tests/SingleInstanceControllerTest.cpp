@@ -3,6 +3,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/SingleInstanceController.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -326,4 +329,18 @@ TEST_F(SingleInstanceControllerTest, ARequestWhoseSenderStoppedWaitingIsDropped)
     EXPECT_EQ(runSecondProcess({"--order", "10"}), expected(1, Failure::None));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
     EXPECT_EQ(controller().takeMessages(), (QList<QStringList>{{"--order", "10"}}));
+}
+
+// The cache folder's channel folder is made like the program's other folders: under the usual umask the folders it
+// needs above it are the user's alone too.
+TEST_F(SingleInstanceControllerTest, TheCacheFoldersMadeForTheChannelAreTheUsersAlone)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    // The fixed folder is open to others: passed over.
+    ASSERT_EQ(mkdir(QFile::encodeName(fixedFolder()).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(fixedFolder()).constData(), 0777), 0);
+    const TestSupport::ScopedUmask umask(022);
+    ASSERT_EQ(Core::SingleInstanceController::start(), 0);
+    ASSERT_TRUE(QFileInfo::exists(cacheFolder() + '/' + QCoreApplication::applicationName() + ".socket"));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(QFile::encodeName(cache).toStdString()));
 }
