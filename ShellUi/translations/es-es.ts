@@ -128,6 +128,37 @@ de uso</translation>
     </message>
 </context>
 <context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio (se probaron la carpeta de tiempo de ejecución, la carpeta temporal y su carpeta de caché).
+
+Compruebe que la carpeta temporal existe y que se puede escribir en su carpeta de caché; después, inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>El %1 en ejecución no respondió, por lo que esta solicitud no se le entregó.
+
+Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde en absoluto, ciérrelo e inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Los argumentos son demasiado largos para entregarlos al %1 en ejecución.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 no puede iniciarse</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>

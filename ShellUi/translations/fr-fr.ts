@@ -128,6 +128,37 @@ d&apos;utilisation</translation>
     </message>
 </context>
 <context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage (le dossier d&apos;exécution, le dossier temporaire et votre dossier de cache ont été essayés).
+
+Vérifiez que le dossier temporaire existe et que votre dossier de cache est accessible en écriture, puis relancez %1.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>Le %1 en cours d&apos;exécution n&apos;a pas répondu&#xa0;; cette demande ne lui a donc pas été transmise.
+
+Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il ne répond pas du tout, fermez-le et relancez %1.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Les arguments sont trop longs pour être transmis au %1 en cours d&apos;exécution.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 ne peut pas démarrer</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>

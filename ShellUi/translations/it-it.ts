@@ -128,6 +128,37 @@ per l&apos;uso</translation>
     </message>
 </context>
 <context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio (sono state provate la cartella di runtime, la cartella temporanea e la tua cartella della cache).
+
+Verifica che la cartella temporanea esista e che sia possibile scrivere nella tua cartella della cache, poi avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>Il %1 in esecuzione non ha risposto, quindi questa richiesta non gli è stata passata.
+
+Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto, chiudilo e avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Gli argomenti sono troppo lunghi per essere passati al %1 in esecuzione.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>Impossibile avviare %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
