@@ -984,6 +984,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor kann die Planung nicht öffnen. Der Link oder die Befehlszeile nennt keinen gültigen Auftrag.&lt;br&gt;&lt;br&gt;Bitte öffnen Sie die Planung erneut über &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Die Datei %1 ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -984,6 +984,10 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor no puede abrir la planificación. El enlace o la línea de comandos no indica un pedido válido.&lt;br&gt;&lt;br&gt;Vuelva a abrir la planificación desde &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>El archivo %1 no es un archivo de planificación o se cifró con otra clave.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

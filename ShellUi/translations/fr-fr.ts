@@ -984,6 +984,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor ne peut pas ouvrir la planification. Le lien ou la ligne de commande n&apos;indique aucune commande valide.&lt;br&gt;&lt;br&gt;Veuillez rouvrir la planification depuis &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Le fichier %1 n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

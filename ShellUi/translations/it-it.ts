@@ -984,6 +984,10 @@ Vuoi riavviare ora?</translation>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor non può aprire la pianificazione. Il link o la riga di comando non indica un ordine valido.&lt;br&gt;&lt;br&gt;Riapri la pianificazione da &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Il file %1 non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

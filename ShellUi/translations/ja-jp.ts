@@ -982,6 +982,10 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor はプランニングを開けません。リンクまたはコマンドラインに有効なオーダーが指定されていません。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; からプランニングを開き直してください。</translation>
     </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>ファイル %1 はプランニングファイルではないか、別のキーで暗号化されています。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
