@@ -168,6 +168,10 @@ Er ist möglicherweise beschäftigt: Warten Sie einen Moment und versuchen Sie e
         <source>Loading implant model...</source>
         <translation>Implantatmodell wird geladen...</translation>
     </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Es ist kein Dienst der Implantatbibliothek konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
+    </message>
 </context>
 <context>
     <name>ImplantTile</name>

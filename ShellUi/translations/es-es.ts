@@ -168,6 +168,10 @@ Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde
         <source>Loading implant model...</source>
         <translation>Cargando modelo de implante...</translation>
     </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>No hay ningún servicio de biblioteca de implantes configurado, por lo que no se intentó ninguna conexión.</translation>
+    </message>
 </context>
 <context>
     <name>ImplantTile</name>

@@ -168,6 +168,10 @@ Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il n
         <source>Loading implant model...</source>
         <translation>Chargement du modèle d&apos;implant...</translation>
     </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Aucun service de bibliothèque d&apos;implants n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
+    </message>
 </context>
 <context>
     <name>ImplantTile</name>

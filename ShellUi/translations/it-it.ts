@@ -168,6 +168,10 @@ Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto,
         <source>Loading implant model...</source>
         <translation>Caricamento del modello di impianto...</translation>
     </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Nessun servizio della libreria degli impianti è configurato, quindi non è stata tentata alcuna connessione.</translation>
+    </message>
 </context>
 <context>
     <name>ImplantTile</name>

@@ -166,6 +166,10 @@ It may be busy: wait a moment and try again. If it does not respond at all, clos
         <source>Loading implant model...</source>
         <translation>インプラントモデルを読み込んでいます...</translation>
     </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>インプラントライブラリのサービスが設定されていないため、接続は試行されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>ImplantTile</name>
