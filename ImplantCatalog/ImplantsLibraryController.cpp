@@ -107,6 +107,11 @@ void ImplantsLibraryController::setImplantsLibraryServerUrl(const QUrl& serverUr
         logMissingService();
 }
 
+QString ImplantsLibraryController::getNoServiceErrorText()
+{
+    return NoServiceErrorMessage;
+}
+
 void ImplantsLibraryController::logMissingService()
 {
     LOGGER_INFO(ClassName, "no implant library service is configured: the stored library is used as it is.");

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <cstdint>
@@ -36,13 +37,17 @@ const QString default_log_level = QStringLiteral("INFO");
 const int default_log_life_days = 2;
 const int crash_dump_life_days = 7;
 
-// A start that ends before any window of the program exists says why, on the terminal and on the screen.
+// A start that ends before any window of the program exists says why, on the terminal and on the screen, in the
+// user's language. Its button says "Ok" as the program's other messages do: Qt's own OK is in no catalogue.
 void tellStartFailure(const QString& text)
 {
     if (text.isEmpty())
         return;
     std::cerr << text.toLocal8Bit().constData() << std::endl;
-    QMessageBox box(QMessageBox::Critical, application_name + QStringLiteral(" cannot start"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical,
+                    QCoreApplication::translate("EditorApp", "%1 cannot start").arg(application_name), text);
+    box.setDefaultButton(box.addButton(QCoreApplication::translate("EditorApp", "Ok"), QMessageBox::AcceptRole));
+    box.setEscapeButton(box.defaultButton());
     box.exec();
 }
 
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
     LOGGER_INFO("main", "deleting crash dump files older then " << crash_dump_life_days << " day(s).");
     Core::CrashHandler::deleteOldCrashDumps(crash_dump_life_days);
 
-    // Before the start decision: its refusals are in the user's language too.
+    // Before the start decision, whose refusals the user reads in the chosen language too.
     Core::Translations::getInstance().install();
 
     int exitCode = 0;

@@ -1,5 +1,6 @@
-// Runs of the built program with folders of its own: exit codes, the log lines of start-up and the clean-up of
-// old log files.
+// Runs of the built program with folders of its own: exit codes, the log lines of start-up, a refused start in the
+// user's language and the clean-up of old log files.
+#include "testsupport/Catalogue.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
@@ -146,53 +147,101 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
     }
 }
 
+// The title and the text of the refusal of a start without a folder for the instance channel as the catalogue
+// (a ".qm" name) translates them, with the program's name filled in; in English, the sources (of any catalogue).
+struct NoChannelRefusal
+{
+    QString title;
+    QString text;
+};
+
+NoChannelRefusal noChannelRefusalIn(const QString& catalogue)
+{
+    const QString name = QStringLiteral("VANTOREL Editor");
+    const QString source = catalogue.isEmpty() ? QStringLiteral("de-de.qm") : catalogue;
+    NoChannelRefusal refusal;
+    for (const TestSupport::CatalogueEntry& entry : TestSupport::readCatalogue(
+             QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + QString(source).replace(".qm", ".ts"))) {
+        if (entry.context != QStringLiteral("EditorApp"))
+            continue;
+        const QString shown = catalogue.isEmpty() ? entry.source : entry.translation;
+        if (entry.source == QStringLiteral("%1 cannot start"))
+            refusal.title = shown.arg(name);
+        else if (entry.source.startsWith(QStringLiteral("%1 cannot start: it found no folder of your own")))
+            refusal.text = shown.arg(name);
+    }
+    return refusal;
+}
+
 // Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a
-// message on the screen, before it ends.
+// message on the screen, before it ends, in the language the user chose: the catalogue's translation.
 TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
 {
-    TestSupport::SmokeRun run(run_limit_ms);
-    const QString open = run.getWorkFolder() + QStringLiteral("/open");
-    QDir().mkpath(open);
-    QFile::setPermissions(open, QFile::Permissions(0x7777));
-    run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
-    // A file as the temporary folder, and in the path of the cache folder.
-    QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
-    run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
-
-    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
-    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
-    ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
-    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
-    const QImage picture =
-        run.photograph(message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel.png"));
-    ASSERT_FALSE(picture.isNull());
-    // The text, and the red sign of an error beside it.
-    int dark = 0;
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            dark += qGray(colour.rgb()) < 100 ? 1 : 0;
-            red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+    struct Case
+    {
+        const char* name;
+        QString catalogue; // empty: the built-in English
+    };
+    const Case cases[] = {{"English", QString()}, {"German", "de-de.qm"}, {"Japanese", "ja-jp.qm"}};
+    const NoChannelRefusal english = noChannelRefusalIn(QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoChannelRefusal refusal = noChannelRefusalIn(c.catalogue);
+        ASSERT_FALSE(refusal.title.isEmpty() || refusal.text.isEmpty()) << "the catalogue translates the refusal";
+        if (!c.catalogue.isEmpty()) {
+            EXPECT_NE(refusal.title, english.title);
+            EXPECT_NE(refusal.text, english.text);
         }
-    }
-    EXPECT_GT(dark, 500);
-    EXPECT_GT(red, 100);
 
-    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-    const TestSupport::SmokeRunExit exit = run.waitForExit();
-    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
-    EXPECT_EQ(exit.exitCode, 254);
-    EXPECT_TRUE(run.getOutput().contains(
-        QStringLiteral("VANTOREL Editor cannot start: it found no folder of your own for the channel")))
-        << run.getOutput().toStdString();
-    const QString log = logOf(run);
-    for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
-        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
+        TestSupport::SmokeRun run(run_limit_ms);
+        // A user's locale as a desktop sets it: under the C locale the window's X name, where the title is looked
+        // for, cannot carry Japanese.
+        run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (!c.catalogue.isEmpty())
+            QSettings(settingsFileOf(run), QSettings::IniFormat)
+                .setValue(QStringLiteral("Core/Translation"), c.catalogue);
+        const QString open = run.getWorkFolder() + QStringLiteral("/open");
+        QDir().mkpath(open);
+        QFile::setPermissions(open, QFile::Permissions(0x7777));
+        run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+        // A file as the temporary folder, and in the path of the cache folder.
+        QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
+        run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+        const QString message = run.waitForWindow(QLatin1Char('^') + refusal.title + QLatin1Char('$'));
+        ASSERT_FALSE(message.isEmpty()) << refusal.title.toStdString() << "\n" << run.getOutput().toStdString();
+        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
+        const QImage picture = run.photograph(
+            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel-%1.png").arg(c.name));
+        ASSERT_FALSE(picture.isNull());
+        // The text, and the red sign of an error beside it.
+        int dark = 0;
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                dark += qGray(colour.rgb()) < 100 ? 1 : 0;
+                red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 500);
+        EXPECT_GT(red, 100);
+
+        ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 254);
+        EXPECT_TRUE(run.getOutput().contains(refusal.text)) << refusal.text.toStdString() << "\n"
+                                                            << run.getOutput().toStdString();
+        const QString log = logOf(run);
+        for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
+    }
 }
 
 TEST(ProgramRun, ConfiguratorSwitchesUsageLoggingOnAndEnds)
