@@ -128,6 +128,25 @@ beachten</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Der Ordner %1 gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Der Ordner %1 kann nicht verwendet werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>EditorApp</name>
     <message>
         <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
@@ -156,6 +175,18 @@ Er ist möglicherweise beschäftigt: Warten Sie einen Moment und versuchen Sie e
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 kann nicht gestartet werden: Es kann seine Dateien nicht in einem Ordner ablegen, der nur ihm gehört. %2
+
+Prüfen Sie diesen Ordner und starten Sie %1 dann erneut.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Sein Protokoll kann nicht geschrieben werden: %1.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,25 @@ de uso</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>La carpeta %1 es un enlace simbólico.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>La carpeta %1 pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 no es una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>La carpeta %1 no se puede usar: %2.</translation>
+    </message>
+</context>
+<context>
     <name>EditorApp</name>
     <message>
         <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
@@ -156,6 +175,18 @@ Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde
     <message>
         <source>Ok</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no puede guardar sus archivos en una carpeta propia. %2
+
+Compruebe esa carpeta y, después, inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>No se puede escribir su registro: %1.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,25 @@ d&apos;utilisation</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>Le dossier %1 est un lien symbolique.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Le dossier %1 appartient à un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Le dossier %1 ne peut pas être utilisé&#xa0;: %2.</translation>
+    </message>
+</context>
+<context>
     <name>EditorApp</name>
     <message>
         <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
@@ -156,6 +175,18 @@ Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il n
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: il ne peut pas conserver ses fichiers dans un dossier qui lui soit propre. %2
+
+Vérifiez ce dossier, puis relancez %1.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Son journal ne peut pas être écrit&#xa0;: %1.</translation>
     </message>
 </context>
 <context>

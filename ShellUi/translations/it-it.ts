@@ -128,6 +128,25 @@ per l&apos;uso</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>La cartella %1 è un collegamento simbolico.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>La cartella %1 appartiene a un altro utente.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 non è una cartella.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Impossibile usare la cartella %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>EditorApp</name>
     <message>
         <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
@@ -156,6 +175,18 @@ Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto,
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>Impossibile avviare %1: non può conservare i propri file in una cartella riservata. %2
+
+Controlla quella cartella, poi avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Impossibile scrivere il registro: %1.</translation>
     </message>
 </context>
 <context>

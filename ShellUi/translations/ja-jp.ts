@@ -126,6 +126,25 @@ for use</source>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>フォルダー %1 はシンボリックリンクです。</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>フォルダー %1 は別のユーザーのものです。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 はフォルダーではありません。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>フォルダー %1 を使用できません: %2。</translation>
+    </message>
+</context>
+<context>
     <name>EditorApp</name>
     <message>
         <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
@@ -154,6 +173,18 @@ It may be busy: wait a moment and try again. If it does not respond at all, clos
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 を起動できません。自分専用のフォルダーにファイルを保存できません。%2
+
+そのフォルダーを確認してから、%1 をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>ログを書き込めません: %1。</translation>
     </message>
 </context>
 <context>
