@@ -26,6 +26,22 @@ namespace {
 
 const int run_limit_ms = 60000;
 
+// Whether the process stopped itself (its state "T") within the run's limit.
+bool waitUntilStopped(qint64 pid)
+{
+    for (int waited = 0; waited < run_limit_ms; waited += 10) {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = status.readAll();
+        // The state follows the command's name in parentheses, which may itself hold any character.
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 bool commandLineHolds(qint64 pid, const QByteArray& text)
 {
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -417,6 +433,7 @@ TEST(ProgramRun, ALinkAtTheComingLogNameIsPassedByAndOpenOrganisationFoldersAreN
                           {"-c", "kill -STOP $$; exec \"$0\" \"$@\"", program, "-f", "Configurator"}));
     const qint64 pid = run.processId();
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilStopped(pid)) << run.getOutput().toStdString();
     const QDateTime now = QDateTime::currentDateTime();
     for (int second = 0; second < 20; ++second)
         ASSERT_TRUE(QFile::link(target, QDir(logFolderOf(run))
