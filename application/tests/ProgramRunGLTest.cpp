@@ -1,5 +1,6 @@
 // Runs of the built program with folders of its own: exit codes, the log lines of start-up and the clean-up of
 // old log files.
+#include "testsupport/FileModes.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
@@ -74,6 +75,7 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         QStringList absentLines;
         // Texts the program writes on its standard output or error.
         QStringList output = {};
+        bool needsRoot = false;
     };
     const QStringList unknownFlavour = {"Cannot load the flavour: \"Unknown\" is not known. Known flavours: ",
                                         "ArchiveBrowser",
@@ -104,12 +106,13 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
              const QByteArray squatted =
                  QFile::encodeName(run.getTemporaryFolder() + QStringLiteral("/vek-instances-%1").arg(getuid()));
              ASSERT_EQ(mkdir(squatted.constData(), 0700), 0);
-             ASSERT_EQ(chown(squatted.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(squatted.toStdString()));
          },
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
          {"main: exiting with code -2"},
-         unknownFlavour},
+         unknownFlavour,
+         true},
         {"a data folder where logging cannot start",
          {"-f", "Unknown"},
          [](TestSupport::SmokeRun& run) {
@@ -120,11 +123,16 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
          {},
          {}},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         if (c.prepare)
             c.prepare(run);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), c.arguments));
         const TestSupport::SmokeRunExit exit = run.waitForExit();
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
@@ -142,6 +150,8 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
             EXPECT_EQ(logFilesOf(run), QStringList()) << log.toStdString();
         }
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a

@@ -3,6 +3,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/SingleInstanceController.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
@@ -186,6 +187,7 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
     {
         const char* name;
         std::function<void(SingleInstanceControllerTest&)> prepare;
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"fixed folder with the wrong mode",
@@ -210,8 +212,9 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              qunsetenv("XDG_RUNTIME_DIR");
              const QByteArray path = QFile::encodeName(t.fixedFolder());
              ASSERT_EQ(mkdir(path.constData(), 0700), 0);
-             ASSERT_EQ(chown(path.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
-         }},
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(path.toStdString()));
+         },
+         true},
         {"runtime folder that others may write to, beside a squatted fixed folder",
          [](SingleInstanceControllerTest& t) {
              chmod(QFile::encodeName(t.runtime).constData(), 0777);
@@ -219,7 +222,10 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              chmod(QFile::encodeName(t.fixedFolder()).constData(), 0777);
          }},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         resetFolders();
         c.prepare(*this);
@@ -247,6 +253,8 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         EXPECT_EQ(QDir(fixedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), squattedEntries)
             << "nothing written into the squatted folder";
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOverAFolderOfItsOwn)
