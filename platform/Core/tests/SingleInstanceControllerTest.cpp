@@ -215,6 +215,13 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              ASSERT_TRUE(TestSupport::giveToAnotherUser(path.toStdString()));
          },
          true},
+        {"runtime folder of another user, beside a file in the fixed folder's place",
+         [](SingleInstanceControllerTest& t) {
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(t.runtime).toStdString()));
+             QFile file(t.fixedFolder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         true},
         {"runtime folder that others may write to, beside a squatted fixed folder",
          [](SingleInstanceControllerTest& t) {
              chmod(QFile::encodeName(t.runtime).constData(), 0777);
@@ -252,6 +259,8 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         EXPECT_EQ(QFileInfo(fixedFolder()).ownerId(), squatted.ownerId());
         EXPECT_EQ(QDir(fixedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), squattedEntries)
             << "nothing written into the squatted folder";
+        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList())
+            << "nothing written into a runtime folder passed over";
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
