@@ -1,6 +1,7 @@
 // Runs of the built program with folders of its own: exit codes, the log lines of start-up, a refused start in the
 // user's language and the clean-up of old log files.
 #include "testsupport/Catalogue.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
@@ -102,6 +103,7 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         QStringList absentLines;
         // Texts the program writes on its standard output or error.
         QStringList output = {};
+        bool needsRoot = false;
     };
     const QStringList unknownFlavour = {"Cannot load the flavour: \"Unknown\" is not known. Known flavours: ",
                                         "ArchiveBrowser",
@@ -132,18 +134,24 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
              const QByteArray squatted =
                  QFile::encodeName(run.getTemporaryFolder() + QStringLiteral("/vek-instances-%1").arg(getuid()));
              ASSERT_EQ(mkdir(squatted.constData(), 0700), 0);
-             ASSERT_EQ(chown(squatted.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(squatted.toStdString()));
          },
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
          {"main: exiting with code -2"},
-         unknownFlavour},
+         unknownFlavour,
+         true},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         if (c.prepare)
             c.prepare(run);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), c.arguments));
         const TestSupport::SmokeRunExit exit = run.waitForExit();
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
@@ -161,6 +169,8 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
             EXPECT_EQ(logFilesOf(run), QStringList()) << log.toStdString();
         }
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // The title and the text of the refusal of a start without a folder for the instance channel as the catalogue

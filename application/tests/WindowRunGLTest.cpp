@@ -633,17 +633,24 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
         startPageWidgetArea(startPage.size(), ShellUi::MainWindow::Common,
                             [](ShellUi::MainWindow& form) -> const QWidget* { return form.getAccountWidget(); });
     // The account button's menu: its first entry is the language menu, whose second entry is another language; its
-    // restart question is answered with the default button.
+    // restart question is answered with the default button. Keys go to a menu once it shows.
+    QStringList shown = run.visibleWindows() << window;
     ASSERT_TRUE(run.click(window, account.center()));
-    QThread::msleep(1000);
-    for (const char* key : {"Down", "Right", "Down", "Return"}) {
-        ASSERT_TRUE(run.pressKeys(QString(), QString::fromLatin1(key)));
-        QThread::msleep(300);
-    }
-    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: TM-1"), 10000)) << logTail(run);
-    QThread::msleep(500);
-    const QStringList before = descriptorsOf(QString::number(run.processId()));
+    const QString menu = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(menu.isEmpty()) << "the account menu shows" << logTail(run);
+    shown << run.visibleWindows() << menu;
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Down")));
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Right")));
+    const QString languages = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(languages.isEmpty()) << "the language menu shows" << logTail(run);
+    shown << run.visibleWindows() << languages;
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Down")));
     ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Return")));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: TM-1"), 10000)) << logTail(run);
+    const QString question = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(question.isEmpty()) << "the restart question shows" << logTail(run);
+    const QStringList before = descriptorsOf(QString::number(run.processId()));
+    ASSERT_TRUE(run.pressKeys(question, QStringLiteral("Return")));
     ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainController: restarting the application."), 10000))
         << logTail(run);
     const TestSupport::SmokeRunExit exit = run.waitForExit();

@@ -189,6 +189,7 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
     {
         const char* name;
         std::function<void(SingleInstanceControllerTest&)> prepare;
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"fixed folder with the wrong mode",
@@ -213,8 +214,16 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              qunsetenv("XDG_RUNTIME_DIR");
              const QByteArray path = QFile::encodeName(t.fixedFolder());
              ASSERT_EQ(mkdir(path.constData(), 0700), 0);
-             ASSERT_EQ(chown(path.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
-         }},
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(path.toStdString()));
+         },
+         true},
+        {"runtime folder of another user, beside a file in the fixed folder's place",
+         [](SingleInstanceControllerTest& t) {
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(t.runtime).toStdString()));
+             QFile file(t.fixedFolder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         true},
         {"runtime folder that others may write to, beside a squatted fixed folder",
          [](SingleInstanceControllerTest& t) {
              chmod(QFile::encodeName(t.runtime).constData(), 0777);
@@ -222,7 +231,10 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              chmod(QFile::encodeName(t.fixedFolder()).constData(), 0777);
          }},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         resetFolders();
         c.prepare(*this);
@@ -249,7 +261,11 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         EXPECT_EQ(QFileInfo(fixedFolder()).ownerId(), squatted.ownerId());
         EXPECT_EQ(QDir(fixedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), squattedEntries)
             << "nothing written into the squatted folder";
+        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList())
+            << "nothing written into a runtime folder passed over";
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOverAFolderOfItsOwn)
