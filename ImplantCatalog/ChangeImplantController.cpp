@@ -140,6 +140,15 @@ const UiCommons::MessageDialogTemplate& productLineErrorTemplate(const QString& 
     return implants_library_data_download_error_dialog_template;
 }
 
+// What the user is told below the message for a failed product-line request: why nothing was asked of the service
+// when there is none; empty otherwise.
+QString productLineErrorCause(const QString& error)
+{
+    if (error != ImplantsLibraryController::getNoServiceErrorText())
+        return QString();
+    return ChangeImplantController::tr("No Implants library service is configured, so no connection was attempted.");
+}
+
 // Group and implant position of the implant in the manufacturer's product line; (-1, -1) when it is not there.
 std::pair<int, int> findImplantInManufacturerLibrary(const std::shared_ptr<Model::Dom::Implant>& implant,
                                                      const Manufacturer& manufacturer)
@@ -216,7 +225,7 @@ bool ChangeImplantController::changeImplant(std::shared_ptr<Model::Dom::Implant>
             if (!self)
                 return;
             LOGGER_WARN(controller_class_name, "manufacturer product line downloading failed with error: " << error);
-            emit self->errorOccurred(&productLineErrorTemplate(error), true, request);
+            emit self->errorOccurred(&productLineErrorTemplate(error), true, request, productLineErrorCause(error));
         },
         false);
     return true;
@@ -241,7 +250,7 @@ void ChangeImplantController::setManufacturer(std::shared_ptr<Manufacturer> manu
         return;
     if (!manufacturer->getProductLine()) {
         LOGGER_WARN(controller_class_name, "cannot find product line for manufacturer.");
-        emit errorOccurred(&unknown_product_line_error_dialog_template, true, request);
+        emit errorOccurred(&unknown_product_line_error_dialog_template, true, request, QString());
         return;
     }
     const auto [groupIndex, implantIndex] = findImplantInManufacturerLibrary(m_implant.lock(), *manufacturer);
@@ -351,7 +360,7 @@ void ChangeImplantController::onChangeAccepted()
             if (!self)
                 return;
             LOGGER_WARN(controller_class_name, "mesh downloading failed with error: " << error);
-            emit self->errorOccurred(&mesh_download_error_dialog_template, false, request);
+            emit self->errorOccurred(&mesh_download_error_dialog_template, false, request, QString());
         });
 }
 
@@ -360,7 +369,8 @@ void ChangeImplantController::onChangeRejected()
     LOGGER_INFO(controller_class_name, "implant changing rejected.");
 }
 
-void ChangeImplantController::onError(const void* dialog_template, bool close_dialog, quint64 request) const
+void ChangeImplantController::onError(const void* dialog_template, bool close_dialog, quint64 request,
+                                      const QString& cause) const
 {
     if (!m_dialog || !m_dialog->isVisible()) {
         LOGGER_WARN(controller_class_name, "ignore errors for closed dialog.");
@@ -369,7 +379,7 @@ void ChangeImplantController::onError(const void* dialog_template, bool close_di
     if (!isCurrent(request, "failure"))
         return;
     const auto& message = *static_cast<const UiCommons::MessageDialogTemplate*>(dialog_template);
-    UiCommons::MessageDialog* dialog = message.createDialog(m_dialog.get());
+    UiCommons::MessageDialog* dialog = message.withCause(cause).createDialog(m_dialog.get());
     if (close_dialog)
         connect(dialog, &QDialog::finished, m_dialog.get(), &QDialog::reject);
     else
@@ -400,7 +410,7 @@ void ChangeImplantController::changeImplantInDocument(const Meshes& meshes, cons
         replaceImplant(implant, meshes, meshes_render_normals);
     } catch (const std::exception& exception) {
         LOGGER_ERROR(controller_class_name, "implant changing failed - exception thrown: " << exception.what());
-        emit errorOccurred(&invalid_mesh_error_dialog_template, true, request);
+        emit errorOccurred(&invalid_mesh_error_dialog_template, true, request, QString());
         return;
     }
     m_dialog->accept();
@@ -443,10 +453,10 @@ void ChangeImplantController::loadMesh(const QString& path, quint64 request)
                 emit self->meshLoaded(file.meshes, file.renderNormals, request);
                 break;
             case Internal::ImplantMeshFile::Outcome::Refused:
-                emit self->errorOccurred(&invalid_mesh_error_dialog_template, false, request);
+                emit self->errorOccurred(&invalid_mesh_error_dialog_template, false, request, QString());
                 break;
             case Internal::ImplantMeshFile::Outcome::Failed:
-                emit self->errorOccurred(&invalid_mesh_error_dialog_template, true, request);
+                emit self->errorOccurred(&invalid_mesh_error_dialog_template, true, request, QString());
                 break;
             }
         });

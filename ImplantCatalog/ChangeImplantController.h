@@ -71,8 +71,8 @@ signals:
     void previewLoaded(std::weak_ptr<ImplantCatalog::ImplantsGroup> implants_group, QString file_path);
     void meshLoaded(std::vector<std::shared_ptr<vek::FaceVertexMesh>> meshes,
                     std::vector<std::shared_ptr<vek::ILayer3Vector3f>> meshes_render_normals, quint64 request);
-    // The template is one of the controller's message dialog templates.
-    void errorOccurred(const void* dialog_template, bool close_dialog, quint64 request);
+    // The template is one of the controller's message dialog templates; a cause not empty shows below its text.
+    void errorOccurred(const void* dialog_template, bool close_dialog, quint64 request, QString cause);
 
 private slots:
     void setManufacturer(std::shared_ptr<ImplantCatalog::Manufacturer> manufacturer, quint64 request);
@@ -80,7 +80,7 @@ private slots:
     void onPreviewLoaded(std::weak_ptr<ImplantCatalog::ImplantsGroup> implants_group, const QString& file_path);
     void onChangeAccepted();
     void onChangeRejected();
-    void onError(const void* dialog_template, bool close_dialog, quint64 request) const;
+    void onError(const void* dialog_template, bool close_dialog, quint64 request, const QString& cause) const;
     void changeImplantInDocument(const std::vector<std::shared_ptr<vek::FaceVertexMesh>>& meshes,
                                  const std::vector<std::shared_ptr<vek::ILayer3Vector3f>>& meshes_render_normals,
                                  quint64 request);

@@ -46,13 +46,15 @@ bool namesService(const QUrl& serverUrl)
     return !serverUrl.host().isEmpty();
 }
 
-// The absolute path with the platform's separators, created when missing; empty when it cannot be entered.
-QString ensurePathExists(const QString& path)
+// The absolute path with the platform's separators, created when missing and kept to the user; empty when it
+// cannot be used.
+QString ensurePathExists(const QString& path,
+                         Core::PathProvider::Narrowing narrowing = Core::PathProvider::Narrowing::FoldersOnly)
 {
     const QString absolute = QDir(QDir::homePath()).absoluteFilePath(path);
-    Core::PathProvider::makePrivateDirectory(absolute);
-    if (!QFileInfo(absolute).isDir()) {
-        LOGGER_WARN(ClassName, "cannot create directory for implants cache!");
+    Core::PathProvider::Refusal refusal;
+    if (!Core::PathProvider::makePrivateDirectory(absolute, narrowing, &refusal)) {
+        LOGGER_WARN(ClassName, "cannot create directory for implants cache! " << refusal.describe() << '.');
         return QString();
     }
     return QDir::toNativeSeparators(QDir(absolute).absolutePath());
@@ -83,10 +85,8 @@ ImplantsLibraryController::ImplantsLibraryController(QNetworkAccessManager* mana
     : QObject(parent)
 {
     const QString root = QDir(Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Implants"))).absolutePath();
-    m_cacheRoot = ensurePathExists(root);
     // What the user's plannings use shows in the cache: files that earlier runs left wider are narrowed too.
-    if (!m_cacheRoot.isEmpty())
-        Core::PathProvider::makePrivateDirectory(m_cacheRoot, Core::PathProvider::Narrowing::ContentsToo);
+    m_cacheRoot = ensurePathExists(root, Core::PathProvider::Narrowing::ContentsToo);
     if (m_cacheRoot.isEmpty())
         m_cacheRoot = QDir::toNativeSeparators(root);
     m_client = std::make_unique<Internal::ImplantsLibraryClient>(manager, m_cacheRoot, serverUrl);
@@ -105,6 +105,11 @@ void ImplantsLibraryController::setImplantsLibraryServerUrl(const QUrl& serverUr
     m_hasService = namesService(serverUrl);
     if (hadService && !m_hasService)
         logMissingService();
+}
+
+QString ImplantsLibraryController::getNoServiceErrorText()
+{
+    return NoServiceErrorMessage;
 }
 
 void ImplantsLibraryController::logMissingService()

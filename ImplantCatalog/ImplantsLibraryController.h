@@ -94,6 +94,9 @@ public:
     bool isLoadingFinished() const;
     bool isFileDownloading(const QString& filePath) const;
 
+    // The error text of a request refused because no service is configured (not translated: it is logged).
+    static QString getNoServiceErrorText();
+
 signals:
     void loadingStarted();
     void loadingFinished(bool has_errors);

@@ -37,7 +37,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 
@@ -284,22 +283,6 @@ UiCommons::MessageDialogButtonTemplate* findButton(UiCommons::MessageDialogTempl
             return &button;
     }
     return nullptr;
-}
-
-// A copy of the template that shows the cause of the failure below the message's own text, in the message box's
-// room for details.
-UiCommons::MessageDialogTemplate withCause(UiCommons::MessageDialogTemplate dialogTemplate, const QString& cause)
-{
-    if (cause.isEmpty())
-        return dialogTemplate;
-    const UiCommons::MessageDialogTemplate::Callback ownBeforeExec = dialogTemplate.beforeExec;
-    // Rich text, so that a name with "<" or "&" shows as it is.
-    const QString details = Qt::convertFromPlainText(cause, Qt::WhiteSpaceNormal);
-    dialogTemplate.beforeExec = [details, ownBeforeExec](UiCommons::MessageDialog& dialog) {
-        dialog.setInformativeText(details);
-        return ownBeforeExec ? ownBeforeExec(dialog) : true;
-    };
-    return dialogTemplate;
 }
 
 // Runs code called from a slot or a service callback: what it throws is logged and reported as false.
@@ -811,8 +794,8 @@ bool DocumentController::restartDownloadDocumentOnError(int code)
 
 bool DocumentController::restartOpenDocumentOnError(int code)
 {
-    withCause(Internal::getOpeningErrorDialogTemplate(static_cast<Loading::ErrorCodes>(code)),
-              progress ? progress->getErrorMessage() : QString())
+    Internal::getOpeningErrorDialogTemplate(static_cast<Loading::ErrorCodes>(code))
+        .withCause(progress ? progress->getErrorMessage() : QString())
         .exec(main_window);
     return false;
 }
@@ -1284,7 +1267,7 @@ bool DocumentController::cancelApproveAndUploadSequence()
 bool DocumentController::restartSaveDocumentOnError()
 {
     UiCommons::MessageDialogTemplate dialogTemplate =
-        withCause(saving_error_dialog_template, progress ? progress->getErrorMessage() : QString());
+        saving_error_dialog_template.withCause(progress ? progress->getErrorMessage() : QString());
     bool restarted = false;
     if (UiCommons::MessageDialogButtonTemplate* tryAgain = findButton(dialogTemplate, QMessageBox::ActionRole))
         tryAgain->onClicked = [this, &restarted] { restarted = restartCurrentOperation(); };

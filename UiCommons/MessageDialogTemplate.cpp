@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <memory>
 #include <optional>
@@ -93,6 +94,19 @@ MessageDialog* MessageDialogTemplate::createDialog(QWidget* parent) const
     configure(shown, *dialog);
     addButtons(shown, *dialog);
     return dialog.release();
+}
+
+MessageDialogTemplate MessageDialogTemplate::withCause(const QString& cause) const
+{
+    MessageDialogTemplate copy = *this;
+    if (cause.isEmpty())
+        return copy;
+    const QString details = Qt::convertFromPlainText(cause, Qt::WhiteSpaceNormal);
+    copy.beforeExec = [details, ownBeforeExec = beforeExec](MessageDialog& dialog) {
+        dialog.setInformativeText(details);
+        return ownBeforeExec ? ownBeforeExec(dialog) : true;
+    };
+    return copy;
 }
 
 void MessageDialogTemplate::registerTemplate(const MessageDialogTemplate& dialogTemplate)

@@ -51,6 +51,11 @@ struct UICOMMONS_EXPORT MessageDialogTemplate
     // The dialog, built but not shown; the caller owns it. The buttons' onClicked functions are not used.
     MessageDialog* createDialog(QWidget* parent = nullptr) const;
 
+    // A copy that shows the cause of a failure below the message's own text, in the message box's room for
+    // details, as plain text (a name with "<" or "&" shows as it is); the copy's beforeExec sets it, then runs the
+    // template's own. An empty cause gives an unchanged copy.
+    MessageDialogTemplate withCause(const QString& cause) const;
+
     // Enters a copy under its id, replacing one of the same id; an empty id is refused with a warning.
     static void registerTemplate(const MessageDialogTemplate& dialogTemplate);
     static void unregisterTemplate(const QString& id);

@@ -21,8 +21,9 @@ QString queueDirectory()
 {
     const QString path = Core::PathProvider::getCacheDirectoryPath(QStringLiteral("UxLogs"));
     // The queue tells what the user did, so the folder and what it holds are the user's alone.
-    if (!Core::PathProvider::makePrivateDirectory(path, Core::PathProvider::Narrowing::ContentsToo)) {
-        LOGGER_WARN("UsageTrace", "cannot create directory - " << path);
+    Core::PathProvider::Refusal refusal;
+    if (!Core::PathProvider::makePrivateDirectory(path, Core::PathProvider::Narrowing::ContentsToo, &refusal)) {
+        LOGGER_WARN("UsageTrace", "cannot create directory - " << path << ": " << refusal.describe() << '.');
         return QString();
     }
     return QDir::toNativeSeparators(QDir(path).absolutePath());

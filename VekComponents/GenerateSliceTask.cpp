@@ -15,12 +15,6 @@ GenerateSliceTask::GenerateSliceTask(std::shared_ptr<Internal::SliceImages> slic
 
 GenerateSliceTask::~GenerateSliceTask() = default;
 
-std::shared_ptr<const vek::Slice> GenerateSliceTask::getSlice()
-{
-    perform();
-    return m_slices->get(m_index);
-}
-
 bool GenerateSliceTask::performImpl()
 {
     m_slices->prefetch(m_index);

@@ -7,10 +7,6 @@
 #include <cstddef>
 #include <memory>
 
-namespace vek {
-class Slice;
-} // namespace vek
-
 namespace VekComponents {
 
 namespace Internal {
@@ -20,17 +16,13 @@ class SliceImages;
 // Computes one slice of a set's images in the background and keeps it there when the slice memory has room for
 // it; a slice that would not be kept is left to be computed when it is asked for. The images never compute one
 // slice twice at once, so the task, a second task and a consumer on the UI thread wait for each other.
-// Threads: performImpl on a worker of the task manager; getSlice on any thread.
+// Threads: performImpl on a worker of the task manager.
 class VEKCOMPONENTS_EXPORT GenerateSliceTask : public Core::Task
 {
 public:
     // Null images are a broken precondition: fatal.
     GenerateSliceTask(std::shared_ptr<Internal::SliceImages> slices, std::size_t index);
     ~GenerateSliceTask() override;
-
-    // Runs the task on the calling thread unless a worker has run it or is running it, then gives the slice,
-    // computed here if it was not kept.
-    std::shared_ptr<const vek::Slice> getSlice();
 
 protected:
     bool performImpl() override;

@@ -13,8 +13,12 @@ namespace EditorApp {
 // not be made, -3 (logged as an error) for any other result.
 std::optional<int> exitCodeForInstanceResult(int result);
 
-// What the user is told before the program ends because the single-instance check failed for this cause; empty
-// for no failure.
+// What the user is told before the program ends because the single-instance check failed for this cause, in the
+// installed translation; empty for no failure.
 QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName);
+
+// What the user is told before the program ends because it cannot keep its files in a folder of its own: the
+// reason says which folder and why.
+QString folderFailureText(const QString& reason, const QString& applicationName);
 
 } // namespace EditorApp

@@ -6,13 +6,16 @@
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
 #include "Core/ProcessArguments.h"
+#include "Core/Settings.h"
 #include "Core/SingleInstanceController.h"
 #include "Core/Translations.h"
 #include "Logger/Log.h"
 #include "Logger/Logger.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <cstdint>
@@ -34,37 +37,73 @@ const QString default_log_level = QStringLiteral("INFO");
 const int default_log_life_days = 2;
 const int crash_dump_life_days = 7;
 
-// A start that ends before any window of the program exists says why, on the terminal and on the screen.
+// A start that ends before any window of the program exists says why, on the terminal and on the screen, in the
+// user's language. Its button says "Ok" as the program's other messages do: Qt's own OK is in no catalogue.
 void tellStartFailure(const QString& text)
 {
     if (text.isEmpty())
         return;
     std::cerr << text.toLocal8Bit().constData() << std::endl;
-    QMessageBox box(QMessageBox::Critical, application_name + QStringLiteral(" cannot start"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical,
+                    QCoreApplication::translate("EditorApp", "%1 cannot start").arg(application_name), text);
+    box.setDefaultButton(box.addButton(QCoreApplication::translate("EditorApp", "Ok"), QMessageBox::AcceptRole));
+    box.setEscapeButton(box.defaultButton());
     box.exec();
+}
+
+// The program keeps its settings and its cache (orders, implant library, usage trace) in folders of its own: one
+// that another user planted, or a link, would take them. What the user is told when one cannot be used; empty when
+// all can.
+QString ownFoldersRefusal()
+{
+    for (const QString& folder : {QFileInfo(Core::Settings::getInstance().getFilePath()).absolutePath(),
+                                  Core::PathProvider::getCacheDirectoryPath()}) {
+        Core::PathProvider::Refusal refusal;
+        if (!Core::PathProvider::makePrivateDirectory(folder, Core::PathProvider::Narrowing::FoldersOnly, &refusal)) {
+            LOGGER_ERROR("main", "cannot keep the program's data in " << folder << ": " << refusal.describe() << '.');
+            return EditorApp::folderFailureText(refusal.describeForUser(), application_name);
+        }
+    }
+    return QString();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // First of all, so that a crash anywhere in start-up leaves a dump.
+    // Before anything else: a password on the command line leaves the memory that every local user can read before
+    // any library is loaded, any flavour starts or any box is shown. Qt works on a copy.
+    char** arguments = Core::ProcessArguments::takeOver(argc, argv);
+    // Next, so that a crash anywhere in start-up leaves a dump.
     const bool crashHandlerInstalled = Core::CrashHandler::install(crash_handler_exit_mode);
 
-    Core::ProcessArguments::keepArgumentMemory(argc, argv);
-    auto application = std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, arguments);
     // Before the arguments are read: a file name that is not valid UTF-8 must reach the file system unchanged.
     Core::FileNameCodec::installForLocale();
     QApplication::setApplicationName(application_name);
     QApplication::setOrganizationName(organisation_name);
     QApplication::setApplicationVersion(application_version);
 
-    if (!Logger::start(Core::PathProvider::getDataDirectoryPath(log_directory_name),
-                       Core::LoggerSettings::getLogLevel(default_log_level))) {
-        application.reset();
-        return -1;
+    {
+        // The log's folder is checked from the organisation's folder down: one planted by another user, or a link,
+        // would take the log.
+        const QString logs = Core::PathProvider::getDataDirectoryPath(log_directory_name);
+        Core::PathProvider::Refusal refusal;
+        QString failure;
+        const bool folderUsable =
+            Core::PathProvider::makePrivateDirectory(logs, Core::PathProvider::Narrowing::FoldersOnly, &refusal);
+        if (!folderUsable || !Logger::start(logs, Core::LoggerSettings::getLogLevel(default_log_level), &failure)) {
+            // The user's language for the one thing this run can still do: say why it ends.
+            Core::Translations::getInstance().install();
+            const QString reason =
+                folderUsable ? QCoreApplication::translate("EditorApp", "Its log cannot be written: %1.").arg(failure)
+                             : refusal.describeForUser();
+            tellStartFailure(EditorApp::folderFailureText(reason, application_name));
+            application.reset();
+            return -1;
+        }
     }
-    // As early as a warning about the hand-over of a restart can be logged; secret values leave the memory others read.
+    // As early as a warning about the hand-over of a restart can be logged.
     Core::ProcessArguments::capture();
 
     LOGGER_INFO("main", "starting " << application_name << " v." << application_version);
@@ -79,14 +118,21 @@ int main(int argc, char** argv)
     LOGGER_INFO("main", "deleting crash dump files older then " << crash_dump_life_days << " day(s).");
     Core::CrashHandler::deleteOldCrashDumps(crash_dump_life_days);
 
+    // Before the start decision, whose refusals the user reads in the chosen language too.
+    Core::Translations::getInstance().install();
+
     int exitCode = 0;
     if (const std::optional<int> early =
             EditorApp::exitCodeForInstanceResult(Core::SingleInstanceController::start())) {
         exitCode = *early;
         tellStartFailure(
             EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(), application_name));
+    } else if (const QString refused = ownFoldersRefusal(); !refused.isEmpty()) {
+        // Like a start whose log cannot be written: the program cannot keep its data.
+        exitCode = -1;
+        Core::SingleInstanceController::stop();
+        tellStartFailure(refused);
     } else {
-        Core::Translations::getInstance().install();
         auto loader = std::make_unique<Core::FlavourLoader>();
         // The loader reports from the event loop, so the failure always finds a loop to end.
         QObject::connect(

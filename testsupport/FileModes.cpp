@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -54,6 +55,28 @@ int modeOf(const std::filesystem::path& path)
 void setModeOf(const std::filesystem::path& path, int mode)
 {
     ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+bool giveToAnotherUser(const std::filesystem::path& path)
+{
+    return ::geteuid() == 0 && ::chown(path.c_str(), ::getuid() + 4242, ::getgid() + 4242) == 0;
+}
+
+bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)
+{
+    if (!needsRoot || ::geteuid() == 0)
+        return true;
+    m_passedOver.push_back(name);
+    return false;
+}
+
+std::string RootOnlyCases::passedOver() const
+{
+    std::string reason;
+    for (const std::string& name : m_passedOver)
+        reason += (reason.empty() ? "needs root to give a folder to another user (chown); passed over: \"" : ", \"") +
+                  name + '"';
+    return reason;
 }
 
 std::vector<std::string> listModes(const std::filesystem::path& root)

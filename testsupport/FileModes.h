@@ -29,6 +29,24 @@ int modeOf(const std::filesystem::path& path);
 // Sets the permission bits of a fixture's file or folder, whatever the umask.
 void setModeOf(const std::filesystem::path& path, int mode);
 
+// Gives the path to a user and a group that are not this process's, as if another user had made it. Only root may
+// give a file away; false elsewhere.
+bool giveToAnotherUser(const std::filesystem::path& path);
+
+// The cases of a table that need root (giveToAnotherUser): run by another user, they are passed over while the
+// others run, and the test ends skipped with their names.
+class RootOnlyCases
+{
+public:
+    // Whether the case runs here; one that needs root and cannot have it is noted.
+    bool mayRun(const std::string& name, bool needsRoot);
+    // Empty when every case ran; else the skip's reason, naming the cases passed over.
+    std::string passedOver() const;
+
+private:
+    std::vector<std::string> m_passedOver;
+};
+
 // Every entry of the tree, the root included and links not followed, as "<octal mode> <path>" in the walk's order:
 // a failure message that shows what a run left.
 std::vector<std::string> listModes(const std::filesystem::path& root);

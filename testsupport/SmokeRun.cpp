@@ -145,6 +145,35 @@ QString SmokeRun::waitForWindow(const QString& name)
     }
 }
 
+QStringList SmokeRun::visibleWindows()
+{
+    QString output;
+    // xdotool finds nothing (and fails) as well when a window goes away during its search: both give no windows.
+    if (processId() == 0 || !runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--pid"), QString::number(processId())},
+                                     &output))
+        return QStringList();
+    QStringList ids;
+    for (const QString& id : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ids.append(id.trimmed());
+    return ids;
+}
+
+QString SmokeRun::waitForNewWindow(const QStringList& known, int timeMs)
+{
+    const QDeadlineTimer deadline(timeMs);
+    for (;;) {
+        for (const QString& id : visibleWindows()) {
+            if (!known.contains(id))
+                return id;
+        }
+        if (remainingMs() <= 0 || deadline.hasExpired())
+            return QString();
+        QThread::msleep(100);
+    }
+}
+
 QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
 {
     QDir().mkpath(QFileInfo(pngPath).absolutePath());

@@ -64,6 +64,13 @@ public:
     bool start(const QString& program, const QStringList& arguments);
     // The id of the first visible window whose name matches, empty when none appeared within the time limit.
     QString waitForWindow(const QString& name);
+    // The ids of the running program's visible windows: its main window and whatever shows over it (a menu, a
+    // dialog), found by the process id that Qt writes on each of its windows; empty when none shows, and when a
+    // window went away during the search.
+    QStringList visibleWindows();
+    // The id of a visible window of the program that is not among the known ones, once one shows (a menu that
+    // opened, a dialog); empty when none did within the time given or the run's time limit.
+    QString waitForNewWindow(const QStringList& known, int timeMs);
     // Writes the window's picture to the PNG path and returns it (null on failure), once the window is drawn: a
     // picture of one colour is taken again until the time limit.
     QImage photograph(const QString& windowId, const QString& pngPath);

@@ -34,7 +34,8 @@ ImplantsLibraryClient::ImplantsLibraryClient(QNetworkAccessManager* manager, con
 {
     if (!m_manager)
         LOGGER_FATAL_ABORT(kImplantsLibraryClientClassName, "network manager cannot be null!");
-    if (!Core::PathProvider::makePrivateDirectory(m_cacheDirectory))
+    // The controller makes and narrows the folder; made here only for a client on its own.
+    if (!QFileInfo(m_cacheDirectory).isDir() && !Core::PathProvider::makePrivateDirectory(m_cacheDirectory))
         LOGGER_WARN(kImplantsLibraryClientClassName, "cannot create directory for cached files: " << m_cacheDirectory);
 }
 

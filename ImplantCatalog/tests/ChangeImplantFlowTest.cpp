@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextDocumentFragment>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -542,6 +543,8 @@ TEST_F(ChangeFlow, ExceptionWhileChangingTheDocumentShowsInvalidDataAndChangesNo
     EXPECT_EQ(undoManager().count(), 0);
 }
 
+// The message, and below its text the cause where one is known: no service at all, where the request for the
+// connection to be checked would mislead.
 TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
 {
     struct Case
@@ -549,6 +552,8 @@ TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
         const char* what;
         QByteArray reply; // the service's failure text; empty: the request is refused before it is sent
         const char* message;
+        bool withService = true;
+        QString cause = QString();
     };
     const Case cases[] = {
         {"product line gone", "ProductLineDoesNotExist", "IM-3"},
@@ -556,11 +561,14 @@ TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
         {"both named", "ManufacturerDoesNotExist, ProductLineDoesNotExist", "IM-3"},
         {"any other text", "Internal error", "IM-5"},
         {"empty text", "", "IM-5"},
+        {"no service", "", "IM-5", false, "No Implants library service is configured, so no connection was attempted."},
     };
     for (const Case& c : cases) {
         Messages messages;
         std::shared_ptr<Model::Dom::Implant> implant = planned;
-        if (c.reply.isEmpty())
+        if (!c.withService)
+            library->setImplantsLibraryServerUrl(QUrl());
+        else if (c.reply.isEmpty())
             implant = addPlannedImplant(QString(), LineName, implantId(2));
         else
             service.injectFault("implants", TestSupport::ServiceFault::reply(404, c.reply));
@@ -568,7 +576,13 @@ TEST_F(ChangeFlow, ProductLineFailureTextDecidesTheMessage)
         ASSERT_TRUE(controller->changeImplant(implant));
         ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return !dialog()->isVisible(); })) << c.what;
         EXPECT_EQ(messages.ids(), QStringList{c.message}) << c.what;
-        if (c.reply.isEmpty())
+        if (!messages.shown.empty()) {
+            EXPECT_EQ(
+                QTextDocumentFragment::fromHtml(messages.shown.front().informativeText).toPlainText().toStdString(),
+                c.cause.toStdString())
+                << c.what;
+        }
+        if (implant != planned)
             document().getIndex().remove(implant);
     }
 }
@@ -851,7 +865,7 @@ TEST_F(ChangeFlow, QueuedHandOversCarryTheirTypes)
     TestSupport::LogCapture4cplus log;
     // Results of a request that was never made (request 7) cross the event loop and are dropped there.
     emit controller->meshLoaded({std::make_shared<vek::FaceVertexMesh>()}, {}, 7);
-    emit controller->errorOccurred(nullptr, true, 7);
+    emit controller->errorOccurred(nullptr, true, 7, QStringLiteral("cause"));
     emit controller->previewLoaded(std::weak_ptr<ImplantCatalog::ImplantsGroup>(), QString());
     ASSERT_TRUE(controller->changeImplant(planned));
     emit controller->productLineLoaded(std::make_shared<ImplantCatalog::Manufacturer>(

@@ -111,8 +111,10 @@ void openProject(const QString& path, Context& context)
         context.fragmentStore = createFragmentStore(path);
     } catch (const std::exception& error) {
         if (isForeignFile(error))
-            throw std::runtime_error(quoted(path) + " is not a project file or was locked with another key (" +
-                                     error.what() + ")");
+            refuse(context,
+                   quoted(path) + " is not a project file or was locked with another key (" + error.what() + ")",
+                   QObject::tr("The file %1 is not a planning file, or it was encrypted with another key.")
+                       .arg(QDir::toNativeSeparators(path)));
         throw;
     }
     const std::shared_ptr<vek::FragmentBasedProjectRevisionStore> revisions =

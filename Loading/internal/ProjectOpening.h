@@ -13,10 +13,10 @@ namespace internal {
 // Opens the existing project file read-write (it is never created) with the project store key and fills the
 // context's registry (a new one), fragment store, head-revision index and project log, in that order. Throws
 // what the store and the log throw: a file that is no project store, a rejected key, a foreign revision format,
-// no valid head. A file that does not exist, is a directory, cannot be read, is empty, or is refused by the store
-// as no database of its kind (not a project file, or another key) throws std::runtime_error naming that cause;
-// a file that cannot be reached at all (no name, missing, a folder, not a regular file, unreadable, empty) also
-// leaves a cause for the user on the context's progress (Core::IProgress::setErrorMessage).
+// no valid head. A file that is not named, does not exist, is a folder or no regular file, cannot be read, is
+// empty, or is refused by the store as no database of its kind (not a project file, or another key) throws
+// std::runtime_error naming that cause and leaves a cause for the user on the context's progress
+// (Core::IProgress::setErrorMessage).
 LOADING_EXPORT void openProject(const QString& path, Context& context);
 
 } // namespace internal

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -320,6 +321,14 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         vek::SQLite3FragmentStore(file("other-key.vantorel"), project.folder().path().string() + "/", otherKey,
                                   vek::SQLite3FragmentStore::OpenMode::CreateNew);
     }
+    {
+        // Bytes of no format at all, larger than the store's first pages.
+        std::mt19937 random(300);
+        std::string bytes(300 * 1024, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        std::ofstream(file("random.vantorel"), std::ios::binary) << bytes;
+    }
     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(socket, 0);
     sockaddr_un address{};
@@ -333,7 +342,7 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
     {
         std::string path;
         std::string cause;
-        // What the user is told; empty where the file is reached but its content is refused.
+        // What the user is told.
         std::string userCause;
     } cases[] = {
         {file("missing.vantorel"), "the project file '" + file("missing.vantorel") + "' does not exist",
@@ -348,7 +357,11 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty",
          "The file " + file("empty.vantorel") + " is empty."},
         {file("other-key.vantorel"),
-         "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key (", ""},
+         "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key (",
+         "The file " + file("other-key.vantorel") + " is not a planning file, or it was encrypted with another key."},
+        {file("random.vantorel"),
+         "'" + file("random.vantorel") + "' is not a project file or was locked with another key (",
+         "The file " + file("random.vantorel") + " is not a planning file, or it was encrypted with another key."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.path);

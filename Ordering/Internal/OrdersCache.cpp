@@ -101,9 +101,10 @@ void OrdersCache::ensureCacheDirectoryExists() const
 {
     // Orders hold patients' plannings: the folders down to the user's own, and every file in it, are the user's
     // alone, also where an earlier run left them wider.
+    Core::PathProvider::Refusal refusal;
     if (!Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(),
-                                                  Core::PathProvider::Narrowing::ContentsToo))
-        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory.");
+                                                  Core::PathProvider::Narrowing::ContentsToo, &refusal))
+        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory. " << refusal.describe() << '.');
 }
 
 void OrdersCache::load()

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTextDocumentFragment>
 #include <QThread>
@@ -633,7 +634,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false,
-                    {"OM-6"}},
+                    {"OM-6"},
+                    "The file %1 is not a planning file, or it was encrypted with another key."},
         OpenFailure{"LoadingAFileThatDoesNotExist",
                     [](DocumentControllerTest& t) { return t.shell.path(QStringLiteral("missing.vantorel")); },
                     false,
@@ -709,37 +711,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });
 
 // The cause stands in the message box below the message's own text, which stays as declared; a name with
-// characters of mark-up shows as it is.
+// characters of mark-up shows as it is. A file of no format at all says so too.
 TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
 {
-    const QString path = shell.path(QStringLiteral("<b>missing</b> & gone.vantorel"));
-    QImage picture;
-    QImage causePicture;
-    QString text;
-    MessageDialogRecorder recorder([&](QWidget& dialog) {
-        picture = dialog.grab().toImage();
-        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-            causePicture = label->grab().toImage();
-            text = label->text();
-        }
-        ModalDialogDriver::reject(dialog);
-    });
-    EXPECT_EQ(run([&] { return controller().openDocumentFromFile(path); }), std::vector<bool>{false});
-    ASSERT_EQ(recorder.ids(), QStringList{"OM-6"});
-    EXPECT_TRUE(recorder.dialogs().front().text.contains(QStringLiteral("The planning contains invalid data.")));
-    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
-    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpenFailureCause.png"));
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(text).toPlainText(), "The file " + path + " does not exist.");
-
-    // Written in dark text: at least a line's worth of dark pixels on the light background.
-    ASSERT_FALSE(causePicture.isNull());
-    int dark = 0;
-    for (int y = 0; y < causePicture.height(); ++y) {
-        for (int x = 0; x < causePicture.width(); ++x)
-            dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
+    const QString missing = shell.path(QStringLiteral("<b>missing</b> & gone.vantorel"));
+    const QString random = shell.path(QStringLiteral("random.vantorel"));
+    {
+        QRandomGenerator generator(300);
+        QByteArray bytes(300 * 1024, '\0');
+        generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        QFile file(random);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    EXPECT_GT(dark, 200) << "the cause is drawn";
-    EXPECT_GT(causePicture.width(), 200);
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString cause;
+    } cases[] = {
+        {"Missing", missing, "The file " + missing + " does not exist."},
+        {"RandomBytes", random,
+         "The file " + random + " is not a planning file, or it was encrypted with another key."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture;
+        QImage causePicture;
+        QString text;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            picture = dialog.grab().toImage();
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+                causePicture = label->grab().toImage();
+                text = label->text();
+            }
+            ModalDialogDriver::reject(dialog);
+        });
+        EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
+        ASSERT_EQ(recorder.ids(), QStringList{"OM-6"});
+        EXPECT_TRUE(recorder.dialogs().front().text.contains(QStringLiteral("The planning contains invalid data.")));
+        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+        picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpenFailureCause%1.png").arg(c.name));
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(text).toPlainText().toStdString(), c.cause.toStdString());
+
+        // Written in dark text: at least a line's worth of dark pixels on the light background.
+        ASSERT_FALSE(causePicture.isNull());
+        int dark = 0;
+        for (int y = 0; y < causePicture.height(); ++y) {
+            for (int x = 0; x < causePicture.width(); ++x)
+                dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(dark, 200) << "the cause is drawn";
+        EXPECT_GT(causePicture.width(), 200);
+    }
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)

@@ -128,6 +128,68 @@ beachten</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Der Ordner %1 gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Der Ordner %1 kann nicht verwendet werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 kann nicht gestartet werden: Für den Kanal, über den ein laufender %1 die Anfragen eines zweiten Starts entgegennimmt, wurde kein Ordner gefunden, der nur Ihnen gehört (versucht wurden der Laufzeitordner, der temporäre Ordner und Ihr Cache-Ordner).
+
+Prüfen Sie, ob der temporäre Ordner vorhanden ist und ob in Ihren Cache-Ordner geschrieben werden kann, und starten Sie %1 dann erneut.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>Der laufende %1 hat nicht geantwortet, daher wurde diese Anfrage nicht an ihn übergeben.
+
+Er ist möglicherweise beschäftigt: Warten Sie einen Moment und versuchen Sie es erneut. Wenn er gar nicht reagiert, schließen Sie ihn und starten Sie %1 erneut.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Die Argumente sind zu lang, um sie an den laufenden %1 zu übergeben.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 kann nicht gestartet werden: Es kann seine Dateien nicht in einem Ordner ablegen, der nur ihm gehört. %2
+
+Prüfen Sie diesen Ordner und starten Sie %1 dann erneut.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Sein Protokoll kann nicht geschrieben werden: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
@@ -136,6 +198,10 @@ beachten</translation>
     <message>
         <source>Loading implant model...</source>
         <translation>Implantatmodell wird geladen...</translation>
+    </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Es ist kein Dienst der Implantatbibliothek konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1018,10 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor kann die Planung nicht öffnen. Der Link oder die Befehlszeile nennt keinen gültigen Auftrag.&lt;br&gt;&lt;br&gt;Bitte öffnen Sie die Planung erneut über &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Die Datei %1 ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,68 @@ de uso</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>La carpeta %1 es un enlace simbólico.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>La carpeta %1 pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 no es una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>La carpeta %1 no se puede usar: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio (se probaron la carpeta de tiempo de ejecución, la carpeta temporal y su carpeta de caché).
+
+Compruebe que la carpeta temporal existe y que se puede escribir en su carpeta de caché; después, inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>El %1 en ejecución no respondió, por lo que esta solicitud no se le entregó.
+
+Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde en absoluto, ciérrelo e inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Los argumentos son demasiado largos para entregarlos al %1 en ejecución.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 no puede iniciarse</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no puede guardar sus archivos en una carpeta propia. %2
+
+Compruebe esa carpeta y, después, inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>No se puede escribir su registro: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
@@ -136,6 +198,10 @@ de uso</translation>
     <message>
         <source>Loading implant model...</source>
         <translation>Cargando modelo de implante...</translation>
+    </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>No hay ningún servicio de biblioteca de implantes configurado, por lo que no se intentó ninguna conexión.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1018,10 @@ Do you want to restart now?</source>
     <message>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor no puede abrir la planificación. El enlace o la línea de comandos no indica un pedido válido.&lt;br&gt;&lt;br&gt;Vuelva a abrir la planificación desde &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>El archivo %1 no es un archivo de planificación o se cifró con otra clave.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,68 @@ d&apos;utilisation</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>Le dossier %1 est un lien symbolique.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Le dossier %1 appartient à un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Le dossier %1 ne peut pas être utilisé&#xa0;: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage (le dossier d&apos;exécution, le dossier temporaire et votre dossier de cache ont été essayés).
+
+Vérifiez que le dossier temporaire existe et que votre dossier de cache est accessible en écriture, puis relancez %1.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>Le %1 en cours d&apos;exécution n&apos;a pas répondu&#xa0;; cette demande ne lui a donc pas été transmise.
+
+Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il ne répond pas du tout, fermez-le et relancez %1.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Les arguments sont trop longs pour être transmis au %1 en cours d&apos;exécution.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 ne peut pas démarrer</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: il ne peut pas conserver ses fichiers dans un dossier qui lui soit propre. %2
+
+Vérifiez ce dossier, puis relancez %1.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Son journal ne peut pas être écrit&#xa0;: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
@@ -136,6 +198,10 @@ d&apos;utilisation</translation>
     <message>
         <source>Loading implant model...</source>
         <translation>Chargement du modèle d&apos;implant...</translation>
+    </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Aucun service de bibliothèque d&apos;implants n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1018,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor ne peut pas ouvrir la planification. Le lien ou la ligne de commande n&apos;indique aucune commande valide.&lt;br&gt;&lt;br&gt;Veuillez rouvrir la planification depuis &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Le fichier %1 n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,68 @@ per l&apos;uso</translation>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>La cartella %1 è un collegamento simbolico.</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>La cartella %1 appartiene a un altro utente.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 non è una cartella.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Impossibile usare la cartella %1: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio (sono state provate la cartella di runtime, la cartella temporanea e la tua cartella della cache).
+
+Verifica che la cartella temporanea esista e che sia possibile scrivere nella tua cartella della cache, poi avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>Il %1 in esecuzione non ha risposto, quindi questa richiesta non gli è stata passata.
+
+Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto, chiudilo e avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>Gli argomenti sono troppo lunghi per essere passati al %1 in esecuzione.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>Impossibile avviare %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>Impossibile avviare %1: non può conservare i propri file in una cartella riservata. %2
+
+Controlla quella cartella, poi avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>Impossibile scrivere il registro: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
@@ -136,6 +198,10 @@ per l&apos;uso</translation>
     <message>
         <source>Loading implant model...</source>
         <translation>Caricamento del modello di impianto...</translation>
+    </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>Nessun servizio della libreria degli impianti è configurato, quindi non è stata tentata alcuna connessione.</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1018,10 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor non può aprire la pianificazione. Il link o la riga di comando non indica un ordine valido.&lt;br&gt;&lt;br&gt;Riapri la pianificazione da &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>Il file %1 non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave.</translation>
     </message>
 </context>
 <context>

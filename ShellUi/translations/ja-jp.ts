@@ -126,6 +126,68 @@ for use</source>
     </message>
 </context>
 <context>
+    <name>Core::PathProvider</name>
+    <message>
+        <source>The folder %1 is a symbolic link.</source>
+        <translation>フォルダー %1 はシンボリックリンクです。</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>フォルダー %1 は別のユーザーのものです。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 はフォルダーではありません。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>フォルダー %1 を使用できません: %2。</translation>
+    </message>
+</context>
+<context>
+    <name>EditorApp</name>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
+
+Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
+        <translation>%1 を起動できません。実行中の %1 が 2 回目の起動からの要求を受け取る通信チャネルに使える、ユーザー専用のフォルダーが見つかりませんでした (ランタイムフォルダー、一時フォルダー、キャッシュフォルダーを試しました)。
+
+一時フォルダーが存在し、キャッシュフォルダーに書き込めることを確認してから、%1 をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>The running %1 did not answer, so this request was not handed to it.
+
+It may be busy: wait a moment and try again. If it does not respond at all, close it and start %1 again.</source>
+        <translation>実行中の %1 が応答しなかったため、この要求は渡されませんでした。
+
+処理中の可能性があります。しばらく待ってからもう一度お試しください。まったく応答しない場合は、閉じてから %1 をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>The arguments are too long to hand to the running %1.</source>
+        <translation>引数が長すぎるため、実行中の %1 に渡せません。</translation>
+    </message>
+    <message>
+        <source>%1 cannot start</source>
+        <translation>%1 を起動できません</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+
+Check that folder, then start %1 again.</source>
+        <translation>%1 を起動できません。自分専用のフォルダーにファイルを保存できません。%2
+
+そのフォルダーを確認してから、%1 をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>Its log cannot be written: %1.</source>
+        <translation>ログを書き込めません: %1。</translation>
+    </message>
+</context>
+<context>
     <name>ImplantCatalog::ChangeImplantController</name>
     <message>
         <source>Loading implants...</source>
@@ -134,6 +196,10 @@ for use</source>
     <message>
         <source>Loading implant model...</source>
         <translation>インプラントモデルを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>No Implants library service is configured, so no connection was attempted.</source>
+        <translation>インプラントライブラリのサービスが設定されていないため、接続は試行されませんでした。</translation>
     </message>
 </context>
 <context>
@@ -950,6 +1016,10 @@ Do you want to restart now?</source>
     <message>
         <source>VANTOREL Editor cannot open the planning. The link or the command line does not name a valid order.&lt;br&gt;&lt;br&gt;Please open the planning again from &lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt;.</source>
         <translation>VANTOREL Editor はプランニングを開けません。リンクまたはコマンドラインに有効なオーダーが指定されていません。&lt;br&gt;&lt;br&gt;&lt;a href=&apos;%1&apos;&gt;myVANTOREL&lt;/a&gt; からプランニングを開き直してください。</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
+        <translation>ファイル %1 はプランニングファイルではないか、別のキーで暗号化されています。</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,45 @@ TEST(MessageDialogTemplate, CreateDialogBuildsWithoutShowing)
     EXPECT_EQ(dialog->buttons().size(), 3);
     EXPECT_EQ(dialog->defaultButton()->text(), QStringLiteral("Retry"));
     EXPECT_TRUE(capture.contains("MessageDialogTemplate: creating dialog from dialog template: OM-1"));
+}
+
+// The cause stands below the unchanged text as it was written, and the template's own hook still decides.
+TEST(MessageDialogTemplate, ACopyWithACauseShowsItBelowTheTextAndKeepsTheTemplatesHook)
+{
+    int retries = 0;
+    int cancels = 0;
+    MessageDialogTemplate dialogTemplate = retryTemplate(retries, cancels);
+    int ownHookCalls = 0;
+    bool ownHookShows = true;
+    dialogTemplate.beforeExec = [&](MessageDialog&) {
+        ++ownHookCalls;
+        return ownHookShows;
+    };
+    const MessageDialogTemplate withCause = dialogTemplate.withCause(QStringLiteral("<b>a.vantorel</b> & more"));
+    QString text;
+    QString cause;
+    {
+        DialogDriver driver(DialogDriver::on<MessageDialog>([&](MessageDialog& dialog) {
+            text = dialog.text();
+            cause = dialog.informativeText();
+            dialog.escapeButton()->click();
+        }));
+        EXPECT_EQ(withCause.exec(nullptr), QMessageBox::RejectRole);
+    }
+    EXPECT_EQ(text.toStdString(), dialogTemplate.text.toStdString());
+    EXPECT_TRUE(Qt::mightBeRichText(cause)) << cause.toStdString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(cause).toPlainText().toStdString(), "<b>a.vantorel</b> & more");
+    EXPECT_EQ(ownHookCalls, 1);
+
+    ownHookShows = false;
+    DialogDriver driver(DialogDriver::pressEscape());
+    EXPECT_EQ(withCause.exec(nullptr), QMessageBox::InvalidRole);
+    EXPECT_EQ(driver.shownCount(), 0);
+    EXPECT_EQ(ownHookCalls, 2);
+
+    MessageDialog plain;
+    EXPECT_FALSE(dialogTemplate.withCause(QString()).beforeExec(plain)) << "no cause: the template's own hook";
+    EXPECT_TRUE(plain.informativeText().isEmpty());
 }
 
 TEST(MessageDialogTemplate, RegistryReplacesByIdRemovesAndRefusesEmptyIds)

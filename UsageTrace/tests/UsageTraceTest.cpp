@@ -201,8 +201,10 @@ TEST(UsageTrace, UncreatableCacheDirectoryIsLoggedAndLeftEmpty)
     const std::vector<UsageAnalyticsCall> calls = recorder.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].arguments, (QStringList{DefaultAccountId, QString()}));
+    // Which folder and why.
     EXPECT_TRUE(capture.contains("UsageTrace: cannot create directory - " +
-                                 (environment.path("blocker") + QStringLiteral("/UxLogs")).toStdString()));
+                                 (environment.path("blocker") + QStringLiteral("/UxLogs")).toStdString() + ": '" +
+                                 environment.path("blocker").toStdString() + "' is not a folder."));
 }
 
 // The queue tells what the user did: under the usual umask the cache folders and the queue file are the user's

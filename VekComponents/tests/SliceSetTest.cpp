@@ -321,24 +321,29 @@ TEST(SliceImages, KeepsTheSlicesNearestTheFocusWithinTheBudget)
     EXPECT_TRUE(images.isMissing(7));
 }
 
+// Slice 5 cuts the sphere, and its neighbours cut it in other circles: computed again at a neighbour's position, it
+// would not pass for itself.
 TEST(SliceImages, SliceGivenUpIsComputedAgainToTheSameValues)
 {
     CountedSampler sampler(GradientSphereBlock::create());
+    const std::unique_ptr<vek::SliceSet> reference = axialEngineSet(sampler.block, positionsFrom0To(7));
+    ASSERT_FALSE(sameValues(reference->GetSlice(4), reference->GetSlice(5)));
+    ASSERT_FALSE(sameValues(reference->GetSlice(6), reference->GetSlice(5)));
     SliceMemory memory(SliceBytes);
     SliceImages images(axialEngineSet(sampler.block, positionsFrom0To(7), sampler.function()), memory);
-    images.setFocus(2);
-    const std::shared_ptr<const vek::Slice> first = images.get(2);
-    EXPECT_EQ(first, images.get(2)) << "kept, not computed again";
+    images.setFocus(5);
+    const std::shared_ptr<const vek::Slice> first = images.get(5);
+    EXPECT_EQ(first, images.get(5)) << "kept, not computed again";
     EXPECT_EQ(1, sampler.computedSlices());
 
-    images.setFocus(6);
-    images.get(6);
-    EXPECT_TRUE(images.isMissing(2));
-    const std::shared_ptr<const vek::Slice> again = images.get(2);
+    images.setFocus(1);
+    images.get(1);
+    EXPECT_TRUE(images.isMissing(5));
+    const std::shared_ptr<const vek::Slice> again = images.get(5);
     EXPECT_EQ(3, sampler.computedSlices());
     EXPECT_NE(first, again);
     EXPECT_TRUE(sameValues(*first, *again));
-    EXPECT_TRUE(sameValues(*again, images.getEngineSet().GetSlice(2)));
+    EXPECT_TRUE(sameValues(*again, reference->GetSlice(5)));
 }
 
 TEST(SliceImages, SetsNoViewAskedForGiveWayToTheOneAViewShows)

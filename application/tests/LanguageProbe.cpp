@@ -23,7 +23,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -36,6 +35,7 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,24 +187,22 @@ QWidget* mainWindow()
 }
 
 // Triggers the action, which shows a modal dialog and returns when it is closed: a timer in the dialog's event
-// loop hands the dialog to the function once it has shown for a moment, then closes it with its escape (or reject)
-// answer. False when no dialog came.
-bool withModalDialog(QAction* action, const std::function<void(QWidget*)>& look)
+// loop hands the dialog to the function once it is on the screen, then closes it with its escape (or reject)
+// answer. False when no dialog came, or it did not reach the screen before the deadline.
+bool withModalDialog(QAction* action, const QDeadlineTimer& deadline, const std::function<void(QWidget*)>& look)
 {
     bool seen = false;
-    QElapsedTimer shown;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (seen || !dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible())
             return;
-        if (!shown.isValid())
-            shown.start();
-        if (shown.elapsed() < 500)
+        seen = dialog->windowHandle() && dialog->windowHandle()->isExposed();
+        if (!seen && !deadline.hasExpired())
             return;
-        seen = true;
         watcher.stop();
-        look(dialog);
+        if (seen)
+            look(dialog);
         if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->escapeButton())
             box->escapeButton()->click();
         else if (auto* modal = qobject_cast<QDialog*>(dialog))
@@ -295,14 +293,17 @@ int probe(const QString& catalogue, const QString& planning, const QString& outp
     QWidget* window = mainWindow();
     // The side panel and the views fill in from the event loop: until the texts stay as they are for a while.
     QJsonArray texts = textsOf(window);
-    for (int steady = 0; steady < 6 && !deadline.hasExpired();) {
+    int steady = 0;
+    while (steady < 6) {
+        if (deadline.hasExpired()) {
+            say(QStringLiteral("the main window's texts did not settle"));
+            return 3;
+        }
         pause(500);
         const QJsonArray now = textsOf(window);
         steady = now == texts ? steady + 1 : 0;
         texts = now;
     }
-    pause(2000);
-    texts = textsOf(window);
     written = writeFile(output + QStringLiteral("/MainWindow.json"), QJsonDocument(texts).toJson()) && written;
     written = savePicture(window, output + QStringLiteral("/MainWindow.png")) && written;
 
@@ -316,12 +317,12 @@ int probe(const QString& catalogue, const QString& planning, const QString& outp
             };
         };
         auto* about = window->findChild<QAction*>(QStringLiteral("help_about_action"));
-        if (!about || !withModalDialog(about, lookAt(QStringLiteral("AboutDialog")))) {
+        if (!about || !withModalDialog(about, deadline, lookAt(QStringLiteral("AboutDialog")))) {
             say(QStringLiteral("the about box did not show"));
             written = false;
         }
         QAction* language = otherLanguageEntry(window);
-        if (!language || !withModalDialog(language, lookAt(QStringLiteral("RestartQuestion")))) {
+        if (!language || !withModalDialog(language, deadline, lookAt(QStringLiteral("RestartQuestion")))) {
             say(QStringLiteral("the restart question did not show"));
             written = false;
         }

@@ -1,5 +1,7 @@
-// Runs of the built program with folders of its own: exit codes, the log lines of start-up and the clean-up of
-// old log files.
+// Runs of the built program with folders of its own: exit codes, the log lines of start-up, a refused start in the
+// user's language and the clean-up of old log files.
+#include "testsupport/Catalogue.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QColor>
@@ -8,10 +10,15 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <signal.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +26,28 @@
 namespace {
 
 const int run_limit_ms = 60000;
+
+// Whether the process stopped itself (its state "T") within the run's limit.
+bool waitUntilStopped(qint64 pid)
+{
+    for (int waited = 0; waited < run_limit_ms; waited += 10) {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = status.readAll();
+        // The state follows the command's name in parentheses, which may itself hold any character.
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+bool commandLineHolds(qint64 pid, const QByteArray& text)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
 
 QString logFolderOf(const TestSupport::SmokeRun& run)
 {
@@ -74,6 +103,7 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         QStringList absentLines;
         // Texts the program writes on its standard output or error.
         QStringList output = {};
+        bool needsRoot = false;
     };
     const QStringList unknownFlavour = {"Cannot load the flavour: \"Unknown\" is not known. Known flavours: ",
                                         "ArchiveBrowser",
@@ -104,27 +134,24 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
              const QByteArray squatted =
                  QFile::encodeName(run.getTemporaryFolder() + QStringLiteral("/vek-instances-%1").arg(getuid()));
              ASSERT_EQ(mkdir(squatted.constData(), 0700), 0);
-             ASSERT_EQ(chown(squatted.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(squatted.toStdString()));
          },
          1,
          start_lines + QStringList{"main: starting main loop.", "main: exiting with code 1 (0x1)."},
          {"main: exiting with code -2"},
-         unknownFlavour},
-        {"a data folder where logging cannot start",
-         {"-f", "Unknown"},
-         [](TestSupport::SmokeRun& run) {
-             QFile blocker(run.getDataFolder() + QStringLiteral("/Vantorel"));
-             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-         },
-         255,
-         {},
-         {}},
+         unknownFlavour,
+         true},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         if (c.prepare)
             c.prepare(run);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), c.arguments));
         const TestSupport::SmokeRunExit exit = run.waitForExit();
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
@@ -142,55 +169,105 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
             EXPECT_EQ(logFilesOf(run), QStringList()) << log.toStdString();
         }
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// The title and the text of the refusal of a start without a folder for the instance channel as the catalogue
+// (a ".qm" name) translates them, with the program's name filled in; in English, the sources (of any catalogue).
+struct NoChannelRefusal
+{
+    QString title;
+    QString text;
+};
+
+NoChannelRefusal noChannelRefusalIn(const QString& catalogue)
+{
+    const QString name = QStringLiteral("VANTOREL Editor");
+    const QString source = catalogue.isEmpty() ? QStringLiteral("de-de.qm") : catalogue;
+    NoChannelRefusal refusal;
+    for (const TestSupport::CatalogueEntry& entry : TestSupport::readCatalogue(
+             QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + QString(source).replace(".qm", ".ts"))) {
+        if (entry.context != QStringLiteral("EditorApp"))
+            continue;
+        const QString shown = catalogue.isEmpty() ? entry.source : entry.translation;
+        if (entry.source == QStringLiteral("%1 cannot start"))
+            refusal.title = shown.arg(name);
+        else if (entry.source.startsWith(QStringLiteral("%1 cannot start: it found no folder of your own")))
+            refusal.text = shown.arg(name);
+    }
+    return refusal;
 }
 
 // Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a
-// message on the screen, before it ends.
+// message on the screen, before it ends, in the language the user chose: the catalogue's translation.
 TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
 {
-    TestSupport::SmokeRun run(run_limit_ms);
-    const QString open = run.getWorkFolder() + QStringLiteral("/open");
-    QDir().mkpath(open);
-    QFile::setPermissions(open, QFile::Permissions(0x7777));
-    run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
-    // A file as the temporary folder, and in the path of the cache folder.
-    QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
-    run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
-
-    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
-    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
-    ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
-    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
-    const QImage picture =
-        run.photograph(message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel.png"));
-    ASSERT_FALSE(picture.isNull());
-    // The text, and the red sign of an error beside it.
-    int dark = 0;
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            dark += qGray(colour.rgb()) < 100 ? 1 : 0;
-            red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+    struct Case
+    {
+        const char* name;
+        QString catalogue; // empty: the built-in English
+    };
+    const Case cases[] = {{"English", QString()}, {"German", "de-de.qm"}, {"Japanese", "ja-jp.qm"}};
+    const NoChannelRefusal english = noChannelRefusalIn(QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoChannelRefusal refusal = noChannelRefusalIn(c.catalogue);
+        ASSERT_FALSE(refusal.title.isEmpty() || refusal.text.isEmpty()) << "the catalogue translates the refusal";
+        if (!c.catalogue.isEmpty()) {
+            EXPECT_NE(refusal.title, english.title);
+            EXPECT_NE(refusal.text, english.text);
         }
-    }
-    EXPECT_GT(dark, 500);
-    EXPECT_GT(red, 100);
 
-    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-    const TestSupport::SmokeRunExit exit = run.waitForExit();
-    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
-    EXPECT_EQ(exit.exitCode, 254);
-    EXPECT_TRUE(run.getOutput().contains(
-        QStringLiteral("VANTOREL Editor cannot start: it found no folder of your own for the channel")))
-        << run.getOutput().toStdString();
-    const QString log = logOf(run);
-    for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
-        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
+        TestSupport::SmokeRun run(run_limit_ms);
+        // A user's locale as a desktop sets it: under the C locale the window's X name, where the title is looked
+        // for, cannot carry Japanese.
+        run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (!c.catalogue.isEmpty())
+            QSettings(settingsFileOf(run), QSettings::IniFormat)
+                .setValue(QStringLiteral("Core/Translation"), c.catalogue);
+        const QString open = run.getWorkFolder() + QStringLiteral("/open");
+        QDir().mkpath(open);
+        QFile::setPermissions(open, QFile::Permissions(0x7777));
+        run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+        // A file as the temporary folder, and in the path of the cache folder.
+        QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
+        run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
+        const QString message = run.waitForWindow(QLatin1Char('^') + refusal.title + QLatin1Char('$'));
+        ASSERT_FALSE(message.isEmpty()) << refusal.title.toStdString() << "\n" << run.getOutput().toStdString();
+        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
+        const QImage picture = run.photograph(
+            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel-%1.png").arg(c.name));
+        ASSERT_FALSE(picture.isNull());
+        // The text, and the red sign of an error beside it.
+        int dark = 0;
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                dark += qGray(colour.rgb()) < 100 ? 1 : 0;
+                red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 500);
+        EXPECT_GT(red, 100);
+
+        ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 254);
+        EXPECT_TRUE(run.getOutput().contains(refusal.text)) << refusal.text.toStdString() << "\n"
+                                                            << run.getOutput().toStdString();
+        const QString log = logOf(run);
+        for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
+    }
 }
 
 TEST(ProgramRun, ConfiguratorSwitchesUsageLoggingOnAndEnds)
@@ -237,6 +314,218 @@ TEST(ProgramRun, OldLogFilesGoAfterTheConfiguredLife)
         EXPECT_TRUE(remaining.first().endsWith(QStringLiteral(".log"))) << "the run's own log";
         const QString days = QString::number(c.configuredLife > 0 ? c.configuredLife : 2);
         EXPECT_TRUE(logOf(run).contains("main: deleting log files older then " + days + " day(s)."));
+    }
+}
+
+// A folder of another user's, with a file in it, that a planted link leads to; what it holds must stay as it is.
+class OthersFolder
+{
+public:
+    explicit OthersFolder(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        QFile file(path + QStringLiteral("/VANTOREL Editor.ini"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[Accounts]\nLastUser=planted\n");
+        file.close();
+        QFile::setPermissions(file.fileName(), QFile::Permissions(0x6666));
+        QFile::setPermissions(path, QFile::Permissions(0x7777));
+        m_before = state();
+    }
+
+    const QString& path() const { return m_path; }
+    bool unchanged() const { return state() == m_before; }
+    QString describe() const { return state().join('\n'); }
+
+private:
+    // Every entry with its mode and the digest of its bytes.
+    QStringList state() const
+    {
+        QStringList entries{QString::number(QFileInfo(m_path).permissions(), 16)};
+        for (const QFileInfo& entry :
+             QDir(m_path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            entries.append(entry.fileName() + ' ' + QString::number(entry.permissions(), 16) + ' ' +
+                           QString::fromLatin1(TestSupport::SmokeRun::digestOf(entry.filePath()).toHex()));
+        return entries;
+    }
+
+    QString m_path;
+    QStringList m_before;
+};
+
+// Another local user who may write to the user's data, configuration or cache folder (or to the program's own
+// folders, left open by an old run under umask 000) can plant a link or a folder of theirs where the program keeps
+// its files. The program writes nothing through it: it names the folder and ends, and the link's target keeps its
+// bytes and modes.
+TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles)
+{
+    struct Case
+    {
+        const char* name;
+        // Where the link stands, below the run's folders.
+        std::function<QString(const TestSupport::SmokeRun&)> link;
+        // The program's log is written in spite of the link (the data folder is not the one refused).
+        bool logged;
+    };
+    const Case cases[] = {
+        {"the data folder's organisation folder",
+         [](const TestSupport::SmokeRun& run) { return run.getDataFolder() + QStringLiteral("/Vantorel"); }, false},
+        {"the configuration folder's organisation folder",
+         [](const TestSupport::SmokeRun& run) { return run.getConfigFolder() + QStringLiteral("/Vantorel"); }, true},
+        {"the cache folder's application folder",
+         [](const TestSupport::SmokeRun& run) {
+             return run.getCacheFolder() + QStringLiteral("/Vantorel/VANTOREL Editor");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
+        const QString link = c.link(run);
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(others.path(), link));
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+        const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+        ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
+        ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 255);
+        EXPECT_TRUE(run.getOutput().contains(
+            QStringLiteral("VANTOREL Editor cannot start: it cannot keep its files in a folder of its own. The "
+                           "folder %1 is a symbolic link.")
+                .arg(link)))
+            << run.getOutput().toStdString();
+        EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), others.path());
+        if (c.logged) {
+            EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: cannot keep the program's data in ")))
+                << logOf(run).toStdString();
+            EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code -1 (0xffffffff).")));
+        }
+    }
+
+    // A file in the organisation folder's place: no folder at all.
+    TestSupport::SmokeRun run(run_limit_ms);
+    QFile blocker(run.getDataFolder() + QStringLiteral("/Vantorel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
+    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    EXPECT_EQ(exit.exitCode, 255);
+    EXPECT_TRUE(run.getOutput().contains(QStringLiteral("%1 is not a folder.").arg(blocker.fileName())))
+        << run.getOutput().toStdString();
+    EXPECT_EQ(logFilesOf(run), QStringList());
+}
+
+// The log file's name (time and process id) can be foreseen: a link planted at it does not take the run's log, which
+// goes to a file of its own beside it. And the organisation's folders that an old run left open to everybody are
+// narrowed, not only the folders below them.
+TEST(ProgramRun, ALinkAtTheComingLogNameIsPassedByAndOpenOrganisationFoldersAreNarrowed)
+{
+    TestSupport::SmokeRun run(run_limit_ms);
+    const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
+    const QString target = others.path() + QStringLiteral("/VANTOREL Editor.ini");
+    for (const QString& folder : {run.getDataFolder(), run.getCacheFolder(), run.getConfigFolder()}) {
+        QDir().mkpath(folder + QStringLiteral("/Vantorel"));
+        QFile::setPermissions(folder + QStringLiteral("/Vantorel"), QFile::Permissions(0x7777));
+    }
+    QDir().mkpath(logFolderOf(run));
+
+    // A shell that stops itself before it becomes the program: the process id is known before main runs.
+    const QString program = QFileInfo(QStringLiteral(EDITORAPP_PROGRAM)).absoluteFilePath();
+    ASSERT_TRUE(run.start(QStringLiteral("/bin/sh"),
+                          {"-c", "kill -STOP $$; exec \"$0\" \"$@\"", program, "-f", "Configurator"}));
+    const qint64 pid = run.processId();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilStopped(pid)) << run.getOutput().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 20; ++second)
+        ASSERT_TRUE(QFile::link(target, QDir(logFolderOf(run))
+                                            .filePath(now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                                                      '-' + QString::number(pid) + QStringLiteral(".log"))));
+    ASSERT_EQ(0, ::kill(static_cast<pid_t>(pid), SIGCONT));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+
+    EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+    const QStringList own = QDir(logFolderOf(run)).entryList({QStringLiteral("*-2.log")}, QDir::Files);
+    ASSERT_EQ(own.size(), 1) << logFilesOf(run).join(' ').toStdString();
+    QFile log(QDir(logFolderOf(run)).filePath(own.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("main: exiting with code 0 (0x0)."));
+    for (const QString& folder : {run.getDataFolder(), run.getCacheFolder(), run.getConfigFolder()})
+        EXPECT_EQ(QFileInfo(folder + QStringLiteral("/Vantorel")).permissions() & 0x0077, 0) << folder.toStdString();
+}
+
+// The password given on the command line is readable by every local user only until main's first step: a poller
+// that reads the program's command line from its start never sees it once the log exists, in a start that runs and
+// in one that shows why it cannot start (the box stays open as long as the user leaves it).
+TEST(ProgramRun, ThePasswordIsGoneFromTheCommandLineBeforeTheLogStarts)
+{
+    const QByteArray password = "pass-word-of-ann-42";
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestSupport::SmokeRun&)> prepare;
+        QString window;
+    };
+    const Case cases[] = {
+        {"a start that runs", {}, QStringLiteral("^VANTOREL Editor$")},
+        {"a start without an instance channel",
+         [](TestSupport::SmokeRun& run) {
+             const QString open = run.getWorkFolder() + QStringLiteral("/open");
+             QDir().mkpath(open);
+             QFile::setPermissions(open, QFile::Permissions(0x7777));
+             run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
+             QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
+             blocker.open(QIODevice::WriteOnly);
+             run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
+             run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
+         },
+         QStringLiteral("^VANTOREL Editor cannot start$")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        if (c.prepare)
+            c.prepare(run);
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-u", "ann", "-p", password}));
+        const qint64 pid = run.processId();
+        const QString logs = logFolderOf(run);
+        std::atomic<bool> stop{false};
+        std::atomic<int> samples{0};
+        std::atomic<int> seenWithLog{0};
+        std::thread poller([&] {
+            const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(pid);
+            while (!stop) {
+                // The log is looked for first: a password read after it was found is a password seen after it.
+                const bool logExists = !QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty();
+                QFile file(cmdline);
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                ++samples;
+                if (logExists && file.readAll().contains(password))
+                    ++seenWithLog;
+            }
+        });
+        const QString window = run.waitForWindow(c.window);
+        // The window stays open for a few hundred more reads of the poller.
+        const int shown = samples.load();
+        for (int waited = 0; waited < 10000 && samples.load() < shown + 300; waited += 10)
+            QThread::msleep(10);
+        stop = true;
+        poller.join();
+        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
+        EXPECT_GT(samples.load(), 0);
+        EXPECT_EQ(seenWithLog.load(), 0);
+        EXPECT_FALSE(commandLineHolds(pid, password));
     }
 }
 

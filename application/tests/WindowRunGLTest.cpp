@@ -567,6 +567,20 @@ QList<qint64> programProcesses(const QString& runtimeFolder, qint64 except)
     return found;
 }
 
+// The process's open descriptors beyond the standard streams, as what each names ("pipe:[123]", a file's path).
+QStringList descriptorsOf(const QString& pid)
+{
+    QStringList targets;
+    const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(folder.filePath(entry)).constData(), target, sizeof target);
+        if (entry.toInt() > 2 && size > 0)
+            targets.append(QFile::decodeName(QByteArray(target, static_cast<int>(size))));
+    }
+    return targets;
+}
+
 // Ends a process this test started indirectly (a restarted program), if it still runs when the test leaves.
 class KillAtEnd
 {
@@ -607,7 +621,7 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
     // The password's bytes are zeros now; a restarted program has an empty token in its place.
     const QByteArray signIn = QByteArray("-f\0Editor\0-u\0", 13) + Username + QByteArray("\0-p\0", 4);
     const QByteArray first = commandLineOf(run.processId());
-    EXPECT_EQ(argumentsOf(first), signIn + QByteArray(static_cast<int>(qstrlen(Password)) + 1, '\0'));
+    EXPECT_EQ(argumentsOf(first), QByteArray(signIn.size() + static_cast<int>(qstrlen(Password)) + 1, '\0'));
     EXPECT_FALSE(first.contains(Password));
 
     const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
@@ -619,16 +633,24 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
         startPageWidgetArea(startPage.size(), ShellUi::MainWindow::Common,
                             [](ShellUi::MainWindow& form) -> const QWidget* { return form.getAccountWidget(); });
     // The account button's menu: its first entry is the language menu, whose second entry is another language; its
-    // restart question is answered with the default button.
+    // restart question is answered with the default button. Keys go to a menu once it shows.
+    QStringList shown = run.visibleWindows() << window;
     ASSERT_TRUE(run.click(window, account.center()));
-    QThread::msleep(1000);
-    for (const char* key : {"Down", "Right", "Down", "Return"}) {
-        ASSERT_TRUE(run.pressKeys(QString(), QString::fromLatin1(key)));
-        QThread::msleep(300);
-    }
-    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: TM-1"), 10000)) << logTail(run);
-    QThread::msleep(500);
+    const QString menu = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(menu.isEmpty()) << "the account menu shows" << logTail(run);
+    shown << run.visibleWindows() << menu;
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Down")));
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Right")));
+    const QString languages = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(languages.isEmpty()) << "the language menu shows" << logTail(run);
+    shown << run.visibleWindows() << languages;
+    ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Down")));
     ASSERT_TRUE(run.pressKeys(QString(), QStringLiteral("Return")));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: TM-1"), 10000)) << logTail(run);
+    const QString question = run.waitForNewWindow(shown, 30000);
+    ASSERT_FALSE(question.isEmpty()) << "the restart question shows" << logTail(run);
+    const QStringList before = descriptorsOf(QString::number(run.processId()));
+    ASSERT_TRUE(run.pressKeys(question, QStringLiteral("Return")));
     ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainController: restarting the application."), 10000))
         << logTail(run);
     const TestSupport::SmokeRunExit exit = run.waitForExit();
@@ -650,8 +672,18 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
     ASSERT_TRUE(waitForTokens(service, 2, 60000))
         << "the restarted program signed in with the password" << logTail(run);
     const QByteArray second = commandLineOf(restarted.pid);
-    EXPECT_EQ(argumentsOf(second), signIn + QByteArray(1, '\0')) << "never on the command line";
+    EXPECT_EQ(argumentsOf(second), QByteArray(signIn.size() + 1, '\0')) << "never on the command line";
     EXPECT_FALSE(second.contains(Password));
+    // Nothing of the old process but what it was handed itself (the standard streams, and what the environment that
+    // runs the tests leaves open to the processes it starts): neither its log nor the hand-over pipe.
+    const QStringList handed = descriptorsOf(QStringLiteral("self"));
+    QStringList inherited;
+    for (const QString& target : descriptorsOf(QString::number(restarted.pid))) {
+        if (before.contains(target) && !handed.contains(target) && !target.startsWith(QStringLiteral("anon_inode:")))
+            inherited.append(target);
+    }
+    EXPECT_EQ(inherited, QStringList()) << "before: " << before.join(' ').toStdString() << "\nafter: "
+                                        << descriptorsOf(QString::number(restarted.pid)).join(' ').toStdString();
     EXPECT_FALSE(runLogOf(run).contains(QStringLiteral("ProcessArguments:"))) << "the hand-over was taken";
     EXPECT_FALSE(runLogOf(run).contains(password));
 

@@ -80,7 +80,8 @@ void FanTipNormals(benchmark::State& io_state)
 } // namespace
 
 // Doubling the valence should double the time, not quadruple it. Arguments: the valence, and 1 for a steep fan.
+// At 2896 triangles the steep fan's tip is still compared one by one: the most that exact sums cost at a point.
 BENCHMARK(FanTipNormals)
-    ->ArgsProduct({{10000, 20000, 40000, 80000}, {0, 1}})
+    ->ArgsProduct({{2896, 10000, 20000, 40000, 80000}, {0, 1}})
     ->ArgNames({"triangles", "steep"})
     ->Unit(benchmark::kMillisecond);

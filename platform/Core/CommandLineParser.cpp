@@ -1,7 +1,6 @@
 #include "Core/CommandLineParser.h"
 
 #include "Core/Initializer.h"
-#include "Core/ProcessArguments.h"
 
 #include <algorithm>
 #include <mutex>
@@ -135,14 +134,11 @@ bool CommandLineParser::declareSecret(const std::shared_ptr<const CommandLineOpt
 {
     if (!descriptor)
         return true;
-    {
-        std::lock_guard<std::mutex> lock(secrets().mutex);
-        for (const QString& name : descriptor->getNames())
-            if (!secrets().names.contains(name))
-                secrets().names.append(name);
-        secrets().options.push_back(descriptor);
-    }
-    ProcessArguments::clearSecretValues();
+    std::lock_guard<std::mutex> lock(secrets().mutex);
+    for (const QString& name : descriptor->getNames())
+        if (!secrets().names.contains(name))
+            secrets().names.append(name);
+    secrets().options.push_back(descriptor);
     return true;
 }
 
@@ -165,8 +161,13 @@ QStringList CommandLineParser::maskSecrets(const QStringList& arguments, const Q
             continue;
         }
         const int equals = token.indexOf(QLatin1Char('='));
-        if (equals > 0 && names.contains(token.left(equals)) && (index == 0 || !names.contains(arguments[index - 1])))
+        if (equals <= 0 || !names.contains(token.left(equals)))
+            continue;
+        if (index == 0 || !names.contains(arguments[index - 1]))
             masked[index] = token.left(equals + 1) + mask;
+        // "--password= secret": the value was meant to follow the "=".
+        if (equals == token.size() - 1 && index + 1 < masked.size())
+            masked[index + 1] = mask;
     }
     return masked;
 }

@@ -47,15 +47,15 @@ public:
     declareOption(Initializer& initializer, const QStringList& names, const std::pair<QString, QString>& value,
                   const QStringList& description, bool takesValue);
 
-    // Marks the option's value as secret for the rest of the process, whether or not the option is registered, and
-    // clears such values in the process's own argument memory (ProcessArguments). Returns true, so that a library
-    // can declare it beside the option at static initialisation.
+    // Marks the option's value as secret for the rest of the process, whether or not the option is registered.
+    // Returns true, so that a library can declare it beside the option at static initialisation.
     static bool declareSecret(const std::shared_ptr<const CommandLineOptionDescriptor>& descriptor);
     // The dashed names of the secret options.
     static QStringList getSecretNames();
     // The arguments with every token that follows a secret option's name replaced by the mask, wherever that name
     // stands, and the part after "=" of a "--name=value" token, which the parser does not read but a list that is
-    // printed or forwarded may hold. Everything else is kept as it is. This hides more than the parser's values of
+    // printed or forwarded may hold, and the token after an empty "--name=" too. Everything else is kept as it is.
+    // This is the one rule of which tokens are secret. This hides more than the parser's values of
     // secret options: which token the parser reads as the value depends on the options registered when it reads
     // ("-u -p -p x" is user "-p" and password "x" with the user-name option registered, password "-p" without),
     // and a token typed after a secret option's name was meant as a secret either way.

@@ -82,19 +82,32 @@ void writeDump(int signalNumber)
 {
     if (dump_directory[0] == '\0')
         return;
-    char path[sizeof(dump_directory) + 64] = {};
-    char* end = path + sizeof(path) - 1;
-    char* out = appendText(path, end, dump_directory);
+    char path[sizeof(dump_directory)] = {};
+    char* out = appendText(path, path + sizeof(path) - 1, dump_directory);
     *out = '\0';
     makeDirectories(path);
-    out = appendText(out, end, "/crash-");
-    out = appendNumber(out, end, static_cast<unsigned long long>(time(nullptr)));
-    out = appendText(out, end, "-");
-    out = appendNumber(out, end, static_cast<unsigned long long>(getpid()));
-    out = appendText(out, end, ".dmp");
+    // Only into a folder of the user's, and only a new file: a link or a file planted in the dump's place is not
+    // written through.
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat status
+    {
+    };
+    if (fstat(folder, &status) != 0 || status.st_uid != geteuid()) {
+        close(folder);
+        return;
+    }
+    char name[64] = {};
+    char* nameEnd = name + sizeof(name) - 1;
+    out = appendText(name, nameEnd, "crash-");
+    out = appendNumber(out, nameEnd, static_cast<unsigned long long>(time(nullptr)));
+    out = appendText(out, nameEnd, "-");
+    out = appendNumber(out, nameEnd, static_cast<unsigned long long>(getpid()));
+    out = appendText(out, nameEnd, ".dmp");
     *out = '\0';
-
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    close(folder);
     if (fd < 0)
         return;
     char line[64];

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace Core {
@@ -45,6 +48,21 @@ QString withName(const QString& i_directory, const QString& i_name)
     return i_name.isEmpty() ? i_directory : QDir::cleanPath(i_directory + '/' + i_name);
 }
 
+// Where the program's own folders begin above a directory: the organisation's folder that the standard locations
+// put above the application's ("<data>/Vantorel" above "<data>/Vantorel/VANTOREL Editor"), which another user
+// who can write to <data> could otherwise plant; a directory that a test chose is the program's from itself down.
+QString ownRootOf(const QString& i_directory, bool i_chosen)
+{
+    const QString directory = QDir::cleanPath(i_directory);
+    if (i_chosen)
+        return directory;
+    const QFileInfo info(directory);
+    const QString organisation = QCoreApplication::organizationName();
+    if (!organisation.isEmpty() && QFileInfo(info.path()).fileName() == organisation)
+        return info.path();
+    return directory;
+}
+
 } // namespace
 
 QString PathProvider::getDataDirectoryPath(const QString& i_name)
@@ -75,24 +93,58 @@ QString PathProvider::getApplicationDirectoryPath()
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }
 
-bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narrowing)
+bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narrowing, Refusal* o_refusal)
 {
-    if (i_path.isEmpty())
-        return false;
-    const QString path = QDir::cleanPath(QDir(i_path).absolutePath());
+    const QString path = i_path.isEmpty() ? QString() : QDir::cleanPath(QDir(i_path).absolutePath());
     QString root;
-    for (const QString& candidate : {getDataDirectoryPath(), getCacheDirectoryPath()}) {
-        const QString directory = QDir::cleanPath(candidate);
-        const bool holds = path == directory || path.startsWith(directory + '/');
-        if (!directory.isEmpty() && holds && directory.size() > root.size())
-            root = directory;
+    QString holder;
+    const struct
+    {
+        QString directory;
+        bool chosen;
+    } candidates[] = {{getDataDirectoryPath(), !chosen(&Overrides::data).isEmpty()},
+                      {getCacheDirectoryPath(), !chosen(&Overrides::cache).isEmpty()}};
+    for (const auto& candidate : candidates) {
+        const QString directory = QDir::cleanPath(candidate.directory);
+        const bool holds = !path.isEmpty() && (path == directory || path.startsWith(directory + '/'));
+        if (!directory.isEmpty() && holds && directory.size() > holder.size()) {
+            holder = directory;
+            root = ownRootOf(directory, candidate.chosen);
+        }
     }
     const std::string encodedPath = QFile::encodeName(path).toStdString();
-    if (!vek::PrivateFiles::MakeFolder(encodedPath, QFile::encodeName(root).toStdString()))
+    std::string refused;
+    if (!vek::PrivateFiles::MakeFolder(encodedPath, QFile::encodeName(root).toStdString(), &refused)) {
+        const int error = errno;
+        if (o_refusal)
+            *o_refusal = Refusal{QFile::decodeName(QByteArray::fromStdString(refused)), error};
         return false;
+    }
     if (i_narrowing == Narrowing::ContentsToo)
         vek::PrivateFiles::NarrowTree(encodedPath);
     return true;
+}
+
+QString PathProvider::Refusal::describe() const
+{
+    return QFile::decodeName(
+        QByteArray::fromStdString(vek::PrivateFiles::Describe(QFile::encodeName(folder).toStdString(), error)));
+}
+
+QString PathProvider::Refusal::describeForUser() const
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    switch (error) {
+    case ELOOP:
+        return QCoreApplication::translate("Core::PathProvider", "The folder %1 is a symbolic link.").arg(shown);
+    case EPERM:
+        return QCoreApplication::translate("Core::PathProvider", "The folder %1 belongs to another user.").arg(shown);
+    case ENOTDIR:
+        return QCoreApplication::translate("Core::PathProvider", "%1 is not a folder.").arg(shown);
+    default:
+        return QCoreApplication::translate("Core::PathProvider", "The folder %1 cannot be used: %2.")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 void PathProvider::setDataDirectoryPath(const QString& i_path)

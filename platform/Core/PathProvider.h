@@ -27,11 +27,26 @@ public:
         FoldersOnly,
         ContentsToo
     };
-    // Creates the folder, with every missing folder above it, for the user alone (0700 whatever the umask), and
-    // narrows to their owner the existing folders from the data or cache directory that holds it down to it (the
-    // folder alone when neither holds it); with ContentsToo also everything that the folder already holds. False
-    // when the path is no folder in the end.
-    static bool makePrivateDirectory(const QString& i_path, Narrowing i_narrowing = Narrowing::FoldersOnly);
+    // Why one of the program's folders cannot be used: the folder, and the error code (ELOOP: a symbolic link,
+    // EPERM: another user's folder, ENOTDIR: no folder, or the system's error).
+    struct CORE_EXPORT Refusal
+    {
+        QString folder;
+        int error = 0;
+
+        // In English, for the log.
+        QString describe() const;
+        // In the user's language.
+        QString describeForUser() const;
+    };
+    // Creates the folder, with every missing folder above it, for the user alone (0700 whatever the umask). The
+    // folders from the organisation's folder above the data or cache directory that holds the path (from that
+    // directory itself when a test chose it) down to the path are the program's own: each must be a folder of the
+    // user's and no link, or the path is refused, and each is narrowed to its owner. A path that neither directory
+    // holds is the program's own alone. With ContentsToo also everything that the folder already holds is narrowed.
+    // False, with o_refusal saying which folder and why when given, when the path is no folder the program may use.
+    static bool makePrivateDirectory(const QString& i_path, Narrowing i_narrowing = Narrowing::FoldersOnly,
+                                     Refusal* o_refusal = nullptr);
 
     static void setDataDirectoryPath(const QString& i_path);
     static void setCacheDirectoryPath(const QString& i_path);

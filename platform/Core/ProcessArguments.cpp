@@ -2,11 +2,11 @@
 
 #include "Core/CommandLineParser.h"
 #include "Core/FileNameCodec.h"
+#include "Core/internal/DetachedProcess.h"
 
 #include "Logger/Log.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <cerrno>
@@ -31,23 +31,18 @@ const int max_hand_over_size = 32 * 1024;
 struct State
 {
     std::mutex mutex;
-    std::vector<char*> memory; // the argument strings as the process got them, program path first
-    // Their bytes before any was cleared: a name cleared as the value of another secret option still counts.
-    std::vector<QByteArray> tokens;
+    // The copy that Qt gets: the strings, and the array of pointers to them with its final null.
+    std::vector<QByteArray> copies;
+    std::vector<char*> copy;
     bool captured = false;
     QStringList arguments;
 };
 
 State& state()
 {
-    // Never destroyed: a library may declare a secret during static destruction.
+    // Never destroyed: Qt keeps the copy's pointers until its application object goes.
     static State* const instance = new State;
     return *instance;
-}
-
-void clearBytes(char* text)
-{
-    std::memset(text, 0, std::strlen(text));
 }
 
 // Reads the list a restarting process wrote: the descriptor must be a pipe, its writer gone; at most the size limit.
@@ -114,38 +109,22 @@ bool takeHandOver(const QByteArray& payload, QStringList& arguments)
     return true;
 }
 
-// The same tokens as CommandLineParser::maskSecrets hides.
-void clearSecretValuesLocked(const State& kept)
-{
-    QList<QByteArray> names;
-    for (const QString& name : CommandLineParser::getSecretNames())
-        names.append(name.toUtf8());
-    if (names.isEmpty())
-        return;
-    for (std::size_t index = 1; index < kept.tokens.size(); ++index) {
-        const QByteArray& token = kept.tokens[index];
-        if (names.contains(token)) {
-            if (index + 1 < kept.memory.size())
-                clearBytes(kept.memory[index + 1]);
-            continue;
-        }
-        const int equals = token.indexOf('=');
-        if (equals > 0 && names.contains(token.left(equals))) {
-            if (char* value = std::strchr(kept.memory[index], '='))
-                clearBytes(value + 1);
-        }
-    }
-}
-
 } // namespace
 
-void ProcessArguments::keepArgumentMemory(int argc, char** argv)
+char** ProcessArguments::takeOver(int argc, char** argv)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().memory.assign(argv, argv + (argc > 0 ? argc : 0));
-    state().tokens.clear();
-    for (char* token : state().memory)
-        state().tokens.emplace_back(token);
+    State& kept = state();
+    kept.copies.clear();
+    for (int index = 0; index < argc; ++index)
+        kept.copies.emplace_back(argv[index]);
+    kept.copy.clear();
+    for (QByteArray& token : kept.copies)
+        kept.copy.push_back(token.data());
+    kept.copy.push_back(nullptr);
+    for (int index = 1; index < argc; ++index)
+        std::memset(argv[index], 0, std::strlen(argv[index]));
+    return kept.copy.data();
 }
 
 void ProcessArguments::capture()
@@ -166,7 +145,6 @@ void ProcessArguments::capture()
     std::lock_guard<std::mutex> lock(state().mutex);
     state().arguments = arguments;
     state().captured = true;
-    clearSecretValuesLocked(state());
 }
 
 QStringList ProcessArguments::get()
@@ -179,56 +157,39 @@ QStringList ProcessArguments::get()
     return QCoreApplication::arguments();
 }
 
-void ProcessArguments::clearSecretValues()
-{
-    std::lock_guard<std::mutex> lock(state().mutex);
-    // Before capture the bytes are still to be read; capture clears them.
-    if (state().captured)
-        clearSecretValuesLocked(state());
-}
-
-void ProcessArguments::clearAll()
-{
-    std::lock_guard<std::mutex> lock(state().mutex);
-    for (std::size_t index = 1; index < state().memory.size(); ++index)
-        clearBytes(state().memory[index]);
-}
-
 bool ProcessArguments::startDetached(const QString& program, const QStringList& arguments)
 {
     const QStringList commandLine = CommandLineParser::maskSecrets(arguments, QString());
-    if (commandLine == arguments)
-        return QProcess::startDetached(program, arguments);
-
-    QByteArray payload;
-    for (const QString& argument : arguments)
-        payload += FileNameCodec::encode(argument) + '\0';
-    int ends[2] = {-1, -1};
-    // Close-on-exec and non-blocking at first: only the read end is opened up, and only for this start.
-    if (payload.size() > max_hand_over_size || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        LOGGER_WARN(kProcessArgumentsClassName, "cannot hand the secret arguments over; the new process starts "
-                                                "without them.");
-        return QProcess::startDetached(program, commandLine);
+    int handOver = -1;
+    if (commandLine != arguments) {
+        QByteArray payload;
+        for (const QString& argument : arguments)
+            payload += FileNameCodec::encode(argument) + '\0';
+        int ends[2] = {-1, -1};
+        // Closed on exec: only the started process gets the read end, made inheritable after its fork.
+        if (payload.size() <= max_hand_over_size && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+            ssize_t written = -1;
+            do
+                written = write(ends[1], payload.constData(), static_cast<size_t>(payload.size()));
+            while (written < 0 && errno == EINTR);
+            close(ends[1]);
+            if (written == static_cast<ssize_t>(payload.size()))
+                handOver = ends[0];
+            else
+                close(ends[0]);
+        }
+        if (handOver < 0)
+            LOGGER_WARN(kProcessArgumentsClassName, "cannot hand the secret arguments over; the new process starts "
+                                                    "without them.");
     }
-    ssize_t written = -1;
-    do
-        written = write(ends[1], payload.constData(), static_cast<size_t>(payload.size()));
-    while (written < 0 && errno == EINTR);
-    close(ends[1]);
-    const bool handedOver = written == static_cast<ssize_t>(payload.size()) && fcntl(ends[0], F_SETFD, 0) == 0;
-    if (!handedOver)
-        LOGGER_WARN(kProcessArgumentsClassName, "cannot hand the secret arguments over; the new process starts "
-                                                "without them.");
 
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(commandLine);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (handedOver)
-        environment.insert(QString::fromLatin1(hand_over_variable), QString::number(ends[0]));
-    process.setProcessEnvironment(environment);
-    const bool started = process.startDetached();
-    close(ends[0]);
+    environment.remove(QString::fromLatin1(hand_over_variable));
+    if (handOver >= 0)
+        environment.insert(QString::fromLatin1(hand_over_variable), QString::number(handOver));
+    const bool started = Internal::spawnDetached(program, commandLine, environment, handOver);
+    if (handOver >= 0)
+        close(handOver);
     return started;
 }
 

@@ -7,41 +7,34 @@
 
 namespace Core {
 
-// The process's own argument list, read once at start, and the secret values in it.
+// The process's own argument list, read once at start.
 //
-// Every local user can read a process's argument memory (/proc/<pid>/cmdline, ps), and Qt reads that memory again
-// at each QCoreApplication::arguments(). So the list is captured once, every reader takes the captured one, and the
-// values of secret options (CommandLineParser::declareSecret) are overwritten in that memory as soon as they are
-// known: at capture for the options declared by then, at the declaration for the later ones (a library that a
-// flavour plug-in brings).
+// Every local user can read a process's argument memory (/proc/<pid>/cmdline, ps), and a password may stand in it.
+// So the first step of main hands the arguments to takeOver, which copies them and overwrites every argument but the
+// program path in that memory before any library is loaded, any flavour starts or any box is shown; Qt gets the
+// copy. capture() then takes the list once, and every reader takes the captured one.
 //
 // A program that this one starts again (a restart) gets the secret values through a pipe, never on its command
-// line: the command line holds an empty placeholder for each, and the whole list goes through a pipe that was
-// written and closed before the start, whose read end the new process inherits and finds named in its
-// environment. capture() reads it once, and only a list that matches the command line but for the placeholders
-// is taken; anything else is ignored with a warning.
+// line: the command line holds an empty placeholder for each (CommandLineParser::maskSecrets), and the whole list
+// goes through a pipe that was written and closed before the start, whose read end only the started process
+// inherits and finds named in its environment. capture() reads it once, and only a list that matches the command
+// line but for the placeholders is taken; anything else is ignored with a warning.
 //
-// Threads: keepArgumentMemory and capture on the main thread at start-up; the rest from any thread.
+// Threads: takeOver and capture on the main thread at start-up; the rest from any thread.
 class CORE_EXPORT ProcessArguments
 {
 public:
-    // Before the QApplication is made: Qt takes its own options out of the argument array, while their bytes, like
-    // every other argument's, stay where they are in the memory that others read.
-    static void keepArgumentMemory(int argc, char** argv);
+    // First of all in main: copies the arguments, overwrites all but the program path with zero bytes where the
+    // process got them, and returns the copy (argc entries and a null) for the QApplication, which may take its own
+    // options out of it. The copy lives as long as the process.
+    static char** takeOver(int argc, char** argv);
 
-    // Once, when the QApplication exists and logging runs: takes QCoreApplication::arguments(), puts in the values
-    // handed over by the process that started this one, and clears the known secret values in the argument memory.
+    // Once, when the QApplication exists and logging runs: takes QCoreApplication::arguments() and puts in the
+    // values handed over by the process that started this one.
     static void capture();
 
     // The captured list, program path first; before capture, QCoreApplication::arguments().
     static QStringList get();
-
-    // Overwrites with zero bytes, in the kept argument memory, every token that follows a token naming a secret
-    // option and the value part of a "--name=value" token of one.
-    static void clearSecretValues();
-    // Overwrites every argument but the program path in the kept memory: for a process that only hands its
-    // arguments on and ends, which never learns the secret option names a flavour's libraries declare.
-    static void clearAll();
 
     // Starts the program as a detached process with the arguments (without the program path), handing the secret
     // values over as described above; true when it started.

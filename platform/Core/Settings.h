@@ -15,7 +15,8 @@ namespace Core {
 // The application's settings store, read and written by group and key. Groups are named after the library
 // ("Ordering", "ShellUi"). The store is an INI file in the user's configuration folder, named after the
 // organisation and application names; tests point it at a file of their own with setFilePath. The file and its
-// folder are the user's alone.
+// folder are the user's alone: a folder that is a link or another user's is neither read nor written, and the
+// values set in this run are kept in memory instead.
 //
 // getInstance() returns a reference, like the other services of this library.
 // Threads: every operation may be called from any thread.
@@ -42,13 +43,18 @@ private:
     ~Settings();
 
     // Call with m_mutex held.
-    QSettings& store() const;
+    void open() const;
     void openStore(const QString& i_path) const;
     // Writes what is pending and keeps the file to the user.
     void writeOut() const;
+    static QString defaultFilePath();
 
     mutable std::mutex m_mutex;
+    mutable bool m_opened = false;
+    mutable QString m_path;
+    // Null while the file's folder is refused (a link, another user's): the values live in m_memory for this run.
     mutable std::unique_ptr<QSettings> m_store;
+    mutable QVariantMap m_memory;
 };
 
 } // namespace Core

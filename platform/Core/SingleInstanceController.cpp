@@ -133,9 +133,12 @@ QString sharedFolder()
     const QString fixed = temporaryFolder() + QStringLiteral("/vek-instances-") + QString::number(getuid());
     if (makeOwnFolder(fixed) && holdsSocketPath(fixed))
         return fixed;
+    // Made with the program's other folders, for the user alone from the organisation's folder down.
     const QString cache = PathProvider::getCacheDirectoryPath(QStringLiteral("Instances"));
-    QDir().mkpath(QFileInfo(cache).path());
-    if (makeOwnFolder(cache) && holdsSocketPath(cache))
+    PathProvider::Refusal refusal;
+    if (!PathProvider::makePrivateDirectory(cache, PathProvider::Narrowing::FoldersOnly, &refusal))
+        LOGGER_WARN("SingleInstanceController", "passed over the cache folder: " << refusal.describe() << '.');
+    else if (makeOwnFolder(cache) && holdsSocketPath(cache))
         return cache;
     return QString();
 }
@@ -174,10 +177,6 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
     socket.connectToServer(i_socketPath);
     if (!socket.waitForConnected(connect_timeout_ms))
         return Forwarding::NoMaster;
-    // This start ends here, whatever the answer; it never loads the libraries that name the secret options, so
-    // none of its arguments stays where every local user can read it.
-    ProcessArguments::clearAll();
-
     QByteArray payload;
     for (const QString& argument : i_arguments)
         payload += FileNameCodec::encode(argument) + '\0';

@@ -9,13 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <log4cplus/appender.h>
 #include <log4cplus/consoleappender.h>
-#include <log4cplus/fileappender.h>
 #include <log4cplus/initializer.h>
 #include <log4cplus/layout.h>
 #include <log4cplus/loglevel.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +31,62 @@ namespace {
 const char* const file_appender_name = "Logger.file";
 const char* const stderr_appender_name = "Logger.stderr";
 const char* const file_pattern = "%D{%Y-%m-%d %H:%M:%S.%q} %-5p [%t] %m (%F:%L, %M)%n";
+// A run whose log name is taken (a leftover, or a name planted to catch the program's writes) tries the next.
+const int max_log_name_tries = 100;
+
+// Writes each line at once to a log file the program created itself: the descriptor is opened exclusively
+// without following a link and is closed on exec, so neither a planted link nor a started program gets the log.
+class DescriptorAppender : public log4cplus::Appender
+{
+public:
+    explicit DescriptorAppender(int i_descriptor) : m_descriptor(i_descriptor) {}
+    ~DescriptorAppender() override { destructorImpl(); }
+
+    void close() override
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+        closed = true;
+    }
+
+protected:
+    // log4cplus calls this under the appender's lock.
+    void append(const log4cplus::spi::InternalLoggingEvent& i_event) override
+    {
+        const log4cplus::tstring& line = formatEvent(i_event);
+        const char* data = line.data();
+        std::size_t left = line.size();
+        while (left > 0 && m_descriptor >= 0) {
+            const ssize_t written = ::write(m_descriptor, data, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+
+private:
+    int m_descriptor;
+};
+
+// A new file of the run's own in the folder: never one that exists, nor a link's target.
+int createLogFile(const QString& i_directory, QString& o_filePath)
+{
+    const QString stem = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + '-' +
+                         QString::number(QCoreApplication::applicationPid());
+    for (int attempt = 1; attempt <= max_log_name_tries; ++attempt) {
+        const QString suffix = attempt == 1 ? QString() : '-' + QString::number(attempt);
+        o_filePath = QDir(i_directory).absoluteFilePath(stem + suffix + QStringLiteral(".log"));
+        const int descriptor =
+            vek::PrivateFiles::OpenFile(QFile::encodeName(o_filePath).toStdString(), O_WRONLY | O_APPEND | O_EXCL);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
 
 struct State
 {
@@ -104,29 +162,32 @@ void qtMessageHandler(QtMsgType i_type, const QMessageLogContext& i_context, con
 
 } // namespace
 
-bool start(const QString& i_directory, const QString& i_level)
+bool start(const QString& i_directory, const QString& i_level, QString* o_failure)
 {
     initializeOnce();
     const std::string directory = QFile::encodeName(QDir(i_directory).absolutePath()).toStdString();
-    if (i_directory.isEmpty() || !vek::PrivateFiles::MakeFolder(directory))
+    std::string refused;
+    if (i_directory.isEmpty() || !vek::PrivateFiles::MakeFolder(directory, std::string(), &refused)) {
+        const int error = i_directory.isEmpty() ? ENOENT : errno;
+        if (o_failure)
+            *o_failure = QFile::decodeName(
+                QByteArray::fromStdString(vek::PrivateFiles::Describe(i_directory.isEmpty() ? "" : refused, error)));
         return false;
+    }
     // Logs name patients' files and orders: older ones, written before logs were kept private, are narrowed too.
     vek::PrivateFiles::NarrowTree(directory);
 
-    const QString fileName = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + '-' +
-                             QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".log");
-    const QString filePath = QDir(i_directory).absoluteFilePath(fileName);
-    {
-        // log4cplus reports a file it cannot open only on its own channel; find out here instead. It appends to
-        // the file made here, private to the user, and keeps its mode.
-        const int probe = vek::PrivateFiles::OpenFile(QFile::encodeName(filePath).toStdString(), O_WRONLY | O_APPEND);
-        if (probe < 0)
-            return false;
-        ::close(probe);
+    QString filePath;
+    const int descriptor = createLogFile(i_directory, filePath);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (o_failure)
+            *o_failure = QStringLiteral("the log file '%1' cannot be created: %2")
+                             .arg(filePath, QString::fromLocal8Bit(std::strerror(error)));
+        return false;
     }
 
-    log4cplus::SharedAppenderPtr appender(
-        new log4cplus::FileAppender(QFile::encodeName(filePath).toStdString(), std::ios_base::app, true, false));
+    log4cplus::SharedAppenderPtr appender(new DescriptorAppender(descriptor));
     appender->setName(file_appender_name);
     appender->setLayout(std::make_unique<log4cplus::PatternLayout>(file_pattern));
 

@@ -18,9 +18,11 @@ namespace Logger {
 
 // Starts writing to a new file in i_directory (created when missing) at the level named i_level ("TRACE",
 // "DEBUG", "INFO", "WARN", "ERROR", "FATAL" or "OFF"; an unknown name means "INFO" and is reported in the log).
-// Returns false, and leaves logging as it was, when the folder or the file cannot be created. Calling it again
-// moves logging to a new file. Also switches the catching of Qt messages on.
-LOGGER_EXPORT bool start(const QString& i_directory, const QString& i_level);
+// Returns false, and leaves logging as it was, when the folder or the file cannot be created; o_failure, when given,
+// then says why. The folder must be a folder of the user's, no link; the file is a new one, never a file that
+// exists or a link's target (a name that is taken makes the next name "<stem>-2.log", ...). Calling it again moves
+// logging to a new file. Also switches the catching of Qt messages on.
+LOGGER_EXPORT bool start(const QString& i_directory, const QString& i_level, QString* o_failure = nullptr);
 
 // Deletes the log files (".log") of the folder given to start() whose last change is more than i_days days
 // ago; the file being written is never deleted. Does nothing before start().

@@ -3,6 +3,7 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "VekMesh3D/TIndexedLayer.h"
 #include "VekMesh3D/TriangleNormals.h"
+#include "VekMesh3D/internal/DirectionTree.h"
 
 #include <algorithm>
 #include <array>
@@ -37,37 +38,21 @@ float CornerAngle(const Vector3f& i_first, const Vector3f& i_second)
     return std::atan2(GetLength(Cross(i_first, i_second)), Dot(i_first, i_second));
 }
 
-// Bounding the normals pays for itself only around points with many distinct normals.
-constexpr std::size_t kGroupsWorthBounding = 64;
+// A tree of the normals' directions pays for itself only around points with many distinct normals.
+constexpr std::size_t kGroupsWorthATree = 64;
 
-// Comparing every group with every neighbour stays exact up to this many comparisons at one point (a point of
-// 512 distinct normals); beyond it the tip of a hostile fan would cost the square of its valence.
-constexpr std::size_t kExactComparisonsPerPoint = std::size_t(1) << 18;
+// Comparing each distinct normal with every neighbour keeps the plain result bit for bit while it takes at most
+// this many comparisons at a point (some 10 ms): a cone of up to 2896 segments; a fan of tens of thousands of
+// triangles spread beyond the crease angle would take seconds.
+constexpr std::size_t kExactComparisonsPerPoint = std::size_t(1) << 23;
 
-// Direction cells on the faces of a cube around the unit sphere: 6 x 16 x 16 cells, each at most about 7 degrees
-// wide; fewer would blur creases, more would cost more per distinct normal.
-constexpr std::size_t kCellsPerSide = 16;
-constexpr std::size_t kCellCount = 6 * kCellsPerSide * kCellsPerSide;
-
-enum class Road
+// Whether all the normals lie within the crease angle of each other, judged by their bounding box: then one sum
+// serves every corner and no tree is needed. Only for unit normals, whose dot products are exact enough to bound.
+bool AllWithinTheCrease(const std::vector<Vector3f>& i_normals, float i_minimal_cosine)
 {
-    EachGroup, // every group looks at every neighbour
-    OneSum,    // all normals within the crease angle of each other
-    Cells      // neighbours summed per direction cell, compared by the cell's mean direction
-};
-
-// One sum serves every group when all normals around a point lie within the crease angle of each other. Taken
-// only where it counts what each group would: a crease under 90 degrees (so triangles without area never count)
-// and unit normals whose dot products are exact enough to bound.
-bool AllWithinTheCrease(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
-                        float i_minimal_cosine)
-{
-    if (!(i_minimal_cosine > 0.0f))
-        return false;
     double low[3] = {2.0, 2.0, 2.0};
     double high[3] = {-2.0, -2.0, -2.0};
-    for (std::uint32_t triangle : i_triangles) {
-        const Vector<float, 3>& normal = i_unit[triangle];
+    for (const Vector3f& normal : i_normals) {
         const double squared = double(Dot(normal, normal));
         if (!(squared > 1.0 - 1e-5 && squared < 1.0 + 1e-5))
             return false;
@@ -84,33 +69,9 @@ bool AllWithinTheCrease(const std::vector<Vector<float, 3>>& i_unit, const std::
     return 1.0 - diagonal / 2.0 - 1e-4 >= double(i_minimal_cosine);
 }
 
-Road ChooseRoad(const std::vector<Vector<float, 3>>& i_unit, const std::vector<std::uint32_t>& i_triangles,
-                std::size_t i_group_count, std::size_t i_neighbour_count, float i_minimal_cosine)
+bool HasNaN(const Vector3f& i_vector)
 {
-    if (i_group_count < kGroupsWorthBounding)
-        return Road::EachGroup;
-    if (AllWithinTheCrease(i_unit, i_triangles, i_minimal_cosine))
-        return Road::OneSum;
-    if (i_group_count * i_neighbour_count <= kExactComparisonsPerPoint)
-        return Road::EachGroup;
-    return Road::Cells;
-}
-
-// The cell of a unit normal: the face of its largest component, then its place on that face.
-std::size_t CellOf(const Vector<float, 3>& i_unit)
-{
-    std::size_t major = 0;
-    for (std::size_t axis = 1; axis < 3; ++axis) {
-        if (std::fabs(i_unit[axis]) > std::fabs(i_unit[major]))
-            major = axis;
-    }
-    const float length = std::fabs(i_unit[major]);
-    const auto place = [length](float i_component) {
-        const float scaled = (i_component / length + 1.0f) * 0.5f * float(kCellsPerSide);
-        return std::min(std::size_t(std::max(scaled, 0.0f)), kCellsPerSide - 1);
-    };
-    const std::size_t face = 2 * major + (i_unit[major] < 0.0f ? 1 : 0);
-    return (face * kCellsPerSide + place(i_unit[(major + 1) % 3])) * kCellsPerSide + place(i_unit[(major + 2) % 3]);
+    return std::isnan(i_vector[0]) || std::isnan(i_vector[1]) || std::isnan(i_vector[2]);
 }
 
 // The triangles around one point, in triangle order.
@@ -170,6 +131,9 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
     // Triangles around a point that share their unit normal bit for bit get the same sum, so each such group
     // is summed once: a point under many copies of one triangle costs linear time, not quadratic.
     const float minimalCosine = std::cos(i_crease_angle);
+    // Triangles without area have the zero vector as their unit normal: they count wherever the crease angle
+    // is 90 degrees or more, whatever the corner's own normal.
+    const bool withoutAreaCount = minimalCosine <= 0.0f;
     using Corners = std::array<Vector3f, 3>;
     std::vector<Corners> corners(
         triangleCount, Corners{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)});
@@ -179,106 +143,159 @@ std::unique_ptr<ILayer3Vector3f> KeepCreases(const FaceVertexMesh& i_mesh, float
             std::memcpy(&bits[axis], &unit[i_triangle][axis], sizeof(float));
         return bits;
     };
+    // Places in the list of triangles around the point: of those with area sorted by their normal's bits (the
+    // groups are runs of it), and of those without.
     std::vector<std::uint32_t> byNormal;
+    std::vector<std::uint32_t> withoutArea;
     std::vector<std::pair<std::size_t, std::size_t>> groups;
+    std::vector<Vector3f> groupNormals;
     std::vector<Vector3f> weights;
-    std::vector<std::int32_t> slotOfCell(kCellCount, -1);
-    std::vector<std::size_t> occupiedCells;
-    std::vector<Vector<double, 3>> slotWeight;
-    std::vector<Vector<double, 3>> slotDirection;
+    // The unit normals around the point, one vector per axis, and which of them pass a group's test.
+    std::array<std::vector<float>, 3> unitsAround;
+    std::vector<std::int32_t> passes;
+    // The tree holds the groups whose normal is not NaN, with their summed weights and sizes.
+    Internal::DirectionTree tree;
+    std::vector<std::uint32_t> treeGroups;
+    std::vector<Internal::DirectionTree::Totals> treeTotals;
+    {
+        // Sized once for the most triangles around a point, so that the largest point does not grow them by steps.
+        std::size_t mostAround = 0;
+        for (std::size_t point = 0; point + 1 < firstAround.size(); ++point)
+            mostAround = std::max(mostAround, firstAround[point + 1] - firstAround[point]);
+        for (std::vector<std::uint32_t>* places : {&byNormal, &withoutArea, &treeGroups})
+            places->reserve(mostAround);
+        groups.reserve(mostAround);
+        groupNormals.reserve(mostAround);
+        weights.reserve(mostAround);
+        for (std::vector<float>& axis : unitsAround)
+            axis.reserve(mostAround);
+        passes.reserve(mostAround);
+        treeTotals.reserve(mostAround);
+        tree.Reserve(mostAround);
+    }
     for (std::size_t point = 0; point + 1 < firstAround.size(); ++point) {
         const TrianglesAround around{trianglesAround.data() + firstAround[point],
                                      trianglesAround.data() + firstAround[point + 1]};
         weights.clear();
-        for (std::uint32_t neighbour : around)
+        for (std::vector<float>& axis : unitsAround)
+            axis.clear();
+        for (std::uint32_t neighbour : around) {
             weights.push_back(weightAt(neighbour, point));
-        byNormal.clear();
-        for (std::uint32_t triangle : around) {
-            if (GetLength(weighted[triangle]) > 0.0f)
-                byNormal.push_back(triangle);
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                unitsAround[axis].push_back(unit[neighbour][axis]);
         }
-        std::stable_sort(byNormal.begin(), byNormal.end(),
-                         [&](std::uint32_t i_a, std::uint32_t i_b) { return bitsOf(i_a) < bitsOf(i_b); });
+        byNormal.clear();
+        withoutArea.clear();
+        for (std::uint32_t place = 0; place < around.size(); ++place)
+            (GetLength(weighted[around[place]]) > 0.0f ? byNormal : withoutArea).push_back(place);
+        std::stable_sort(byNormal.begin(), byNormal.end(), [&](std::uint32_t i_a, std::uint32_t i_b) {
+            return bitsOf(around[i_a]) < bitsOf(around[i_b]);
+        });
         groups.clear();
+        groupNormals.clear();
         for (std::size_t first = 0; first < byNormal.size();) {
-            const std::array<std::uint32_t, 3> key = bitsOf(byNormal[first]);
+            const std::array<std::uint32_t, 3> key = bitsOf(around[byNormal[first]]);
             std::size_t end = first + 1;
-            while (end < byNormal.size() && bitsOf(byNormal[end]) == key)
+            while (end < byNormal.size() && bitsOf(around[byNormal[end]]) == key)
                 ++end;
             groups.emplace_back(first, end);
+            groupNormals.push_back(unit[around[byNormal[first]]]);
             first = end;
         }
-        const auto assign = [&](const std::pair<std::size_t, std::size_t>& i_group, const Vector3f& i_sum) {
+        const auto assign = [&](std::size_t i_group, const Vector3f& i_sum) {
             const Vector3f normal = UnitOrZero(i_sum);
-            for (std::size_t member = i_group.first; member < i_group.second; ++member) {
-                const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(byNormal[member]);
+            for (std::size_t member = groups[i_group].first; member < groups[i_group].second; ++member) {
+                const std::uint32_t triangleIndex = around[byNormal[member]];
+                const FaceVertexMesh::Triangle& triangle = i_mesh.GetTriangle(triangleIndex);
                 for (std::size_t corner = 0; corner < 3; ++corner) {
                     if (triangle.GetVertexIndex(corner) == point)
-                        corners[byNormal[member]][corner] = normal;
+                        corners[triangleIndex][corner] = normal;
                 }
             }
         };
-        // The exact roads sum in the order of the triangles around the point, so results stay the same bit for
-        // bit whichever of them a point takes.
-        switch (ChooseRoad(unit, byNormal, groups.size(), around.size(), minimalCosine)) {
-        case Road::EachGroup:
-            for (const auto& group : groups) {
-                Vector3f sum(0.0f, 0.0f, 0.0f);
-                for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
-                    if (Dot(unit[byNormal[group.first]], unit[around[neighbour]]) >= minimalCosine)
-                        sum += weights[neighbour];
-                }
-                assign(group, sum);
+        // The one-by-one sum, in the order of the triangles around the point as the plain computation adds them.
+        const auto sumOneByOne = [&](std::size_t i_group) {
+            const Vector3f normal = groupNormals[i_group];
+            const float* const x = unitsAround[0].data();
+            const float* const y = unitsAround[1].data();
+            const float* const z = unitsAround[2].data();
+            const std::size_t count = around.size();
+            passes.resize(count);
+            std::int32_t* const pass = passes.data();
+            // Dot's arithmetic, written over the axes' arrays so that the comparisons vectorise.
+            for (std::size_t neighbour = 0; neighbour < count; ++neighbour) {
+                float dot = 0.0f;
+                dot += normal[0] * x[neighbour];
+                dot += normal[1] * y[neighbour];
+                dot += normal[2] * z[neighbour];
+                pass[neighbour] = dot >= minimalCosine ? 1 : 0;
             }
-            break;
-        case Road::OneSum: {
-            // Every pair is within the crease angle and no triangle without area counts: one sum serves all.
             Vector3f sum(0.0f, 0.0f, 0.0f);
-            for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
-                if (GetLength(weighted[around[neighbour]]) > 0.0f)
+            for (std::size_t neighbour = 0; neighbour < count; ++neighbour) {
+                if (pass[neighbour] != 0)
                     sum += weights[neighbour];
             }
-            for (const auto& group : groups)
-                assign(group, sum);
-            break;
+            return sum;
+        };
+        if (groups.size() < kGroupsWorthATree) {
+            for (std::size_t group = 0; group < groups.size(); ++group)
+                assign(group, sumOneByOne(group));
+            continue;
         }
-        case Road::Cells: {
-            // Too many distinct normals to compare each with each: neighbours whose normals share a direction
-            // cell are summed once, and each normal takes every cell whose mean direction lies within the crease
-            // angle of it, its own cell always. The work is bounded by the valence times the cells.
-            occupiedCells.clear();
-            slotWeight.clear();
-            slotDirection.clear();
-            for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
-                const std::uint32_t triangle = around[neighbour];
-                if (!(GetLength(weighted[triangle]) > 0.0f))
-                    continue;
-                const std::size_t cell = CellOf(unit[triangle]);
-                if (slotOfCell[cell] < 0) {
-                    slotOfCell[cell] = static_cast<std::int32_t>(occupiedCells.size());
-                    occupiedCells.push_back(cell);
-                    slotWeight.emplace_back(0.0, 0.0, 0.0);
-                    slotDirection.emplace_back(0.0, 0.0, 0.0);
-                }
-                slotWeight[slotOfCell[cell]] += Vector<double, 3>(weights[neighbour]);
-                slotDirection[slotOfCell[cell]] += Vector<double, 3>(unit[triangle]);
-            }
-            for (Vector<double, 3>& direction : slotDirection)
-                direction /= GetLength(direction);
-            for (const auto& group : groups) {
-                const Vector3f& normal = unit[byNormal[group.first]];
-                const std::size_t own = static_cast<std::size_t>(slotOfCell[CellOf(normal)]);
-                Vector<double, 3> sum(0.0, 0.0, 0.0);
-                for (std::size_t slot = 0; slot < occupiedCells.size(); ++slot) {
-                    if (slot == own || Dot(Vector<double, 3>(normal), slotDirection[slot]) >= double(minimalCosine))
-                        sum += slotWeight[slot];
-                }
+
+        // Many distinct normals. A group that takes every neighbour with area gets the one sum of all that count,
+        // in the order around the point.
+        Vector3f everyNeighbour(0.0f, 0.0f, 0.0f);
+        for (std::size_t neighbour = 0; neighbour < around.size(); ++neighbour) {
+            if (withoutAreaCount || GetLength(weighted[around[neighbour]]) > 0.0f)
+                everyNeighbour += weights[neighbour];
+        }
+        if (AllWithinTheCrease(groupNormals, minimalCosine)) {
+            for (std::size_t group = 0; group < groups.size(); ++group)
+                assign(group, everyNeighbour);
+            continue;
+        }
+        // Else the tree tells how many neighbours each group takes. A NaN normal passes no test, so its corners
+        // keep the zero vector and no other corner counts it.
+        treeGroups.clear();
+        tree.Clear();
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            if (HasNaN(groupNormals[group]))
+                continue;
+            treeGroups.push_back(static_cast<std::uint32_t>(group));
+            Vector<double, 3> weight(0.0, 0.0, 0.0);
+            for (std::size_t member = groups[group].first; member < groups[group].second; ++member)
+                weight += Vector<double, 3>(weights[byNormal[member]]);
+            tree.Add(groupNormals[group], weight,
+                     static_cast<std::uint32_t>(groups[group].second - groups[group].first));
+        }
+        tree.Build();
+        treeTotals.clear();
+        std::size_t partialGroups = 0;
+        for (std::uint32_t group : treeGroups) {
+            treeTotals.push_back(tree.Within(groupNormals[group], minimalCosine));
+            partialGroups += treeTotals.back().count == byNormal.size() ? 0 : 1;
+        }
+        // The other groups are compared one by one while that stays within the bound; beyond it they take the
+        // same neighbours summed by the tree's nodes in double precision, which differs from the float sum in
+        // triangle order by that sum's rounding only.
+        const bool exact = partialGroups * around.size() <= kExactComparisonsPerPoint;
+        Vector<double, 3> withoutAreaSum(0.0, 0.0, 0.0);
+        if (withoutAreaCount) {
+            for (std::uint32_t place : withoutArea)
+                withoutAreaSum += Vector<double, 3>(weights[place]);
+        }
+        for (std::size_t index = 0; index < treeGroups.size(); ++index) {
+            const std::size_t group = treeGroups[index];
+            if (treeTotals[index].count == byNormal.size()) {
+                assign(group, everyNeighbour);
+            } else if (exact) {
+                assign(group, sumOneByOne(group));
+            } else {
+                Vector<double, 3> sum = treeTotals[index].weight;
+                sum += withoutAreaSum;
                 assign(group, Vector3f(sum));
             }
-            for (std::size_t cell : occupiedCells)
-                slotOfCell[cell] = -1;
-            break;
-        }
         }
     }
 

@@ -37,7 +37,8 @@ const int shell_operation_limit_ms = 60000;
 
 } // namespace
 
-InProcessShell::InProcessShell(const Setup& setup) : m_samplePlanning(setup.samplePlanning)
+InProcessShell::InProcessShell(const Setup& setup)
+    : m_displayHold(qgetenv("DISPLAY").toStdString()), m_samplePlanning(setup.samplePlanning)
 {
     // The identity the executable gives itself; the saver writes the version into the project.
     QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testsupport/DisplayHold.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -37,6 +38,8 @@ namespace TestSupport {
 // flavour: the loopback service with settings of the test's own pointing at it, data, cache and documents folders
 // of the test's own, this process as the single-instance master (its channel in a folder of the test's own) and a
 // flavour loader over the flavours of the given folder. Everything is undone at destruction, the flavour first.
+// Like the program, which is connected to its display from its start, the shell holds the test display while it
+// lives: under the offscreen platform the flavour's OpenGL check makes the process's first connection to it.
 // Threads: the GUI thread.
 class InProcessShell
 {
@@ -87,6 +90,8 @@ public:
     LoopbackService service;
 
 private:
+    // Declared before the loader: held from before the flavour starts until after it stopped.
+    DisplayHold m_displayHold;
     TempDir m_dir;
     QString m_samplePlanning;
     QByteArray m_previousRuntime;

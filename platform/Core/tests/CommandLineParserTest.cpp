@@ -157,6 +157,10 @@ TEST(CommandLineParser, MaskingHidesTheValuesOfSecretOptionsOnly)
         {{"-u", "-p", "s3cret"}, {"-u", "-p", "***"}},
         {{"-p", "-p", "s3cret"}, {"-p", "***", "***"}},
         {{"--password", "--password=s3cret", "x"}, {"--password", "***", "x"}},
+        // A space typed after the "=": the token after an empty value was meant as the password.
+        {{"--password=", "s3cret", "-o", "7"}, {"--password=***", "***", "-o", "7"}},
+        {{"-u", "ann", "-p="}, {"-u", "ann", "-p=***"}},
+        {{"--password", "--password=", "s3cret"}, {"--password", "***", "***"}},
         {{}, {}},
     };
     for (const auto& test : cases) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,8 +28,12 @@ struct HelperReport
 {
     QStringList captured;
     QByteArray capturedBytes; // each argument as the file system has it, followed by a zero byte
-    QByteArray commandLine;   // without the program path
+    QByteArray atStart;       // the command line as the process got it, without the program path
+    QByteArray commandLine;   // as others read it once main's first step ran, without the program path
     bool variableSet = true;
+    int restarts = 0;
+    QJsonArray inheritablePipesAtFork; // descriptors
+    QJsonArray descriptorsAtStart;     // what each names
 };
 
 // The bytes of a command line as /proc/<pid>/cmdline has them: each token ends with a zero byte.
@@ -39,18 +45,12 @@ QByteArray commandLineBytes(const QStringList& tokens)
     return bytes;
 }
 
-// The bytes that others see once the secret values are cleared: zeros in their place.
-QByteArray clearedBytes(const QStringList& tokens, const QList<int>& secret)
+// The bytes that others see once the arguments are cleared: zeros in the place of each.
+QByteArray clearedBytes(const QStringList& tokens)
 {
     QByteArray bytes;
-    for (int index = 0; index < tokens.size(); ++index) {
-        QByteArray token = tokens[index].toUtf8();
-        if (secret.contains(index)) {
-            const int keep = token.indexOf('=') + 1;
-            token = token.left(keep) + QByteArray(token.size() - keep, '\0');
-        }
-        bytes += token + '\0';
-    }
+    for (const QString& token : tokens)
+        bytes += QByteArray(token.toUtf8().size() + 1, '\0');
     return bytes;
 }
 
@@ -67,7 +67,7 @@ class ProcessArgumentsTest : public testing::Test
 protected:
     QString reportPath() const { return QString::fromStdString(dir.path().string()) + QStringLiteral("/report"); }
 
-    // The reports of the helper processes so far, oldest first.
+    // The reports of the helper processes so far, the first process's first.
     QList<HelperReport> reports() const
     {
         QList<HelperReport> result;
@@ -78,11 +78,16 @@ protected:
             if (line.isEmpty())
                 continue;
             const QJsonObject object = QJsonDocument::fromJson(line).object();
-            result.append({fromJson(object.value("captured")),
-                           QByteArray::fromHex(object.value("capturedBytes").toString().toLatin1()),
-                           QByteArray::fromHex(object.value("cmdline").toString().toLatin1()),
-                           object.value("variable").toBool()});
+            const auto bytes = [&object](const char* key) {
+                return QByteArray::fromHex(object.value(key).toString().toLatin1());
+            };
+            result.append({fromJson(object.value("captured")), bytes("capturedBytes"), bytes("atStart"),
+                           bytes("cmdline"), object.value("variable").toBool(), object.value("restarts").toInt(),
+                           object.value("inheritablePipesAtFork").toArray(),
+                           object.value("descriptorsAtStart").toArray()});
         }
+        std::stable_sort(result.begin(), result.end(),
+                         [](const HelperReport& a, const HelperReport& b) { return a.restarts > b.restarts; });
         return result;
     }
 
@@ -105,38 +110,26 @@ protected:
     TestSupport::TempDir dir;
 };
 
-// The arguments of a sign-in in every form, secrets among them, and what others may see of them.
-const QStringList signIn = {"-u", "ann", "-p", "s3cret-one", "--password=s3cret-two", "-u", "-p", "-p", "s3cret-3"};
-const QList<int> signInSecrets = {3, 4, 7, 8};
+// The arguments of a sign-in in every form, secrets among them.
+const QStringList signIn = {"-u", "ann",      "-p",          "s3cret-one", "--password=s3cret-two", "-u", "-p",
+                            "-p", "s3cret-3", "--password=", "s3cret-4"};
 // What a restarted process has on its command line in their place.
-const QStringList signInPlaceholders = {"-u", "ann", "-p", "", "--password=", "-u", "-p", "", ""};
+const QStringList signInPlaceholders = {"-u", "ann", "-p", "", "--password=", "-u", "-p", "", "", "--password=", ""};
 
-TEST_F(ProcessArgumentsTest, SecretValuesLeaveTheArgumentMemoryAndTheCapturedListKeepsThem)
+TEST_F(ProcessArgumentsTest, EveryArgumentLeavesTheArgumentMemoryAtTheFirstStepAndTheCapturedListKeepsThem)
 {
-    for (const bool before : {false, true}) {
-        SCOPED_TRACE(before ? "secret known at capture" : "secret declared after capture");
+    const QStringList withoutSecrets = {"-f", "Editor", "-d", "/plannings/a.vantorel"};
+    for (const QStringList& arguments : {signIn, withoutSecrets, QStringList()}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
         QFile::remove(reportPath());
-        const QString errors =
-            runHelper(signIn, before ? QList<QPair<QString, QString>>{{"CORE_TEST_SECRET_BEFORE_CAPTURE", "1"}}
-                                     : QList<QPair<QString, QString>>{});
+        const QString errors = runHelper(arguments);
         const QList<HelperReport> seen = reports();
         ASSERT_EQ(seen.size(), 1) << errors.toStdString();
-        EXPECT_EQ(seen[0].captured, signIn);
-        EXPECT_EQ(seen[0].commandLine, clearedBytes(signIn, signInSecrets));
+        EXPECT_EQ(seen[0].captured, arguments);
+        EXPECT_EQ(seen[0].atStart, commandLineBytes(arguments));
+        EXPECT_EQ(seen[0].commandLine, clearedBytes(arguments));
         EXPECT_FALSE(seen[0].variableSet);
     }
-}
-
-TEST_F(ProcessArgumentsTest, AProcessThatOnlyHandsItsArgumentsOnClearsThemAllAndKeepsTheCapturedList)
-{
-    runHelper(signIn, {{"CORE_TEST_CLEAR_ALL", "1"}});
-    const QList<HelperReport> seen = reports();
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].captured, signIn);
-    QByteArray zeros;
-    for (const QString& token : signIn)
-        zeros += QByteArray(token.toUtf8().size() + 1, '\0');
-    EXPECT_EQ(seen[0].commandLine, zeros);
 }
 
 TEST_F(ProcessArgumentsTest, ARestartedProcessGetsTheSecretsThroughThePipeAndNeverOnItsCommandLine)
@@ -148,10 +141,24 @@ TEST_F(ProcessArgumentsTest, ARestartedProcessGetsTheSecretsThroughThePipeAndNev
     const QList<HelperReport> seen = reports();
     for (int generation = 0; generation < 3; ++generation) {
         SCOPED_TRACE(generation);
+        EXPECT_EQ(seen[generation].restarts, 2 - generation);
         EXPECT_EQ(seen[generation].captured, signIn + more);
-        EXPECT_EQ(seen[generation].commandLine, generation == 0 ? clearedBytes(signIn + more, signInSecrets)
-                                                                : commandLineBytes(signInPlaceholders + more));
+        const QStringList commandLine = generation == 0 ? signIn + more : signInPlaceholders + more;
+        EXPECT_EQ(seen[generation].atStart, commandLineBytes(commandLine));
+        EXPECT_EQ(seen[generation].commandLine, clearedBytes(commandLine));
         EXPECT_FALSE(seen[generation].variableSet) << "the variable is gone once read";
+    }
+    // The read end is opened up in the started process only: a program that another thread starts meanwhile in
+    // the restarting one gets no pipe.
+    EXPECT_EQ(seen[0].inheritablePipesAtFork, QJsonArray());
+    EXPECT_EQ(seen[1].inheritablePipesAtFork, QJsonArray());
+    // Of the restarting process's descriptors the started one gets the hand-over alone, also of those opened without
+    // closing on exec (the file the helper keeps open) and those it inherited itself.
+    for (int generation = 1; generation < 3; ++generation) {
+        SCOPED_TRACE(generation);
+        ASSERT_EQ(seen[generation].descriptorsAtStart.size(), 1)
+            << QJsonDocument(seen[generation].descriptorsAtStart).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_TRUE(seen[generation].descriptorsAtStart.first().toString().startsWith("pipe:["));
     }
 }
 
@@ -165,15 +172,14 @@ TEST_F(ProcessArgumentsTest, ARestartKeepsAnArgumentThatIsNotValidUtf8)
     QByteArray expected;
     for (const QString& argument : arguments)
         expected += QFile::encodeName(argument) + '\0';
-    runHelper(arguments,
-              {{"CORE_TEST_RESTARTS", "1"}, {"LC_ALL", "C.UTF-8"}, {"CORE_TEST_SECRET_BEFORE_CAPTURE", "1"}});
+    runHelper(arguments, {{"CORE_TEST_RESTARTS", "1"}, {"LC_ALL", "C.UTF-8"}});
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return reports().size() >= 2; }, 20000));
     const QList<HelperReport> seen = reports();
     for (int generation = 0; generation < 2; ++generation) {
         SCOPED_TRACE(generation);
         EXPECT_EQ(seen[generation].capturedBytes, expected) << "the password and the name's bytes arrive";
     }
-    EXPECT_EQ(seen[1].commandLine, QByteArray("-p\0\0-d\0", 7) + name + '\0');
+    EXPECT_EQ(seen[1].atStart, QByteArray("-p\0\0-d\0", 7) + name + '\0');
 }
 
 // A pipe of the test whose read end the helper inherits under the given number.
@@ -244,12 +250,11 @@ TEST_F(ProcessArgumentsTest, AHandOverThatIsNotAClosedPipeOfTheCommandLinesListI
         QFile::remove(reportPath());
         InheritedPipe handOver(c.content, c.closeWriter);
         const QString errors =
-            runHelper(commandLine, {{hand_over, c.variable.isEmpty() ? handOver.readEnd() : c.variable},
-                                    {"CORE_TEST_SECRET_BEFORE_CAPTURE", "1"}});
+            runHelper(commandLine, {{hand_over, c.variable.isEmpty() ? handOver.readEnd() : c.variable}});
         const QList<HelperReport> seen = reports();
         ASSERT_EQ(seen.size(), 1) << errors.toStdString();
         EXPECT_EQ(seen[0].captured, c.captured);
-        EXPECT_EQ(seen[0].commandLine, commandLineBytes(commandLine));
+        EXPECT_EQ(seen[0].atStart, commandLineBytes(commandLine));
         EXPECT_FALSE(seen[0].variableSet);
         if (c.reason) {
             EXPECT_TRUE(errors.contains(QStringLiteral("ProcessArguments: the handed-over arguments are ignored: ") +

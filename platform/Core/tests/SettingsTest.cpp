@@ -8,11 +8,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,4 +187,120 @@ TEST(PathProvider, PrivateDirectoriesAreNarrowedFromTheDirectoryThatHoldsThem)
 
     Core::PathProvider::setDataDirectoryPath(QString());
     Core::PathProvider::setCacheDirectoryPath(QString());
+}
+
+namespace {
+
+// The program's standard locations (no directory chosen by a test) inside a folder of the test: XDG_DATA_HOME,
+// XDG_CACHE_HOME and XDG_CONFIG_HOME there, and the program's organisation and application names.
+class StandardLocations
+{
+public:
+    StandardLocations()
+        : m_organisation(QCoreApplication::organizationName()), m_application(QCoreApplication::applicationName())
+    {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            std::filesystem::create_directories(m_dir.file(name));
+            qputenv(name, QByteArray::fromStdString(m_dir.file(name).string()));
+        }
+        QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+        QCoreApplication::setApplicationName(QStringLiteral("VANTOREL Editor"));
+    }
+    ~StandardLocations()
+    {
+        Core::Settings::getInstance().setFilePath(QString());
+        for (const Saved& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+        QCoreApplication::setOrganizationName(m_organisation);
+        QCoreApplication::setApplicationName(m_application);
+        Core::Settings::getInstance().setFilePath(QString());
+    }
+
+    std::filesystem::path folder(const char* variable) const { return m_dir.file(variable); }
+    std::filesystem::path file(const std::string& name) const { return m_dir.file(name); }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    TestSupport::TempDir m_dir;
+    QList<Saved> m_saved;
+    QString m_organisation;
+    QString m_application;
+};
+
+} // namespace
+
+// Another local user who may write to the user's data or cache folder could plant the organisation's folder, or a
+// link in its place: the program's own folders begin there, and a wide one found there is narrowed.
+TEST(PathProvider, TheProgramsOwnFoldersBeginAtTheOrganisationsFolder)
+{
+    const StandardLocations locations;
+    const TestSupport::ScopedUmask umask(022);
+    const std::filesystem::path organisation = locations.folder("XDG_CACHE_HOME") / "Vantorel";
+    std::filesystem::create_directories(organisation);
+    TestSupport::setModeOf(organisation, 0777);
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getCacheDirectoryPath("Orders")));
+    EXPECT_EQ(0700, TestSupport::modeOf(organisation));
+    EXPECT_EQ(0700, TestSupport::modeOf(organisation / "VANTOREL Editor" / "Orders"));
+    EXPECT_EQ(0755, TestSupport::modeOf(locations.folder("XDG_CACHE_HOME"))) << "the user's own folder is theirs";
+
+    std::filesystem::create_directories(locations.file("others-folder"));
+    std::filesystem::create_directory_symlink(locations.file("others-folder"),
+                                              locations.folder("XDG_DATA_HOME") / "Vantorel");
+    Core::PathProvider::Refusal refusal;
+    EXPECT_FALSE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getDataDirectoryPath("Logs"),
+                                                          Core::PathProvider::Narrowing::FoldersOnly, &refusal));
+    const QString link = QString::fromStdString((locations.folder("XDG_DATA_HOME") / "Vantorel").string());
+    EXPECT_EQ(link, refusal.folder);
+    EXPECT_EQ(ELOOP, refusal.error);
+    EXPECT_EQ(QStringLiteral("'%1' is a symbolic link").arg(link), refusal.describe());
+    EXPECT_EQ(QStringLiteral("The folder %1 is a symbolic link.").arg(link), refusal.describeForUser());
+    EXPECT_TRUE(std::filesystem::is_empty(locations.file("others-folder")));
+}
+
+// A settings folder that is a link (or another user's) is neither read nor written: what the run sets is kept in
+// memory, and the link's target keeps its bytes and its mode.
+TEST(Settings, AStoreWhoseFolderIsALinkIsNeitherReadNorWritten)
+{
+    const StandardLocations locations;
+    std::filesystem::create_directories(locations.file("others-folder"));
+    std::ofstream(locations.file("others-folder/VANTOREL Editor.ini")) << "[Accounts]\nLastUser=planted\n";
+    TestSupport::setModeOf(locations.file("others-folder"), 0777);
+    TestSupport::setModeOf(locations.file("others-folder/VANTOREL Editor.ini"), 0666);
+    std::filesystem::create_directory_symlink(locations.file("others-folder"),
+                                              locations.folder("XDG_CONFIG_HOME") / "Vantorel");
+
+    Core::Settings& settings = Core::Settings::getInstance();
+    settings.setFilePath(QString());
+    EXPECT_EQ(QString::fromStdString((locations.folder("XDG_CONFIG_HOME") / "Vantorel/VANTOREL Editor.ini").string()),
+              settings.getFilePath());
+    EXPECT_EQ(QStringLiteral("default"), settings.getValue("Accounts", "LastUser", "default").toString());
+    settings.setValue("Accounts", "LastUser", "someone", true);
+    EXPECT_EQ(QStringLiteral("someone"), settings.getValue("Accounts", "LastUser").toString());
+    settings.setFilePath(QString());
+    EXPECT_EQ(0777, TestSupport::modeOf(locations.file("others-folder")));
+    EXPECT_EQ(0666, TestSupport::modeOf(locations.file("others-folder/VANTOREL Editor.ini")));
+    EXPECT_EQ(std::vector<std::string>({"0777 " + locations.file("others-folder").string(),
+                                        "0666 " + locations.file("others-folder/VANTOREL Editor.ini").string()}),
+              TestSupport::listModes(locations.file("others-folder")));
+    std::ifstream planted(locations.file("others-folder/VANTOREL Editor.ini"));
+    EXPECT_EQ("[Accounts]\nLastUser=planted\n",
+              std::string(std::istreambuf_iterator<char>(planted), std::istreambuf_iterator<char>()));
+
+    // Where the folder is the user's, the default file is the one Qt itself names.
+    std::filesystem::remove(locations.folder("XDG_CONFIG_HOME") / "Vantorel");
+    settings.setFilePath(QString());
+    EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantorel"),
+                        QStringLiteral("VANTOREL Editor"))
+                  .fileName(),
+              settings.getFilePath());
 }

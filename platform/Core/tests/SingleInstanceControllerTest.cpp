@@ -3,6 +3,7 @@
 #include "Core/ObjectsPool.h"
 #include "Core/SingleInstanceController.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,6 +189,7 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
     {
         const char* name;
         std::function<void(SingleInstanceControllerTest&)> prepare;
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {"fixed folder with the wrong mode",
@@ -210,8 +214,16 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              qunsetenv("XDG_RUNTIME_DIR");
              const QByteArray path = QFile::encodeName(t.fixedFolder());
              ASSERT_EQ(mkdir(path.constData(), 0700), 0);
-             ASSERT_EQ(chown(path.constData(), getuid() + 4242, getgid() + 4242), 0) << "needs root, as CI runs";
-         }},
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(path.toStdString()));
+         },
+         true},
+        {"runtime folder of another user, beside a file in the fixed folder's place",
+         [](SingleInstanceControllerTest& t) {
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(t.runtime).toStdString()));
+             QFile file(t.fixedFolder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         true},
         {"runtime folder that others may write to, beside a squatted fixed folder",
          [](SingleInstanceControllerTest& t) {
              chmod(QFile::encodeName(t.runtime).constData(), 0777);
@@ -219,7 +231,10 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              chmod(QFile::encodeName(t.fixedFolder()).constData(), 0777);
          }},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
         SCOPED_TRACE(c.name);
         resetFolders();
         c.prepare(*this);
@@ -246,7 +261,11 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         EXPECT_EQ(QFileInfo(fixedFolder()).ownerId(), squatted.ownerId());
         EXPECT_EQ(QDir(fixedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), squattedEntries)
             << "nothing written into the squatted folder";
+        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList())
+            << "nothing written into a runtime folder passed over";
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOverAFolderOfItsOwn)
@@ -326,4 +345,18 @@ TEST_F(SingleInstanceControllerTest, ARequestWhoseSenderStoppedWaitingIsDropped)
     EXPECT_EQ(runSecondProcess({"--order", "10"}), expected(1, Failure::None));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
     EXPECT_EQ(controller().takeMessages(), (QList<QStringList>{{"--order", "10"}}));
+}
+
+// The cache folder's channel folder is made like the program's other folders: under the usual umask the folders it
+// needs above it are the user's alone too.
+TEST_F(SingleInstanceControllerTest, TheCacheFoldersMadeForTheChannelAreTheUsersAlone)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    // The fixed folder is open to others: passed over.
+    ASSERT_EQ(mkdir(QFile::encodeName(fixedFolder()).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(fixedFolder()).constData(), 0777), 0);
+    const TestSupport::ScopedUmask umask(022);
+    ASSERT_EQ(Core::SingleInstanceController::start(), 0);
+    ASSERT_TRUE(QFileInfo::exists(cacheFolder() + '/' + QCoreApplication::applicationName() + ".socket"));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(QFile::encodeName(cache).toStdString()));
 }

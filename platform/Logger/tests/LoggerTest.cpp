@@ -5,6 +5,7 @@
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -93,6 +96,68 @@ TEST(Logger, TheLogFolderAndItsFilesAreTheUsersAlone)
     LOGGER_INFO("LoggerTest", "a line");
     EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(earlier));
     EXPECT_EQ(3u, TestSupport::listModes(earlier).size()) << "the folder, the earlier log and this run's";
+}
+
+// Another local user who could enter the log folder would link the coming log file names to a file of the program's
+// user: the run writes a log of its own instead, leaves the link's target as it was, and the descriptor it writes
+// through is closed on exec, so that a program it starts does not get it.
+TEST(Logger, ALinkPlantedAtTheComingLogNameIsNotWrittenThroughAndTheLogIsClosedOnExec)
+{
+    TestSupport::TempDir dir;
+    const std::filesystem::path logs = dir.file("Logs");
+    std::filesystem::create_directories(logs);
+    const std::filesystem::path target = dir.file("users-own-file");
+    std::ofstream(target) << "precious";
+    TestSupport::setModeOf(target, 0644);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (int second = 0; second < 5; ++second)
+        std::filesystem::create_symlink(
+            target, logs / (now.addSecs(second).toString("yyyyMMdd-HHmmss") + '-' + pid + ".log").toStdString());
+
+    QString failure;
+    ASSERT_TRUE(Logger::start(QString::fromStdString(logs.string()), QStringLiteral("INFO"), &failure))
+        << failure.toStdString();
+    LOGGER_INFO("LoggerTest", "a line of this run");
+    EXPECT_EQ("precious", readAll(QString::fromStdString(target.string())));
+    EXPECT_EQ(0644, TestSupport::modeOf(target));
+
+    const QStringList own =
+        QDir(QString::fromStdString(logs.string())).entryList({QStringLiteral("*-2.log")}, QDir::Files);
+    ASSERT_EQ(1, own.size()) << "the taken name's next one";
+    const QString file = QString::fromStdString(logs.string()) + '/' + own.front();
+    EXPECT_NE(readAll(file).find("a line of this run"), std::string::npos);
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != QFile::encodeName(file).toStdString())
+            continue;
+        found = true;
+        EXPECT_EQ(FD_CLOEXEC, ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC);
+    }
+    EXPECT_TRUE(found) << "the log is written through a descriptor of its own";
+}
+
+TEST(Logger, StartSaysWhyALinkOrAFileIsRefusedInTheLogFoldersPlace)
+{
+    TestSupport::TempDir dir;
+    std::ofstream(dir.file("plain-file")) << "x";
+    std::filesystem::create_directories(dir.file("others"));
+    std::filesystem::create_directory_symlink(dir.file("others"), dir.file("Logs"));
+    const struct
+    {
+        std::filesystem::path folder;
+        std::string failure;
+    } cases[] = {
+        {dir.file("Logs"), "'" + dir.file("Logs").string() + "' is a symbolic link"},
+        {dir.file("plain-file"), "'" + dir.file("plain-file").string() + "' is not a folder"},
+    };
+    for (const auto& testCase : cases) {
+        QString failure;
+        EXPECT_FALSE(Logger::start(QString::fromStdString(testCase.folder.string()), QStringLiteral("INFO"), &failure));
+        EXPECT_EQ(testCase.failure, failure.toStdString());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("others")));
 }
 
 TEST(Logger, DeleteOldLogsRemovesOnlyLogFilesOlderThanTheLife)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,13 +107,10 @@ std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::
     const std::size_t count = i_mesh.GetNumTriangles();
     std::vector<V> weighted(count);
     std::vector<V> unit(count);
-    std::vector<std::vector<std::size_t>> around(i_mesh.GetNumPoints());
     for (std::size_t t = 0; t < count; ++t) {
         const auto geometry = i_mesh.GetTriangleGeometry(t);
         weighted[t] = vek::Cross(geometry.FirstEdge, geometry.SecondEdge);
         unit[t] = unitOrZero(weighted[t]);
-        for (std::size_t corner = 0; corner < 3; ++corner)
-            around[i_mesh.GetTriangle(t).GetVertexIndex(corner)].push_back(t);
     }
     // A neighbour's angle at the point: at its first corner there, 0 when an edge has no length.
     const auto angleAt = [&](std::size_t i_triangle, std::uint32_t i_point) {
@@ -127,15 +125,28 @@ std::vector<std::array<vek::Vector<float, 3>, 3>> PlainCornerNormals(const vek::
             return 0.0f;
         return std::atan2(vek::GetLength(vek::Cross(first, second)), vek::Dot(first, second));
     };
+    // Each point's triangles in triangle order, with what each adds there.
+    struct Neighbour
+    {
+        std::size_t triangle;
+        V weight;
+    };
+    std::vector<std::vector<Neighbour>> around(i_mesh.GetNumPoints());
+    for (std::size_t t = 0; t < count; ++t) {
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const std::uint32_t point = i_mesh.GetTriangle(t).GetVertexIndex(corner);
+            around[point].push_back({t, i_weighting == Weighting::Area ? weighted[t] : unit[t] * angleAt(t, point)});
+        }
+    }
+    const float minimalCosine = std::cos(i_angle);
     std::vector<std::array<V, 3>> result(count);
     for (std::size_t t = 0; t < count; ++t) {
         for (std::size_t corner = 0; corner < 3; ++corner) {
             V sum(0.0f, 0.0f, 0.0f);
-            const std::uint32_t point = i_mesh.GetTriangle(t).GetVertexIndex(corner);
             if (vek::GetLength(weighted[t]) > 0.0f) {
-                for (std::size_t n : around[point]) {
-                    if (vek::Dot(unit[t], unit[n]) >= std::cos(i_angle))
-                        sum += i_weighting == Weighting::Area ? weighted[n] : unit[n] * angleAt(n, point);
+                for (const Neighbour& n : around[i_mesh.GetTriangle(t).GetVertexIndex(corner)]) {
+                    if (vek::Dot(unit[t], unit[n.triangle]) >= minimalCosine)
+                        sum += n.weight;
                 }
             }
             result[t][corner] = unitOrZero(sum);
@@ -151,7 +162,8 @@ std::unique_ptr<vek::ILayer3Vector3f> CornerNormals(const vek::FaceVertexMesh& i
                                           : vek::CalculateHeuristicAWSharpEdges(i_mesh, i_angle);
 }
 
-// How many corner coordinates of the grouped calculation differ from the plain form's, for both weightings.
+// How many corner coordinates of the grouped calculation differ from the plain form's in their bits, for both
+// weightings.
 std::size_t CornersDifferingFromPlain(const vek::FaceVertexMesh& i_mesh, float i_angle)
 {
     std::size_t differing = 0;
@@ -161,8 +173,10 @@ std::size_t CornersDifferingFromPlain(const vek::FaceVertexMesh& i_mesh, float i
         EXPECT_EQ(layer->GetSize(), expected.size());
         for (std::size_t t = 0; t < std::min(layer->GetSize(), expected.size()); ++t) {
             for (std::size_t corner = 0; corner < 3; ++corner) {
-                for (std::size_t axis = 0; axis < 3; ++axis)
-                    differing += layer->GetValueAt(t)[corner][axis] == expected[t][corner][axis] ? 0 : 1;
+                for (std::size_t axis = 0; axis < 3; ++axis) {
+                    const float actual = layer->GetValueAt(t)[corner][axis];
+                    differing += std::memcmp(&actual, &expected[t][corner][axis], sizeof(float)) == 0 ? 0 : 1;
+                }
             }
         }
     }
@@ -220,30 +234,89 @@ vek::FaceVertexMesh Fan(float i_height, float i_tilt, std::uint32_t i_rim_points
     return mesh;
 }
 
-// Around a point of many distinct normals one sum may serve all corners, but only where every pair lies within
-// the crease angle: each fan is checked against the plain form, bit for bit.
+// Triangles from one tip to pairs of nearby rim points drawn by a seeded generator, every seventh one repeated
+// and every fifth turned over, with a triangle without area among them: around the tip their normals scatter over
+// much of the sphere, a few of them shared, and the triangles' order is not the order around the tip.
+vek::FaceVertexMesh IrregularFan(std::uint32_t i_triangles, std::uint32_t i_seed)
+{
+    std::uint32_t state = i_seed;
+    const auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const auto uniform = [&next]() { return float(next()) / float(1u << 24); };
+    vek::FaceVertexMesh mesh;
+    const std::uint32_t tip = mesh.AddPoint({0.0f, 0.0f, 0.0f});
+    const std::uint32_t rimPoints = i_triangles / 2 + 3;
+    for (std::uint32_t i = 0; i < rimPoints; ++i) {
+        const float angle = 2.0f * float(M_PI) * (float(i) + 0.8f * uniform()) / float(rimPoints);
+        const float radius = 0.3f + 1.2f * uniform();
+        mesh.AddPoint({radius * std::cos(angle), radius * std::sin(angle), 1.6f * uniform() - 0.8f});
+    }
+    std::uint32_t first = 1;
+    std::uint32_t second = 2;
+    for (std::uint32_t triangle = 0; triangle < i_triangles; ++triangle) {
+        if (triangle % 7 != 6) {
+            first = 1 + next() % rimPoints;
+            second = 1 + (first + next() % 4) % rimPoints;
+        }
+        if (triangle == i_triangles / 2)
+            mesh.AddTriangle(tip, tip, first);
+        else if (triangle % 5 == 4)
+            mesh.AddTriangle(tip, second, first);
+        else
+            mesh.AddTriangle(tip, first, second);
+    }
+    return mesh;
+}
+
+// A fan whose tip also holds a triangle to a point of NaN coordinates and one so large that its normal overflows:
+// neither passes any corner's test, nor do their own corners take any neighbour.
+vek::FaceVertexMesh WithUnusableTriangles(vek::FaceVertexMesh i_fan)
+{
+    const std::uint32_t nowhere = i_fan.AddPoint({std::nanf(""), 0.0f, 0.0f});
+    const std::uint32_t far = i_fan.AddPoint({3e38f, 0.0f, 0.0f});
+    const std::uint32_t farUp = i_fan.AddPoint({0.0f, 3e38f, 3e38f});
+    i_fan.AddTriangle(0, nowhere, 1);
+    i_fan.AddTriangle(0, far, farUp);
+    return i_fan;
+}
+
+// Around a point of many distinct normals the neighbours within the crease angle are found by their directions,
+// yet every corner must keep the plain form's bits: each fan is checked against it.
 TEST(MeshNormals, FanTipsGiveTheSameBitsAsTrianglesOneByOne)
 {
-    struct Case
+    const float overNinetyDegrees = 1.7f;
+    const struct
     {
         const char* name;
-        float height;
-        float tilt;
+        vek::FaceVertexMesh mesh;
         float angle;
+    } cases[] = {
+        {"shallow cone, all within the crease", Fan(0.1f, 0.0f), kThirtyDegrees},
+        {"shallow cone, turned", Fan(0.1f, 0.7f), kThirtyDegrees},
+        {"cone whose opposite sides are just over the crease", Fan(0.27f, 0.0f), kThirtyDegrees},
+        {"steep cone", Fan(1.0f, 0.3f), kThirtyDegrees},
+        {"flat fan, turned", Fan(0.0f, 0.3f), kThirtyDegrees},
+        {"shallow cone, no crease", Fan(0.1f, 0.0f), 0.0f},
+        {"shallow cone, crease over 90 degrees", Fan(0.1f, 0.0f), overNinetyDegrees},
+        {"steep cone, crease over 180 degrees", Fan(1.0f, 0.0f), 3.2f},
+        {"steep cone of 600 segments", Fan(1.0f, 0.3f, 600), kThirtyDegrees},
+        {"steep cone of 2000 segments", Fan(1.0f, 0.3f, 2000), kThirtyDegrees},
+        {"cone of 2000 segments whose opposite sides are just over the crease", Fan(0.27f, 0.0f, 2000), kThirtyDegrees},
+        {"steep cone of 2000 segments, crease over 90 degrees", Fan(1.0f, 0.3f, 2000), overNinetyDegrees},
+        {"steep cone of 3000 segments, crease over 90 degrees", Fan(1.0f, 0.3f, 3000), overNinetyDegrees},
+        {"irregular fan of 1500 triangles", IrregularFan(1500, 7), kThirtyDegrees},
+        {"irregular fan of 1500 triangles, narrow crease", IrregularFan(1500, 8), 0.1f},
+        {"irregular fan of 1500 triangles, wide crease", IrregularFan(1500, 9), 1.2f},
+        {"irregular fan of 1500 triangles, crease over 90 degrees", IrregularFan(1500, 10), overNinetyDegrees},
+        {"steep cone with unusable triangles", WithUnusableTriangles(Fan(1.0f, 0.3f)), kThirtyDegrees},
+        {"steep cone with unusable triangles, crease over 90 degrees", WithUnusableTriangles(Fan(1.0f, 0.3f)),
+         overNinetyDegrees},
     };
-    const Case cases[] = {
-        {"shallow cone, all within the crease", 0.1f, 0.0f, kThirtyDegrees},
-        {"shallow cone, turned", 0.1f, 0.7f, kThirtyDegrees},
-        {"cone whose opposite sides are just over the crease", 0.27f, 0.0f, kThirtyDegrees},
-        {"steep cone", 1.0f, 0.3f, kThirtyDegrees},
-        {"flat fan, turned", 0.0f, 0.3f, kThirtyDegrees},
-        {"shallow cone, no crease", 0.1f, 0.0f, 0.0f},
-        {"shallow cone, crease over 90 degrees", 0.1f, 0.0f, 1.7f},
-        {"steep cone, crease over 180 degrees", 1.0f, 0.0f, 3.2f},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CornersDifferingFromPlain(Fan(c.height, c.tilt), c.angle), 0u);
+        EXPECT_EQ(CornersDifferingFromPlain(c.mesh, c.angle), 0u);
     }
 }
 
@@ -271,6 +344,7 @@ TEST(MeshNormals, OrdinaryMeshesGiveTheSameBitsAsTrianglesOneByOne)
         {"implant-like body with a flat and a pointed pole",
          TestSupport::revolve({{0, 0}, {1.8, 0}, {2.0, 0.2}, {2.0, 8.0}, {1.2, 10.5}, {0, 11.0}}, false, 64)},
         {"cone of 500 segments", TestSupport::revolve({{0, 0}, {1.0, 0}, {0, 1.5}}, false, 500)},
+        {"cone of 600 segments", TestSupport::revolve({{0, 0}, {1.0, 0}, {0, 1.5}}, false, 600)},
         {"grid sheet", TestSupport::gridSheet(12, 9, 0.5)},
         {"tangle of shared points", std::make_shared<vek::FaceVertexMesh>(tangle)},
     };
@@ -289,34 +363,51 @@ double DegreesBetween(const vek::Vector<float, 3>& i_a, const vek::Vector<float,
     const bool bZero = vek::GetLength(i_b) == 0.0f;
     if (aZero || bZero)
         return aZero && bZero ? 0.0 : 180.0;
-    const double cosine = double(vek::Dot(i_a, i_b)) / (double(vek::GetLength(i_a)) * double(vek::GetLength(i_b)));
-    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / M_PI;
+    // In double and through the sine as well, so that angles of a few float roundings are not lost.
+    const vek::Vector<double, 3> a(i_a);
+    const vek::Vector<double, 3> b(i_b);
+    return std::atan2(vek::GetLength(vek::Cross(a, b)), vek::Dot(a, b)) * 180.0 / M_PI;
 }
 
-// The tip of a fan of thousands of distinct normals, opposite sides 44 degrees apart: compared by direction cells
-// its corners stay within 3 degrees of the plain form's, where the triangles' own normals lie 7 degrees and the
-// average over the whole fan 15 degrees away; the rim's corners, of few neighbours each, keep their exact bits.
-TEST(MeshNormals, TheTipOfAHugeFanStaysCloseToTheNormalsOfTrianglesOneByOne)
+// Around a point where comparing each distinct normal with every neighbour would take too long, the corners sum
+// the same neighbours in another order: within valence x 2^-23 / cos(crease angle) radians of the plain form's,
+// the rounding of its float sums; the corners elsewhere, of few neighbours each, keep their bits.
+TEST(MeshNormals, TheTipOfAHugeFanStaysWithinTheRoundingOfTrianglesOneByOne)
 {
-    const vek::FaceVertexMesh fan = Fan(0.4f, 0.3f, 3000);
-    for (const Weighting weighting : {Weighting::Area, Weighting::Angle}) {
-        SCOPED_TRACE(weighting == Weighting::Area ? "area" : "angle");
-        const auto layer = CornerNormals(fan, kThirtyDegrees, weighting);
-        const auto expected = PlainCornerNormals(fan, kThirtyDegrees, weighting);
-        ASSERT_EQ(expected.size(), layer->GetSize());
-        double worstTip = 0.0;
-        std::size_t rimDiffering = 0;
-        for (std::size_t t = 0; t < expected.size(); ++t) {
-            for (std::size_t corner = 0; corner < 3; ++corner) {
-                const auto& actual = layer->GetValueAt(t)[corner];
-                if (fan.GetTriangle(t).GetVertexIndex(corner) == 0)
-                    worstTip = std::max(worstTip, DegreesBetween(actual, expected[t][corner]));
-                else
-                    rimDiffering += actual == expected[t][corner] ? 0 : 1;
-            }
+    const struct
+    {
+        const char* name;
+        vek::FaceVertexMesh mesh;
+    } cases[] = {
+        {"cone of 3000 segments, opposite sides 44 degrees apart", Fan(0.4f, 0.3f, 3000)},
+        {"irregular fan of 3500 triangles", IrregularFan(3500, 11)},
+    };
+    for (const auto& c : cases) {
+        std::size_t valence = 0;
+        for (std::size_t t = 0; t < c.mesh.GetNumTriangles(); ++t) {
+            for (std::size_t corner = 0; corner < 3; ++corner)
+                valence += c.mesh.GetTriangle(t).GetVertexIndex(corner) == 0 ? 1 : 0;
         }
-        EXPECT_LT(worstTip, 3.0);
-        EXPECT_EQ(0u, rimDiffering);
+        const double boundDegrees = double(valence) * std::ldexp(1.0, -23) / std::cos(kThirtyDegrees) * 180.0 / M_PI;
+        for (const Weighting weighting : {Weighting::Area, Weighting::Angle}) {
+            SCOPED_TRACE(std::string(c.name) + (weighting == Weighting::Area ? ", area" : ", angle"));
+            const auto layer = CornerNormals(c.mesh, kThirtyDegrees, weighting);
+            const auto expected = PlainCornerNormals(c.mesh, kThirtyDegrees, weighting);
+            ASSERT_EQ(expected.size(), layer->GetSize());
+            double worstTip = 0.0;
+            std::size_t elsewhereDiffering = 0;
+            for (std::size_t t = 0; t < expected.size(); ++t) {
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    const auto& actual = layer->GetValueAt(t)[corner];
+                    if (c.mesh.GetTriangle(t).GetVertexIndex(corner) == 0)
+                        worstTip = std::max(worstTip, DegreesBetween(actual, expected[t][corner]));
+                    else
+                        elsewhereDiffering += std::memcmp(&actual, &expected[t][corner], sizeof(actual)) == 0 ? 0 : 1;
+                }
+            }
+            EXPECT_LE(worstTip, boundDegrees);
+            EXPECT_EQ(0u, elsewhereDiffering);
+        }
     }
 }
 

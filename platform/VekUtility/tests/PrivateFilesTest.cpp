@@ -165,4 +165,108 @@ TEST(PrivateFiles, NoFolderWhereAFileStandsOrNothingIsNamed)
     EXPECT_EQ(ENOENT, errno);
 }
 
+// What another local user could plant on the program's paths: nothing is written or narrowed through it, and the
+// refusal names the folder and the cause.
+TEST(PrivateFiles, ALinkOnTheProgramsOwnPathsIsRefusedAndItsTargetLeftAsItIs)
+{
+    TestSupport::TempDir dir;
+    const std::filesystem::path data = dir.file("data");
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(dir.file("others/Vantorel"));
+    TestSupport::setModeOf(dir.file("others/Vantorel"), 0777);
+    const struct
+    {
+        const char* name;
+        std::filesystem::path link; // planted on the way to data/Vantorel/App/Logs
+    } cases[] = {
+        {"the organisation's folder", data / "Vantorel"},
+        {"the application's folder", data / "Vantorel" / "App"},
+        {"the path itself", data / "Vantorel" / "App" / "Logs"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(data / "Vantorel");
+        std::filesystem::create_directories(testCase.link.parent_path());
+        std::filesystem::create_directory_symlink(dir.file("others/Vantorel"), testCase.link);
+
+        std::string refused;
+        errno = 0;
+        EXPECT_FALSE(vek::PrivateFiles::MakeFolder((data / "Vantorel/App/Logs").string(), (data / "Vantorel").string(),
+                                                   &refused));
+        EXPECT_EQ(ELOOP, errno);
+        EXPECT_EQ(testCase.link.string(), refused);
+        EXPECT_EQ("'" + testCase.link.string() + "' is a symbolic link", vek::PrivateFiles::Describe(refused, ELOOP));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("others/Vantorel"))) << "nothing made through the link";
+        EXPECT_EQ(0777, TestSupport::modeOf(dir.file("others/Vantorel")));
+    }
+
+    // Above the program's own folders a link is the user's own business: it is followed.
+    std::filesystem::remove_all(data / "Vantorel");
+    std::filesystem::create_directories(dir.file("real-home"));
+    std::filesystem::create_directory_symlink(dir.file("real-home"), dir.file("home"));
+    EXPECT_TRUE(vek::PrivateFiles::MakeFolder(dir.file("home/data/Vantorel/App").string(),
+                                              dir.file("home/data/Vantorel").string()));
+    EXPECT_EQ(0700, TestSupport::modeOf(dir.file("real-home/data/Vantorel/App")));
+}
+
+TEST(PrivateFiles, AFolderOfAnotherUserOnTheProgramsOwnPathsIsRefusedAndLeftAsItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    TestSupport::TempDir dir;
+    const std::filesystem::path organisation = dir.file("data/Vantorel");
+    std::filesystem::create_directories(organisation);
+    TestSupport::setModeOf(organisation, 0777);
+    ASSERT_EQ(0, ::chown(organisation.c_str(), 4242, 4242));
+
+    std::string refused;
+    errno = 0;
+    EXPECT_FALSE(vek::PrivateFiles::MakeFolder((organisation / "App").string(), organisation.string(), &refused));
+    EXPECT_EQ(EPERM, errno);
+    EXPECT_EQ(organisation.string(), refused);
+    EXPECT_EQ(0777, TestSupport::modeOf(organisation));
+    EXPECT_FALSE(std::filesystem::exists(organisation / "App"));
+
+    // Nor is another user's file narrowed, written or restricted, even by root.
+    const std::filesystem::path theirs = dir.file("theirs.log");
+    std::ofstream(theirs) << "theirs";
+    TestSupport::setModeOf(theirs, 0644);
+    ASSERT_EQ(0, ::chown(theirs.c_str(), 4242, 4242));
+    EXPECT_TRUE(vek::PrivateFiles::Narrow(theirs.string()));
+    errno = 0;
+    EXPECT_EQ(-1, vek::PrivateFiles::OpenFile(theirs.string(), O_WRONLY | O_APPEND));
+    EXPECT_EQ(EPERM, errno);
+    EXPECT_EQ(0644, TestSupport::modeOf(theirs));
+    EXPECT_EQ("theirs", readPrivateFile(theirs));
+}
+
+TEST(PrivateFiles, AFileIsNeverOpenedThroughALinkAndANewOneNeverReusesAName)
+{
+    TestSupport::TempDir dir;
+    const std::filesystem::path target = dir.file("users-own-file");
+    std::ofstream(target) << "precious";
+    TestSupport::setModeOf(target, 0644);
+    std::filesystem::create_symlink(target, dir.file("20260101-000000-1.log"));
+
+    for (const int flags : {O_WRONLY | O_APPEND, O_WRONLY | O_TRUNC, O_WRONLY | O_APPEND | O_EXCL}) {
+        SCOPED_TRACE(flags);
+        errno = 0;
+        EXPECT_EQ(-1, vek::PrivateFiles::OpenFile(dir.file("20260101-000000-1.log").string(), flags));
+        EXPECT_TRUE(errno == ELOOP || errno == EEXIST) << errno;
+    }
+    EXPECT_EQ("precious", readPrivateFile(target));
+    EXPECT_EQ(0644, TestSupport::modeOf(target));
+
+    std::ofstream(dir.file("taken.log")) << "old";
+    errno = 0;
+    EXPECT_EQ(-1, vek::PrivateFiles::OpenFile(dir.file("taken.log").string(), O_WRONLY | O_EXCL));
+    EXPECT_EQ(EEXIST, errno);
+    EXPECT_EQ("old", readPrivateFile(dir.file("taken.log")));
+
+    const int descriptor = vek::PrivateFiles::OpenFile(dir.file("new.log").string(), O_WRONLY | O_EXCL);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(FD_CLOEXEC, ::fcntl(descriptor, F_GETFD) & FD_CLOEXEC) << "a started program does not get it";
+    ::close(descriptor);
+}
+
 } // namespace
