@@ -217,7 +217,7 @@ TEST(PrivateFiles, AFolderOfAnotherUserOnTheProgramsOwnPathsIsRefusedAndLeftAsIt
     const std::filesystem::path organisation = dir.file("data/Vantorel");
     std::filesystem::create_directories(organisation);
     TestSupport::setModeOf(organisation, 0777);
-    ASSERT_EQ(0, ::chown(organisation.c_str(), 4242, 4242));
+    ASSERT_TRUE(TestSupport::giveToAnotherUser(organisation));
 
     std::string refused;
     errno = 0;
@@ -231,7 +231,7 @@ TEST(PrivateFiles, AFolderOfAnotherUserOnTheProgramsOwnPathsIsRefusedAndLeftAsIt
     const std::filesystem::path theirs = dir.file("theirs.log");
     std::ofstream(theirs) << "theirs";
     TestSupport::setModeOf(theirs, 0644);
-    ASSERT_EQ(0, ::chown(theirs.c_str(), 4242, 4242));
+    ASSERT_TRUE(TestSupport::giveToAnotherUser(theirs));
     EXPECT_TRUE(vek::PrivateFiles::Narrow(theirs.string()));
     errno = 0;
     EXPECT_EQ(-1, vek::PrivateFiles::OpenFile(theirs.string(), O_WRONLY | O_APPEND));
