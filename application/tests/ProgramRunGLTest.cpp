@@ -27,6 +27,22 @@ namespace {
 
 const int run_limit_ms = 60000;
 
+// A picture of a refusal's box: the text, and the red sign of an error beside it.
+void expectTextAndAnErrorSign(const QImage& picture)
+{
+    int dark = 0;
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            dark += qGray(colour.rgb()) < 100 ? 1 : 0;
+            red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 500);
+    EXPECT_GT(red, 100);
+}
+
 // Whether the process stopped itself (its state "T") within the run's limit.
 bool waitUntilStopped(qint64 pid)
 {
@@ -244,18 +260,7 @@ TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
         const QImage picture = run.photograph(
             message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel-%1.png").arg(c.name));
         ASSERT_FALSE(picture.isNull());
-        // The text, and the red sign of an error beside it.
-        int dark = 0;
-        int red = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const QColor colour = picture.pixelColor(x, y);
-                dark += qGray(colour.rgb()) < 100 ? 1 : 0;
-                red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
-            }
-        }
-        EXPECT_GT(dark, 500);
-        EXPECT_GT(red, 100);
+        expectTextAndAnErrorSign(picture);
 
         ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
         const TestSupport::SmokeRunExit exit = run.waitForExit();
@@ -366,17 +371,20 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         std::function<QString(const TestSupport::SmokeRun&)> link;
         // The program's log is written in spite of the link (the data folder is not the one refused).
         bool logged;
+        const char* picture;
     };
     const Case cases[] = {
         {"the data folder's organisation folder",
-         [](const TestSupport::SmokeRun& run) { return run.getDataFolder() + QStringLiteral("/Vantorel"); }, false},
+         [](const TestSupport::SmokeRun& run) { return run.getDataFolder() + QStringLiteral("/Vantorel"); }, false,
+         "Data"},
         {"the configuration folder's organisation folder",
-         [](const TestSupport::SmokeRun& run) { return run.getConfigFolder() + QStringLiteral("/Vantorel"); }, true},
+         [](const TestSupport::SmokeRun& run) { return run.getConfigFolder() + QStringLiteral("/Vantorel"); }, true,
+         "Configuration"},
         {"the cache folder's application folder",
          [](const TestSupport::SmokeRun& run) {
              return run.getCacheFolder() + QStringLiteral("/Vantorel/VANTOREL Editor");
          },
-         true},
+         true, "Cache"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +397,10 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
         const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
         ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
+        const QImage picture = run.photograph(
+            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/FolderRefused-%1.png").arg(c.picture));
+        ASSERT_FALSE(picture.isNull());
+        expectTextAndAnErrorSign(picture);
         ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
         const TestSupport::SmokeRunExit exit = run.waitForExit();
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
