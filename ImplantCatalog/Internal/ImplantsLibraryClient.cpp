@@ -75,7 +75,7 @@ void ImplantsLibraryClient::downloadFile(const QUrl& url, const QString& content
         handler->setRequiredContentType(contentType);
 
     connect(handler, &Network::RequestHandler::completed, m_requestHandlers.get(), [this, handler, callback] {
-        const QString fileName = handler->getReplyFile().fileName();
+        const QString fileName = handler->getFilePath();
         LOGGER_DEBUG(kImplantsLibraryClientClassName, "file received: " << fileName);
         if (callback)
             callback(fileName, true);
