@@ -135,6 +135,20 @@ std::ostream& operator<<(std::ostream& out, const EntryState& state)
                << " modified " << state.modifiedNs << " content \"" << state.content << '"';
 }
 
+std::map<std::string, EntryState> statesOf(const std::filesystem::path& root)
+{
+    std::map<std::string, EntryState> states;
+    states.emplace(root.string(), stateOf(root));
+    std::error_code error;
+    // The walk would go through a link at the root.
+    if (std::filesystem::is_symlink(root, error))
+        return states;
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        states.emplace(entry->path().string(), stateOf(entry->path()));
+    return states;
+}
+
 std::vector<std::string> listModes(const std::filesystem::path& root)
 {
     return walk(root, [](const struct stat&) { return true; });

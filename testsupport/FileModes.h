@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ struct EntryState
 };
 EntryState stateOf(const std::filesystem::path& path);
 std::ostream& operator<<(std::ostream& out, const EntryState& state);
+// The state of every entry of the tree by its path, the root included and links not followed.
+std::map<std::string, EntryState> statesOf(const std::filesystem::path& root);
 
 // Every entry of the tree, the root included and links not followed, as "<octal mode> <path>" in the walk's order:
 // a failure message that shows what a run left.
