@@ -276,7 +276,10 @@ void OrdersManager::retrieveOrder(const QString& orderId, std::shared_ptr<Core::
     const unsigned long long generation = startRequest(m_retrieveRequests, orderId, onOrder, onError, "retrieve");
     if (generation == 0)
         return;
-    // Also for a cached order: once refused, the folder may lead anywhere.
+    // A cancelled retrieval has nothing to tell. The folder is checked for a cached order too: once refused, it
+    // may lead anywhere.
+    if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
+        return;
     if (!m_ordersCache->ensureCacheDirectoryExists()) {
         endWithRefusal(m_retrieveRequests, orderId, generation, progress);
         return;

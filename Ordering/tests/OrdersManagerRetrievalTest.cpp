@@ -365,6 +365,11 @@ TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftA
                   progress->getErrorMessage().toStdString());
         EXPECT_TRUE(record().isEmpty()) << "nothing is asked for a folder that cannot hold the order";
         EXPECT_FALSE(manager->getOrder());
+        progress->setCanceled(true);
+        Outcome cancelled;
+        manager->retrieveOrder("A1", progress, cancelled.onOrder(), cancelled.onError());
+        EXPECT_EQ(OrdersManager::canceled_by_user, cancelled.code) << "a cancelled retrieval tells of no refusal";
+        progress->setCanceled(false);
         manager->setUser(QString(), "t1");
 
         EXPECT_EQ(TestSupport::statesOf(c.at), plant);
