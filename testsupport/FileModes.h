@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,26 @@ public:
 private:
     std::vector<std::string> m_passedOver;
 };
+
+// What shows that the program left an entry alone: its kind, owner, mode, inode and modification time, and its
+// content (a file's bytes, a link's target, a folder's entry names). A link is not followed.
+struct EntryState
+{
+    // "missing", "file", "link", "folder" or "other".
+    std::string kind;
+    unsigned long long inode = 0;
+    unsigned long long owner = 0;
+    int mode = -1;
+    long long modifiedNs = 0;
+    std::string content;
+
+    bool operator==(const EntryState& other) const;
+    bool operator!=(const EntryState& other) const { return !(*this == other); }
+};
+EntryState stateOf(const std::filesystem::path& path);
+std::ostream& operator<<(std::ostream& out, const EntryState& state);
+// The state of every entry of the tree by its path, the root included and links not followed.
+std::map<std::string, EntryState> statesOf(const std::filesystem::path& root);
 
 // Every entry of the tree, the root included and links not followed, as "<octal mode> <path>" in the walk's order:
 // a failure message that shows what a run left.

@@ -83,7 +83,8 @@ OrdersCache::OrdersCache(const QString& cacheDirectoryPath, const QString& subdi
         LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache directory path cannot be empty.");
     if (subdirectoryName.isEmpty())
         LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache subdirectory name cannot be empty.");
-    ensureCacheDirectoryExists();
+    if (!ensureCacheDirectoryExists())
+        return;
     removeLeftovers();
     load();
 }
@@ -97,18 +98,47 @@ OrdersCache::~OrdersCache()
         disconnectOrder(*entry.second);
 }
 
-void OrdersCache::ensureCacheDirectoryExists() const
+bool OrdersCache::ensureCacheDirectoryExists()
 {
+    if (m_refusal)
+        return false;
     // Orders hold patients' plannings: the folders down to the user's own, and every file in it, are the user's
     // alone, also where an earlier run left them wider.
     Core::PathProvider::Refusal refusal;
-    if (!Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(),
-                                                  Core::PathProvider::Narrowing::ContentsToo, &refusal))
-        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory. " << refusal.describe() << '.');
+    if (Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(), Core::PathProvider::Narrowing::ContentsToo,
+                                                 &refusal))
+        return true;
+    LOGGER_WARN(kOrdersCacheClassName,
+                "cannot use the cache directory, no order is kept or opened there: " << refusal.describe() << '.');
+    m_refusal = refusal;
+    // Another user may now decide where its paths lead: what the cache knew of it is dropped, with nothing
+    // touched there.
+    for (const auto& entry : m_orders)
+        disconnectOrder(*entry.second);
+    m_orders.clear();
+    m_temporaryProjects.clear();
+    m_recentOrderId.clear();
+    m_modified = false;
+    return false;
+}
+
+const std::optional<Core::PathProvider::Refusal>& OrdersCache::getRefusal() const
+{
+    return m_refusal;
+}
+
+bool OrdersCache::refuses(const char* operation) const
+{
+    if (!m_refusal)
+        return false;
+    LOGGER_WARN(kOrdersCacheClassName, "cannot " << operation << ", the cache directory was refused.");
+    return true;
 }
 
 void OrdersCache::load()
 {
+    if (refuses("load the meta file"))
+        return;
     for (const auto& entry : m_orders)
         disconnectOrder(*entry.second);
     m_orders.clear();
@@ -143,6 +173,8 @@ void OrdersCache::load()
 
 void OrdersCache::save()
 {
+    if (refuses("save the meta file"))
+        return;
     // What was not written must be tried again by the next save or the destructor.
     m_modified = true;
     if (m_metaFileKept) {
@@ -240,7 +272,10 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
                     "cannot create temporary project for order " << orderId << ", its id names no order file.");
         return empty_file_path;
     }
-    ensureCacheDirectoryExists();
+    if (!ensureCacheDirectoryExists()) {
+        refuses("create a temporary project");
+        return empty_file_path;
+    }
     const QString path = m_directory.absoluteFilePath(temporary_file_name_format.arg(orderId));
     const std::string encodedPath = QFile::encodeName(path).toStdString();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -272,6 +307,8 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
 
 bool OrdersCache::removeTemporaryProject(const QString& orderId)
 {
+    if (refuses("remove a temporary project"))
+        return false;
     const auto found = m_temporaryProjects.find(orderId);
     if (found == m_temporaryProjects.end()) {
         LOGGER_WARN(kOrdersCacheClassName,
@@ -288,6 +325,8 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
 
 std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderId, const QString& projectFileId)
 {
+    if (refuses("commit a project"))
+        return nullptr;
     const auto temporary = m_temporaryProjects.find(orderId);
     if (temporary == m_temporaryProjects.end()) {
         LOGGER_WARN(kOrdersCacheClassName,
@@ -337,6 +376,8 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
 
 bool OrdersCache::remove(const QString& orderId)
 {
+    if (refuses("remove an order"))
+        return false;
     const auto found = m_orders.find(orderId);
     if (found == m_orders.end()) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove order " << orderId << ", it is not cached.");
@@ -362,6 +403,8 @@ bool OrdersCache::remove(const QString& orderId)
 
 bool OrdersCache::keepEditedWorkingCopyAside(const Order& order)
 {
+    if (refuses("keep a working copy aside"))
+        return false;
     const QString& workingCopy = order.getProjectFilePath();
     if (!QFileInfo(workingCopy).isFile())
         return true;
@@ -390,6 +433,8 @@ void OrdersCache::cleanup()
 
 bool OrdersCache::removeFile(const QString& fileName)
 {
+    if (refuses("remove a file"))
+        return false;
     if (!Utilities::FileNames::isSafeComponent(fileName)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove file " << fileName << ", it is no file name.");
         return false;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -386,6 +387,62 @@ TEST_F(OrdersCacheTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
         EXPECT_EQ(QStringList{"A1"}, cachedIds(cache));
     }
     EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(data));
+}
+
+// A cache whose directory was refused read the orders of the folder a link led to and wrote its meta file there.
+// Refused when it opens, it lists nothing of what the folder holds and makes, reads and writes nothing there; the
+// refusal holds for the cache's life, even once a usable folder is back.
+TEST_F(OrdersCacheTest, ARefusedDirectoryIsNeitherReadNorWrittenForTheCachesLife)
+{
+    keepOrdersA1AndA2();
+    const std::filesystem::path user = QFile::encodeName(userDirectory.absolutePath()).toStdString();
+    const std::filesystem::path elsewhere = folder.file("elsewhere");
+    std::filesystem::rename(user, elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, user);
+    const auto planted = TestSupport::statesOf(elsewhere);
+    {
+        OrdersCache cache(cachePath, "user1");
+        ASSERT_TRUE(cache.getRefusal());
+        EXPECT_EQ(userDirectory.absolutePath(), cache.getRefusal()->folder);
+        EXPECT_EQ(ELOOP, cache.getRefusal()->error);
+        EXPECT_TRUE(cache.getOrders().empty());
+        EXPECT_EQ("", cache.getRecentOrderId());
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        cache.setRecentOrderId("A2");
+        EXPECT_FALSE(cache.removeFile("A1.dat"));
+
+        std::filesystem::remove(user);
+        std::filesystem::create_directory(user);
+        EXPECT_FALSE(cache.ensureCacheDirectoryExists());
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        cache.save();
+    }
+    EXPECT_EQ(TestSupport::statesOf(elsewhere), planted);
+    EXPECT_TRUE(std::filesystem::is_empty(user));
+}
+
+// The directory checked again before a download: refused then, the cache drops the orders it listed and writes no
+// meta file through the link, not even the changes it still held.
+TEST_F(OrdersCacheTest, ADirectoryRefusedLaterDropsItsOrdersAndWritesNothingMore)
+{
+    keepOrdersA1AndA2();
+    const std::filesystem::path user = QFile::encodeName(userDirectory.absolutePath()).toStdString();
+    const std::filesystem::path elsewhere = folder.file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    {
+        OrdersCache cache(cachePath, "user1");
+        ASSERT_EQ(QStringList({"A1", "A2"}), cachedIds(cache));
+        cache.getOrder("A2")->setOrderStatus("Approved");
+        std::filesystem::rename(user, folder.file("kept"));
+        std::filesystem::create_directory_symlink(elsewhere, user);
+
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        ASSERT_TRUE(cache.getRefusal());
+        EXPECT_EQ(ELOOP, cache.getRefusal()->error);
+        EXPECT_TRUE(cache.getOrders().empty());
+        EXPECT_FALSE(cache.getOrder("A1"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 TEST_F(OrdersCacheTest, IdsThatNameNoOrderFileGetNoTemporaryProject)

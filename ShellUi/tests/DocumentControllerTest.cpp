@@ -625,6 +625,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true,
                     {"OM-3"}},
+        // Trying again would meet the same refusal: the message names the folder and why, and offers no retry.
+        OpenFailure{"RetrievalIntoARefusedOrdersFolder",
+                    [](DocumentControllerTest& t) {
+                        signedInUser(t);
+                        const QString orders = Core::PathProvider::getDataDirectoryPath(QStringLiteral("Orders"));
+                        const QString elsewhere = t.shell.path(QStringLiteral("elsewhere"));
+                        EXPECT_TRUE(QDir().mkpath(elsewhere));
+                        QDir(orders).removeRecursively();
+                        EXPECT_TRUE(QFile::link(elsewhere, orders));
+                        return orders;
+                    },
+                    true,
+                    {"OM-9"},
+                    QStringLiteral("The folder %1 is a symbolic link.")},
         OpenFailure{"LoadingCode0DamagedFile",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("damaged.vantorel"));

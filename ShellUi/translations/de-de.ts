@@ -473,6 +473,14 @@ Prüfen Sie diesen Ordner und starten Sie %1 dann erneut.</translation>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Lokale Datei „%2“: Vorgang „%1“ nicht möglich: %3</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>sie gehört einem anderen Benutzer</translation>
+    </message>
 </context>
 <context>
     <name>Network::RequestHandler</name>
@@ -1022,6 +1030,10 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Die Datei %1 ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen. Der Ordner für Planungen auf Ihrem Computer kann nicht sicher verwendet werden.&lt;br&gt;&lt;br&gt;Bitte lassen Sie den unten genannten Ordner prüfen und starten Sie VANTOREL Editor dann erneut, oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>

@@ -473,6 +473,14 @@ Compruebe esa carpeta y, después, inicie %1 de nuevo.</translation>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>No se puede realizar «%1» en el archivo local «%2»: %3</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es un enlace simbólico</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>pertenece a otro usuario</translation>
+    </message>
 </context>
 <context>
     <name>Network::RequestHandler</name>
@@ -1022,6 +1030,10 @@ Do you want to restart now?</source>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>El archivo %1 no es un archivo de planificación o se cifró con otra clave.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor no puede descargar la planificación. La carpeta de las planificaciones en su equipo no se puede usar de forma segura.&lt;br&gt;&lt;br&gt;Haga revisar la carpeta indicada abajo y vuelva a iniciar VANTOREL Editor, o &lt;a href=&apos;%1&apos;&gt;póngase&amp;nbsp;en&amp;nbsp;contacto&amp;nbsp;con&amp;nbsp;nuestro&amp;nbsp;equipo&amp;nbsp;de&amp;nbsp;soporte&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>

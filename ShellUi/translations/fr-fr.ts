@@ -473,6 +473,14 @@ Vérifiez ce dossier, puis relancez %1.</translation>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Impossible d&apos;effectuer l&apos;opération «&#xa0;%1&#xa0;» sur le fichier local «&#xa0;%2&#xa0;»&#xa0;: %3</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c&apos;est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
+    </message>
 </context>
 <context>
     <name>Network::RequestHandler</name>
@@ -1022,6 +1030,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Le fichier %1 n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor ne peut pas télécharger la planification. Le dossier des planifications sur votre ordinateur ne peut pas être utilisé en toute sécurité.&lt;br&gt;&lt;br&gt;Faites vérifier le dossier indiqué ci-dessous, puis redémarrez VANTOREL Editor, ou &lt;a href=&apos;%1&apos;&gt;contactez&amp;nbsp;notre&amp;nbsp;équipe&amp;nbsp;d&apos;assistance&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>

@@ -473,6 +473,14 @@ Controlla quella cartella, poi avvia di nuovo %1.</translation>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Impossibile eseguire «%1» sul file locale «%2»: %3</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>è un collegamento simbolico</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>appartiene a un altro utente</translation>
+    </message>
 </context>
 <context>
     <name>Network::RequestHandler</name>
@@ -1022,6 +1030,10 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Il file %1 non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione. La cartella delle pianificazioni sul computer non può essere usata in modo sicuro.&lt;br&gt;&lt;br&gt;Fai controllare la cartella indicata sotto, poi avvia di nuovo VANTOREL Editor, oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>

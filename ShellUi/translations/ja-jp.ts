@@ -471,6 +471,14 @@ Check that folder, then start %1 again.</source>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>ローカルファイル「%2」で %1 を実行できません: %3</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>シンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>別のユーザーのものです</translation>
+    </message>
 </context>
 <context>
     <name>Network::RequestHandler</name>
@@ -1020,6 +1028,10 @@ Do you want to restart now?</source>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>ファイル %1 はプランニングファイルではないか、別のキーで暗号化されています。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。コンピューター上のプランニング用フォルダーを安全に使用できません。&lt;br&gt;&lt;br&gt;下に示したフォルダーを確認してもらってから VANTOREL Editor を起動し直すか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
     </message>
 </context>
 <context>
