@@ -1,18 +1,16 @@
-#include "Saving/internal/FileReplacement.h"
-
-#include <QRegularExpression>
+#include "Saving/internal/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(HiddenProjectFileName, IsADotAUuidAndTheProjectExtension)
+TEST(SaveFolderName, IsADotAUuidAndTheSavingSuffix)
 {
-    const QRegularExpression form(
-        QStringLiteral("^\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.vantorel$"));
-    const QString first = Saving::internal::createHiddenProjectFileName();
-    EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
-    EXPECT_NE(first, Saving::internal::createHiddenProjectFileName());
+    const QString first = Saving::internal::createSaveFolderName();
+    EXPECT_TRUE(Saving::internal::isSaveFolderName(first)) << first.toStdString();
+    EXPECT_TRUE(first.startsWith('.') && first.endsWith(QStringLiteral(".saving"))) << first.toStdString();
+    EXPECT_EQ(44, first.size()) << first.toStdString();
+    EXPECT_NE(first, Saving::internal::createSaveFolderName());
 }
 
 } // namespace

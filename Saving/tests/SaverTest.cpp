@@ -26,7 +26,7 @@ namespace {
 
 using namespace SavingTest;
 
-// The saver with its two file steps open to tests: a chosen name for the hidden copy, and a replacement that can
+// The saver with its two file steps open to tests: a chosen name for the save's folder, and a replacement that can
 // be made to fail.
 class TestSaver : public Saving::Saver
 {
@@ -36,9 +36,9 @@ public:
     mutable QString lastTemporaryPath;
 
 protected:
-    QString createTemporaryFileName() const override
+    QString createTemporaryFolderName() const override
     {
-        return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFileName() : temporaryName;
+        return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFolderName() : temporaryName;
     }
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
@@ -149,10 +149,10 @@ TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
     EXPECT_EQ(planning.project.path(), planning.document.getPath());
 }
 
-TEST_F(Saver, ALeftoverFileUnderTheCopysNameIsNeitherUsedNorRemoved)
+TEST_F(Saver, ALeftoverFileUnderTheFoldersNameIsNeitherUsedNorRemoved)
 {
-    saver.temporaryName = QStringLiteral(".leftover.vantorel");
-    const QString leftover = QString::fromStdString(planning.project.folder().file(".leftover.vantorel").string());
+    saver.temporaryName = QStringLiteral(".leftover.saving");
+    const QString leftover = QString::fromStdString(planning.project.folder().file(".leftover.saving").string());
     {
         QFile file(leftover);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -161,7 +161,7 @@ TEST_F(Saver, ALeftoverFileUnderTheCopysNameIsNeitherUsedNorRemoved)
     TestSupport::LogCapture4cplus log;
 
     EXPECT_FALSE(save(planning.project.path()));
-    EXPECT_TRUE(log.contains("Saving: cannot create temporary file " + leftover.toStdString()));
+    EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + leftover.toStdString() + ": File exists"));
     EXPECT_EQ(QByteArray("someone else's"), contentOf(leftover));
     EXPECT_EQ(original, contentOf(planning.project.path()));
 }
@@ -169,12 +169,15 @@ TEST_F(Saver, ALeftoverFileUnderTheCopysNameIsNeitherUsedNorRemoved)
 TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
 {
     // A name in a folder that does not exist fails like a folder that refuses new files.
-    saver.temporaryName = QStringLiteral("missing/.copy.vantorel");
+    saver.temporaryName = QStringLiteral("missing/.copy.saving");
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(planning.project.path()));
-    const QString copy = QString::fromStdString(planning.project.folder().file("missing/.copy.vantorel").string());
-    EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file " + copy.toStdString() +
+    const QString folder = QString::fromStdString(planning.project.folder().file("missing/.copy.saving").string());
+    EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + folder.toStdString() +
                              ": No such file or directory"));
+    EXPECT_EQ("cannot write " + planning.project.path().toStdString() + ": No such file or directory",
+              progress->getErrorMessage().toStdString())
+        << "the message names the planning";
     expectNothingChanged();
 }
 
@@ -240,7 +243,8 @@ TEST_F(Saver, SavingUnderAnotherNameKeepsThePreviousFile)
     std::filesystem::permissions(projectFolder, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(saver.lastTemporaryPath).absolutePath());
+    EXPECT_EQ(QFileInfo(target).absolutePath(),
+              QFileInfo(QFileInfo(saver.lastTemporaryPath).absolutePath()).absolutePath());
     EXPECT_EQ(original, contentOf(planning.project.path()));
     EXPECT_EQ(target, planning.document.getPath());
     EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
