@@ -5,7 +5,7 @@ namespace vek {
 namespace {
 
 std::string DescribeRefusal(const std::string& i_path, SideFileRefusedException::Reason i_reason,
-                     const std::string& i_context)
+                            const std::string& i_context)
 {
     std::string text = i_context.empty() ? std::string() : i_context + " ";
     text += "Refused the side file '" + i_path + "' of the database: ";

@@ -64,8 +64,8 @@ struct Snapshot
 
     bool operator==(const Snapshot& i_other) const
     {
-        return exists == i_other.exists && mode == i_other.mode && inode == i_other.inode &&
-               owner == i_other.owner && bytes == i_other.bytes && entries == i_other.entries;
+        return exists == i_other.exists && mode == i_other.mode && inode == i_other.inode && owner == i_other.owner &&
+               bytes == i_other.bytes && entries == i_other.entries;
     }
 
     fs::path path;
@@ -80,8 +80,8 @@ struct Snapshot
 std::ostream& operator<<(std::ostream& io_stream, const Snapshot& i_snapshot)
 {
     return io_stream << i_snapshot.path << (i_snapshot.exists ? "" : " (missing)") << " mode " << std::oct
-                     << i_snapshot.mode << std::dec << " inode " << i_snapshot.inode << " owner " << i_snapshot.owner << ", " << i_snapshot.bytes.size()
-                     << " bytes, " << i_snapshot.entries.size() << " entries";
+                     << i_snapshot.mode << std::dec << " inode " << i_snapshot.inode << " owner " << i_snapshot.owner
+                     << ", " << i_snapshot.bytes.size() << " bytes, " << i_snapshot.entries.size() << " entries";
 }
 
 class SQLite3SideFilesTest : public ::testing::Test
@@ -118,8 +118,9 @@ protected:
 
     std::vector<Snapshot> Elsewhere() const
     {
-        return {Snapshot(m_elsewhere.file("file")), Snapshot(m_elsewhere.file("empty")), Snapshot(m_elsewhere.file("folder")),
-                Snapshot(m_elsewhere.file("folder/inside")), Snapshot(m_elsewhere.file("missing"))};
+        return {Snapshot(m_elsewhere.file("file")), Snapshot(m_elsewhere.file("empty")),
+                Snapshot(m_elsewhere.file("folder")), Snapshot(m_elsewhere.file("folder/inside")),
+                Snapshot(m_elsewhere.file("missing"))};
     }
 
     TestSupport::TempDir m_shared{"vek-side-files-shared"};
@@ -135,7 +136,8 @@ TEST_F(SQLite3SideFilesTest, ALinkAtASideFileNameRefusesTheOpenAndLeavesWhatItLe
     for (const char* suffix : sideFileSuffixes) {
         for (const char* target : targets) {
             for (SideFileMode mode : {SideFileMode::OpenExisting, SideFileMode::CreateOrOpen}) {
-                SCOPED_TRACE(std::string(suffix) + " -> " + target + (mode == SideFileMode::OpenExisting ? "" : ", created when missing"));
+                SCOPED_TRACE(std::string(suffix) + " -> " + target +
+                             (mode == SideFileMode::OpenExisting ? "" : ", created when missing"));
                 const fs::path side = Database() + suffix;
                 fs::create_symlink(m_elsewhere.file(target), side);
                 const std::vector<Snapshot> before = Elsewhere();
