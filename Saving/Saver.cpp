@@ -86,22 +86,9 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
 bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
                    vek::ProjectRevisionId* o_head);
 
-// Whether the file at path is the one that descriptor holds open, and its head is the revision; the reason goes to
-// o_error, naming the file.
-bool holdsRevision(const QString& path, int descriptor, const vek::ProjectRevisionId& revision, QString& o_error)
+// Whether the file at path, opened anew, has the revision as its head; the reason goes to o_error, naming the file.
+bool holdsRevision(const QString& path, const vek::ProjectRevisionId& revision, QString& o_error)
 {
-    struct stat named
-    {
-    };
-    struct stat held
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &named) != 0 || ::fstat(descriptor, &held) != 0 ||
-        named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
-        LOGGER_WARN(kClassName, "the project file " << path << " is not the saved copy after its replacement");
-        o_error = QStringLiteral("the file %1 does not hold the saved planning").arg(path);
-        return false;
-    }
     try {
         if (internal::readHeadRevision(path) == revision)
             return true;
@@ -199,9 +186,9 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         return false;
     if (!replaceProjectFile(copy.path, path, error))
         return false;
-    // A rename that reported success may still have left something else at the path, and only the file itself,
-    // read through a connection of its own, tells that the revision is in it.
-    if (!holdsRevision(path, copy.lock.GetDescriptor(), head, error))
+    // A rename that reported success may still have left something else at the path: only the file there, read
+    // through a connection of its own, tells that the revision is in it.
+    if (!holdsRevision(path, head, error))
         return false;
 
     for (const std::shared_ptr<Model::Item>& item : document.getIndex())

@@ -14,13 +14,13 @@ namespace Saving {
 // (".<uuid>.saving", the saving user's alone and locked while the save runs, internal::SaveFolder): the copy
 // receives one new revision (saveImpl) and then takes the place of the file at the target path in one rename,
 // keeping that file's permission bits, so the target holds either the old project or the new one, never neither.
-// The save succeeds only when the target path then names the copy and the file there, opened anew, has the new
-// revision as its head. No other user of the target's folder can put a file or link where the copy, its journal
-// or the store's temporary files are written. Before making its folder a save removes what interrupted saves left
-// in the target's folder; a read-only target is refused before anything is written. On any failure the target is
-// left as it was (unless the failure is found only after the rename), the folder is removed with the copy and the
-// document is marked not saved; where the system or the store gave a reason, it is left on the progress
-// (Core::IProgress::setErrorMessage), naming the target, not the copy.
+// The save succeeds only when the file at the target path, opened anew, then has the new revision as its head. No other
+// user of the target's folder can put a file or link where the copy, its journal or the store's temporary files are
+// written. Before making its folder a save removes what interrupted saves left in the target's folder; a read-only
+// target is refused before anything is written. On any failure the target is left as it was (unless the failure is
+// found only after the rename), the folder is removed with the copy and the document is marked not saved; where the
+// system or the store gave a reason, it is left on the progress (Core::IProgress::setErrorMessage), naming the target,
+// not the copy.
 //
 // Threads: save() runs wholly on the calling thread (a background thread) and blocks; the saver keeps no state.
 class SAVING_EXPORT Saver : public QObject, public ISaver
