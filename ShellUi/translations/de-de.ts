@@ -1023,6 +1023,14 @@ Möchten Sie jetzt neu starten?</translation>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Die Datei %1 ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 neben der Planung ist ein Link, über den die Daten der Planung in eine andere Datei gelangen könnten.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 neben der Planung ist keine Datei, die dieses Programm verwenden kann.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1023,6 +1023,14 @@ Do you want to restart now?</source>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>El archivo %1 no es un archivo de planificación o se cifró con otra clave.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 junto a la planificación es un enlace, que podría llevar los datos de la planificación a otro archivo.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 junto a la planificación no es un archivo que este programa pueda usar.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1023,6 +1023,14 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Le fichier %1 n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 à côté de la planification est un lien, qui pourrait mener les données de la planification vers un autre fichier.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 à côté de la planification n&apos;est pas un fichier que ce programme peut utiliser.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1023,6 +1023,14 @@ Vuoi riavviare ora?</translation>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Il file %1 non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 accanto alla pianificazione è un collegamento, che potrebbe portare i dati della pianificazione in un altro file.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 accanto alla pianificazione non è un file che questo programma può usare.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

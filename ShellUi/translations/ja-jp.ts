@@ -1021,6 +1021,14 @@ Do you want to restart now?</source>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>ファイル %1 はプランニングファイルではないか、別のキーで暗号化されています。</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>プランニングの横にある %1 はリンクであり、プランニングのデータが別のファイルに書き込まれるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>プランニングの横にある %1 は、このプログラムが使用できるファイルではありません。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
