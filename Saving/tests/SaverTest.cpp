@@ -188,7 +188,8 @@ TEST_F(Saver, ASaveSucceedsOnlyWhenTheFileAtItsPathHoldsWhatItSaved)
 // In a folder that others can write, what they put at the names of the planning's side files is never followed or
 // written, nothing of theirs is taken or removed, and the save's own files live in a folder that only its user can
 // enter. The planning holds the edit; where the file cannot be read back past what lies beside it, the save says
-// so, naming that file.
+// so, naming that file. The links are the test's own, so that a kernel that refuses to follow another user's link
+// in a shared folder cannot stand in for the program.
 TEST_F(Saver, ASaveInAFolderOthersCanWriteKeepsItsFilesOutOfTheirReach)
 {
     namespace fs = std::filesystem;

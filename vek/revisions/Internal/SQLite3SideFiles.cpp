@@ -35,7 +35,11 @@ int OpenWithoutFollowingSideFiles(const char* ip_path, int i_flags, int i_mode)
     }
     const int descriptor = systemOpen(ip_path, i_flags | O_NOFOLLOW, i_mode);
     if (descriptor < 0 && errno == ELOOP) {
-        refusedSideFile = std::string(ip_path);
+        // Called from the library's C code: nothing may leave by an exception.
+        try {
+            refusedSideFile = std::string(ip_path);
+        } catch (...) {
+        }
         errno = ELOOP;
     }
     return descriptor;

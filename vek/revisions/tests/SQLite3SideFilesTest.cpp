@@ -129,7 +129,9 @@ protected:
 };
 
 // A link that another user put at a side file's name, to a file or folder of the user's or to a name where none
-// is: the open refuses, naming the link, and nothing it leads to is created, changed or removed.
+// is: the open refuses, naming the link, and nothing it leads to is created, changed or removed. The links are the
+// test's own, so that a kernel that refuses to follow another user's link in a shared folder cannot stand in for
+// the store.
 TEST_F(SQLite3SideFilesTest, ALinkAtASideFileNameRefusesTheOpenAndLeavesWhatItLeadsToAlone)
 {
     const char* const targets[] = {"file", "empty", "folder", "missing"};
