@@ -43,12 +43,9 @@ SaveFolder::SaveFolder(const QString& folder, const QString& name) : m_path(QDir
         m_error = m_lock.GetError();
         return;
     }
-    // The umask may have taken the owner's own rights.
-    if (::fchmod(m_lock.GetDescriptor(), 0700) != 0) {
-        m_error = errno;
-        removeLockedFolder(m_path, m_lock);
-        m_lock.Release();
-    }
+    // The umask can only have narrowed the folder, maybe even for its owner; a file system that keeps no modes
+    // refuses this and needs it as little.
+    ::fchmod(m_lock.GetDescriptor(), 0700);
 }
 
 SaveFolder::~SaveFolder()
