@@ -1035,6 +1035,14 @@ Möchten Sie jetzt neu starten?</translation>
         <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
         <translation>VANTOREL Editor kann die Planung nicht herunterladen. Der Ordner für Planungen auf Ihrem Computer kann nicht sicher verwendet werden.&lt;br&gt;&lt;br&gt;Bitte lassen Sie den unten genannten Ordner prüfen und starten Sie VANTOREL Editor dann erneut, oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 neben der Planung ist ein Link, über den die Daten der Planung in eine andere Datei gelangen könnten.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 neben der Planung ist keine Datei, die dieses Programm verwenden kann.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1035,6 +1035,14 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
         <translation>VANTOREL Editor no puede descargar la planificación. La carpeta de las planificaciones en su equipo no se puede usar de forma segura.&lt;br&gt;&lt;br&gt;Haga revisar la carpeta indicada abajo y vuelva a iniciar VANTOREL Editor, o &lt;a href=&apos;%1&apos;&gt;póngase&amp;nbsp;en&amp;nbsp;contacto&amp;nbsp;con&amp;nbsp;nuestro&amp;nbsp;equipo&amp;nbsp;de&amp;nbsp;soporte&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 junto a la planificación es un enlace, que podría llevar los datos de la planificación a otro archivo.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 junto a la planificación no es un archivo que este programa pueda usar.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

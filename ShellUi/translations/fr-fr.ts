@@ -1035,6 +1035,14 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
         <translation>VANTOREL Editor ne peut pas télécharger la planification. Le dossier des planifications sur votre ordinateur ne peut pas être utilisé en toute sécurité.&lt;br&gt;&lt;br&gt;Faites vérifier le dossier indiqué ci-dessous, puis redémarrez VANTOREL Editor, ou &lt;a href=&apos;%1&apos;&gt;contactez&amp;nbsp;notre&amp;nbsp;équipe&amp;nbsp;d&apos;assistance&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 à côté de la planification est un lien, qui pourrait mener les données de la planification vers un autre fichier.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 à côté de la planification n&apos;est pas un fichier que ce programme peut utiliser.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1035,6 +1035,14 @@ Vuoi riavviare ora?</translation>
         <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
         <translation>VANTOREL Editor non riesce a scaricare la pianificazione. La cartella delle pianificazioni sul computer non può essere usata in modo sicuro.&lt;br&gt;&lt;br&gt;Fai controllare la cartella indicata sotto, poi avvia di nuovo VANTOREL Editor, oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 accanto alla pianificazione è un collegamento, che potrebbe portare i dati della pianificazione in un altro file.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 accanto alla pianificazione non è un file che questo programma può usare.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1033,6 +1033,14 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
         <translation>VANTOREL Editor はプランニングをダウンロードできません。コンピューター上のプランニング用フォルダーを安全に使用できません。&lt;br&gt;&lt;br&gt;下に示したフォルダーを確認してもらってから VANTOREL Editor を起動し直すか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
     </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>プランニングの横にある %1 はリンクであり、プランニングのデータが別のファイルに書き込まれるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>プランニングの横にある %1 は、このプログラムが使用できるファイルではありません。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
