@@ -207,18 +207,10 @@ bool SmokeRun::click(const QString& windowId, const QPoint& point)
 
 SmokeRunExit SmokeRun::waitForExit()
 {
-    return waitForExit(remainingMs());
-}
-
-SmokeRunExit SmokeRun::waitForExit(int timeMs)
-{
     SmokeRunExit result;
     if (!m_process)
         return result;
-    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(std::min(timeMs, remainingMs())) &&
-        remainingMs() > 0)
-        return result;
-    if (m_process->state() != QProcess::NotRunning) {
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(remainingMs())) {
         result.killed = true;
         m_process->kill();
         m_process->waitForFinished(5000);

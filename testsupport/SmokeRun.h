@@ -82,9 +82,6 @@ public:
     bool click(const QString& windowId, const QPoint& point);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
-    // Waits at most the time given (within the time limit) for the program to end by itself; neither exited nor
-    // killed while it still runs then. At the time limit it is killed as above.
-    SmokeRunExit waitForExit(int timeMs);
     // The running program's process id, 0 when none runs (to read its command line, or to stop and continue it
     // with signals).
     qint64 processId() const;

@@ -228,17 +228,11 @@ QString folderRefusalIn(const QString& catalogue, const QStringList& reasons, bo
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-// Closes a refusal's box with its default button. A key typed while the program is busy on a loaded machine can
-// be lost to the box: it is typed again while the box shows, within the run's time.
+// Closes a refusal's box with its default button and waits for the program's end.
 TestSupport::SmokeRunExit closeAndWaitForExit(TestSupport::SmokeRun& run, const QString& box)
 {
-    for (;;) {
-        if (!run.pressKeys(box, QStringLiteral("Return")))
-            return run.waitForExit();
-        const TestSupport::SmokeRunExit exit = run.waitForExit(2000);
-        if (exit.exited || exit.killed)
-            return exit;
-    }
+    EXPECT_TRUE(run.pressKeys(box, QStringLiteral("Return")));
+    return run.waitForExit();
 }
 
 // Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a
