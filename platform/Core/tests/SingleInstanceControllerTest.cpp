@@ -87,7 +87,10 @@ std::vector<std::string> summaryOfPassedOver()
 
 SecondRun expected(int i_result, Failure i_failure)
 {
-    return {i_result, static_cast<int>(i_failure)};
+    SecondRun run;
+    run.result = i_result;
+    run.failure = static_cast<int>(i_failure);
+    return run;
 }
 
 // The variables that choose the channel's folder, set for this process (and so for the helper it starts) and
