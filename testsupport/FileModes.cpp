@@ -64,7 +64,17 @@ void setModeOf(const std::filesystem::path& path, int mode)
 
 bool giveToAnotherUser(const std::filesystem::path& path)
 {
-    return ::geteuid() == 0 && ::chown(path.c_str(), ::getuid() + 4242, ::getgid() + 4242) == 0;
+    return ::geteuid() == 0 && ::chown(path.c_str(), anotherUserId(), anotherGroupId()) == 0;
+}
+
+uid_t anotherUserId()
+{
+    return ::getuid() + 4242;
+}
+
+gid_t anotherGroupId()
+{
+    return ::getgid() + 4242;
 }
 
 bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)

@@ -34,6 +34,9 @@ void setModeOf(const std::filesystem::path& path, int mode);
 // Gives the path to a user and a group that are not this process's, as if another user had made it. Only root may
 // give a file away; false elsewhere.
 bool giveToAnotherUser(const std::filesystem::path& path);
+// The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them.
+uid_t anotherUserId();
+gid_t anotherGroupId();
 
 // The cases of a table that need root (giveToAnotherUser): run by another user, they are passed over while the
 // others run, and the test ends skipped with their names.
