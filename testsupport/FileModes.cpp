@@ -59,7 +59,7 @@ void setModeOf(const std::filesystem::path& path, int mode)
 
 bool giveToAnotherUser(const std::filesystem::path& path)
 {
-    return ::geteuid() == 0 && ::chown(path.c_str(), ::getuid() + 4242, ::getgid() + 4242) == 0;
+    return ::geteuid() == 0 && ::lchown(path.c_str(), ::getuid() + 4242, ::getgid() + 4242) == 0;
 }
 
 bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)
