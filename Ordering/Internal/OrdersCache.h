@@ -13,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
-
 namespace Ordering {
 
 class Order;
@@ -77,8 +75,9 @@ public:
     bool removeFile(const QString& fileName);
 
 protected:
-    // Makes the written meta file the current one; tests replace it to inject a failure.
-    virtual bool commitMetaFile(QSaveFile& file);
+    // Replaces the meta file with the data; false with errno set when it cannot. Tests replace it to inject a
+    // failure or to stop there.
+    virtual bool replaceMetaFile(const QByteArray& data);
 
 private:
     void connectOrder(const Order& order);
