@@ -386,13 +386,18 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
          },
          true, "Cache"},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
         const QString link = c.link(run);
         QDir().mkpath(QFileInfo(link).path());
         ASSERT_TRUE(QFile::link(others.path(), link));
+        // The user's own link would be followed: another user's is the plant.
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(link).toStdString()));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
         const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
@@ -407,7 +412,7 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         EXPECT_EQ(exit.exitCode, 255);
         EXPECT_TRUE(run.getOutput().contains(
             QStringLiteral("VANTOREL Editor cannot start: it cannot keep its files in a folder of its own. The "
-                           "folder %1 is a symbolic link.")
+                           "folder %1 is a symbolic link of another user.")
                 .arg(link)))
             << run.getOutput().toStdString();
         EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
@@ -433,6 +438,44 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
     EXPECT_TRUE(run.getOutput().contains(QStringLiteral("%1 is not a folder.").arg(blocker.fileName())))
         << run.getOutput().toStdString();
     EXPECT_EQ(logFilesOf(run), QStringList());
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A user whose configuration, data and cache folders of the program are links of their own to folders of their own
+// (as dotfile managers make them) starts as anyone else: the program's files land behind the links, the user's
+// alone, and the links stay links.
+TEST(ProgramRun, TheUsersOwnLinksToFoldersOfTheirOwnAreFollowed)
+{
+    const TestSupport::ScopedUmask umask(022);
+    TestSupport::SmokeRun run(run_limit_ms);
+    const QString dotfiles = run.getWorkFolder() + QStringLiteral("/dotfiles");
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const QString real = dotfiles + '/' + QFileInfo(folder).fileName();
+        ASSERT_TRUE(QDir().mkpath(real));
+        QFile::setPermissions(real, QFile::Permissions(0x7755));
+        ASSERT_TRUE(QFile::link(real, folder + QStringLiteral("/Vantorel")));
+    }
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()})
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Vantorel")).isSymLink()) << folder.toStdString();
+    const QString behind = dotfiles + '/' + QFileInfo(run.getConfigFolder()).fileName();
+    const QSettings settings(behind + QStringLiteral("/VANTOREL Editor.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("UsageTrace/IsLoggingEnabled")).toBool());
+    EXPECT_FALSE(logOf(run).isEmpty()) << "the log, behind the data folder's link";
+    EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code 0 (0x0).")));
+    EXPECT_TRUE(QFileInfo(dotfiles + '/' + QFileInfo(run.getCacheFolder()).fileName() + "/VANTOREL Editor").isDir());
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const std::string real = QFile::encodeName(dotfiles + '/' + QFileInfo(folder).fileName()).toStdString();
+        EXPECT_EQ(TestSupport::modeOf(real), 0700) << real;
+        EXPECT_EQ(TestSupport::openToOthers(real), std::vector<std::string>());
+    }
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(behind + QStringLiteral("/VANTOREL Editor.ini")).toStdString()),
+              0600);
 }
 
 // The log file's name (time and process id) can be foreseen: a link planted at it does not take the run's log, which
