@@ -6,28 +6,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <utility>
 
 namespace Core {
 
 namespace {
 
-const QString scratch_file_name = QStringLiteral("settings.ini");
-
+// The key as Qt's store names it: "Group/Key", without empty parts.
 QString keyOf(const QString& i_group, const QString& i_key)
 {
-    return i_group.isEmpty() ? i_key : i_group + '/' + i_key;
+    QStringList parts = i_group.split('/', Qt::SkipEmptyParts);
+    parts += i_key.split('/', Qt::SkipEmptyParts);
+    return parts.join('/');
 }
 
 std::string encodedPathOf(const QString& i_path)
@@ -40,37 +39,49 @@ QString systemErrorText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Qt's store over the scratch copy. What is set without writeNow Qt writes from the event loop; at that moment the
-// file is written too.
-class ScratchStore : public QSettings
+// Qt's INI store run over a copy of the file in a folder of the program's alone, for as long as the call lasts: Qt
+// writes through QSaveFile, which follows a link at the file's name. Gives the values of the bytes with the changes
+// over them, and the bytes Qt writes for that (empty without changes); false, saying why, when it cannot run.
+bool runIniStore(const QByteArray& i_bytes, bool i_exists, const QVariantMap& i_changes, QVariantMap& o_values,
+                 QByteArray& o_bytes, QString& o_error)
 {
-public:
-    ScratchStore(const QString& i_path, std::function<void()> i_writeOut)
-        : QSettings(i_path, QSettings::IniFormat), m_writeOut(std::move(i_writeOut))
-    {
+    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/vek-settings-XXXXXX"));
+    if (!scratch.isValid()) {
+        o_error = QStringLiteral("no private folder for its copy: ") + scratch.errorString();
+        return false;
     }
-
-protected:
-    bool event(QEvent* i_event) override
-    {
-        if (i_event->type() != QEvent::UpdateRequest)
-            return QSettings::event(i_event);
-        m_writeOut();
-        return true;
+    const QString copy = scratch.filePath(QStringLiteral("settings.ini"));
+    if (i_exists) {
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly) || file.write(i_bytes) != i_bytes.size() || !file.flush()) {
+            o_error = QStringLiteral("its copy cannot be written: ") + file.errorString();
+            return false;
+        }
     }
-
-private:
-    std::function<void()> m_writeOut;
-};
-
-// Writes the scratch copy whole (its folder is the program's alone), or removes it when the file is missing.
-bool putScratchCopy(const QString& i_path, const QByteArray& i_bytes, bool i_exists)
-{
-    if (!i_exists)
-        return !QFile::exists(i_path) || QFile::remove(i_path);
-    QFile file(i_path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(i_bytes) == i_bytes.size() &&
-           file.flush();
+    {
+        // Over the file's own text, so that Qt keeps its order and what it does not know.
+        QSettings store(copy, QSettings::IniFormat);
+        for (auto change = i_changes.cbegin(); change != i_changes.cend(); ++change)
+            store.setValue(change.key(), change.value());
+        store.sync();
+        if (!i_changes.isEmpty() && store.status() != QSettings::NoError) {
+            o_error = QStringLiteral("Qt's store cannot write its copy");
+            return false;
+        }
+        o_values.clear();
+        for (const QString& key : store.allKeys())
+            o_values.insert(key, store.value(key));
+    }
+    o_bytes.clear();
+    if (!i_changes.isEmpty()) {
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly)) {
+            o_error = QStringLiteral("its copy cannot be read: ") + file.errorString();
+            return false;
+        }
+        o_bytes = file.readAll();
+    }
+    return true;
 }
 
 } // namespace
@@ -107,28 +118,23 @@ bool Settings::readFile(QByteArray& o_bytes) const
 
 void Settings::writeOut() const
 {
-    if (!m_store)
+    if (!m_fileUsable || m_pending.isEmpty())
         return;
-    const QString scratch = m_store->fileName();
-    {
-        // Another process may have written the file since: Qt's store takes up what changed in its copy, as it
-        // does for a file it shares, and keeps what this one set.
-        QByteArray current;
-        const bool exists = readFile(current);
-        if (exists != m_fileExists || current != m_fileBytes) {
-            if (!putScratchCopy(scratch, current, exists))
-                LOGGER_WARN("Settings", "cannot take up the settings written meanwhile into " << m_path << '.');
-            m_fileExists = exists;
-            m_fileBytes = current;
-        }
+    // Over what the file holds now: another process may have written it since, and its values stay.
+    QByteArray current;
+    const bool exists = readFile(current);
+    if (!exists && errno != ENOENT) {
+        LOGGER_WARN("Settings",
+                    "cannot write the settings file " << m_path << ", it cannot be read: " << systemErrorText() << '.');
+        return;
     }
-    m_store->sync();
-    QFile copy(scratch);
-    if (!copy.open(QIODevice::ReadOnly))
+    QVariantMap values;
+    QByteArray bytes;
+    QString failure;
+    if (!runIniStore(current, exists, m_pending, values, bytes, failure)) {
+        LOGGER_WARN("Settings", "cannot write the settings file " << m_path << ": " << failure << '.');
         return;
-    const QByteArray bytes = copy.readAll();
-    if (m_fileExists && bytes == m_fileBytes)
-        return;
+    }
     // The settings name the last user and the folders of opened plannings: the file is the user's alone.
     std::string removed;
     const bool written = vek::PrivateFiles::ReplaceFile(encodedPathOf(m_path), bytes.toStdString(), &removed);
@@ -140,8 +146,24 @@ void Settings::writeOut() const
         LOGGER_WARN("Settings", "cannot write the settings file " << m_path << ": " << error << '.');
         return;
     }
-    m_fileExists = true;
-    m_fileBytes = bytes;
+    m_values = values;
+    m_pending.clear();
+}
+
+void Settings::writeLater() const
+{
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (m_writeScheduled || !application)
+        return;
+    m_writeScheduled = true;
+    QMetaObject::invokeMethod(
+        application,
+        [this] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_writeScheduled = false;
+            writeOut();
+        },
+        Qt::QueuedConnection);
 }
 
 void Settings::open() const
@@ -153,11 +175,9 @@ void Settings::open() const
 void Settings::openStore(const QString& i_path) const
 {
     writeOut();
-    m_store.reset();
-    m_scratch.reset();
-    m_memory.clear();
-    m_fileBytes.clear();
-    m_fileExists = false;
+    m_fileUsable = false;
+    m_values.clear();
+    m_pending.clear();
     m_opened = true;
     // A missing folder is made here first, once, for the user alone. A folder that is refused is neither read nor
     // written; the settings live in memory then.
@@ -172,30 +192,20 @@ void Settings::openStore(const QString& i_path) const
         return;
     }
     QByteArray bytes;
-    m_fileExists = readFile(bytes);
+    const bool exists = readFile(bytes);
     // A file that is there but cannot be read is not overwritten with this run's values alone.
-    if (!m_fileExists && errno != ENOENT) {
+    if (!exists && errno != ENOENT) {
         LOGGER_WARN("Settings", "the settings are kept for this run only, "
                                     << m_path << " cannot be read: " << systemErrorText() << '.');
         return;
     }
-    m_fileBytes = bytes;
-    auto scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vek-settings-XXXXXX"));
-    if (!scratch->isValid())
-        scratch =
-            std::make_unique<QTemporaryDir>(QFileInfo(m_path).absolutePath() + QStringLiteral("/.settings-XXXXXX"));
-    const QString copy = scratch->filePath(scratch_file_name);
-    if (!scratch->isValid() || !putScratchCopy(copy, bytes, m_fileExists)) {
-        LOGGER_WARN("Settings", "the settings are kept for this run only, not in "
-                                    << m_path << ": no private folder for their copy: " << scratch->errorString()
-                                    << '.');
+    QByteArray unused;
+    QString failure;
+    if (!runIniStore(bytes, exists, QVariantMap(), m_values, unused, failure)) {
+        LOGGER_WARN("Settings", "the settings are kept for this run only, not in " << m_path << ": " << failure << '.');
         return;
     }
-    m_scratch = std::move(scratch);
-    m_store = std::make_unique<ScratchStore>(copy, [this] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        writeOut();
-    });
+    m_fileUsable = true;
 }
 
 QString Settings::defaultFilePath()
@@ -211,22 +221,22 @@ QVariant Settings::getValue(const QString& i_group, const QString& i_key, const 
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     open();
-    if (!m_store)
-        return m_memory.value(keyOf(i_group, i_key), i_default);
-    return m_store->value(keyOf(i_group, i_key), i_default);
+    return m_values.value(keyOf(i_group, i_key), i_default);
 }
 
 void Settings::setValue(const QString& i_group, const QString& i_key, const QVariant& i_value, bool i_writeNow)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     open();
-    if (!m_store) {
-        m_memory.insert(keyOf(i_group, i_key), i_value);
+    const QString key = keyOf(i_group, i_key);
+    m_values.insert(key, i_value);
+    if (!m_fileUsable)
         return;
-    }
-    m_store->setValue(keyOf(i_group, i_key), i_value);
+    m_pending.insert(key, i_value);
     if (i_writeNow)
         writeOut();
+    else
+        writeLater();
 }
 
 void Settings::setFilePath(const QString& i_path)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -486,19 +487,41 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// Qt's store works on a copy of its own: what is set without writeNow still reaches the file from the event loop,
-// what another process wrote into the file meanwhile is kept, and the copy's folder goes with the store.
+// Qt's store works on a copy of its own, for as long as a read or a write lasts: what is set without writeNow still
+// reaches the file from the event loop, what another process wrote into the file meanwhile is kept, and no copy is
+// left behind.
 TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
 {
     TestSupport::TempDir dir;
     const QString path = QString::fromStdString(dir.file("settings.ini").string());
+    const QString temporary = QString::fromStdString(dir.file("tmp").string());
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    struct TemporaryFolder
+    {
+        explicit TemporaryFolder(const QString& path)
+            : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+        {
+            qputenv("TMPDIR", QFile::encodeName(path));
+        }
+        ~TemporaryFolder()
+        {
+            if (wasSet)
+                qputenv("TMPDIR", previous);
+            else
+                qunsetenv("TMPDIR");
+        }
+        QByteArray previous;
+        bool wasSet;
+    };
+    std::optional<TemporaryFolder> temporaryFolder(std::in_place, temporary);
     Core::Settings& settings = Core::Settings::getInstance();
-    const QStringList scratchBefore = QDir::temp().entryList({"vek-settings-*"}, QDir::Dirs);
     settings.setFilePath(path);
     settings.setValue("ShellUi", "FilesPath", "/plannings", false);
+    settings.setValue("ShellUi", "Layout", 3, false);
     EXPECT_FALSE(QFile::exists(path));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(QStringLiteral("/plannings"), QSettings(path, QSettings::IniFormat).value("ShellUi/FilesPath"));
+    EXPECT_EQ(3, QSettings(path, QSettings::IniFormat).value("ShellUi/Layout").toInt());
 
     {
         QSettings other(path, QSettings::IniFormat);
@@ -512,7 +535,7 @@ TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
     EXPECT_EQ(QStringLiteral("DEBUG"), settings.getValue("Logger", "LogLevel").toString());
 
     settings.setFilePath(QString());
-    EXPECT_EQ(scratchBefore.size(), QDir::temp().entryList({"vek-settings-*"}, QDir::Dirs).size())
-        << "one copy, the default store's";
+    temporaryFolder.reset();
+    EXPECT_EQ(QStringList(), QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(QStringList{"settings.ini"}, QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files));
 }
