@@ -29,6 +29,9 @@ namespace Internal {
 // instance holds them and nobody wrote them for a few minutes (Utilities::removeLeftoverFile). An edited working copy
 // is never deleted to make room for a download: it is kept as "<id>.dat.edited-<time>". Threads: created, used and
 // destroyed on the GUI thread.
+//
+// The meta file is read and replaced as vek::PrivateFiles reads and replaces the program's files: another user's
+// meta file, or their link at its name, never chooses the orders.
 class ORDERING_EXPORT OrdersCache : public QObject
 {
 public:
