@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace Core {
@@ -40,17 +41,23 @@ QString systemErrorText()
 }
 
 // Qt's INI store run over a copy of the file in a folder of the program's alone, for as long as the call lasts: Qt
-// writes through QSaveFile, which follows a link at the file's name. Gives the values of the bytes with the changes
-// over them, and the bytes Qt writes for that (empty without changes); false, saying why, when it cannot run.
-bool runIniStore(const QByteArray& i_bytes, bool i_exists, const QVariantMap& i_changes, QVariantMap& o_values,
-                 QByteArray& o_bytes, QString& o_error)
+// writes through QSaveFile, which follows a link at the file's name. The folder is made in the temporary folder, or
+// beside the file where that cannot be used. Gives the values of the bytes with the changes over them, and the bytes
+// Qt writes for that (empty without changes); false, saying why, when it cannot run.
+bool runIniStore(const QString& i_file, const QByteArray& i_bytes, bool i_exists, const QVariantMap& i_changes,
+                 QVariantMap& o_values, QByteArray& o_bytes, QString& o_error)
 {
-    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/vek-settings-XXXXXX"));
-    if (!scratch.isValid()) {
-        o_error = QStringLiteral("no private folder for its copy: ") + scratch.errorString();
+    auto scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vek-settings-XXXXXX"));
+    if (!scratch->isValid()) {
+        const QFileInfo file(i_file);
+        scratch = std::make_unique<QTemporaryDir>(file.absolutePath() + QStringLiteral("/.") + file.fileName() +
+                                                  QStringLiteral("-XXXXXX"));
+    }
+    if (!scratch->isValid()) {
+        o_error = QStringLiteral("no private folder for its copy: ") + scratch->errorString();
         return false;
     }
-    const QString copy = scratch.filePath(QStringLiteral("settings.ini"));
+    const QString copy = scratch->filePath(QStringLiteral("settings.ini"));
     if (i_exists) {
         QFile file(copy);
         if (!file.open(QIODevice::WriteOnly) || file.write(i_bytes) != i_bytes.size() || !file.flush()) {
@@ -131,7 +138,7 @@ void Settings::writeOut() const
     QVariantMap values;
     QByteArray bytes;
     QString failure;
-    if (!runIniStore(current, exists, m_pending, values, bytes, failure)) {
+    if (!runIniStore(m_path, current, exists, m_pending, values, bytes, failure)) {
         LOGGER_WARN("Settings", "cannot write the settings file " << m_path << ": " << failure << '.');
         return;
     }
@@ -201,7 +208,7 @@ void Settings::openStore(const QString& i_path) const
     }
     QByteArray unused;
     QString failure;
-    if (!runIniStore(bytes, exists, QVariantMap(), m_values, unused, failure)) {
+    if (!runIniStore(m_path, bytes, exists, QVariantMap(), m_values, unused, failure)) {
         LOGGER_WARN("Settings", "the settings are kept for this run only, not in " << m_path << ": " << failure << '.');
         return;
     }

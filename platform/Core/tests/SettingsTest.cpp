@@ -534,8 +534,20 @@ TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
     EXPECT_EQ(QStringLiteral("/plannings"), both.value("ShellUi/FilesPath"));
     EXPECT_EQ(QStringLiteral("DEBUG"), settings.getValue("Logger", "LogLevel").toString());
 
+    EXPECT_EQ(QStringList(), QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    // A temporary folder that cannot be used (a file in its place) costs neither the values nor the writes: the copy
+    // goes beside the file.
+    const QString blocker = QString::fromStdString(dir.file("blocker").string());
+    QFile(blocker).open(QIODevice::WriteOnly);
+    temporaryFolder.emplace(blocker);
+    settings.setFilePath(path);
+    EXPECT_EQ(QStringLiteral("someone"), settings.getValue("Accounts", "LastUser").toString());
+    settings.setValue("Accounts", "LastUser", "another", true);
+    EXPECT_EQ(QStringLiteral("another"), QSettings(path, QSettings::IniFormat).value("Accounts/LastUser"));
     settings.setFilePath(QString());
     temporaryFolder.reset();
-    EXPECT_EQ(QStringList(), QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_EQ(QStringList{"settings.ini"}, QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files));
+    EXPECT_EQ(QStringList({"blocker", "settings.ini", "tmp"}),
+              QDir(QString::fromStdString(dir.path().string()))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name));
 }
