@@ -249,8 +249,8 @@ private:
 // link in its place: the program's own folders begin there, and a wide one found there is narrowed.
 TEST(PathProvider, TheProgramsOwnFoldersBeginAtTheOrganisationsFolder)
 {
-    const StandardLocations locations;
     const TestSupport::ScopedUmask umask(022);
+    const StandardLocations locations;
     const std::filesystem::path organisation = locations.folder("XDG_CACHE_HOME") / "Vantorel";
     std::filesystem::create_directories(organisation);
     TestSupport::setModeOf(organisation, 0777);
