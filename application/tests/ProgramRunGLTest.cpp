@@ -476,6 +476,32 @@ TEST(ProgramRun, TheUsersOwnLinksToFoldersOfTheirOwnAreFollowed)
     }
     EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(behind + QStringLiteral("/VANTOREL Editor.ini")).toStdString()),
               0600);
+
+    // The same links of another user's still refuse the start, and nothing lands behind them.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    for (const QString& kind : {QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("cache")}) {
+        SCOPED_TRACE(kind.toStdString());
+        TestSupport::SmokeRun refused(run_limit_ms);
+        const OthersFolder others(refused.getWorkFolder() + QStringLiteral("/others"));
+        const QString folder = kind == QLatin1String("config") ? refused.getConfigFolder()
+                               : kind == QLatin1String("data") ? refused.getDataFolder()
+                                                               : refused.getCacheFolder();
+        const QString link = folder + QStringLiteral("/Vantorel");
+        ASSERT_TRUE(QFile::link(others.path(), link));
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(link).toStdString()));
+        ASSERT_TRUE(refused.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+        const QString message = refused.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+        ASSERT_FALSE(message.isEmpty()) << refused.getOutput().toStdString();
+        ASSERT_TRUE(refused.pressKeys(message, QStringLiteral("Return")));
+        const TestSupport::SmokeRunExit exit = refused.waitForExit();
+        ASSERT_TRUE(exit.exited) << refused.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 255);
+        EXPECT_TRUE(
+            refused.getOutput().contains(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link)))
+            << refused.getOutput().toStdString();
+        EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+    }
 }
 
 // The log file's name (time and process id) can be foreseen: a link planted at it does not take the run's log, which
