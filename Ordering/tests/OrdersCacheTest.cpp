@@ -480,10 +480,12 @@ TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThro
             break;
         default:
             std::filesystem::create_symlink(target, meta);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile)
+            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile)
+            }
+            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+            }
             break;
         }
         const std::string targetBefore = ordersEntryState(target);

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -436,10 +437,12 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
             break;
         default:
             std::filesystem::create_symlink(target, file);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile)
+            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile)
+            }
+            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+            }
             break;
         }
         const std::string targetBefore = settingsEntryState(target);

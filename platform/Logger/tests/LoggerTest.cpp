@@ -158,8 +158,9 @@ TEST(Logger, StartSaysWhyALinkOrAFileIsRefusedInTheLogFoldersPlace)
     for (const auto& testCase : cases) {
         if (!rootOnly.mayRun(testCase.folder.string(), testCase.needsRoot))
             continue;
-        if (testCase.needsRoot)
+        if (testCase.needsRoot) {
             ASSERT_TRUE(TestSupport::giveToAnotherUser(testCase.folder));
+        }
         QString failure;
         EXPECT_FALSE(Logger::start(QString::fromStdString(testCase.folder.string()), QStringLiteral("INFO"), &failure));
         EXPECT_EQ(testCase.failure, failure.toStdString());

@@ -239,10 +239,12 @@ TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWritten
             break;
         default:
             std::filesystem::create_symlink(target, file);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile)
+            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile)
+            }
+            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+            }
             break;
         }
         const std::string targetBefore = entryState(target);

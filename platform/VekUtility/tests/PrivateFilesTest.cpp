@@ -231,10 +231,12 @@ TEST(PrivateFiles, OnTheProgramsOwnPathsOnlyTheUsersOwnLinkToTheUsersOwnFolderIs
             }
             TestSupport::setModeOf(target, 0777);
             std::filesystem::create_symlink(target, link);
-            if (!kind.linkIsTheUsers)
+            if (!kind.linkIsTheUsers) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(link));
-            if (!kind.targetIsTheUsers)
+            }
+            if (!kind.targetIsTheUsers) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+            }
 
             std::string refused;
             errno = 0;
@@ -252,8 +254,9 @@ TEST(PrivateFiles, OnTheProgramsOwnPathsOnlyTheUsersOwnLinkToTheUsersOwnFolderIs
             EXPECT_EQ(link.string(), refused);
             EXPECT_EQ("'" + link.string() + "'" + kind.described, vek::PrivateFiles::Describe(refused, kind.error));
             EXPECT_EQ(0777, TestSupport::modeOf(target));
-            if (!kind.targetIsAFile)
+            if (!kind.targetIsAFile) {
                 EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing made through the link";
+            }
         }
     }
 
@@ -410,17 +413,20 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
             case Plant::AnotherUsersFile:
                 std::ofstream(file) << "old";
                 TestSupport::setModeOf(file, 0644);
-                if (testCase.plant == Plant::AnotherUsersFile)
+                if (testCase.plant == Plant::AnotherUsersFile) {
                     ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
+                }
                 break;
             case Plant::OwnLinkToOwnFile:
             case Plant::AnotherUsersLinkToOwnFile:
             case Plant::OwnLinkToAnotherUsersFile:
                 std::filesystem::create_symlink(target, file);
-                if (testCase.plant == Plant::AnotherUsersLinkToOwnFile)
+                if (testCase.plant == Plant::AnotherUsersLinkToOwnFile) {
                     ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-                if (testCase.plant == Plant::OwnLinkToAnotherUsersFile)
+                }
+                if (testCase.plant == Plant::OwnLinkToAnotherUsersFile) {
                     ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+                }
                 break;
             case Plant::OwnLinkToNothing:
                 std::filesystem::create_symlink(dir.file("elsewhere/missing.ini"), file);
@@ -429,8 +435,9 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
             case Plant::AnotherUsersFolder:
                 std::filesystem::create_directories(file);
                 TestSupport::setModeOf(file, 0777);
-                if (testCase.plant == Plant::AnotherUsersFolder)
+                if (testCase.plant == Plant::AnotherUsersFolder) {
                     ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
+                }
                 break;
             }
             const std::string targetBefore = stateOf(target);
@@ -444,8 +451,9 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
                 EXPECT_EQ(testCase.readError == 0, read);
                 EXPECT_EQ(testCase.readError, read ? 0 : errno);
                 EXPECT_EQ(read ? std::string(testCase.read) : std::string("unset"), bytes);
-                if (*testCase.removed == '\0')
+                if (*testCase.removed == '\0') {
                     EXPECT_EQ(fileBefore, stateOf(file));
+                }
             } else {
                 const bool replaced = vek::PrivateFiles::ReplaceFile(file.string(), "new", &removed);
                 EXPECT_EQ(testCase.replaced, replaced);
@@ -465,11 +473,13 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
                 EXPECT_EQ("", removed);
             } else {
                 EXPECT_EQ("'" + file.string() + "', " + testCase.removed, removed);
-                if (reading)
+                if (reading) {
                     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+                }
             }
-            if (!testCase.intoTheTarget || reading)
+            if (!testCase.intoTheTarget || reading) {
                 EXPECT_EQ(targetBefore, stateOf(target)) << "what a link leads to is left as it was";
+            }
         }
     }
     if (!rootOnly.passedOver().empty())
