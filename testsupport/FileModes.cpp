@@ -64,7 +64,7 @@ void setModeOf(const std::filesystem::path& path, int mode)
 
 bool giveToAnotherUser(const std::filesystem::path& path)
 {
-    return ::geteuid() == 0 && ::chown(path.c_str(), anotherUserId(), anotherGroupId()) == 0;
+    return ::geteuid() == 0 && ::lchown(path.c_str(), anotherUserId(), anotherGroupId()) == 0;
 }
 
 uid_t anotherUserId()

@@ -31,8 +31,8 @@ int modeOf(const std::filesystem::path& path);
 // Sets the permission bits of a fixture's file or folder, whatever the umask.
 void setModeOf(const std::filesystem::path& path, int mode);
 
-// Gives the path to a user and a group that are not this process's, as if another user had made it. Only root may
-// give a file away; false elsewhere.
+// Gives the path to a user and a group that are not this process's, as if another user had made it: a link itself,
+// not what it leads to. Only root may give a file away; false elsewhere.
 bool giveToAnotherUser(const std::filesystem::path& path);
 // The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them.
 uid_t anotherUserId();

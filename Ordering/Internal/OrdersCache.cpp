@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace Ordering {
@@ -65,8 +65,9 @@ bool sameContent(const QString& firstPath, const QString& secondPath)
     return true;
 }
 
-// What an interrupted run of this cache leaves: the meta file's temporaries (QSaveFile), downloads and commit
-// copies ("*.tmp") and the temporaries of QFile::copy.
+// What an interrupted run of this cache leaves: the meta file's temporaries ("Orders.dat." and six letters or
+// digits, as PrivateFiles::ReplaceFile names them), downloads and commit copies ("*.tmp") and the temporaries of
+// QFile::copy.
 bool isLeftoverName(const QString& name)
 {
     static const QRegularExpression temporary(QStringLiteral("^(Orders\\.dat|qt_temp)\\.[A-Za-z0-9]{6}$"));
@@ -144,23 +145,23 @@ void OrdersCache::load()
     m_orders.clear();
     m_modified = true;
 
-    QFile file(m_metaFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Another user's meta file, or their link at its name, would choose the orders: such a file is never read.
+    std::string bytes;
+    std::string removed;
+    const bool read = vek::PrivateFiles::ReadFile(QFile::encodeName(m_metaFilePath).toStdString(), bytes, &removed);
+    const int error = errno;
+    if (!removed.empty())
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot open meta file for loading: " << m_metaFilePath << ", error: " << file.errorString());
-        if (file.exists())
+                    "the meta file is not used: " << QFile::decodeName(QByteArray::fromStdString(removed)) << '.');
+    if (!read) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot open meta file for loading: "
+                                               << m_metaFilePath
+                                               << ", error: " << QString::fromLocal8Bit(std::strerror(error)));
+        if (error != ENOENT)
             keepMetaFileAside();
         return;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
-        file.close();
-        keepMetaFileAside();
-        return;
-    }
-    file.close();
+    const QByteArray data = QByteArray::fromStdString(bytes);
     if (!deserialize(data, m_directory, m_recentOrderId, m_orders)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot deserialize meta file: " << m_metaFilePath);
         keepMetaFileAside();
@@ -181,49 +182,26 @@ void OrdersCache::save()
         LOGGER_WARN(kOrdersCacheClassName, "meta file is not saved, the unreadable one is kept: " << m_metaFilePath);
         return;
     }
-    QSaveFile file(m_metaFilePath);
-    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!replaceMetaFile(serialize(m_recentOrderId, m_orders))) {
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot open meta file for saving: " << m_metaFilePath << ", error: " << file.errorString());
-        return;
-    }
-    if (!vek::PrivateFiles::Restrict(file.handle())) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot keep meta file private: " << m_metaFilePath << ", error: " << systemError());
-        file.cancelWriting();
-        return;
-    }
-    // QSaveFile commits a file whose bytes failed to reach the disk, so every write is checked here and the
-    // file is committed only when all of them succeeded. A short write is no error to QFile: writing the rest
-    // again gives the failure and its reason.
-    const QByteArray data = serialize(m_recentOrderId, m_orders);
-    QString error;
-    for (qint64 done = 0; error.isEmpty() && done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0)
-            error = file.errorString();
-        else
-            done += written;
-    }
-    if (error.isEmpty() && ::fsync(file.handle()) != 0)
-        error = systemError();
-    if (!error.isEmpty()) {
-        file.cancelWriting();
-        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << error);
-        return;
-    }
-    if (!commitMetaFile(file)) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
+                    "cannot write meta file: " << m_metaFilePath << ", error: " << systemError());
         return;
     }
     m_modified = false;
 }
 
-bool OrdersCache::commitMetaFile(QSaveFile& file)
+bool OrdersCache::replaceMetaFile(const QByteArray& data)
 {
-    return file.commit();
+    // Replaced whole once every byte is on disk; never written through a link at its name.
+    std::string removed;
+    const bool written =
+        vek::PrivateFiles::ReplaceFile(QFile::encodeName(m_metaFilePath).toStdString(), data.toStdString(), &removed);
+    const int error = errno;
+    if (!removed.empty())
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "the meta file is not used: " << QFile::decodeName(QByteArray::fromStdString(removed)) << '.');
+    errno = error;
+    return written;
 }
 
 const QString& OrdersCache::getRecentOrderId() const

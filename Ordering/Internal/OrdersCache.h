@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QSaveFile;
-
 namespace Ordering {
 
 class Order;
@@ -35,7 +33,10 @@ namespace Internal {
 //
 // The folders down to the user's directory are checked when the cache opens and before each download
 // (Core::PathProvider::makePrivateDirectory). A refusal is final: from then on the cache holds no order, reads and
-// writes nothing there, and every operation that would fails. Threads: created, used and destroyed on the GUI
+// writes nothing there, and every operation that would fails.
+//
+// The meta file is read and replaced as vek::PrivateFiles reads and replaces the program's files: another user's
+// meta file, or their link at its name, never chooses the orders. Threads: created, used and destroyed on the GUI
 // thread.
 class ORDERING_EXPORT OrdersCache : public QObject
 {
@@ -86,8 +87,9 @@ public:
     bool removeFile(const QString& fileName);
 
 protected:
-    // Makes the written meta file the current one; tests replace it to inject a failure.
-    virtual bool commitMetaFile(QSaveFile& file);
+    // Replaces the meta file with the data; false with errno set when it cannot. Tests replace it to inject a
+    // failure or to stop there.
+    virtual bool replaceMetaFile(const QByteArray& data);
 
 private:
     // True, with a line in the log, when the directory was refused and the operation must not touch it.

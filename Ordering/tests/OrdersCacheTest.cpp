@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -445,6 +448,136 @@ TEST_F(OrdersCacheTest, ADirectoryRefusedLaterDropsItsOrdersAndWritesNothingMore
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
+// What an entry is, without following a link: its kind, owner, mode, inode and bytes.
+std::string ordersEntryState(const std::filesystem::path& path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(path.c_str(), &status) != 0)
+        return "missing";
+    std::string bytes;
+    if (S_ISREG(status.st_mode)) {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_ino) +
+           ' ' + bytes;
+}
+
+// Whoever writes the meta file chooses the orders the user reviews: one that another user planted where an earlier
+// run left the cache open to everybody (their file, their link to a meta file of the user's, the user's link to
+// their file, their folder) is never read nor written through; it goes, named in the log, and the cache writes a
+// meta file of the user's own. The user's own link to a file of the user's is followed.
+TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThrough)
+{
+    enum class Plant
+    {
+        OwnLinkToOwnFile,
+        AnotherUsersLinkToOwnFile,
+        OwnLinkToAnotherUsersFile,
+        AnotherUsersFile,
+        AnotherUsersFolder,
+    };
+    const struct
+    {
+        const char* name;
+        Plant plant;
+        // The log line that names the removal.
+        std::string removed;
+    } cases[] = {
+        {"the user's link to the user's file", Plant::OwnLinkToOwnFile, ""},
+        {"another user's link to the user's file", Plant::AnotherUsersLinkToOwnFile,
+         "PathProvider: in the program's folder '%1', a symbolic link of another user's, was removed."},
+        {"the user's link to another user's file", Plant::OwnLinkToAnotherUsersFile,
+         "OrdersCache: the meta file is not used: '%1', a symbolic link that leads to no file of this user's, was "
+         "removed."},
+        {"another user's file", Plant::AnotherUsersFile,
+         "PathProvider: in the program's folder '%1', a file of another user's, was removed."},
+        {"another user's folder", Plant::AnotherUsersFolder,
+         "PathProvider: in the program's folder '%1', a folder of another user's, was removed."},
+    };
+    const std::filesystem::path data = folder.file("data");
+    struct DataDirectory
+    {
+        explicit DataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
+        ~DataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
+    } dataDirectory(QString::fromStdString(data.string()));
+    const QString orders = Core::PathProvider::getDataDirectoryPath("Orders");
+    const std::filesystem::path user = data / "Orders" / "user1";
+    const std::filesystem::path meta = user / "Orders.dat";
+    const std::filesystem::path target = folder.file("elsewhere/Orders.dat");
+    // A valid meta file that lists the order P1, whose files are in the cache.
+    const QByteArray planted = Utilities::Encryption::encrypt(
+        QJsonDocument(QJsonObject{{"RecentOrderId", "P1"},
+                                  {"Orders", QJsonArray{orderObject("P1", QString::fromStdString(user.string()))}}})
+            .toJson(),
+        defaultKey());
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.plant != Plant::OwnLinkToOwnFile))
+            continue;
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(target.parent_path());
+        writeOrderFiles("P1", QDir(QString::fromStdString(user.string())));
+        TestSupport::setModeOf(user, 0777);
+        std::filesystem::create_directories(target.parent_path());
+        writeFile(QString::fromStdString(target.string()), planted);
+        TestSupport::setModeOf(target, 0644);
+        switch (c.plant) {
+        case Plant::AnotherUsersFile:
+            writeFile(QString::fromStdString(meta.string()), planted);
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
+            break;
+        case Plant::AnotherUsersFolder:
+            std::filesystem::create_directories(meta);
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
+            break;
+        default:
+            std::filesystem::create_symlink(target, meta);
+            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
+            }
+            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
+            }
+            break;
+        }
+        const std::string targetBefore = ordersEntryState(target);
+
+        TestSupport::LogCapture4cplus log;
+        {
+            OrdersCache cache(orders, "user1");
+            EXPECT_EQ(c.plant == Plant::OwnLinkToOwnFile ? QStringList{"P1"} : QStringList(), cachedIds(cache))
+                << "only the user's own meta file is read";
+            cache.setRecentOrderId("P2");
+        }
+        const QJsonObject written =
+            QJsonDocument::fromJson(
+                Utilities::Encryption::decrypt(readFile(QString::fromStdString(meta.string())), defaultKey()))
+                .object();
+        EXPECT_EQ("P2", written.value("RecentOrderId").toString());
+        if (c.plant == Plant::OwnLinkToOwnFile) {
+            EXPECT_TRUE(std::filesystem::is_symlink(meta));
+            EXPECT_EQ(0600, TestSupport::modeOf(target));
+            continue;
+        }
+        EXPECT_TRUE(
+            log.contains(QString::fromStdString(c.removed).arg(QString::fromStdString(meta.string())).toStdString()));
+        EXPECT_EQ(targetBefore, ordersEntryState(target)) << "what a link leads to is left as it was";
+        struct stat status
+        {
+        };
+        ASSERT_EQ(0, ::lstat(meta.c_str(), &status));
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(::geteuid(), status.st_uid);
+        EXPECT_EQ(0600u, status.st_mode & 07777);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
 TEST_F(OrdersCacheTest, IdsThatNameNoOrderFileGetNoTemporaryProject)
 {
     OrdersCache cache(cachePath, "user1");
@@ -505,12 +638,12 @@ public:
     bool failCommit = true;
 
 protected:
-    bool commitMetaFile(QSaveFile& file) override
+    bool replaceMetaFile(const QByteArray& data) override
     {
         if (!failCommit)
-            return OrdersCache::commitMetaFile(file);
-        file.cancelWriting();
-        return file.commit();
+            return OrdersCache::replaceMetaFile(data);
+        errno = EIO;
+        return false;
     }
 };
 
@@ -679,7 +812,7 @@ TEST_F(OrdersCacheKillTest, KilledAtAnyMetaFileCommitTheKeptOrdersSurvive)
 TEST_F(OrdersCacheKillTest, WhatAKilledRunLeftIsRemovedWhenTheCacheOpensUnlessSomeoneHoldsIt)
 {
     keepThreeOrders();
-    // Killed during a download, with its meta file written but not yet in place.
+    // Killed during a download, before its meta file is written.
     killAtCommit("before", 1);
     QStringList left = {"D1.tmp"};
     ASSERT_TRUE(QFile::exists(userDirectory.absoluteFilePath("D1.tmp")));

@@ -130,10 +130,6 @@ beachten</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>Der Ordner %1 ist eine symbolische Verknüpfung.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>Der Ordner %1 gehört einem anderen Benutzer.</translation>
     </message>
@@ -144,6 +140,14 @@ beachten</translation>
     <message>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Der Ordner %1 kann nicht verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung eines anderen Benutzers.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung auf einen Ordner eines anderen Benutzers.</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,6 @@ de uso</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>La carpeta %1 es un enlace simbólico.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>La carpeta %1 pertenece a otro usuario.</translation>
     </message>
@@ -144,6 +140,14 @@ de uso</translation>
     <message>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>La carpeta %1 no se puede usar: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>La carpeta %1 es un enlace simbólico de otro usuario.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>La carpeta %1 es un enlace simbólico a una carpeta de otro usuario.</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,6 @@ d&apos;utilisation</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>Le dossier %1 est un lien symbolique.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>Le dossier %1 appartient à un autre utilisateur.</translation>
     </message>
@@ -144,6 +140,14 @@ d&apos;utilisation</translation>
     <message>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Le dossier %1 ne peut pas être utilisé&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>Le dossier %1 est un lien symbolique d&apos;un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>Le dossier %1 est un lien symbolique vers un dossier d&apos;un autre utilisateur.</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,6 @@ per l&apos;uso</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>La cartella %1 è un collegamento simbolico.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>La cartella %1 appartiene a un altro utente.</translation>
     </message>
@@ -144,6 +140,14 @@ per l&apos;uso</translation>
     <message>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Impossibile usare la cartella %1: %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>La cartella %1 è un collegamento simbolico di un altro utente.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>La cartella %1 è un collegamento simbolico a una cartella di un altro utente.</translation>
     </message>
 </context>
 <context>

@@ -128,10 +128,6 @@ for use</source>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>フォルダー %1 はシンボリックリンクです。</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>フォルダー %1 は別のユーザーのものです。</translation>
     </message>
@@ -142,6 +138,14 @@ for use</source>
     <message>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>フォルダー %1 を使用できません: %2。</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>フォルダー %1 は別のユーザーのシンボリックリンクです。</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>フォルダー %1 は別のユーザーのフォルダーへのシンボリックリンクです。</translation>
     </message>
 </context>
 <context>

@@ -416,7 +416,8 @@ QStringList plantLinks(const TestSupport::SmokeRun& run, const QList<FolderOf>& 
     for (const FolderOf place : places) {
         const QString link = place(run);
         QDir().mkpath(QFileInfo(link).path());
-        if (!QFile::link(others.path(), link))
+        // The user's own link would be followed: another user's is the plant.
+        if (!QFile::link(others.path(), link) || !TestSupport::giveToAnotherUser(QFile::encodeName(link).toStdString()))
             return QStringList();
         links.append(link);
     }
@@ -444,7 +445,10 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         {"the configuration and cache folders", {configurationFolderOf, cacheFolderOf}, true, "ConfigurationAndCache"},
         {"all three", {dataFolderOf, configurationFolderOf, cacheFolderOf}, false, "All"},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
@@ -452,7 +456,7 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         ASSERT_EQ(links.size(), c.links.size());
         QStringList reasons;
         for (const QString& link : links)
-            reasons.append(QStringLiteral("The folder %1 is a symbolic link.").arg(link));
+            reasons.append(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
         const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
@@ -472,7 +476,7 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         if (c.logged) {
             for (const QString& link : links)
                 EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: cannot keep the program's data in %1: '%1' is a "
-                                                               "symbolic link.")
+                                                               "symbolic link of another user.")
                                                     .arg(link)))
                     << logOf(run).toStdString();
             EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code -1 (0xffffffff).")));
@@ -495,6 +499,69 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
         folderRefusalIn(QString(), {QStringLiteral("%1 is not a folder.").arg(blocker.fileName())}, false);
     EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
     EXPECT_EQ(logFilesOf(run), QStringList());
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A user whose configuration, data and cache folders of the program are links of their own to folders of their own
+// (as dotfile managers make them) starts as anyone else: the program's files land behind the links, the user's
+// alone, and the links stay links.
+TEST(ProgramRun, TheUsersOwnLinksToFoldersOfTheirOwnAreFollowed)
+{
+    const TestSupport::ScopedUmask umask(022);
+    TestSupport::SmokeRun run(run_limit_ms);
+    const QString dotfiles = run.getWorkFolder() + QStringLiteral("/dotfiles");
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const QString real = dotfiles + '/' + QFileInfo(folder).fileName();
+        ASSERT_TRUE(QDir().mkpath(real));
+        QFile::setPermissions(real, QFile::Permissions(0x7755));
+        ASSERT_TRUE(QFile::link(real, folder + QStringLiteral("/Vantorel")));
+    }
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()})
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Vantorel")).isSymLink()) << folder.toStdString();
+    const QString behind = dotfiles + '/' + QFileInfo(run.getConfigFolder()).fileName();
+    const QSettings settings(behind + QStringLiteral("/VANTOREL Editor.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("UsageTrace/IsLoggingEnabled")).toBool());
+    EXPECT_FALSE(logOf(run).isEmpty()) << "the log, behind the data folder's link";
+    EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code 0 (0x0).")));
+    EXPECT_TRUE(QFileInfo(dotfiles + '/' + QFileInfo(run.getCacheFolder()).fileName() + "/VANTOREL Editor").isDir());
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const std::string real = QFile::encodeName(dotfiles + '/' + QFileInfo(folder).fileName()).toStdString();
+        EXPECT_EQ(TestSupport::modeOf(real), 0700) << real;
+        EXPECT_EQ(TestSupport::openToOthers(real), std::vector<std::string>());
+    }
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(behind + QStringLiteral("/VANTOREL Editor.ini")).toStdString()),
+              0600);
+
+    // The same links of another user's still refuse the start, all three named in one box, and nothing lands behind
+    // them.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    TestSupport::SmokeRun refused(run_limit_ms);
+    const OthersFolder others(refused.getWorkFolder() + QStringLiteral("/others"));
+    const auto ownFolderOf = [](const QString& folder) { return folder + QStringLiteral("/Vantorel"); };
+    QStringList links;
+    for (const QString& folder : {refused.getDataFolder(), refused.getConfigFolder(), refused.getCacheFolder()}) {
+        links.append(ownFolderOf(folder));
+        ASSERT_TRUE(QFile::link(others.path(), links.last()));
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(links.last()).toStdString()));
+    }
+    ASSERT_TRUE(refused.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const QString message = refused.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << refused.getOutput().toStdString();
+    const TestSupport::SmokeRunExit refusedExit = closeAndWaitForExit(refused, message);
+    ASSERT_TRUE(refusedExit.exited) << refused.getOutput().toStdString();
+    EXPECT_EQ(refusedExit.exitCode, 255);
+    for (const QString& link : links)
+        EXPECT_TRUE(
+            refused.getOutput().contains(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link)))
+            << refused.getOutput().toStdString();
+    EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
 }
 
 // The refusal of a start whose own folders are refused is in the user's language: the chosen one, whether the box
@@ -521,7 +588,10 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
         {"a German system, the configuration folder refused", QString(), "de_DE.UTF-8", configurationFolderOf,
          "de-de.qm", "GermanSystem-Configuration"},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         // Under the C locale the window's X name, where the title is looked for, cannot carry Japanese.
@@ -532,11 +602,12 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
         const QStringList links = plantLinks(run, {c.link}, others);
         ASSERT_EQ(links.size(), 1);
         const QString title = refusalTitleIn(c.shown);
-        const QString text = folderRefusalIn(
-            c.shown,
-            {shownIn(c.shown, QStringLiteral("Core::PathProvider"), QStringLiteral("The folder %1 is a symbolic link."))
-                 .arg(links.first())},
-            true);
+        const QString text =
+            folderRefusalIn(c.shown,
+                            {shownIn(c.shown, QStringLiteral("Core::PathProvider"),
+                                     QStringLiteral("The folder %1 is a symbolic link of another user."))
+                                 .arg(links.first())},
+                            true);
         EXPECT_NE(title, refusalTitleIn(QString()));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
@@ -552,6 +623,8 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
         EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
         EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
     }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // The log file's name (time and process id) can be foreseen: a link planted at it does not take the run's log, which
