@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -466,15 +467,15 @@ TEST_F(ChangeFlow, ImplantWithoutRestorativeSpaceGetsOneOfDefaultLooks)
     EXPECT_EQ(looks.Name, "");
 }
 
-// The implant library's cache folder is a link, left where another folder lies.
+// The implant library's cache folder is a link that leads to no folder, which is refused whoever runs the test.
 class ChangeFlowWithoutCache : public ChangeFlow
 {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(elsewhere());
+        std::ofstream(elsewhere()) << "not a folder";
         std::filesystem::create_directories(folder.file("cache"));
-        std::filesystem::create_directory_symlink(elsewhere(), folder.file("cache") / "Implants");
+        std::filesystem::create_symlink(elsewhere(), folder.file("cache") / "Implants");
         ChangeFlow::SetUp();
     }
     std::filesystem::path elsewhere() const { return folder.file("elsewhere"); }

@@ -345,12 +345,15 @@ TEST_F(ImplantsLibraryClientTest, ARefusedCacheDirectoryGetsNoDownload)
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(theirs);
     std::filesystem::create_directory_symlink(theirs, directory);
+    // The user's own link to a folder of the user's would be followed: another user's is the plant.
+    if (!TestSupport::giveToAnotherUser(directory))
+        GTEST_SKIP() << "needs root to give a link to another user";
     const auto target = TestSupport::statesOf(theirs);
     TestSupport::LogCapture4cplus log;
     client = std::make_unique<ImplantsLibraryClient>(manager.get(), cacheDirectory(), service.url());
     EXPECT_TRUE(
         log.contains("ImplantsLibraryClient: cannot use the directory for cached files, nothing is downloaded: '" +
-                     directory.string() + "' is a symbolic link."));
+                     directory.string() + "' is a symbolic link of another user."));
 
     ClientOutcome mesh;
     ClientOutcome productLine;
@@ -361,7 +364,8 @@ TEST_F(ImplantsLibraryClientTest, ARefusedCacheDirectoryGetsNoDownload)
     ASSERT_TRUE(allReported({&mesh, &productLine}));
     for (const ClientOutcome* outcome : {&mesh, &productLine}) {
         EXPECT_FALSE(outcome->success);
-        EXPECT_TRUE(outcome->text.endsWith(QStringLiteral("is a symbolic link"))) << outcome->text.toStdString();
+        EXPECT_TRUE(outcome->text.endsWith(QStringLiteral("is a symbolic link of another user")))
+            << outcome->text.toStdString();
     }
     EXPECT_TRUE(service.getRequests().empty());
     EXPECT_EQ(TestSupport::statesOf(theirs), target);

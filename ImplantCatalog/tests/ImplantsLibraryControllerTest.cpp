@@ -601,8 +601,8 @@ TEST_F(ImplantsLibraryControllerTest, ARefusedCacheFolderIsDoneWithoutAndLeftAlo
         std::function<void()> plant;
         const char* reason;
     } cases[] = {
-        {"a link to another user's folder", false, [&] { std::filesystem::create_directory_symlink(theirs, root); },
-         "is a symbolic link"},
+        {"a link to another user's folder", true, [&] { std::filesystem::create_directory_symlink(theirs, root); },
+         "is a symbolic link to a folder of another user"},
         {"a folder of another user", true,
          [&] {
              std::filesystem::create_directories(root);
@@ -665,9 +665,9 @@ TEST_F(ImplantsLibraryControllerTest, ARefusedCacheFolderIsDoneWithoutAndLeftAlo
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// A link at a manufacturer's data folder, left by a run whose cache was open to others: the meshes were read and
-// written through it, and a refreshed product line emptied the folder it led to. Refused, it fails the files'
-// requests and nothing of it is read, written or removed.
+// A link at a manufacturer's data folder that leads to another user's folder: the meshes were read and written
+// through it, and a refreshed product line emptied the folder it led to. Refused, it fails the files' requests and
+// nothing of it is read, written or removed.
 TEST_F(ImplantsLibraryControllerTest, ALinkBelowTheCacheFailsTheRequestsThatNeedItAndIsLeftAlone)
 {
     const std::filesystem::path theirs = folder.file("theirs");
@@ -675,6 +675,10 @@ TEST_F(ImplantsLibraryControllerTest, ALinkBelowTheCacheFailsTheRequestsThatNeed
     writeFile(theirMesh, "their mesh");
     std::filesystem::create_directories(QFile::encodeName(QFileInfo(dataPath()).path()).toStdString());
     std::filesystem::create_directory_symlink(theirs, QFile::encodeName(dataPath()).toStdString());
+    // The user's own link to a folder of the user's would be followed, and another user's link is removed when the
+    // cache is narrowed: the plant is a link to another user's folder.
+    if (!TestSupport::giveToAnotherUser(theirs) || !TestSupport::giveToAnotherUser(theirMesh.toStdString()))
+        GTEST_SKIP() << "needs root to give a folder to another user";
     const auto target = TestSupport::statesOf(theirs);
     createController();
 

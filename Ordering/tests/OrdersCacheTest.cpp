@@ -402,6 +402,9 @@ TEST_F(OrdersCacheTest, ARefusedDirectoryIsNeitherReadNorWrittenForTheCachesLife
     const std::filesystem::path elsewhere = folder.file("elsewhere");
     std::filesystem::rename(user, elsewhere);
     std::filesystem::create_directory_symlink(elsewhere, user);
+    // The user's own link to a folder of the user's would be followed: another user's is the plant.
+    if (!TestSupport::giveToAnotherUser(user))
+        GTEST_SKIP() << "needs root to give a link to another user";
     const auto planted = TestSupport::statesOf(elsewhere);
     {
         OrdersCache cache(cachePath, "user1");
@@ -438,6 +441,8 @@ TEST_F(OrdersCacheTest, ADirectoryRefusedLaterDropsItsOrdersAndWritesNothingMore
         cache.getOrder("A2")->setOrderStatus("Approved");
         std::filesystem::rename(user, folder.file("kept"));
         std::filesystem::create_directory_symlink(elsewhere, user);
+        if (!TestSupport::giveToAnotherUser(user))
+            GTEST_SKIP() << "needs root to give a link to another user";
 
         EXPECT_EQ("", cache.createTemporaryProject("A3"));
         ASSERT_TRUE(cache.getRefusal());

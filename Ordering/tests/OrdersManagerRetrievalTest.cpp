@@ -305,6 +305,7 @@ TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftA
     enum class Plant
     {
         Link,
+        OthersLink,
         Folder,
         File
     };
@@ -315,10 +316,16 @@ TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftA
         Plant plant;
         const char* reason;
     } cases[] = {
-        {"orders folder a link to another user's folder", orders, Plant::Link, "The folder %1 is a symbolic link."},
+        {"orders folder a link to another user's folder", orders, Plant::Link,
+         "The folder %1 is a symbolic link to a folder of another user."},
+        {"orders folder a link of another user", orders, Plant::OthersLink,
+         "The folder %1 is a symbolic link of another user."},
         {"orders folder of another user", orders, Plant::Folder, "The folder %1 belongs to another user."},
         {"orders folder a file of another user", orders, Plant::File, "%1 is not a folder."},
-        {"user's folder a link to another user's folder", user, Plant::Link, "The folder %1 is a symbolic link."},
+        {"user's folder a link to another user's folder", user, Plant::Link,
+         "The folder %1 is a symbolic link to a folder of another user."},
+        {"user's folder a link of another user", user, Plant::OthersLink,
+         "The folder %1 is a symbolic link of another user."},
         {"user's folder of another user", user, Plant::Folder, "The folder %1 belongs to another user."},
         {"user's folder a file of another user", user, Plant::File, "%1 is not a folder."},
     };
@@ -332,7 +339,8 @@ TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftA
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!rootOnly.mayRun(c.name, c.plant != Plant::Link))
+        // The user's own link to a folder of the user's would be followed: every plant is another user's.
+        if (!rootOnly.mayRun(c.name, true))
             continue;
         std::filesystem::remove_all(orders);
         std::filesystem::remove_all(theirs);
@@ -342,8 +350,11 @@ TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftA
         if (::geteuid() == 0)
             giveAway(theirs);
         std::filesystem::create_directories(c.at.parent_path());
-        if (c.plant == Plant::Link) {
+        if (c.plant == Plant::Link || c.plant == Plant::OthersLink) {
             std::filesystem::create_directory_symlink(c.at == orders ? theirs : theirs / "user-1", c.at);
+            if (c.plant == Plant::OthersLink) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(c.at));
+            }
         } else if (c.plant == Plant::Folder) {
             std::filesystem::create_directories(c.at == orders ? c.at / "user-1" : c.at);
             giveAway(c.at);

@@ -631,15 +631,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](DocumentControllerTest& t) {
                         signedInUser(t);
                         const QString orders = Core::PathProvider::getDataDirectoryPath(QStringLiteral("Orders"));
-                        const QString elsewhere = t.shell.path(QStringLiteral("elsewhere"));
-                        EXPECT_TRUE(QDir().mkpath(elsewhere));
+                        // A link of the user's that leads to no folder: refused whoever runs the test.
+                        QFile elsewhere(t.shell.path(QStringLiteral("elsewhere")));
+                        EXPECT_TRUE(elsewhere.open(QIODevice::WriteOnly));
                         QDir(orders).removeRecursively();
-                        EXPECT_TRUE(QFile::link(elsewhere, orders));
+                        EXPECT_TRUE(QFile::link(elsewhere.fileName(), orders));
                         return orders;
                     },
                     true,
                     {"OM-9"},
-                    QStringLiteral("The folder %1 is a symbolic link.")},
+                    QStringLiteral("%1 is not a folder.")},
         OpenFailure{"LoadingCode0DamagedFile",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("damaged.vantorel"));

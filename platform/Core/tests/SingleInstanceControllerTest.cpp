@@ -418,20 +418,21 @@ TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeEachFolderTriedIsName
                            deep + '/' + QCoreApplication::applicationName() + QStringLiteral("/Instances")),
                  summaryOf(Reason::PathTooLong, deep)};
          }},
-        {"a missing runtime folder, a temporary folder that lies too deep and a link as the cache's application "
-         "folder",
+        {"a missing runtime folder, a temporary folder that lies too deep and a link to a file as the cache's "
+         "application folder",
          [](SingleInstanceControllerTest& t) {
              qputenv("XDG_RUNTIME_DIR", QFile::encodeName(t.root + QStringLiteral("/missing")));
              qputenv("TMPDIR", QFile::encodeName(t.makeFolder(QString(120, 'd'))));
-             ASSERT_TRUE(QFile::link(t.makeFolder(QStringLiteral("elsewhere")),
-                                     t.cache + '/' + QCoreApplication::applicationName()));
+             QFile file(t.root + QStringLiteral("/elsewhere"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(file.fileName(), t.cache + '/' + QCoreApplication::applicationName()));
          },
          [](const SingleInstanceControllerTest& t) {
              const QString deep = t.root + '/' + QString(120, 'd');
              return std::vector<std::string>{
                  summaryOf(Reason::Missing, t.root + QStringLiteral("/missing")),
                  summaryOf(Reason::PathTooLong, deep + QStringLiteral("/vek-instances-") + QString::number(getuid())),
-                 summaryOf(Reason::Refused, t.cache + '/' + QCoreApplication::applicationName(), ELOOP),
+                 summaryOf(Reason::Refused, t.cache + '/' + QCoreApplication::applicationName(), ENOTDIR),
                  summaryOf(Reason::PathTooLong, deep)};
          }},
     };
