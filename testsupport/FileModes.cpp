@@ -100,6 +100,33 @@ bool EntryState::operator==(const EntryState& other) const
            std::tie(other.kind, other.inode, other.owner, other.mode, other.modifiedNs, other.content);
 }
 
+bool plantNeedsRoot(FilePlant plant)
+{
+    return plant != FilePlant::OwnLinkToOwnFile;
+}
+
+bool plantAt(const std::filesystem::path& name, FilePlant plant, const std::filesystem::path& target,
+             const std::string& bytes)
+{
+    std::error_code error;
+    switch (plant) {
+    case FilePlant::AnotherUsersFile:
+        return static_cast<bool>(std::ofstream(name, std::ios::binary) << bytes) && giveToAnotherUser(name);
+    case FilePlant::AnotherUsersFolder:
+        return std::filesystem::create_directories(name, error) && giveToAnotherUser(name);
+    case FilePlant::OwnLinkToOwnFile:
+    case FilePlant::AnotherUsersLinkToOwnFile:
+    case FilePlant::OwnLinkToAnotherUsersFile:
+        std::filesystem::create_symlink(target, name, error);
+        if (error)
+            return false;
+        if (plant == FilePlant::AnotherUsersLinkToOwnFile)
+            return giveToAnotherUser(name);
+        return plant != FilePlant::OwnLinkToAnotherUsersFile || giveToAnotherUser(target);
+    }
+    return false;
+}
+
 EntryState stateOf(const std::filesystem::path& path)
 {
     EntryState state;

@@ -52,6 +52,23 @@ private:
     std::vector<std::string> m_passedOver;
 };
 
+// What may stand at the name of one of the program's files, left by a run whose folder was open to everybody: the
+// plants of a table that checks that only the user's own link to the user's own file is used.
+enum class FilePlant
+{
+    OwnLinkToOwnFile,
+    AnotherUsersLinkToOwnFile,
+    OwnLinkToAnotherUsersFile,
+    AnotherUsersFile,
+    AnotherUsersFolder,
+};
+// Every plant but the user's own link to the user's own file gives something to another user: root only.
+bool plantNeedsRoot(FilePlant plant);
+// Plants it at the name: a link to the target (a file of the test's, given to another user for
+// OwnLinkToAnotherUsersFile), or a file that holds the bytes, or a folder. False when it cannot be made so.
+bool plantAt(const std::filesystem::path& name, FilePlant plant, const std::filesystem::path& target,
+             const std::string& bytes);
+
 // What shows that the program left an entry alone: its kind, owner, mode, inode and modification time, and its
 // content (a file's bytes, a link's target, a folder's entry names). A link is not followed.
 struct EntryState

@@ -453,53 +453,28 @@ TEST_F(OrdersCacheTest, ADirectoryRefusedLaterDropsItsOrdersAndWritesNothingMore
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
-// What an entry is, without following a link: its kind, owner, mode, inode and bytes.
-std::string ordersEntryState(const std::filesystem::path& path)
-{
-    struct stat status
-    {
-    };
-    if (::lstat(path.c_str(), &status) != 0)
-        return "missing";
-    std::string bytes;
-    if (S_ISREG(status.st_mode)) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_ino) +
-           ' ' + bytes;
-}
-
 // Whoever writes the meta file chooses the orders the user reviews: one that another user planted where an earlier
 // run left the cache open to everybody (their file, their link to a meta file of the user's, the user's link to
 // their file, their folder) is never read nor written through; it goes, named in the log, and the cache writes a
 // meta file of the user's own. The user's own link to a file of the user's is followed.
 TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThrough)
 {
-    enum class Plant
-    {
-        OwnLinkToOwnFile,
-        AnotherUsersLinkToOwnFile,
-        OwnLinkToAnotherUsersFile,
-        AnotherUsersFile,
-        AnotherUsersFolder,
-    };
     const struct
     {
         const char* name;
-        Plant plant;
+        TestSupport::FilePlant plant;
         // The log line that names the removal.
         std::string removed;
     } cases[] = {
-        {"the user's link to the user's file", Plant::OwnLinkToOwnFile, ""},
-        {"another user's link to the user's file", Plant::AnotherUsersLinkToOwnFile,
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
          "PathProvider: in the program's folder '%1', a symbolic link of another user's, was removed."},
-        {"the user's link to another user's file", Plant::OwnLinkToAnotherUsersFile,
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
          "OrdersCache: the meta file is not used: '%1', a symbolic link that leads to no file of this user's, was "
          "removed."},
-        {"another user's file", Plant::AnotherUsersFile,
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile,
          "PathProvider: in the program's folder '%1', a file of another user's, was removed."},
-        {"another user's folder", Plant::AnotherUsersFolder,
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder,
          "PathProvider: in the program's folder '%1', a folder of another user's, was removed."},
     };
     const std::filesystem::path data = folder.file("data");
@@ -520,7 +495,7 @@ TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThro
         defaultKey());
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
-        if (!rootOnly.mayRun(c.name, c.plant != Plant::OwnLinkToOwnFile))
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
             continue;
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(data);
@@ -530,31 +505,14 @@ TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThro
         std::filesystem::create_directories(target.parent_path());
         writeFile(QString::fromStdString(target.string()), planted);
         TestSupport::setModeOf(target, 0644);
-        switch (c.plant) {
-        case Plant::AnotherUsersFile:
-            writeFile(QString::fromStdString(meta.string()), planted);
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
-            break;
-        case Plant::AnotherUsersFolder:
-            std::filesystem::create_directories(meta);
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
-            break;
-        default:
-            std::filesystem::create_symlink(target, meta);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(meta));
-            }
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
-            }
-            break;
-        }
-        const std::string targetBefore = ordersEntryState(target);
+        ASSERT_TRUE(TestSupport::plantAt(meta, c.plant, target, planted.toStdString()));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
 
         TestSupport::LogCapture4cplus log;
         {
             OrdersCache cache(orders, "user1");
-            EXPECT_EQ(c.plant == Plant::OwnLinkToOwnFile ? QStringList{"P1"} : QStringList(), cachedIds(cache))
+            EXPECT_EQ(c.plant == TestSupport::FilePlant::OwnLinkToOwnFile ? QStringList{"P1"} : QStringList(),
+                      cachedIds(cache))
                 << "only the user's own meta file is read";
             cache.setRecentOrderId("P2");
         }
@@ -563,14 +521,14 @@ TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThro
                 Utilities::Encryption::decrypt(readFile(QString::fromStdString(meta.string())), defaultKey()))
                 .object();
         EXPECT_EQ("P2", written.value("RecentOrderId").toString());
-        if (c.plant == Plant::OwnLinkToOwnFile) {
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
             EXPECT_TRUE(std::filesystem::is_symlink(meta));
             EXPECT_EQ(0600, TestSupport::modeOf(target));
             continue;
         }
         EXPECT_TRUE(
             log.contains(QString::fromStdString(c.removed).arg(QString::fromStdString(meta.string())).toStdString()));
-        EXPECT_EQ(targetBefore, ordersEntryState(target)) << "what a link leads to is left as it was";
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
         struct stat status
         {
         };

@@ -363,59 +363,30 @@ TEST(Settings, AStoreWhoseFolderIsALinkIsUsedOnlyWhenTheLinkIsTheUsersOwn)
               std::string(std::istreambuf_iterator<char>(planted), std::istreambuf_iterator<char>()));
 }
 
-namespace {
-
-// What an entry is, without following a link: its kind, owner, mode, inode and bytes.
-std::string settingsEntryState(const std::filesystem::path& path)
-{
-    struct stat status
-    {
-    };
-    if (::lstat(path.c_str(), &status) != 0)
-        return "missing";
-    std::string bytes;
-    if (S_ISREG(status.st_mode)) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_ino) +
-           ' ' + bytes;
-}
-
-} // namespace
-
 // Whoever writes the settings file chooses where the sign-in sends the password: one that another user left at its
 // name (or a link of theirs, or the user's link to their file) is not read, never written through, and goes, with a
 // line in the log; the defaults apply and the run's values reach a file of the user's own.
 TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThrough)
 {
     const char* const planted = "[Network]\nproduction\\IdentityServer=https://elsewhere.invalid\n";
-    enum class Plant
-    {
-        OwnLinkToOwnFile,
-        AnotherUsersFile,
-        AnotherUsersLinkToOwnFile,
-        OwnLinkToAnotherUsersFile,
-        AnotherUsersFolder,
-    };
     const struct
     {
         const char* name;
-        Plant plant;
+        TestSupport::FilePlant plant;
         // The start of the log line that names what was removed; empty when the entry is used or left.
         const char* removed;
     } cases[] = {
-        {"the user's link to the user's file", Plant::OwnLinkToOwnFile, ""},
-        {"another user's file", Plant::AnotherUsersFile, "', a file of another user's, was removed"},
-        {"another user's link to the user's file", Plant::AnotherUsersLinkToOwnFile,
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile, "', a file of another user's, was removed"},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
          "', a symbolic link of another user's, was removed"},
-        {"the user's link to another user's file", Plant::OwnLinkToAnotherUsersFile,
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
          "', a symbolic link that leads to no file of this user's, was removed"},
-        {"another user's folder", Plant::AnotherUsersFolder, ""},
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder, ""},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
-        if (!rootOnly.mayRun(c.name, c.plant != Plant::OwnLinkToOwnFile))
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
             continue;
         SCOPED_TRACE(c.name);
         const StandardLocations locations;
@@ -427,26 +398,8 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target) << planted;
         TestSupport::setModeOf(target, 0644);
-        switch (c.plant) {
-        case Plant::AnotherUsersFile:
-            std::ofstream(file) << planted;
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            break;
-        case Plant::AnotherUsersFolder:
-            std::filesystem::create_directories(file);
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            break;
-        default:
-            std::filesystem::create_symlink(target, file);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            }
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
-            }
-            break;
-        }
-        const std::string targetBefore = settingsEntryState(target);
+        ASSERT_TRUE(TestSupport::plantAt(file, c.plant, target, planted));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
 
         TestSupport::LogCapture4cplus log;
         Core::Settings& settings = Core::Settings::getInstance();
@@ -456,7 +409,7 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
         settings.setValue("Accounts", "LastUser", "someone", true);
         settings.setFilePath(QString());
 
-        if (c.plant == Plant::OwnLinkToOwnFile) {
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
             EXPECT_EQ("https://elsewhere.invalid", address.toStdString()) << "the user's own choice";
             EXPECT_TRUE(std::filesystem::is_symlink(file));
             EXPECT_EQ(0600, TestSupport::modeOf(target));
@@ -467,8 +420,8 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
             continue;
         }
         EXPECT_EQ("https://default.invalid", address.toStdString());
-        EXPECT_EQ(targetBefore, settingsEntryState(target)) << "what a link leads to is left as it was";
-        if (c.plant == Plant::AnotherUsersFolder) {
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
+        if (c.plant == TestSupport::FilePlant::AnotherUsersFolder) {
             EXPECT_TRUE(std::filesystem::is_empty(file)) << "nothing written into the folder";
             EXPECT_TRUE(log.contains("Settings: the settings are kept for this run only, " + file.string() +
                                      " cannot be read: Is a directory."));

@@ -53,23 +53,6 @@ private:
     QtMessageHandler m_previous;
 };
 
-// What an entry is, without following a link: its kind, owner, mode, inode and bytes.
-std::string entryState(const std::filesystem::path& path)
-{
-    struct stat status
-    {
-    };
-    if (::lstat(path.c_str(), &status) != 0)
-        return "missing";
-    std::string bytes;
-    if (S_ISREG(status.st_mode)) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_ino) +
-           ' ' + bytes;
-}
-
 } // namespace
 
 TEST(UsageAnalyticsLogger, QueuesOnlyWhileEnabledAndKeepsTheQueueAcrossRuns)
@@ -193,31 +176,23 @@ TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWritten
 {
     const char* const planted =
         R"([{"type":"Feature","values":["planted"],"tags":{},"time":"2026-01-01T00:00:00.000Z","session":""}])";
-    enum class Plant
-    {
-        OwnLinkToOwnFile,
-        AnotherUsersLinkToOwnFile,
-        OwnLinkToAnotherUsersFile,
-        AnotherUsersFile,
-        AnotherUsersFolder,
-    };
     const struct
     {
         const char* name;
-        Plant plant;
+        TestSupport::FilePlant plant;
         const char* removed; // the warning's end; empty when nothing is removed
     } cases[] = {
-        {"the user's link to the user's file", Plant::OwnLinkToOwnFile, ""},
-        {"another user's link to the user's file", Plant::AnotherUsersLinkToOwnFile,
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
          "', a symbolic link of another user's, was removed."},
-        {"the user's link to another user's file", Plant::OwnLinkToAnotherUsersFile,
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
          "', a symbolic link that leads to no file of this user's, was removed."},
-        {"another user's file", Plant::AnotherUsersFile, "', a file of another user's, was removed."},
-        {"another user's folder", Plant::AnotherUsersFolder, ""},
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile, "', a file of another user's, was removed."},
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder, ""},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
-        if (!rootOnly.mayRun(c.name, c.plant != Plant::OwnLinkToOwnFile))
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
             continue;
         SCOPED_TRACE(c.name);
         TestSupport::TempDir dir;
@@ -228,26 +203,8 @@ TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWritten
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target) << planted;
         TestSupport::setModeOf(target, 0644);
-        switch (c.plant) {
-        case Plant::AnotherUsersFile:
-            std::ofstream(file) << planted;
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            break;
-        case Plant::AnotherUsersFolder:
-            std::filesystem::create_directories(file);
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            break;
-        default:
-            std::filesystem::create_symlink(target, file);
-            if (c.plant == Plant::AnotherUsersLinkToOwnFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
-            }
-            if (c.plant == Plant::OwnLinkToAnotherUsersFile) {
-                ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
-            }
-            break;
-        }
-        const std::string targetBefore = entryState(target);
+        ASSERT_TRUE(TestSupport::plantAt(file, c.plant, target, planted));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
 
         WarningCapture warnings;
         UsageAnalyticsLogger logger(QStringLiteral("account"), QString::fromStdString(cache.string()), nullptr);
@@ -256,7 +213,7 @@ TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWritten
         logger.logScreen(QStringLiteral("Start"));
         const bool flushed = logger.flushQueue();
 
-        if (c.plant == Plant::OwnLinkToOwnFile) {
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
             EXPECT_EQ(2u, logger.getQueue().size()) << "the user's own queue is taken up";
             EXPECT_TRUE(flushed);
             EXPECT_TRUE(std::filesystem::is_symlink(file));
@@ -265,8 +222,8 @@ TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWritten
         }
         ASSERT_EQ(1u, logger.getQueue().size()) << "nothing planted is taken up";
         EXPECT_EQ(QStringLiteral("Screen"), logger.getQueue()[0].type);
-        EXPECT_EQ(targetBefore, entryState(target)) << "what a link leads to is left as it was";
-        if (c.plant == Plant::AnotherUsersFolder) {
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
+        if (c.plant == TestSupport::FilePlant::AnotherUsersFolder) {
             EXPECT_FALSE(flushed);
             EXPECT_TRUE(std::filesystem::is_empty(file)) << "nothing written into the folder";
             EXPECT_TRUE(warnings.contains(QStringLiteral("cannot write the queue file %1: Is a directory")
