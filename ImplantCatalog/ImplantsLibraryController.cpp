@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFutureInterface>
 #include <QFutureWatcher>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -87,8 +88,16 @@ ImplantsLibraryController::ImplantsLibraryController(QNetworkAccessManager* mana
     const QString root = QDir(Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Implants"))).absolutePath();
     // What the user's plannings use shows in the cache: files that earlier runs left wider are narrowed too.
     m_cacheRoot = ensurePathExists(root, Core::PathProvider::Narrowing::ContentsToo);
-    if (m_cacheRoot.isEmpty())
-        m_cacheRoot = QDir::toNativeSeparators(root);
+    if (m_cacheRoot.isEmpty()) {
+        // The change of an implant needs its files on disk: they go to a folder of this run's own (mkdtemp makes it
+        // the user's alone), removed at its end.
+        m_withoutCache = std::make_unique<QTemporaryDir>();
+        if (m_withoutCache->isValid())
+            m_cacheRoot = QDir::toNativeSeparators(m_withoutCache->path());
+        LOGGER_WARN(ClassName, "the implants cache is not used: downloads go to "
+                                   << (m_cacheRoot.isEmpty() ? QStringLiteral("no folder") : m_cacheRoot)
+                                   << " and are not kept.");
+    }
     m_client = std::make_unique<Internal::ImplantsLibraryClient>(manager, m_cacheRoot, serverUrl);
     m_parallelLimit = std::max(1, Settings::getParallelDownloadingLimit(DefaultParallelDownloadingLimit));
     m_hasService = namesService(serverUrl);
@@ -150,7 +159,8 @@ void ImplantsLibraryController::loadManufacturerProductLine(const QString& manuf
         return;
     }
 
-    const QString manufacturerPath = ensurePathExists(m_cacheRoot + QDir::separator() + manufacturerId);
+    const QString manufacturerPath =
+        m_cacheRoot.isEmpty() ? QString() : ensurePathExists(m_cacheRoot + QDir::separator() + manufacturerId);
     if (manufacturerPath.isEmpty()) {
         refuseLater(errorCallback, QString());
         return;
@@ -205,7 +215,10 @@ void ImplantsLibraryController::completeManufacturerLoading(const QString& manuf
             Internal::haveEqualBytes(temporaryPath, documentPath, MaxComparedDocumentSize)) {
             QFile::remove(temporaryPath);
         } else {
-            QDir(getImplantsDataPath(m_cacheRoot, manufacturerId)).removeRecursively();
+            const QString dataPath = getImplantsDataPath(m_cacheRoot, manufacturerId);
+            // Only a folder of the cache's own is emptied: the removal would follow a link there.
+            if (!ensurePathExists(dataPath).isEmpty())
+                QDir(dataPath).removeRecursively();
             QFile::remove(documentPath);
             if (!QFile::rename(temporaryPath, documentPath))
                 LOGGER_WARN(ClassName,
@@ -336,10 +349,18 @@ void ImplantsLibraryController::loadFile(const QUrl& url, const QString& manufac
         return;
     }
 
+    // Checked for each file: what is found there is taken as the implant's, and a download is written there.
+    const QString dataPath =
+        m_cacheRoot.isEmpty() ? QString() : ensurePathExists(getImplantsDataPath(m_cacheRoot, manufacturerId));
+    if (dataPath.isEmpty()) {
+        refuseLater(errorCallback, errorMessage);
+        return;
+    }
+
     FileData file;
     file.url = url;
-    file.filePath = getImplantsDataPath(m_cacheRoot, manufacturerId) + QDir::separator() + implantId +
-                    (preview ? QStringLiteral(".png") : QStringLiteral(".wqm"));
+    file.filePath =
+        dataPath + QDir::separator() + implantId + (preview ? QStringLiteral(".png") : QStringLiteral(".wqm"));
     file.implantId = implantId;
     file.download = preview ? &Internal::ImplantsLibraryClient::downloadImplantPreview
                             : &Internal::ImplantsLibraryClient::downloadImplantMesh;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QTemporaryDir;
 
 namespace ImplantCatalog {
 
@@ -33,6 +34,11 @@ class ManufacturerLoader;
 // when complete. A product-line document that changed on the service replaces the stored one and throws away
 // that manufacturer's previews and meshes. loadingStarted() and loadingFinished(has_errors) bound each busy
 // period.
+//
+// Every folder of the cache is checked before it is used (Core::PathProvider::makePrivateDirectory), and a refused
+// one is never used: a refused "Implants" folder makes the controller work without its cache, downloading into a
+// private temporary folder that goes with it (nothing is kept for later runs, nothing read from the refused
+// folder), which it logs once; a refused folder below it fails the requests that need it.
 //
 // Ids and names become file names, so only identifier texts (lower-case 8-4-4-4-12) are taken as manufacturer
 // and implant ids and only single file-name components as product line names; anything else is refused through
@@ -128,6 +134,8 @@ private:
     std::map<QString, FileCallbacks> m_fileCallbacks;
     std::map<QString, std::map<QString, ManufacturerCallbacks>> m_manufacturerCallbacks;
     QHash<QString, QString> m_manufacturerErrors;
+    // Where this run keeps its downloads when the cache was refused; destroyed after the client.
+    std::unique_ptr<QTemporaryDir> m_withoutCache;
     std::unique_ptr<Internal::ImplantsLibraryClient> m_client;
     int m_parallelLimit = 1;
     bool m_hasService = false;

@@ -251,6 +251,13 @@ void OrdersManager::endWithError(RequestsMap& requests, const QString& orderId, 
     endRequest(requests, orderId, generation, "error", &RequestData::errorCallbacks, code);
 }
 
+void OrdersManager::endWithRefusal(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                                   const std::shared_ptr<Core::IProgress>& progress)
+{
+    progress->setErrorMessage(m_ordersCache->getRefusal()->describeForUser());
+    endWithError(requests, orderId, generation, refused_folder_error);
+}
+
 bool OrdersManager::endWhenCanceled(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                                     const std::shared_ptr<Core::IProgress>& progress)
 {
@@ -269,6 +276,14 @@ void OrdersManager::retrieveOrder(const QString& orderId, std::shared_ptr<Core::
     const unsigned long long generation = startRequest(m_retrieveRequests, orderId, onOrder, onError, "retrieve");
     if (generation == 0)
         return;
+    // A cancelled retrieval has nothing to tell. The folder is checked for a cached order too: once refused, it
+    // may lead anywhere.
+    if (endWhenCanceled(m_retrieveRequests, orderId, generation, progress))
+        return;
+    if (!m_ordersCache->ensureCacheDirectoryExists()) {
+        endWithRefusal(m_retrieveRequests, orderId, generation, progress);
+        return;
+    }
     progress->setDescription(tr("Retrieving information about the planning..."));
     getOrderStatus(orderId, progress, m_retrieveRequests, generation,
                    [this, orderId, progress, generation](const QString& status) {
@@ -359,7 +374,10 @@ void OrdersManager::downloadProject(const QString& orderId, const QString& blobI
         return;
     const QString temporaryPath = m_ordersCache->createTemporaryProject(orderId);
     if (temporaryPath.isEmpty()) {
-        endWithError(m_retrieveRequests, orderId, generation, file_error);
+        if (m_ordersCache->getRefusal())
+            endWithRefusal(m_retrieveRequests, orderId, generation, progress);
+        else
+            endWithError(m_retrieveRequests, orderId, generation, file_error);
         return;
     }
     m_client->downloadBlob(

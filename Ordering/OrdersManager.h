@@ -47,7 +47,9 @@ class ORDERING_EXPORT OrdersManager : public QObject
 
 public:
     // Fixed to int: the shell turns an operation's int code back into this type, and a code outside the list
-    // must stay a value (shown by the message tables' fallback), not undefined behaviour.
+    // must stay a value (shown by the message tables' fallback), not undefined behaviour. refused_folder_error: the
+    // user's orders folder cannot be used (a link, another user's folder, ...); the operation's progress then
+    // holds which folder and why, in the user's language (Core::IProgress::getErrorMessage).
     enum ErrorCode : int
     {
         canceled_by_user = 0,
@@ -55,7 +57,8 @@ public:
         server_error = 2,
         file_error = 3,
         wrong_status_error = 4,
-        internal_error = 5
+        internal_error = 5,
+        refused_folder_error = 6
     };
 
     using OrderCallback = std::function<void(const Order&)>;
@@ -80,7 +83,8 @@ public:
     std::shared_ptr<Order> getOrder() const;
     QObject* getOrderProperty() const;
 
-    // Brings the order's project from the service into the cache, reusing a cached copy of the same blob.
+    // Brings the order's project from the service into the cache, reusing a cached copy of the same blob. The
+    // cache's folder is checked first: a refused one ends the retrieval before anything is asked or opened.
     // onOrder must not be empty; onError may be.
     void retrieveOrder(const QString& orderId, std::shared_ptr<Core::IProgress> progress, const OrderCallback& onOrder,
                        const ErrorCallback& onError);
@@ -135,6 +139,9 @@ private:
     void endWithSuccess(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                         const Order& order);
     void endWithError(RequestsMap& requests, const QString& orderId, unsigned long long generation, ErrorCode code);
+    // Ends the entry with refused_folder_error, the cache's refusal left on the progress for the user.
+    void endWithRefusal(RequestsMap& requests, const QString& orderId, unsigned long long generation,
+                        const std::shared_ptr<Core::IProgress>& progress);
     // Ends the entry with canceled_by_user when the user cancelled; true then.
     bool endWhenCanceled(RequestsMap& requests, const QString& orderId, unsigned long long generation,
                          const std::shared_ptr<Core::IProgress>& progress);

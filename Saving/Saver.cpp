@@ -3,8 +3,8 @@
 #include "Saving/Context.h"
 #include "Saving/Writers/DocumentCacheWriter.h"
 #include "Saving/Writers/DocumentWriter.h"
-#include "Saving/internal/FileReplacement.h"
 #include "Saving/internal/SaveContext.h"
+#include "Saving/internal/SaveFolder.h"
 #include "Saving/internal/SaveLeftovers.h"
 
 #include "Core/IProgress.h"
@@ -36,41 +36,31 @@ namespace {
 
 const char* const kClassName = "Saving";
 
-// The hidden copy of the project file in the target's folder, locked while the save runs, and the guard that
-// removes it. An empty path on failure.
+// The hidden copy of the project file in the save's folder, created exclusively and held open while the save runs;
+// not held on failure. The folder takes it away with itself.
 struct TemporaryCopy
 {
     QString path;
-    // Declared before the guard: the copy is removed while it is still locked.
     vek::FileLock lock;
-    Utilities::ScopeGuard removeCopy;
 };
 
-// The system's reason of a failure goes to o_error.
-TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const QString& folder,
-                                              const QString& temporaryName, QString& o_error)
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The reason of a failure goes to o_error, naming the target: the copy is nothing the user knows.
+TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const QString& temporaryPath,
+                                              const QString& targetPath, QString& o_error)
 {
     TemporaryCopy copy;
-    const QString temporaryPath = QDir(folder).absoluteFilePath(temporaryName);
-    const QFileInfo existing(temporaryPath);
-    if (existing.exists() || existing.isSymLink()) {
-        LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
-        return copy;
-    }
     copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
     if (!copy.lock.IsHeld()) {
-        const int code = copy.lock.GetError();
-        if (code == EEXIST) {
-            LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath);
-        } else {
-            o_error =
-                QStringLiteral("cannot create %1: %2").arg(temporaryPath, QString::fromLocal8Bit(std::strerror(code)));
-            LOGGER_WARN(kClassName, "cannot copy original project file to temporary file "
-                                        << temporaryPath << ": " << QString::fromLocal8Bit(std::strerror(code)));
-        }
+        const QString reason = systemReason(copy.lock.GetError());
+        o_error = QStringLiteral("cannot write %1: %2").arg(targetPath, reason);
+        LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath << ": " << reason);
         return copy;
     }
-    copy.removeCopy = Utilities::ScopeGuard([temporaryPath]() { QFile::remove(temporaryPath); });
     struct stat status
     {
     };
@@ -78,9 +68,8 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
         QString error;
         // The save writes the copy: a read-only source saved under another name gives a file its owner can write.
         if (::fchmod(copy.lock.GetDescriptor(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
-            error = QStringLiteral("cannot set the permissions of %1: %2")
-                        .arg(temporaryPath, QString::fromLocal8Bit(std::strerror(errno)));
-        if (!error.isEmpty() || !Utilities::copyInto(projectPath, copy.lock.GetDescriptor(), temporaryPath, error)) {
+            error = QStringLiteral("cannot set the permissions of %1: %2").arg(targetPath, systemReason(errno));
+        if (!error.isEmpty() || !Utilities::copyInto(projectPath, copy.lock.GetDescriptor(), targetPath, error)) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
             o_error = error;
@@ -91,6 +80,27 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
     }
     copy.path = temporaryPath;
     return copy;
+}
+
+// Adds the revision to the project file at path, as saveImpl does; o_head, when given, takes the new revision's id.
+bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+                   vek::ProjectRevisionId* o_head);
+
+// Whether the file at path, opened anew, has the revision as its head; the reason goes to o_error, naming the file.
+bool holdsRevision(const QString& path, const vek::ProjectRevisionId& revision, QString& o_error)
+{
+    try {
+        if (internal::readHeadRevision(path) == revision)
+            return true;
+    } catch (const std::exception& failure) {
+        LOGGER_WARN(kClassName, "the project file " << path << " cannot be read back: " << failure.what());
+        o_error =
+            QStringLiteral("the file %1 cannot be read back: %2").arg(path, QString::fromStdString(failure.what()));
+        return false;
+    }
+    LOGGER_WARN(kClassName, "the project file " << path << " does not hold the saved revision as its head");
+    o_error = QStringLiteral("the file %1 does not hold the saved planning").arg(path);
+    return false;
 }
 
 // A project file without any write permission bit was made read-only on purpose: it is not replaced.
@@ -109,9 +119,9 @@ Saver::Saver(QObject* parent) : QObject(parent) {}
 
 Saver::~Saver() = default;
 
-QString Saver::createTemporaryFileName() const
+QString Saver::createTemporaryFolderName() const
 {
-    return internal::createHiddenProjectFileName();
+    return internal::createSaveFolderName();
 }
 
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const
@@ -155,16 +165,30 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         error = QStringLiteral("the project file %1 is read-only").arg(path);
         return false;
     }
-    // The copy lies beside the target: the final rename stays on one file system, and the source's folder may
-    // be read-only.
+    // The copy lies in a folder of the save's own beside the target: the final rename stays on one file system, the
+    // source's folder may be read-only, and no other user of the target's folder can reach the copy or its side
+    // files.
     const QString folder = QFileInfo(path).absolutePath();
     internal::removeSaveLeftovers(folder, {path, document.getPath()});
-    TemporaryCopy copy = createTemporaryDocumentFileCopy(document.getPath(), folder, createTemporaryFileName(), error);
+    const internal::SaveFolder saveFolder(folder, createTemporaryFolderName());
+    if (!saveFolder.isValid()) {
+        const QString reason = systemReason(saveFolder.error());
+        LOGGER_WARN(kClassName, "cannot create the save's folder " << saveFolder.path() << ": " << reason);
+        error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+        return false;
+    }
+    const TemporaryCopy copy = createTemporaryDocumentFileCopy(
+        document.getPath(), saveFolder.filePath(QFileInfo(path).fileName()), path, error);
     if (copy.path.isEmpty())
         return false;
-    if (!saveImpl(copy.path, document, progress))
+    vek::ProjectRevisionId head;
+    if (!writeRevision(copy.path, document, progress, &head))
         return false;
     if (!replaceProjectFile(copy.path, path, error))
+        return false;
+    // A rename that reported success may still have left something else at the path: only the file there, read
+    // through a connection of its own, tells that the revision is in it.
+    if (!holdsRevision(path, head, error))
         return false;
 
     for (const std::shared_ptr<Model::Item>& item : document.getIndex())
@@ -177,6 +201,14 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
 }
 
 bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+{
+    return writeRevision(path, document, std::move(progress), nullptr);
+}
+
+namespace {
+
+bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+                   vek::ProjectRevisionId* o_head)
 {
     if (!progress) {
         LOGGER_WARN(kClassName, "cannot save document without a progress object");
@@ -266,7 +298,9 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
             if (!context->fragmentIndex->HasFragmentIdByName(entry.first))
                 context->fragmentIndex->SetNamedFragmentId(entry.first, entry.second);
         }
-        context->projectLog->Commit(*context->fragmentIndex);
+        const vek::ProjectRevision committed = context->projectLog->Commit(*context->fragmentIndex);
+        if (o_head)
+            *o_head = committed.GetId();
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot add revision to project log: " << error.what());
         progress->setErrorMessage(QString::fromStdString(error.what()));
@@ -279,5 +313,7 @@ bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Co
     }
     return true;
 }
+
+} // namespace
 
 } // namespace Saving

@@ -145,11 +145,21 @@ const MessageDialogTemplate downloading_internal_error_dialog_template =
                 .arg(support_url),
             tryAgainButtons(), true);
 
+// Shown with the folder and the reason below its text; trying again in this run would meet the same refusal.
+const MessageDialogTemplate downloading_refused_folder_error_dialog_template = declare(
+    "OM-9", QMessageBox::Warning,
+    QObject::tr("VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be "
+                "used safely.<br><br>Please have the folder named below checked, then start VANTOREL Editor again, or "
+                "<a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>.")
+        .arg(support_url),
+    okButton(), true);
+
 const std::map<Ordering::OrdersManager::ErrorCode, MessageDialogTemplate> downloading_error_dialog_templates = {
     {Ordering::OrdersManager::network_error, downloading_network_error_dialog_template},
     {Ordering::OrdersManager::server_error, downloading_server_error_dialog_template},
     {Ordering::OrdersManager::file_error, downloading_local_cache_error_dialog_template},
     {Ordering::OrdersManager::internal_error, downloading_internal_error_dialog_template},
+    {Ordering::OrdersManager::refused_folder_error, downloading_refused_folder_error_dialog_template},
 };
 
 const MessageDialogTemplate revert_changes_request_dialog_template =
@@ -783,8 +793,10 @@ bool DocumentController::restartAuthorizationOnError()
 
 bool DocumentController::restartDownloadDocumentOnError(int code)
 {
+    // The retrieval leaves its cause on the progress only where the user can act on it (a refused folder).
     UiCommons::MessageDialogTemplate dialogTemplate =
-        Internal::getDownloadingErrorDialogTemplate(static_cast<Ordering::OrdersManager::ErrorCode>(code));
+        Internal::getDownloadingErrorDialogTemplate(static_cast<Ordering::OrdersManager::ErrorCode>(code))
+            .withCause(progress ? progress->getErrorMessage() : QString());
     bool restarted = false;
     if (UiCommons::MessageDialogButtonTemplate* tryAgain = findButton(dialogTemplate, QMessageBox::ActionRole))
         tryAgain->onClicked = [this, &restarted] { restarted = restartCurrentOperation(); };

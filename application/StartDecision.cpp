@@ -3,6 +3,9 @@
 #include "Logger/Log.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <cerrno>
 
 namespace EditorApp {
 
@@ -21,20 +24,39 @@ std::optional<int> exitCodeForInstanceResult(int result)
     }
 }
 
-QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName)
+namespace {
+
+QString lines(const QStringList& reasons)
+{
+    return reasons.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString instanceFailureText(Core::SingleInstanceController::Failure failure,
+                            const QList<Core::SingleInstanceController::PassedOver>& passedOver,
+                            const QString& applicationName)
 {
     using Failure = Core::SingleInstanceController::Failure;
     switch (failure) {
     case Failure::None:
         break;
-    case Failure::NoChannel:
+    case Failure::NoChannel: {
+        QStringList reasons;
+        for (const Core::SingleInstanceController::PassedOver& passed : passedOver)
+            reasons.append(passed.describeForUser());
+        // A file in the temporary folder's place stops two of the tries: it is named once.
+        reasons.removeDuplicates();
         return QCoreApplication::translate(
                    "EditorApp",
                    "%1 cannot start: it found no folder of your own for the channel through which a running %1 "
-                   "takes the requests of a second start (it tried the runtime folder, the temporary folder and your "
-                   "cache folder).\n\nCheck that the temporary folder exists and that your cache folder can be "
-                   "written to, then start %1 again.")
-            .arg(applicationName);
+                   "takes the requests of a second start. It tried the runtime folder, a folder in the temporary "
+                   "folder and one in your cache folder:\n\n%2\n\nOne of them must be a folder of yours that other "
+                   "users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: "
+                   "chmod 700 and the folder), remove or rename what another user made and what stands in a "
+                   "folder's place, and check that the temporary folder exists. Then start %1 again.")
+            .arg(applicationName, lines(reasons));
+    }
     case Failure::NoAnswer:
         return QCoreApplication::translate("EditorApp",
                                            "The running %1 did not answer, so this request was not handed to it."
@@ -48,10 +70,38 @@ QString instanceFailureText(Core::SingleInstanceController::Failure failure, con
     return QString();
 }
 
-QString folderFailureText(const QString& reason, const QString& applicationName)
+QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, const QString& applicationName)
 {
-    return QCoreApplication::translate("EditorApp", "%1 cannot start: it cannot keep its files in a folder of its "
-                                                    "own. %2\n\nCheck that folder, then start %1 again.")
+    QStringList reasons;
+    bool othersEntry = false;
+    for (const Core::PathProvider::Refusal& refusal : refusals) {
+        reasons.append(refusal.describeForUser());
+        othersEntry = othersEntry || refusal.error == ELOOP || refusal.error == EPERM;
+    }
+    QStringList paragraphs{
+        QCoreApplication::translate("EditorApp", "%1 cannot start: it cannot keep its files in folders of its own.")
+            .arg(applicationName),
+        lines(reasons)};
+    if (othersEntry)
+        paragraphs.append(QCoreApplication::translate(
+                              "EditorApp",
+                              "%1 does not use a folder that another user made, nor a link that another user made or "
+                              "that leads to another user's folder: that user could read what %1 keeps there, or "
+                              "replace it.")
+                              .arg(applicationName));
+    paragraphs.append(QCoreApplication::translate(
+                          "EditorApp",
+                          "Remove or rename each entry named above, for example by adding \".old\" to its name, then "
+                          "start %1 again: it makes its folders anew, for you alone.")
+                          .arg(applicationName));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString logFailureText(const QString& reason, const QString& applicationName)
+{
+    return QCoreApplication::translate("EditorApp", "%1 cannot start: its log cannot be written: %2.\n\nCheck that "
+                                                    "you may write to your data folder and that it has room, then "
+                                                    "start %1 again.")
         .arg(applicationName, reason);
 }
 

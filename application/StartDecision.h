@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Core/PathProvider.h"
 #include "Core/SingleInstanceController.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -14,11 +16,16 @@ namespace EditorApp {
 std::optional<int> exitCodeForInstanceResult(int result);
 
 // What the user is told before the program ends because the single-instance check failed for this cause, in the
-// installed translation; empty for no failure.
-QString instanceFailureText(Core::SingleInstanceController::Failure failure, const QString& applicationName);
+// installed translation; empty for no failure. A start without a channel names each folder it passed over and why.
+QString instanceFailureText(Core::SingleInstanceController::Failure failure,
+                            const QList<Core::SingleInstanceController::PassedOver>& passedOver,
+                            const QString& applicationName);
 
-// What the user is told before the program ends because it cannot keep its files in a folder of its own: the
-// reason says which folder and why.
-QString folderFailureText(const QString& reason, const QString& applicationName);
+// What the user is told before the program ends because it cannot keep its files in folders of its own: every
+// refused folder and why, in one text, and what to do.
+QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, const QString& applicationName);
+
+// What the user is told before the program ends because its log cannot be written, for the logger's reason.
+QString logFailureText(const QString& reason, const QString& applicationName);
 
 } // namespace EditorApp

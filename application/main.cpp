@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <ios>
 #include <iostream>
@@ -51,20 +52,55 @@ void tellStartFailure(const QString& text)
     box.exec();
 }
 
-// The program keeps its settings and its cache (orders, implant library, usage trace) in folders of its own: one
-// that another user planted, or a link, would take them. What the user is told when one cannot be used; empty when
-// all can.
-QString ownFoldersRefusal()
+using Refusals = QList<Core::PathProvider::Refusal>;
+
+// Checks (makes and narrows) one of the program's own folders: why it cannot be used, if it cannot.
+std::optional<Core::PathProvider::Refusal> refusalOf(const QString& folder)
 {
-    for (const QString& folder : {QFileInfo(Core::Settings::getInstance().getFilePath()).absolutePath(),
-                                  Core::PathProvider::getCacheDirectoryPath()}) {
-        Core::PathProvider::Refusal refusal;
-        if (!Core::PathProvider::makePrivateDirectory(folder, Core::PathProvider::Narrowing::FoldersOnly, &refusal)) {
-            LOGGER_ERROR("main", "cannot keep the program's data in " << folder << ": " << refusal.describe() << '.');
-            return EditorApp::folderFailureText(refusal.describeForUser(), application_name);
+    Core::PathProvider::Refusal refusal;
+    if (Core::PathProvider::makePrivateDirectory(folder, Core::PathProvider::Narrowing::FoldersOnly, &refusal))
+        return std::nullopt;
+    return refusal;
+}
+
+// Adds the refusals whose folder is not named yet: two of the folders may lie below one refused folder.
+void addRefusals(Refusals& io_refusals, const Refusals& added)
+{
+    for (const Core::PathProvider::Refusal& refusal : added) {
+        if (std::none_of(io_refusals.cbegin(), io_refusals.cend(),
+                         [&refusal](const auto& known) { return known.folder == refusal.folder; }))
+            io_refusals.append(refusal);
+    }
+}
+
+// The folder of the settings, which hold the chosen language.
+QString settingsFolder()
+{
+    return QFileInfo(Core::Settings::getInstance().getFilePath()).absolutePath();
+}
+
+// The program keeps its settings and its cache (orders, implant library, usage trace) in folders of its own: one
+// that another user planted, or a link, would take them. Those that cannot be used, logged.
+Refusals ownFoldersRefusals()
+{
+    Refusals refusals;
+    for (const QString& folder : {settingsFolder(), Core::PathProvider::getCacheDirectoryPath()}) {
+        if (const std::optional<Core::PathProvider::Refusal> refusal = refusalOf(folder)) {
+            LOGGER_ERROR("main", "cannot keep the program's data in " << folder << ": " << refusal->describe() << '.');
+            addRefusals(refusals, {*refusal});
         }
     }
-    return QString();
+    return refusals;
+}
+
+// The user's language. Settings whose folder is refused are not read: the system's language then, for this run only
+// (such settings keep what is set in memory).
+void installLanguage()
+{
+    Core::Translations& translations = Core::Translations::getInstance();
+    if (refusalOf(settingsFolder()))
+        translations.setAutoDetectedTranslation();
+    translations.install();
 }
 
 } // namespace
@@ -88,17 +124,20 @@ int main(int argc, char** argv)
         // The log's folder is checked from the organisation's folder down: one planted by another user, or a link,
         // would take the log.
         const QString logs = Core::PathProvider::getDataDirectoryPath(log_directory_name);
-        Core::PathProvider::Refusal refusal;
-        QString failure;
-        const bool folderUsable =
-            Core::PathProvider::makePrivateDirectory(logs, Core::PathProvider::Narrowing::FoldersOnly, &refusal);
-        if (!folderUsable || !Logger::start(logs, Core::LoggerSettings::getLogLevel(default_log_level), &failure)) {
+        if (const std::optional<Core::PathProvider::Refusal> refusal = refusalOf(logs)) {
+            // One box names every folder that a next start would refuse too.
+            Refusals refusals{*refusal};
+            addRefusals(refusals, ownFoldersRefusals());
             // The user's language for the one thing this run can still do: say why it ends.
-            Core::Translations::getInstance().install();
-            const QString reason =
-                folderUsable ? QCoreApplication::translate("EditorApp", "Its log cannot be written: %1.").arg(failure)
-                             : refusal.describeForUser();
-            tellStartFailure(EditorApp::folderFailureText(reason, application_name));
+            installLanguage();
+            tellStartFailure(EditorApp::folderFailureText(refusals, application_name));
+            application.reset();
+            return -1;
+        }
+        QString failure;
+        if (!Logger::start(logs, Core::LoggerSettings::getLogLevel(default_log_level), &failure)) {
+            installLanguage();
+            tellStartFailure(EditorApp::logFailureText(failure, application_name));
             application.reset();
             return -1;
         }
@@ -119,19 +158,20 @@ int main(int argc, char** argv)
     Core::CrashHandler::deleteOldCrashDumps(crash_dump_life_days);
 
     // Before the start decision, whose refusals the user reads in the chosen language too.
-    Core::Translations::getInstance().install();
+    installLanguage();
 
     int exitCode = 0;
     if (const std::optional<int> early =
             EditorApp::exitCodeForInstanceResult(Core::SingleInstanceController::start())) {
         exitCode = *early;
-        tellStartFailure(
-            EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(), application_name));
-    } else if (const QString refused = ownFoldersRefusal(); !refused.isEmpty()) {
+        tellStartFailure(EditorApp::instanceFailureText(Core::SingleInstanceController::getFailure(),
+                                                        Core::SingleInstanceController::getPassedOver(),
+                                                        application_name));
+    } else if (const Refusals refusals = ownFoldersRefusals(); !refusals.isEmpty()) {
         // Like a start whose log cannot be written: the program cannot keep its data.
         exitCode = -1;
         Core::SingleInstanceController::stop();
-        tellStartFailure(refused);
+        tellStartFailure(EditorApp::folderFailureText(refusals, application_name));
     } else {
         auto loader = std::make_unique<Core::FlavourLoader>();
         // The loader reports from the event loop, so the failure always finds a loop to end.

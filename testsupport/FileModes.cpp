@@ -1,7 +1,12 @@
 #include "testsupport/FileModes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +64,17 @@ void setModeOf(const std::filesystem::path& path, int mode)
 
 bool giveToAnotherUser(const std::filesystem::path& path)
 {
-    return ::geteuid() == 0 && ::chown(path.c_str(), ::getuid() + 4242, ::getgid() + 4242) == 0;
+    return ::geteuid() == 0 && ::lchown(path.c_str(), anotherUserId(), anotherGroupId()) == 0;
+}
+
+uid_t anotherUserId()
+{
+    return ::getuid() + 4242;
+}
+
+gid_t anotherGroupId()
+{
+    return ::getgid() + 4242;
 }
 
 bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)
@@ -77,6 +92,98 @@ std::string RootOnlyCases::passedOver() const
         reason += (reason.empty() ? "needs root to give a folder to another user (chown); passed over: \"" : ", \"") +
                   name + '"';
     return reason;
+}
+
+bool EntryState::operator==(const EntryState& other) const
+{
+    return std::tie(kind, inode, owner, mode, modifiedNs, content) ==
+           std::tie(other.kind, other.inode, other.owner, other.mode, other.modifiedNs, other.content);
+}
+
+bool plantNeedsRoot(FilePlant plant)
+{
+    return plant != FilePlant::OwnLinkToOwnFile;
+}
+
+bool plantAt(const std::filesystem::path& name, FilePlant plant, const std::filesystem::path& target,
+             const std::string& bytes)
+{
+    std::error_code error;
+    switch (plant) {
+    case FilePlant::AnotherUsersFile:
+        return static_cast<bool>(std::ofstream(name, std::ios::binary) << bytes) && giveToAnotherUser(name);
+    case FilePlant::AnotherUsersFolder:
+        return std::filesystem::create_directories(name, error) && giveToAnotherUser(name);
+    case FilePlant::OwnLinkToOwnFile:
+    case FilePlant::AnotherUsersLinkToOwnFile:
+    case FilePlant::OwnLinkToAnotherUsersFile:
+        std::filesystem::create_symlink(target, name, error);
+        if (error)
+            return false;
+        if (plant == FilePlant::AnotherUsersLinkToOwnFile)
+            return giveToAnotherUser(name);
+        return plant != FilePlant::OwnLinkToAnotherUsersFile || giveToAnotherUser(target);
+    }
+    return false;
+}
+
+EntryState stateOf(const std::filesystem::path& path)
+{
+    EntryState state;
+    struct stat status
+    {
+    };
+    if (::lstat(path.c_str(), &status) != 0) {
+        state.kind = "missing";
+        return state;
+    }
+    state.inode = status.st_ino;
+    state.owner = status.st_uid;
+    state.mode = static_cast<int>(status.st_mode & 07777);
+    state.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    std::error_code error;
+    if (S_ISLNK(status.st_mode)) {
+        state.kind = "link";
+        state.content = std::filesystem::read_symlink(path, error).string();
+    } else if (S_ISREG(status.st_mode)) {
+        state.kind = "file";
+        std::ifstream file(path, std::ios::binary);
+        state.content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else if (S_ISDIR(status.st_mode)) {
+        state.kind = "folder";
+        std::vector<std::string> names;
+        for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end;
+             entry.increment(error))
+            names.push_back(entry->path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            state.content += name + '\n';
+    } else {
+        state.kind = "other";
+    }
+    return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const EntryState& state)
+{
+    std::ostringstream mode;
+    mode << std::oct << state.mode;
+    return out << state.kind << " inode " << state.inode << " owner " << state.owner << " mode " << mode.str()
+               << " modified " << state.modifiedNs << " content \"" << state.content << '"';
+}
+
+std::map<std::string, EntryState> statesOf(const std::filesystem::path& root)
+{
+    std::map<std::string, EntryState> states;
+    states.emplace(root.string(), stateOf(root));
+    std::error_code error;
+    // The walk would go through a link at the root.
+    if (std::filesystem::is_symlink(root, error))
+        return states;
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        states.emplace(entry->path().string(), stateOf(entry->path()));
+    return states;
 }
 
 std::vector<std::string> listModes(const std::filesystem::path& root)

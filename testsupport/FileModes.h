@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,12 @@ int modeOf(const std::filesystem::path& path);
 // Sets the permission bits of a fixture's file or folder, whatever the umask.
 void setModeOf(const std::filesystem::path& path, int mode);
 
-// Gives the path to a user and a group that are not this process's, as if another user had made it. Only root may
-// give a file away; false elsewhere.
+// Gives the path to a user and a group that are not this process's, as if another user had made it: a link itself,
+// not what it leads to. Only root may give a file away; false elsewhere.
 bool giveToAnotherUser(const std::filesystem::path& path);
+// The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them.
+uid_t anotherUserId();
+gid_t anotherGroupId();
 
 // The cases of a table that need root (giveToAnotherUser): run by another user, they are passed over while the
 // others run, and the test ends skipped with their names.
@@ -46,6 +51,43 @@ public:
 private:
     std::vector<std::string> m_passedOver;
 };
+
+// What may stand at the name of one of the program's files, left by a run whose folder was open to everybody: the
+// plants of a table that checks that only the user's own link to the user's own file is used.
+enum class FilePlant
+{
+    OwnLinkToOwnFile,
+    AnotherUsersLinkToOwnFile,
+    OwnLinkToAnotherUsersFile,
+    AnotherUsersFile,
+    AnotherUsersFolder,
+};
+// Every plant but the user's own link to the user's own file gives something to another user: root only.
+bool plantNeedsRoot(FilePlant plant);
+// Plants it at the name: a link to the target (a file of the test's, given to another user for
+// OwnLinkToAnotherUsersFile), or a file that holds the bytes, or a folder. False when it cannot be made so.
+bool plantAt(const std::filesystem::path& name, FilePlant plant, const std::filesystem::path& target,
+             const std::string& bytes);
+
+// What shows that the program left an entry alone: its kind, owner, mode, inode and modification time, and its
+// content (a file's bytes, a link's target, a folder's entry names). A link is not followed.
+struct EntryState
+{
+    // "missing", "file", "link", "folder" or "other".
+    std::string kind;
+    unsigned long long inode = 0;
+    unsigned long long owner = 0;
+    int mode = -1;
+    long long modifiedNs = 0;
+    std::string content;
+
+    bool operator==(const EntryState& other) const;
+    bool operator!=(const EntryState& other) const { return !(*this == other); }
+};
+EntryState stateOf(const std::filesystem::path& path);
+std::ostream& operator<<(std::ostream& out, const EntryState& state);
+// The state of every entry of the tree by its path, the root included and links not followed.
+std::map<std::string, EntryState> statesOf(const std::filesystem::path& root);
 
 // Every entry of the tree, the root included and links not followed, as "<octal mode> <path>" in the walk's order:
 // a failure message that shows what a run left.

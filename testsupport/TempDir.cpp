@@ -7,9 +7,11 @@
 
 namespace TestSupport {
 
-TempDir::TempDir(const std::string& i_prefix)
+TempDir::TempDir(const std::string& i_prefix) : TempDir(i_prefix, std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::string& i_prefix, const std::filesystem::path& i_parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (i_prefix + "-XXXXXX")).string();
+    std::string pattern = (i_parent / (i_prefix + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))

@@ -5,11 +5,14 @@
 
 namespace TestSupport {
 
-// A fresh directory under the system temp folder, removed with everything in it on destruction.
+// A fresh directory under the system temp folder (or the parent given), removed with everything in it on
+// destruction.
 class TempDir
 {
 public:
     explicit TempDir(const std::string& i_prefix = "vek-test");
+    // Below a parent the test chose: paths whose length matters (a socket's) must not depend on TMPDIR.
+    TempDir(const std::string& i_prefix, const std::filesystem::path& i_parent);
     ~TempDir();
 
     TempDir(const TempDir&) = delete;

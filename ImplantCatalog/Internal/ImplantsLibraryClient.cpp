@@ -8,9 +8,8 @@
 #include "Network/Request.h"
 #include "Network/RequestHandlersSet.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace ImplantCatalog {
 namespace Internal {
@@ -34,9 +33,14 @@ ImplantsLibraryClient::ImplantsLibraryClient(QNetworkAccessManager* manager, con
 {
     if (!m_manager)
         LOGGER_FATAL_ABORT(kImplantsLibraryClientClassName, "network manager cannot be null!");
-    // The controller makes and narrows the folder; made here only for a client on its own.
-    if (!QFileInfo(m_cacheDirectory).isDir() && !Core::PathProvider::makePrivateDirectory(m_cacheDirectory))
-        LOGGER_WARN(kImplantsLibraryClientClassName, "cannot create directory for cached files: " << m_cacheDirectory);
+    // The controller makes and narrows the folder; made here for a client on its own, and checked in either case.
+    Core::PathProvider::Refusal refusal;
+    if (!Core::PathProvider::makePrivateDirectory(m_cacheDirectory, Core::PathProvider::Narrowing::FoldersOnly,
+                                                  &refusal)) {
+        m_refusal = refusal.describe();
+        LOGGER_WARN(kImplantsLibraryClientClassName,
+                    "cannot use the directory for cached files, nothing is downloaded: " << m_refusal << '.');
+    }
 }
 
 ImplantsLibraryClient::~ImplantsLibraryClient() = default;
@@ -70,12 +74,20 @@ void ImplantsLibraryClient::downloadImplantMesh(const QUrl& url, const QString& 
 void ImplantsLibraryClient::downloadFile(const QUrl& url, const QString& contentType, const Callback& callback,
                                          const QString& filePath)
 {
+    if (!m_refusal.isEmpty()) {
+        const QString text = QStringLiteral("The directory for cached files cannot be used: ") + m_refusal;
+        QTimer::singleShot(0, this, [callback, text] {
+            if (callback)
+                callback(text, false);
+        });
+        return;
+    }
     auto* handler = m_requestHandlers->add(new Network::FileRequestHandler(m_manager, filePath, nullptr));
     if (!contentType.isEmpty())
         handler->setRequiredContentType(contentType);
 
     connect(handler, &Network::RequestHandler::completed, m_requestHandlers.get(), [this, handler, callback] {
-        const QString fileName = handler->getReplyFile().fileName();
+        const QString fileName = handler->getFilePath();
         LOGGER_DEBUG(kImplantsLibraryClientClassName, "file received: " << fileName);
         if (callback)
             callback(fileName, true);

@@ -24,7 +24,8 @@ class UrlFactory;
 // file the caller names, reported once through its callback, always after the call returned. Only the
 // product-line document must be JSON; previews and meshes take any content type. A server challenge or a proxy
 // failure stops every download in flight, each of which still reports once. The client keeps no record of what
-// it downloaded.
+// it downloaded. Its downloads go into its cache directory: when that folder is refused
+// (Core::PathProvider::makePrivateDirectory), every download fails without a request.
 //
 // Threads: the thread that created it; the callbacks run there. Destroying the client drops every pending
 // callback.
@@ -36,7 +37,7 @@ public:
     // On success the text is the written file's path, otherwise the request layer's failure text.
     using Callback = std::function<void(const QString& text, bool success)>;
 
-    // The manager must not be null; the cache directory is created when missing.
+    // The manager must not be null; the cache directory is created when missing, and checked.
     ImplantsLibraryClient(QNetworkAccessManager* manager, const QString& cacheDirectory, const QUrl& serverUrl);
     ~ImplantsLibraryClient() override;
 
@@ -56,6 +57,8 @@ public:
 private:
     QNetworkAccessManager* m_manager;
     QString m_cacheDirectory;
+    // Why the cache directory cannot be used, for the log; empty when it can.
+    QString m_refusal;
     std::unique_ptr<UrlFactory> m_urlFactory;
     std::unique_ptr<Network::RequestHandlersSet> m_requestHandlers;
 };

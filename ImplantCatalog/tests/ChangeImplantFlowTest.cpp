@@ -26,6 +26,7 @@
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "WqmLoader/WqmLoader.h"
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ModalDialogDriver.h"
@@ -52,6 +53,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -462,6 +465,40 @@ TEST_F(ChangeFlow, ImplantWithoutRestorativeSpaceGetsOneOfDefaultLooks)
     EXPECT_EQ(looks.Color, vantorel::Color(128, 128, 128));
     EXPECT_EQ(looks.Opacity, 1.0);
     EXPECT_EQ(looks.Name, "");
+}
+
+// The implant library's cache folder is a link that leads to no folder, which is refused whoever runs the test.
+class ChangeFlowWithoutCache : public ChangeFlow
+{
+protected:
+    void SetUp() override
+    {
+        std::ofstream(elsewhere()) << "not a folder";
+        std::filesystem::create_directories(folder.file("cache"));
+        std::filesystem::create_symlink(elsewhere(), folder.file("cache") / "Implants");
+        ChangeFlow::SetUp();
+    }
+    std::filesystem::path elsewhere() const { return folder.file("elsewhere"); }
+};
+
+// The library does without a refused cache: the change still gets its product line and mesh, and nothing of it
+// lands where the link leads.
+TEST_F(ChangeFlowWithoutCache, ChoosingAnotherImplantStillReplacesThePlannedOne)
+{
+    Messages messages;
+    const auto before = TestSupport::statesOf(elsewhere());
+    openTiles();
+    ASSERT_TRUE(onTiles());
+    choose(3);
+    accept();
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_TRUE(messages.shown.empty()) << messages.ids().join(',').toStdString();
+    const auto changed = implantInDocument();
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(changed, planned);
+    EXPECT_EQ(changed->getData().ImplantLibraryModel.Id.GetValue(), implantId(3).toStdString());
+    EXPECT_EQ(changed->getMeshes().size(), 1u);
+    EXPECT_EQ(TestSupport::statesOf(elsewhere()), before);
 }
 
 TEST_F(ChangeFlow, RefusedAndFailedMeshFilesShowTheirMessages)

@@ -4,6 +4,8 @@
 #include "ImplantCatalog/Settings.h"
 #include "ImplantCatalog/tests/ProductLineDocuments.h"
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -330,6 +333,42 @@ TEST_F(ImplantsLibraryClientTest, DestroyedClientCallsNothing)
     client.reset();
     TestSupport::runEventLoopUntil([] { return false; }, 300);
     EXPECT_EQ(0, outcome.calls);
+}
+
+// The client took any folder at its cache directory's name as made, a link too, and downloaded into where it led.
+// A refused directory gets nothing: each download fails after the call, without a request, and the plant stays.
+TEST_F(ImplantsLibraryClientTest, ARefusedCacheDirectoryGetsNoDownload)
+{
+    client.reset();
+    const std::filesystem::path directory = QFile::encodeName(cacheDirectory()).toStdString();
+    const std::filesystem::path theirs = folder.file("theirs");
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(theirs);
+    std::filesystem::create_directory_symlink(theirs, directory);
+    // The user's own link to a folder of the user's would be followed: another user's is the plant.
+    if (!TestSupport::giveToAnotherUser(directory))
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const auto target = TestSupport::statesOf(theirs);
+    TestSupport::LogCapture4cplus log;
+    client = std::make_unique<ImplantsLibraryClient>(manager.get(), cacheDirectory(), service.url());
+    EXPECT_TRUE(
+        log.contains("ImplantsLibraryClient: cannot use the directory for cached files, nothing is downloaded: '" +
+                     directory.string() + "' is a symbolic link of another user."));
+
+    ClientOutcome mesh;
+    ClientOutcome productLine;
+    client->downloadImplantMesh(service.fileUrl("/m/1.wqm"), this->target("1.wqm.tmp"), mesh.callback());
+    client->downloadManufacturerProductLine(this->target("a.json.tmp"), ManufacturerId, "Alpha",
+                                            productLine.callback());
+    EXPECT_EQ(0, mesh.calls + productLine.calls) << "reported after the call returned";
+    ASSERT_TRUE(allReported({&mesh, &productLine}));
+    for (const ClientOutcome* outcome : {&mesh, &productLine}) {
+        EXPECT_FALSE(outcome->success);
+        EXPECT_TRUE(outcome->text.endsWith(QStringLiteral("is a symbolic link of another user")))
+            << outcome->text.toStdString();
+    }
+    EXPECT_TRUE(service.getRequests().empty());
+    EXPECT_EQ(TestSupport::statesOf(theirs), target);
 }
 
 TEST(ImplantsLibraryClientDeathTest, NullManagerAborts)

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -573,25 +574,125 @@ TEST_F(ImplantsLibraryControllerTest, EmptyIdsAreRefusedLaterWithoutCounting)
     EXPECT_EQ(0, finished->count());
 }
 
-TEST_F(ImplantsLibraryControllerTest, CacheFolderThatCannotBeMadeFailsTheRequests)
+// A refused cache folder was used anyway: the product line and the meshes were read from where a link led and
+// downloaded into another user's folder. Refused, the cache is done without: the library still works from a
+// temporary folder of its own, gone with the controller, and the plant and what it leads to stay as they were.
+TEST_F(ImplantsLibraryControllerTest, ARefusedCacheFolderIsDoneWithoutAndLeftAlone)
 {
-    writeFile(cacheRoot(), "a file where the cache folder belongs");
-    TestSupport::LogCapture4cplus log;
-    createController();
-    EXPECT_TRUE(log.contains("ImplantsLibraryController: cannot create directory for implants cache!"));
+    const std::filesystem::path root = QFile::encodeName(cacheRoot()).toStdString();
+    // Another user's folder holding a product line of the same name with the mesh of implant 1, where a link leads.
+    const std::filesystem::path theirs = folder.file("theirs");
+    const QString theirData = QString::fromStdString((theirs / ManufacturerId / "data").string());
+    writeFile(QString::fromStdString((theirs / ManufacturerId).string()) + "/" + ProductLineName + ".json",
+              productLineBytes(1));
+    writeFile(theirData + "/" + implantId(1) + ".wqm", "their mesh");
+    const auto giveAway = [](const std::filesystem::path& top) {
+        TestSupport::giveToAnotherUser(top);
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(top, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+            TestSupport::giveToAnotherUser(entry->path());
+    };
+    giveAway(theirs);
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> plant;
+        const char* reason;
+    } cases[] = {
+        {"a link to another user's folder", true, [&] { std::filesystem::create_directory_symlink(theirs, root); },
+         "is a symbolic link to a folder of another user"},
+        {"a folder of another user", true,
+         [&] {
+             std::filesystem::create_directories(root);
+             giveAway(root);
+         },
+         "belongs to another user"},
+        {"a file of another user", true,
+         [&] {
+             writeFile(cacheRoot(), "their file");
+             giveAway(root);
+         },
+         "is not a folder"},
+        {"a file of the user's", false, [&] { writeFile(cacheRoot(), "a file where the cache folder belongs"); },
+         "is not a folder"},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root.parent_path());
+        c.plant();
+        const auto plant = TestSupport::statesOf(root);
+        const auto target = TestSupport::statesOf(theirs);
+        service.clearRecord();
+        TestSupport::LogCapture4cplus log;
+        createController();
+        EXPECT_TRUE(log.contains("ImplantsLibraryController: cannot create directory for implants cache! '" +
+                                 root.string() + "' " + c.reason));
+        EXPECT_EQ(1u, log.find("ImplantsLibraryController: the implants cache is not used").size());
 
-    Outcome productLine;
-    controller->loadManufacturerProductLine(ManufacturerId, ProductLineName, productLine.manufacturerCallback(),
-                                            productLine.errorCallback(), false);
+        Outcome productLine;
+        controller->loadManufacturerProductLine(ManufacturerId, ProductLineName, productLine.manufacturerCallback(),
+                                                productLine.errorCallback(), false);
+        ASSERT_TRUE(waitForFinished());
+        EXPECT_FALSE(lastFinishedWithErrors());
+        ASSERT_TRUE(productLine.manufacturer) << productLine.text.toStdString();
+        EXPECT_EQ(3u, productLine.manufacturer->getProductLine()->getImplantsGroups().front()->getImplants().size())
+            << "the service's product line, not the one the link led to";
+        EXPECT_EQ(1, service.getCount("/Api/Implants"));
+        Outcome mesh;
+        controller->loadImplantMesh(service.fileUrl(meshServicePath(1)), ManufacturerId, implantId(1),
+                                    mesh.fileCallback(), mesh.errorCallback());
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&mesh] { return mesh.calls > 0; }));
+        ASSERT_FALSE(mesh.failed) << mesh.text.toStdString();
+        EXPECT_FALSE(mesh.text.startsWith(cacheDirectory())) << mesh.text.toStdString();
+        EXPECT_EQ(wqmBytes(), [&] {
+            QFile file(mesh.text);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }());
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return controller->isLoadingFinished(); }));
+
+        controller.reset();
+        EXPECT_FALSE(QFileInfo::exists(mesh.text)) << "nothing is kept for later runs";
+        EXPECT_EQ(TestSupport::statesOf(root), plant);
+        EXPECT_EQ(TestSupport::statesOf(theirs), target);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A link at a manufacturer's data folder that leads to another user's folder: the meshes were read and written
+// through it, and a refreshed product line emptied the folder it led to. Refused, it fails the files' requests and
+// nothing of it is read, written or removed.
+TEST_F(ImplantsLibraryControllerTest, ALinkBelowTheCacheFailsTheRequestsThatNeedItAndIsLeftAlone)
+{
+    const std::filesystem::path theirs = folder.file("theirs");
+    const QString theirMesh = QString::fromStdString((theirs / (implantId(1).toStdString() + ".wqm")).string());
+    writeFile(theirMesh, "their mesh");
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(dataPath()).path()).toStdString());
+    std::filesystem::create_directory_symlink(theirs, QFile::encodeName(dataPath()).toStdString());
+    // The user's own link to a folder of the user's would be followed, and another user's link is removed when the
+    // cache is narrowed: the plant is a link to another user's folder.
+    if (!TestSupport::giveToAnotherUser(theirs) || !TestSupport::giveToAnotherUser(theirMesh.toStdString()))
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const auto target = TestSupport::statesOf(theirs);
+    createController();
+
+    controller->startCaching(ManufacturerId, ProductLineName);
+    ASSERT_TRUE(waitForFinished());
     Outcome mesh;
     controller->loadImplantMesh(service.fileUrl(meshServicePath(1)), ManufacturerId, implantId(1), mesh.fileCallback(),
                                 mesh.errorCallback());
-    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return productLine.calls > 0 && mesh.calls > 0; }));
-    ASSERT_TRUE(waitForFinished(1));
-    EXPECT_TRUE(lastFinishedWithErrors());
-    EXPECT_TRUE(productLine.failed);
-    EXPECT_TRUE(productLine.text.isEmpty());
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&mesh] { return mesh.calls > 0; }));
+    EXPECT_TRUE(mesh.failed);
     EXPECT_EQ("Can't load implant.", mesh.text);
+    EXPECT_EQ(0, fileRequests());
+    EXPECT_TRUE(QFile::exists(documentPath()));
+    EXPECT_EQ(TestSupport::statesOf(theirs), target);
 }
 
 TEST_F(ImplantsLibraryControllerTest, DocumentWithoutLinksMakesABusyPeriodWithoutStart)

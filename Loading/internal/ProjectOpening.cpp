@@ -9,6 +9,7 @@
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
+#include "vek/revisions/SideFileRefusedException.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,15 @@ void openProject(const QString& path, Context& context)
     checkProjectFile(path, context);
     try {
         context.fragmentStore = createFragmentStore(path);
+    } catch (const vek::SideFileRefusedException& error) {
+        const QString side = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(error.GetPath())));
+        if (error.GetReason() == vek::SideFileRefusedException::Reason::Link)
+            refuse(context, error.what(),
+                   QObject::tr("%1 beside the planning is a link, which could lead the planning's data into another "
+                               "file.")
+                       .arg(side));
+        refuse(context, error.what(),
+               QObject::tr("%1 beside the planning is not a file that this program can use.").arg(side));
     } catch (const std::exception& error) {
         if (isForeignFile(error))
             refuse(context,

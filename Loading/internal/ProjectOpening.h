@@ -14,9 +14,10 @@ namespace internal {
 // context's registry (a new one), fragment store, head-revision index and project log, in that order. Throws
 // what the store and the log throw: a file that is no project store, a rejected key, a foreign revision format,
 // no valid head. A file that is not named, does not exist, is a folder or no regular file, cannot be read, is
-// empty, or is refused by the store as no database of its kind (not a project file, or another key) throws
-// std::runtime_error naming that cause and leaves a cause for the user on the context's progress
-// (Core::IProgress::setErrorMessage).
+// empty, or is refused by the store as no database of its kind (not a project file, or another key) or for a side
+// file beside it (a link at its journal's, log's or shared-memory file's name, or what the store cannot use there)
+// throws std::runtime_error naming that cause and leaves a cause for the user, naming the file, on the context's
+// progress (Core::IProgress::setErrorMessage).
 LOADING_EXPORT void openProject(const QString& path, Context& context);
 
 } // namespace internal

@@ -338,6 +338,13 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
 
+    // Plannings with something beside them that the store does not open them with, as another user of a shared
+    // folder may put it there.
+    for (const char* name : {"linked.vantorel", "logged.vantorel"})
+        std::filesystem::copy_file(project.path().toStdString(), file(name));
+    std::filesystem::create_symlink(file("empty.vantorel"), file("linked.vantorel-shm"));
+    std::ofstream(file("logged.vantorel-wal")) << "a log of another program";
+
     const struct
     {
         std::string path;
@@ -362,6 +369,13 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         {file("random.vantorel"),
          "'" + file("random.vantorel") + "' is not a project file or was locked with another key (",
          "The file " + file("random.vantorel") + " is not a planning file, or it was encrypted with another key."},
+        {file("linked.vantorel"),
+         "Failed to open database. Refused the side file '" + file("linked.vantorel-shm") +
+             "' of the database: it is a link.",
+         file("linked.vantorel-shm") + " beside the planning is a link, which could lead the planning's data into "
+                                       "another file."},
+        {file("logged.vantorel"), "Failed to open database. Refused the side file '" + file("logged.vantorel-wal"),
+         file("logged.vantorel-wal") + " beside the planning is not a file that this program can use."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.path);

@@ -248,7 +248,7 @@ void MyVantorelClient::downloadBlob(const QString& orderId, const QString& blobI
     Network::RequestHandlersSet* handlers = m_handlers.get();
     connect(handler, &Network::RequestHandler::completed, handlers, [handler, handlers, blobId, callback]() {
         runGuarded("download blob", [&]() {
-            const QString fileName = handler->getReplyFile().fileName();
+            const QString fileName = handler->getFilePath();
             LOGGER_INFO(kClassName, "blob downloaded, file path: " << fileName);
             callback(blobId, fileName);
         });
@@ -257,10 +257,9 @@ void MyVantorelClient::downloadBlob(const QString& orderId, const QString& blobI
     connect(handler, &Network::RequestHandler::failed, handlers,
             [handler, handlers, errorCallback, progress](const QString& errorString, QNetworkReply::NetworkError code) {
                 runGuarded("download blob", [&]() {
-                    const QFile& file = handler->getReplyFile();
-                    LOGGER_WARN(kClassName,
-                                "cannot download blob, error: " << errorString << ", file name: " << file.fileName());
-                    errorCallback(blobTransferError(*progress, code, file.error() != QFileDevice::NoError));
+                    LOGGER_WARN(kClassName, "cannot download blob, error: " << errorString << ", file name: "
+                                                                            << handler->getFilePath());
+                    errorCallback(blobTransferError(*progress, code, handler->getFileError() != QFileDevice::NoError));
                 });
                 handlers->removeLater(handler, false);
             });

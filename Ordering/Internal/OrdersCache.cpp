@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace Ordering {
@@ -65,8 +65,9 @@ bool sameContent(const QString& firstPath, const QString& secondPath)
     return true;
 }
 
-// What an interrupted run of this cache leaves: the meta file's temporaries (QSaveFile), downloads and commit
-// copies ("*.tmp") and the temporaries of QFile::copy.
+// What an interrupted run of this cache leaves: the meta file's temporaries ("Orders.dat." and six letters or
+// digits, as PrivateFiles::ReplaceFile names them), downloads and commit copies ("*.tmp") and the temporaries of
+// QFile::copy.
 bool isLeftoverName(const QString& name)
 {
     static const QRegularExpression temporary(QStringLiteral("^(Orders\\.dat|qt_temp)\\.[A-Za-z0-9]{6}$"));
@@ -83,7 +84,8 @@ OrdersCache::OrdersCache(const QString& cacheDirectoryPath, const QString& subdi
         LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache directory path cannot be empty.");
     if (subdirectoryName.isEmpty())
         LOGGER_FATAL_ABORT(kOrdersCacheClassName, "cache subdirectory name cannot be empty.");
-    ensureCacheDirectoryExists();
+    if (!ensureCacheDirectoryExists())
+        return;
     removeLeftovers();
     load();
 }
@@ -97,40 +99,69 @@ OrdersCache::~OrdersCache()
         disconnectOrder(*entry.second);
 }
 
-void OrdersCache::ensureCacheDirectoryExists() const
+bool OrdersCache::ensureCacheDirectoryExists()
 {
+    if (m_refusal)
+        return false;
     // Orders hold patients' plannings: the folders down to the user's own, and every file in it, are the user's
     // alone, also where an earlier run left them wider.
     Core::PathProvider::Refusal refusal;
-    if (!Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(),
-                                                  Core::PathProvider::Narrowing::ContentsToo, &refusal))
-        LOGGER_WARN(kOrdersCacheClassName, "cannot create cache directory. " << refusal.describe() << '.');
+    if (Core::PathProvider::makePrivateDirectory(m_directory.absolutePath(), Core::PathProvider::Narrowing::ContentsToo,
+                                                 &refusal))
+        return true;
+    LOGGER_WARN(kOrdersCacheClassName,
+                "cannot use the cache directory, no order is kept or opened there: " << refusal.describe() << '.');
+    m_refusal = refusal;
+    // Another user may now decide where its paths lead: what the cache knew of it is dropped, with nothing
+    // touched there.
+    for (const auto& entry : m_orders)
+        disconnectOrder(*entry.second);
+    m_orders.clear();
+    m_temporaryProjects.clear();
+    m_recentOrderId.clear();
+    m_modified = false;
+    return false;
+}
+
+const std::optional<Core::PathProvider::Refusal>& OrdersCache::getRefusal() const
+{
+    return m_refusal;
+}
+
+bool OrdersCache::refuses(const char* operation) const
+{
+    if (!m_refusal)
+        return false;
+    LOGGER_WARN(kOrdersCacheClassName, "cannot " << operation << ", the cache directory was refused.");
+    return true;
 }
 
 void OrdersCache::load()
 {
+    if (refuses("load the meta file"))
+        return;
     for (const auto& entry : m_orders)
         disconnectOrder(*entry.second);
     m_orders.clear();
     m_modified = true;
 
-    QFile file(m_metaFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Another user's meta file, or their link at its name, would choose the orders: such a file is never read.
+    std::string bytes;
+    std::string removed;
+    const bool read = vek::PrivateFiles::ReadFile(QFile::encodeName(m_metaFilePath).toStdString(), bytes, &removed);
+    const int error = errno;
+    if (!removed.empty())
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot open meta file for loading: " << m_metaFilePath << ", error: " << file.errorString());
-        if (file.exists())
+                    "the meta file is not used: " << QFile::decodeName(QByteArray::fromStdString(removed)) << '.');
+    if (!read) {
+        LOGGER_WARN(kOrdersCacheClassName, "cannot open meta file for loading: "
+                                               << m_metaFilePath
+                                               << ", error: " << QString::fromLocal8Bit(std::strerror(error)));
+        if (error != ENOENT)
             keepMetaFileAside();
         return;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot read meta file: " << m_metaFilePath << ", error: " << file.errorString());
-        file.close();
-        keepMetaFileAside();
-        return;
-    }
-    file.close();
+    const QByteArray data = QByteArray::fromStdString(bytes);
     if (!deserialize(data, m_directory, m_recentOrderId, m_orders)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot deserialize meta file: " << m_metaFilePath);
         keepMetaFileAside();
@@ -143,55 +174,34 @@ void OrdersCache::load()
 
 void OrdersCache::save()
 {
+    if (refuses("save the meta file"))
+        return;
     // What was not written must be tried again by the next save or the destructor.
     m_modified = true;
     if (m_metaFileKept) {
         LOGGER_WARN(kOrdersCacheClassName, "meta file is not saved, the unreadable one is kept: " << m_metaFilePath);
         return;
     }
-    QSaveFile file(m_metaFilePath);
-    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!replaceMetaFile(serialize(m_recentOrderId, m_orders))) {
         LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot open meta file for saving: " << m_metaFilePath << ", error: " << file.errorString());
-        return;
-    }
-    if (!vek::PrivateFiles::Restrict(file.handle())) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot keep meta file private: " << m_metaFilePath << ", error: " << systemError());
-        file.cancelWriting();
-        return;
-    }
-    // QSaveFile commits a file whose bytes failed to reach the disk, so every write is checked here and the
-    // file is committed only when all of them succeeded. A short write is no error to QFile: writing the rest
-    // again gives the failure and its reason.
-    const QByteArray data = serialize(m_recentOrderId, m_orders);
-    QString error;
-    for (qint64 done = 0; error.isEmpty() && done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0)
-            error = file.errorString();
-        else
-            done += written;
-    }
-    if (error.isEmpty() && ::fsync(file.handle()) != 0)
-        error = systemError();
-    if (!error.isEmpty()) {
-        file.cancelWriting();
-        LOGGER_WARN(kOrdersCacheClassName, "cannot write meta file: " << m_metaFilePath << ", error: " << error);
-        return;
-    }
-    if (!commitMetaFile(file)) {
-        LOGGER_WARN(kOrdersCacheClassName,
-                    "cannot write meta file: " << m_metaFilePath << ", error: " << file.errorString());
+                    "cannot write meta file: " << m_metaFilePath << ", error: " << systemError());
         return;
     }
     m_modified = false;
 }
 
-bool OrdersCache::commitMetaFile(QSaveFile& file)
+bool OrdersCache::replaceMetaFile(const QByteArray& data)
 {
-    return file.commit();
+    // Replaced whole once every byte is on disk; never written through a link at its name.
+    std::string removed;
+    const bool written =
+        vek::PrivateFiles::ReplaceFile(QFile::encodeName(m_metaFilePath).toStdString(), data.toStdString(), &removed);
+    const int error = errno;
+    if (!removed.empty())
+        LOGGER_WARN(kOrdersCacheClassName,
+                    "the meta file is not used: " << QFile::decodeName(QByteArray::fromStdString(removed)) << '.');
+    errno = error;
+    return written;
 }
 
 const QString& OrdersCache::getRecentOrderId() const
@@ -240,7 +250,10 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
                     "cannot create temporary project for order " << orderId << ", its id names no order file.");
         return empty_file_path;
     }
-    ensureCacheDirectoryExists();
+    if (!ensureCacheDirectoryExists()) {
+        refuses("create a temporary project");
+        return empty_file_path;
+    }
     const QString path = m_directory.absoluteFilePath(temporary_file_name_format.arg(orderId));
     const std::string encodedPath = QFile::encodeName(path).toStdString();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -272,6 +285,8 @@ const QString& OrdersCache::createTemporaryProject(const QString& orderId)
 
 bool OrdersCache::removeTemporaryProject(const QString& orderId)
 {
+    if (refuses("remove a temporary project"))
+        return false;
     const auto found = m_temporaryProjects.find(orderId);
     if (found == m_temporaryProjects.end()) {
         LOGGER_WARN(kOrdersCacheClassName,
@@ -288,6 +303,8 @@ bool OrdersCache::removeTemporaryProject(const QString& orderId)
 
 std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderId, const QString& projectFileId)
 {
+    if (refuses("commit a project"))
+        return nullptr;
     const auto temporary = m_temporaryProjects.find(orderId);
     if (temporary == m_temporaryProjects.end()) {
         LOGGER_WARN(kOrdersCacheClassName,
@@ -337,6 +354,8 @@ std::shared_ptr<Order> OrdersCache::commitTemporaryProject(const QString& orderI
 
 bool OrdersCache::remove(const QString& orderId)
 {
+    if (refuses("remove an order"))
+        return false;
     const auto found = m_orders.find(orderId);
     if (found == m_orders.end()) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove order " << orderId << ", it is not cached.");
@@ -362,6 +381,8 @@ bool OrdersCache::remove(const QString& orderId)
 
 bool OrdersCache::keepEditedWorkingCopyAside(const Order& order)
 {
+    if (refuses("keep a working copy aside"))
+        return false;
     const QString& workingCopy = order.getProjectFilePath();
     if (!QFileInfo(workingCopy).isFile())
         return true;
@@ -390,6 +411,8 @@ void OrdersCache::cleanup()
 
 bool OrdersCache::removeFile(const QString& fileName)
 {
+    if (refuses("remove a file"))
+        return false;
     if (!Utilities::FileNames::isSafeComponent(fileName)) {
         LOGGER_WARN(kOrdersCacheClassName, "cannot remove file " << fileName << ", it is no file name.");
         return false;

@@ -3,6 +3,7 @@
 #include "Ordering/Internal/OrdersCacheSerialization.h"
 #include "OrderingExport.h"
 
+#include "Core/PathProvider.h"
 #include "VekUtility/FileLock.h"
 
 #include <QDir>
@@ -11,9 +12,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class QSaveFile;
 
 namespace Ordering {
 
@@ -29,8 +29,15 @@ namespace Internal {
 // a warning. Orders are always looked for in this directory, whatever the meta file says. Opening the cache
 // removes what interrupted runs left (meta file temporaries, "*.tmp", Qt's copy temporaries) when no live
 // instance holds them and nobody wrote them for a few minutes (Utilities::removeLeftoverFile). An edited working copy
-// is never deleted to make room for a download: it is kept as "<id>.dat.edited-<time>". Threads: created, used and
-// destroyed on the GUI thread.
+// is never deleted to make room for a download: it is kept as "<id>.dat.edited-<time>".
+//
+// The folders down to the user's directory are checked when the cache opens and before each download
+// (Core::PathProvider::makePrivateDirectory). A refusal is final: from then on the cache holds no order, reads and
+// writes nothing there, and every operation that would fails.
+//
+// The meta file is read and replaced as vek::PrivateFiles reads and replaces the program's files: another user's
+// meta file, or their link at its name, never chooses the orders. Threads: created, used and destroyed on the GUI
+// thread.
 class ORDERING_EXPORT OrdersCache : public QObject
 {
 public:
@@ -38,7 +45,10 @@ public:
     OrdersCache(const QString& cacheDirectoryPath, const QString& subdirectoryName);
     ~OrdersCache() override;
 
-    void ensureCacheDirectoryExists() const;
+    // Makes the user's directory or checks it again; false once it was refused.
+    bool ensureCacheDirectoryExists();
+    // Which folder was refused and why; empty while the directory is usable.
+    const std::optional<Core::PathProvider::Refusal>& getRefusal() const;
     void load();
     void save();
 
@@ -77,10 +87,13 @@ public:
     bool removeFile(const QString& fileName);
 
 protected:
-    // Makes the written meta file the current one; tests replace it to inject a failure.
-    virtual bool commitMetaFile(QSaveFile& file);
+    // Replaces the meta file with the data; false with errno set when it cannot. Tests replace it to inject a
+    // failure or to stop there.
+    virtual bool replaceMetaFile(const QByteArray& data);
 
 private:
+    // True, with a line in the log, when the directory was refused and the operation must not touch it.
+    bool refuses(const char* operation) const;
     void connectOrder(const Order& order);
     void disconnectOrder(const Order& order);
     void removeTemporaryFiles();
@@ -94,6 +107,7 @@ private:
     };
 
     QDir m_directory;
+    std::optional<Core::PathProvider::Refusal> m_refusal;
     QString m_metaFilePath;
     bool m_modified = false;
     // An unreadable meta file that could not be moved aside: it is never overwritten.

@@ -1,7 +1,7 @@
 // A process for the kill tests of the orders cache. It opens the cache of "user1" under the given cache folder
 // and, with one download under way, retrieves and removes three orders the way the orders manager does, and stops for
-// good at one meta file commit: "before N" stops with the N-th meta file written but not yet in place, "after N" right
-// after it is in place. Then it prints "stopped" and waits for its kill.
+// good at one meta file commit: "before N" stops before the N-th meta file is written, "after N" right after it is in
+// place. Then it prints "stopped" and waits for its kill.
 #include "Ordering/Internal/OrdersCache.h"
 #include "Ordering/Order.h"
 
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <iostream>
 #include <string>
@@ -27,12 +26,12 @@ public:
     }
 
 protected:
-    bool commitMetaFile(QSaveFile& file) override
+    bool replaceMetaFile(const QByteArray& data) override
     {
         ++m_commits;
         if (m_before && m_commits == m_stopAt)
             stop();
-        const bool committed = OrdersCache::commitMetaFile(file);
+        const bool committed = OrdersCache::replaceMetaFile(data);
         if (!m_before && m_commits == m_stopAt)
             stop();
         return committed;

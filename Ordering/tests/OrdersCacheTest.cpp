@@ -17,15 +17,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -388,6 +392,155 @@ TEST_F(OrdersCacheTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
     EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(data));
 }
 
+// A cache whose directory was refused read the orders of the folder a link led to and wrote its meta file there.
+// Refused when it opens, it lists nothing of what the folder holds and makes, reads and writes nothing there; the
+// refusal holds for the cache's life, even once a usable folder is back.
+TEST_F(OrdersCacheTest, ARefusedDirectoryIsNeitherReadNorWrittenForTheCachesLife)
+{
+    keepOrdersA1AndA2();
+    const std::filesystem::path user = QFile::encodeName(userDirectory.absolutePath()).toStdString();
+    const std::filesystem::path elsewhere = folder.file("elsewhere");
+    std::filesystem::rename(user, elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, user);
+    // The user's own link to a folder of the user's would be followed: another user's is the plant.
+    if (!TestSupport::giveToAnotherUser(user))
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const auto planted = TestSupport::statesOf(elsewhere);
+    {
+        OrdersCache cache(cachePath, "user1");
+        ASSERT_TRUE(cache.getRefusal());
+        EXPECT_EQ(userDirectory.absolutePath(), cache.getRefusal()->folder);
+        EXPECT_EQ(ELOOP, cache.getRefusal()->error);
+        EXPECT_TRUE(cache.getOrders().empty());
+        EXPECT_EQ("", cache.getRecentOrderId());
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        cache.setRecentOrderId("A2");
+        EXPECT_FALSE(cache.removeFile("A1.dat"));
+
+        std::filesystem::remove(user);
+        std::filesystem::create_directory(user);
+        EXPECT_FALSE(cache.ensureCacheDirectoryExists());
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        cache.save();
+    }
+    EXPECT_EQ(TestSupport::statesOf(elsewhere), planted);
+    EXPECT_TRUE(std::filesystem::is_empty(user));
+}
+
+// The directory checked again before a download: refused then, the cache drops the orders it listed and writes no
+// meta file through the link, not even the changes it still held.
+TEST_F(OrdersCacheTest, ADirectoryRefusedLaterDropsItsOrdersAndWritesNothingMore)
+{
+    keepOrdersA1AndA2();
+    const std::filesystem::path user = QFile::encodeName(userDirectory.absolutePath()).toStdString();
+    const std::filesystem::path elsewhere = folder.file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    {
+        OrdersCache cache(cachePath, "user1");
+        ASSERT_EQ(QStringList({"A1", "A2"}), cachedIds(cache));
+        cache.getOrder("A2")->setOrderStatus("Approved");
+        std::filesystem::rename(user, folder.file("kept"));
+        std::filesystem::create_directory_symlink(elsewhere, user);
+        if (!TestSupport::giveToAnotherUser(user))
+            GTEST_SKIP() << "needs root to give a link to another user";
+
+        EXPECT_EQ("", cache.createTemporaryProject("A3"));
+        ASSERT_TRUE(cache.getRefusal());
+        EXPECT_EQ(ELOOP, cache.getRefusal()->error);
+        EXPECT_TRUE(cache.getOrders().empty());
+        EXPECT_FALSE(cache.getOrder("A1"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+// Whoever writes the meta file chooses the orders the user reviews: one that another user planted where an earlier
+// run left the cache open to everybody (their file, their link to a meta file of the user's, the user's link to
+// their file, their folder) is never read nor written through; it goes, named in the log, and the cache writes a
+// meta file of the user's own. The user's own link to a file of the user's is followed.
+TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThrough)
+{
+    const struct
+    {
+        const char* name;
+        TestSupport::FilePlant plant;
+        // The log line that names the removal.
+        std::string removed;
+    } cases[] = {
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
+         "PathProvider: in the program's folder '%1', a symbolic link of another user's, was removed."},
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
+         "OrdersCache: the meta file is not used: '%1', a symbolic link that leads to no file of this user's, was "
+         "removed."},
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile,
+         "PathProvider: in the program's folder '%1', a file of another user's, was removed."},
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder,
+         "PathProvider: in the program's folder '%1', a folder of another user's, was removed."},
+    };
+    const std::filesystem::path data = folder.file("data");
+    struct DataDirectory
+    {
+        explicit DataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
+        ~DataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
+    } dataDirectory(QString::fromStdString(data.string()));
+    const QString orders = Core::PathProvider::getDataDirectoryPath("Orders");
+    const std::filesystem::path user = data / "Orders" / "user1";
+    const std::filesystem::path meta = user / "Orders.dat";
+    const std::filesystem::path target = folder.file("elsewhere/Orders.dat");
+    // A valid meta file that lists the order P1, whose files are in the cache.
+    const QByteArray planted = Utilities::Encryption::encrypt(
+        QJsonDocument(QJsonObject{{"RecentOrderId", "P1"},
+                                  {"Orders", QJsonArray{orderObject("P1", QString::fromStdString(user.string()))}}})
+            .toJson(),
+        defaultKey());
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
+            continue;
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(target.parent_path());
+        writeOrderFiles("P1", QDir(QString::fromStdString(user.string())));
+        TestSupport::setModeOf(user, 0777);
+        std::filesystem::create_directories(target.parent_path());
+        writeFile(QString::fromStdString(target.string()), planted);
+        TestSupport::setModeOf(target, 0644);
+        ASSERT_TRUE(TestSupport::plantAt(meta, c.plant, target, planted.toStdString()));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
+
+        TestSupport::LogCapture4cplus log;
+        {
+            OrdersCache cache(orders, "user1");
+            EXPECT_EQ(c.plant == TestSupport::FilePlant::OwnLinkToOwnFile ? QStringList{"P1"} : QStringList(),
+                      cachedIds(cache))
+                << "only the user's own meta file is read";
+            cache.setRecentOrderId("P2");
+        }
+        const QJsonObject written =
+            QJsonDocument::fromJson(
+                Utilities::Encryption::decrypt(readFile(QString::fromStdString(meta.string())), defaultKey()))
+                .object();
+        EXPECT_EQ("P2", written.value("RecentOrderId").toString());
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
+            EXPECT_TRUE(std::filesystem::is_symlink(meta));
+            EXPECT_EQ(0600, TestSupport::modeOf(target));
+            continue;
+        }
+        EXPECT_TRUE(
+            log.contains(QString::fromStdString(c.removed).arg(QString::fromStdString(meta.string())).toStdString()));
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
+        struct stat status
+        {
+        };
+        ASSERT_EQ(0, ::lstat(meta.c_str(), &status));
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(::geteuid(), status.st_uid);
+        EXPECT_EQ(0600u, status.st_mode & 07777);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
 TEST_F(OrdersCacheTest, IdsThatNameNoOrderFileGetNoTemporaryProject)
 {
     OrdersCache cache(cachePath, "user1");
@@ -448,12 +601,12 @@ public:
     bool failCommit = true;
 
 protected:
-    bool commitMetaFile(QSaveFile& file) override
+    bool replaceMetaFile(const QByteArray& data) override
     {
         if (!failCommit)
-            return OrdersCache::commitMetaFile(file);
-        file.cancelWriting();
-        return file.commit();
+            return OrdersCache::replaceMetaFile(data);
+        errno = EIO;
+        return false;
     }
 };
 
@@ -622,7 +775,7 @@ TEST_F(OrdersCacheKillTest, KilledAtAnyMetaFileCommitTheKeptOrdersSurvive)
 TEST_F(OrdersCacheKillTest, WhatAKilledRunLeftIsRemovedWhenTheCacheOpensUnlessSomeoneHoldsIt)
 {
     keepThreeOrders();
-    // Killed during a download, with its meta file written but not yet in place.
+    // Killed during a download, before its meta file is written.
     killAtCommit("before", 1);
     QStringList left = {"D1.tmp"};
     ASSERT_TRUE(QFile::exists(userDirectory.absoluteFilePath("D1.tmp")));

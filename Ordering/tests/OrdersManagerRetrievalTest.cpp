@@ -1,9 +1,12 @@
 #include "OrdersManagerFixture.h"
 
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <QDir>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -287,6 +290,104 @@ TEST_F(OrdersManagerTest, WithoutACacheNothingIsServed)
     }
     EXPECT_EQ(QStringList({"user-1"}), QDir(cacheDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(data.file("x").string())));
+}
+
+// The cache's folders were refused in the log only: with the orders folder or the user's folder planted, the order
+// was downloaded into another user's folder and opened from there. A refused folder ends the retrieval before
+// anything is asked, the error names the folder and why, and neither the plant nor what it leads to is touched.
+TEST_F(OrdersManagerTest, ARefusedCacheFolderFailsTheRetrievalNamingItAndIsLeftAlone)
+{
+    serveOrder("A1", "P1", "planning of order A1");
+    manager->setUser(QString(), "t1");
+    const std::filesystem::path orders = data.file("Orders");
+    const std::filesystem::path user = orders / "user-1";
+    const std::filesystem::path theirs = fixtures.file("theirs");
+    enum class Plant
+    {
+        Link,
+        OthersLink,
+        Folder,
+        File
+    };
+    const struct
+    {
+        const char* name;
+        std::filesystem::path at;
+        Plant plant;
+        const char* reason;
+    } cases[] = {
+        {"orders folder a link to another user's folder", orders, Plant::Link,
+         "The folder %1 is a symbolic link to a folder of another user."},
+        {"orders folder a link of another user", orders, Plant::OthersLink,
+         "The folder %1 is a symbolic link of another user."},
+        {"orders folder of another user", orders, Plant::Folder, "The folder %1 belongs to another user."},
+        {"orders folder a file of another user", orders, Plant::File, "%1 is not a folder."},
+        {"user's folder a link to another user's folder", user, Plant::Link,
+         "The folder %1 is a symbolic link to a folder of another user."},
+        {"user's folder a link of another user", user, Plant::OthersLink,
+         "The folder %1 is a symbolic link of another user."},
+        {"user's folder of another user", user, Plant::Folder, "The folder %1 belongs to another user."},
+        {"user's folder a file of another user", user, Plant::File, "%1 is not a folder."},
+    };
+    const auto giveAway = [](const std::filesystem::path& root) {
+        for (const std::filesystem::path& path : {root, root / "user-1", root / "user-1" / "their-file"}) {
+            if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(path));
+            }
+        }
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The user's own link to a folder of the user's would be followed: every plant is another user's.
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
+        std::filesystem::remove_all(orders);
+        std::filesystem::remove_all(theirs);
+        // Another user's folder, ready with a folder for this user's orders, where a link leads.
+        std::filesystem::create_directories(theirs / "user-1");
+        std::ofstream(theirs / "user-1" / "their-file") << "their bytes";
+        if (::geteuid() == 0)
+            giveAway(theirs);
+        std::filesystem::create_directories(c.at.parent_path());
+        if (c.plant == Plant::Link || c.plant == Plant::OthersLink) {
+            std::filesystem::create_directory_symlink(c.at == orders ? theirs : theirs / "user-1", c.at);
+            if (c.plant == Plant::OthersLink) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(c.at));
+            }
+        } else if (c.plant == Plant::Folder) {
+            std::filesystem::create_directories(c.at == orders ? c.at / "user-1" : c.at);
+            giveAway(c.at);
+        } else {
+            std::ofstream(c.at) << "their bytes";
+            giveAway(c.at);
+        }
+        const auto plant = TestSupport::statesOf(c.at);
+        const auto target = TestSupport::statesOf(theirs);
+        progress->setErrorMessage(QString());
+        service.clearRecord();
+
+        manager->setUser("user-1", "t1");
+        Outcome outcome;
+        manager->retrieveOrder("A1", progress, outcome.onOrder(), outcome.onError());
+        ASSERT_TRUE(finished(outcome));
+        EXPECT_EQ(OrdersManager::refused_folder_error, outcome.code);
+        EXPECT_EQ(QString::fromLatin1(c.reason).arg(QString::fromStdString(c.at.string())).toStdString(),
+                  progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(record().isEmpty()) << "nothing is asked for a folder that cannot hold the order";
+        EXPECT_FALSE(manager->getOrder());
+        progress->setCanceled(true);
+        Outcome cancelled;
+        manager->retrieveOrder("A1", progress, cancelled.onOrder(), cancelled.onError());
+        EXPECT_EQ(OrdersManager::canceled_by_user, cancelled.code) << "a cancelled retrieval tells of no refusal";
+        progress->setCanceled(false);
+        manager->setUser(QString(), "t1");
+
+        EXPECT_EQ(TestSupport::statesOf(c.at), plant);
+        EXPECT_EQ(TestSupport::statesOf(theirs), target);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 } // namespace

@@ -17,12 +17,13 @@ namespace internal {
 
 namespace {
 
-std::shared_ptr<vek::SQLite3FragmentStore> createFragmentStore(const QString& path)
+std::shared_ptr<vek::SQLite3FragmentStore> createFragmentStore(const QString& path,
+                                                               vek::SQLite3FragmentStore::OpenMode mode)
 {
     const QString directory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
-    return std::make_shared<vek::SQLite3FragmentStore>(
-        QFile::encodeName(path).toStdString(), QFile::encodeName(directory).toStdString(),
-        vantorel::GetProjectSchemaEncryptionKey(), vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
+    return std::make_shared<vek::SQLite3FragmentStore>(QFile::encodeName(path).toStdString(),
+                                                       QFile::encodeName(directory).toStdString(),
+                                                       vantorel::GetProjectSchemaEncryptionKey(), mode);
 }
 
 } // namespace
@@ -32,11 +33,17 @@ std::shared_ptr<Context> createContext(const QString& path, std::shared_ptr<Core
     auto context = std::make_shared<Context>();
     context->progress = std::move(progress);
     LOGGER_INFO("Saving", "creating fragment store, path: " << path << "...");
-    context->fragmentStore = createFragmentStore(path);
+    context->fragmentStore = createFragmentStore(path, vek::SQLite3FragmentStore::OpenMode::CreateOrOpen);
     context->fragmentIndex = std::make_unique<vek::FragmentIndex>();
     context->revisionStore = vek::FragmentBasedProjectRevisionStore::Create(context->fragmentStore);
     context->projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(context->revisionStore));
     return context;
+}
+
+vek::ProjectRevisionId readHeadRevision(const QString& path)
+{
+    const auto store = createFragmentStore(path, vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    return vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetId();
 }
 
 } // namespace internal

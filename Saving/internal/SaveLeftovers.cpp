@@ -1,5 +1,7 @@
 #include "Saving/internal/SaveLeftovers.h"
 
+#include "Saving/internal/SaveFolder.h"
+
 #include "Logger/Log.h"
 #include "Utilities/Leftovers.h"
 #include "VekUtility/FileLock.h"
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Saving {
 namespace internal {
@@ -36,6 +41,20 @@ void removeLeftover(const QString& path)
         LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
+// A save's folder is its user's alone: another user's folder of that shape is theirs to clean up.
+void removeLeftoverFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return;
+    const vek::FileLock lock = vek::FileLock::TryLockFolder(native.toStdString());
+    if (lock.IsHeld() && removeLockedFolder(path, lock))
+        LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
+}
+
 } // namespace
 
 void removeSaveLeftovers(const QString& folder, const QStringList& keep)
@@ -44,12 +63,15 @@ void removeSaveLeftovers(const QString& folder, const QStringList& keep)
     for (const QString& path : keep)
         kept << QFileInfo(path).absoluteFilePath();
     const QDir directory(folder);
-    const QStringList names = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        directory.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = directory.absoluteFilePath(name);
         if (kept.contains(path))
             continue;
-        if (isHiddenCopyName(name) || isFragmentFileName(name)) {
+        if (isSaveFolderName(name)) {
+            removeLeftoverFolder(path);
+        } else if (isHiddenCopyName(name) || isFragmentFileName(name)) {
             removeLeftover(path);
         } else if (name.endsWith(kJournalSuffix) && isHiddenCopyName(name.chopped(kJournalSuffix.size()))) {
             // A journal belongs to its copy: it goes when the copy's save is over (or the copy is gone).

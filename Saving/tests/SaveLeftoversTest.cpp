@@ -5,6 +5,7 @@
 
 #include "Model/Dom/Implant.h"
 #include "VekUtility/FileLock.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 #include "vek/math3d/Matrix.h"
@@ -121,6 +122,56 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("." + std::string(64, 'c'))));
 }
 
+// A save's folder goes with everything in it once its lock is free, whatever lies inside; one that a live save
+// holds, another user's, a link of that shape and a file of that shape stay as they are.
+TEST(SaveLeftovers, SaveFoldersWhoseLockIsFreeGoWithEverythingInThem)
+{
+    TestSupport::TempDir folder("vek-leftovers");
+    TestSupport::TempDir elsewhere("vek-leftovers-elsewhere");
+    std::ofstream(elsewhere.file("data")) << "the user's data";
+    const auto saveFolder = [&folder, &elsewhere](const std::string& uuid) {
+        const std::filesystem::path path = folder.file("." + uuid + ".saving");
+        std::filesystem::create_directory(path);
+        std::ofstream(path / "planning.vantorel") << "copy";
+        std::ofstream(path / "planning.vantorel-journal") << "journal";
+        std::ofstream(path / ("." + kHex)) << "fragment";
+        std::filesystem::create_symlink(elsewhere.file("data"), path / "link");
+        return path;
+    };
+    const std::filesystem::path dead = saveFolder(kUuid);
+    const std::filesystem::path live = saveFolder(kOtherUuid);
+    const std::filesystem::path theirs = saveFolder("22222222-2222-3333-4444-555555555555");
+    const bool rootHere = TestSupport::giveToAnotherUser(theirs);
+    const std::filesystem::path link = folder.file(".33333333-2222-3333-4444-555555555555.saving");
+    std::filesystem::create_symlink(elsewhere.path(), link);
+    const std::filesystem::path file = folder.file(".44444444-2222-3333-4444-555555555555.saving");
+    std::ofstream(file) << "a file";
+    LockingProcess liveSave(live);
+    ASSERT_TRUE(liveSave.locked());
+
+    TestSupport::LogCapture4cplus log;
+    Saving::internal::removeSaveLeftovers(qpath(folder.path()), {});
+
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(log.contains("Saving: removed the leftover of an interrupted save: " + dead.string()));
+    EXPECT_EQ(4, std::distance(std::filesystem::directory_iterator(live), {})) << "a live save keeps its files";
+    if (rootHere) {
+        EXPECT_EQ(4, std::distance(std::filesystem::directory_iterator(theirs), {}));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(std::vector<std::string>{"data"}, [&elsewhere] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(elsewhere.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }());
+    std::ifstream data(elsewhere.file("data"));
+    EXPECT_EQ("the user's data", std::string((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>()));
+    if (!rootHere)
+        GTEST_SKIP() << "needs root to give a folder to another user (chown); that case was passed over";
+}
+
 TEST(SaveLeftovers, FilesLockedInThisProcessAreKept)
 {
     TestSupport::TempDir folder("vek-leftovers");
@@ -188,11 +239,12 @@ private:
 
 QStringList namesInFolder(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
 }
 
-// A save that another instance has under way keeps every file while a save beside it runs; once that instance
-// is killed, the very next save removes all it left, without waiting for the files to age.
+// A save that another instance has under way keeps its folder with every file in it while a save beside it runs;
+// once that instance is killed, the very next save removes all it left, without waiting for the files to age.
 TEST(SaveLeftovers, ALiveSaveKeepsItsFilesAndAKilledOneLeavesNothingAfterTheNextSave)
 {
     SavingTest::PlanningFixture planning{{}};
@@ -202,17 +254,20 @@ TEST(SaveLeftovers, ALiveSaveKeepsItsFilesAndAKilledOneLeavesNothingAfterTheNext
     ASSERT_EQ(QByteArray("saving"), other.process().readLine().trimmed());
     QStringList live = namesInFolder(folder);
     live.removeAll(QStringLiteral("planning.vantorel"));
-    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.vantorel$"))).isEmpty())
-        << live.join(' ').toStdString();
-    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f]{64}$"))).isEmpty())
-        << live.join(' ').toStdString();
+    ASSERT_EQ(1, live.size()) << live.join(' ').toStdString();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.saving$")).match(live.front()).hasMatch())
+        << live.front().toStdString();
+    const QString saveFolder = folder + '/' + live.front();
+    const QStringList inside = namesInFolder(saveFolder);
+    ASSERT_TRUE(inside.contains(QStringLiteral("other.vantorel"))) << inside.join(' ').toStdString();
+    ASSERT_FALSE(inside.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f]{64}$"))).isEmpty())
+        << inside.join(' ').toStdString();
 
     Saving::Saver saver;
     const auto progress = std::make_shared<SavingTest::ScriptedProgress>();
     planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
     ASSERT_TRUE(saver.save(planning.project.path(), planning.document, progress));
-    for (const QString& name : live)
-        EXPECT_TRUE(QFileInfo::exists(folder + '/' + name)) << "a live save lost " << name.toStdString();
+    EXPECT_EQ(inside, namesInFolder(saveFolder)) << "a live save lost a file";
 
     ASSERT_EQ(0, ::kill(pid_t(other.process().processId()), SIGKILL));
     ASSERT_TRUE(other.process().waitForFinished(10000));

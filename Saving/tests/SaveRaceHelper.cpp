@@ -6,7 +6,7 @@
 // writer then still races the clean-up long enough.
 // "save <target> <count>" saves a planning with a new mesh to target count times and prints how many failed;
 // "hang <target>" starts such a save and stops for good once the save has its copy and a temporary fragment file
-// beside target, after printing "saving".
+// in its folder beside target, after printing "saving".
 #include "PlanningFixture.h"
 
 #include "Model/Dom/Implant.h"
@@ -93,11 +93,13 @@ public:
     {
         SavingTest::ScriptedProgress::advance(units);
         static const QRegularExpression fragment(QStringLiteral("^\\.[0-9a-f]{64}$"));
-        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden)) {
-            if (fragment.match(name).hasMatch()) {
-                std::cout << "saving" << std::endl;
-                for (;;)
-                    ::pause();
+        for (const QString& folder : QDir(m_folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            for (const QString& name : QDir(m_folder + '/' + folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (fragment.match(name).hasMatch()) {
+                    std::cout << "saving" << std::endl;
+                    for (;;)
+                        ::pause();
+                }
             }
         }
     }

@@ -4,7 +4,9 @@
 #include "Saving/internal/SaveContext.h"
 
 #include "Model/Dom/Implant.h"
+#include "Utilities/FileReplacement.h"
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -26,25 +30,33 @@ namespace {
 
 using namespace SavingTest;
 
-// The saver with its two file steps open to tests: a chosen name for the hidden copy, and a replacement that can
-// be made to fail.
+// The saver with its two file steps open to tests: a chosen name for the save's folder, and a replacement that can
+// be made to fail, to rename with a function of the test's, or to be followed by a step of the test's.
 class TestSaver : public Saving::Saver
 {
 public:
     QString temporaryName;
     bool failReplacement = false;
+    Utilities::RenameFunction rename;
+    std::function<void(const QString& target)> afterReplacement;
     mutable QString lastTemporaryPath;
 
 protected:
-    QString createTemporaryFileName() const override
+    QString createTemporaryFolderName() const override
     {
-        return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFileName() : temporaryName;
+        return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFolderName() : temporaryName;
     }
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
     {
         lastTemporaryPath = temporaryPath;
-        return !failReplacement && Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
+        if (failReplacement)
+            return false;
+        const bool replaced = rename ? Utilities::replaceFile(temporaryPath, targetPath, error, rename)
+                                     : Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
+        if (replaced && afterReplacement)
+            afterReplacement(targetPath);
+        return replaced;
     }
 };
 
@@ -56,7 +68,8 @@ QByteArray contentOf(const QString& path)
 
 QStringList filesIn(const TestSupport::TempDir& folder)
 {
-    return QDir(QString::fromStdString(folder.path().string())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(QString::fromStdString(folder.path().string()))
+        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 class Saver : public testing::Test
@@ -133,6 +146,169 @@ TEST_F(Saver, AFailedReplacementLeavesTheFileAndLosesNothing)
     expectNothingChanged();
 }
 
+// A save says it succeeded only when the file at its path holds what it saved: a rename that reports success but
+// leaves the old file or moves the copy elsewhere, or the old planning written back into the renamed file, fails
+// the save with a message naming the planning, and the edit stays unsaved in the document.
+TEST_F(Saver, ASaveSucceedsOnlyWhenTheFileAtItsPathHoldsWhatItSaved)
+{
+    const QString target = planning.project.path();
+    const QString elsewhere = target + QStringLiteral(".elsewhere");
+    const struct
+    {
+        const char* name;
+        Utilities::RenameFunction rename;
+        std::function<void(const QString&)> after;
+    } cases[] = {
+        {"a rename that does nothing", [](const QString&, const QString&) { return 0; }, nullptr},
+        {"a rename to another name",
+         [&elsewhere](const QString& from, const QString&) { return Utilities::renameFile(from, elsewhere); }, nullptr},
+        {"the old planning written back into the renamed file", nullptr,
+         [this](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(original);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saver.rename = c.rename;
+        saver.afterReplacement = c.after;
+        progress = std::make_shared<ScriptedProgress>();
+        QSignalSpy saved(&planning.document, &Model::Document::saved);
+
+        EXPECT_FALSE(save(target));
+        EXPECT_EQ(QStringLiteral("the file %1 does not hold the saved planning").arg(target),
+                  progress->getErrorMessage());
+        EXPECT_EQ(0, saved.count());
+        QFile::remove(elsewhere);
+        expectNothingChanged();
+    }
+}
+
+// In a folder that others can write, what they put at the names of the planning's side files is never followed or
+// written, nothing of theirs is taken or removed, and the save's own files live in a folder that only its user can
+// enter. The planning holds the edit; where the file cannot be read back past what lies beside it, the save says
+// so, naming that file. The links are the test's own, so that a kernel that refuses to follow another user's link
+// in a shared folder cannot stand in for the program.
+TEST_F(Saver, ASaveInAFolderOthersCanWriteKeepsItsFilesOutOfTheirReach)
+{
+    namespace fs = std::filesystem;
+    const TestSupport::ScopedUmask umask(002);
+    const fs::path shared = planning.project.folder().path();
+    TestSupport::setModeOf(shared, 01777);
+    TestSupport::TempDir elsewhere("vek-saving-user");
+    std::ofstream(elsewhere.file("file")) << "the user's data";
+    std::ofstream(elsewhere.file("empty")).close();
+    const std::string base = planning.project.path().toStdString();
+    const auto link = [&](const char* suffix, const char* target) {
+        fs::create_symlink(elsewhere.file(target), base + suffix);
+    };
+    const auto theirFile = [&](const char* suffix) {
+        std::ofstream(base + suffix).close();
+        TestSupport::giveToAnotherUser(base + suffix);
+    };
+    const auto theirFolder = [&](const char* suffix) {
+        fs::create_directory(base + suffix);
+        std::ofstream(base + suffix + "/theirs") << "their data";
+        TestSupport::giveToAnotherUser(base + suffix + "/theirs");
+        TestSupport::giveToAnotherUser(base + suffix);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> plant;
+        bool needsRoot;
+        // The side file that stops the reading back, if any.
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false, nullptr},
+        {"links to the user's files at every side file's name",
+         [&] { link("-journal", "empty"), link("-wal", "file"), link("-shm", "empty"); }, false, "-journal"},
+        {"a link at the log's name", [&] { link("-wal", "empty"); }, false, "-wal"},
+        {"a link at the shared-memory file's name", [&] { link("-shm", "file"); }, false, "-shm"},
+        {"another user's files at every side file's name",
+         [&] { theirFile("-journal"), theirFile("-wal"), theirFile("-shm"); }, true, nullptr},
+        {"another user's folder at the journal's name", [&] { theirFolder("-journal"); }, true, "-journal"},
+    };
+    // What a name may lead to, for comparison: the entry itself and what lies below it.
+    const auto describe = [](const fs::path& root) {
+        std::vector<std::string> lines;
+        for (const std::string& line : TestSupport::listModes(root)) {
+            const fs::path path = line.substr(line.find(' ') + 1);
+            struct stat status
+            {
+            };
+            ::lstat(path.c_str(), &status);
+            std::ifstream file(path);
+            lines.push_back(line + " owner " + std::to_string(status.st_uid) + " inode " +
+                            std::to_string(status.st_ino) + " bytes " +
+                            (fs::is_regular_file(fs::symlink_status(path))
+                                 ? std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())
+                                 : std::string()));
+        }
+        return lines;
+    };
+    vek::ProjectRevisionId previous = planning.project.open()->projectLog->GetHead().GetId();
+    TestSupport::RootOnlyCases rootOnly;
+    double offset = 1.0;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        c.plant();
+        std::vector<std::vector<std::string>> plants;
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            plants.push_back(describe(base + suffix));
+        const std::vector<std::string> userFiles = describe(elsewhere.path());
+        planning.implant->setTransform(vek::Matrix<double>::Translate(offset++, 0.0, 0.0));
+        progress = std::make_shared<ScriptedProgress>();
+        // Looked at while the save runs: every folder of a save there, with its mode and owner.
+        std::vector<std::string> seen;
+        progress->cancelWhen([&shared, &seen](qint64) {
+            for (const auto& entry : fs::directory_iterator(shared)) {
+                const std::string name = entry.path().filename().string();
+                struct stat status
+                {
+                };
+                if (name.size() > 7 && name.compare(name.size() - 7, 7, ".saving") == 0 &&
+                    ::lstat(entry.path().c_str(), &status) == 0)
+                    seen.push_back(std::to_string(status.st_mode & 0170777) + " " + std::to_string(status.st_uid));
+            }
+            return false;
+        });
+
+        const bool saved = save(planning.project.path());
+        if (c.refused) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(progress->getErrorMessage().contains(QString::fromStdString("'" + base + c.refused + "'")))
+                << progress->getErrorMessage().toStdString();
+            EXPECT_TRUE(planning.implant->isModified());
+        } else {
+            EXPECT_TRUE(saved) << progress->getErrorMessage().toStdString();
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(
+            std::vector<std::string>(seen.size(), std::to_string(S_IFDIR | 0700) + " " + std::to_string(::geteuid())),
+            seen)
+            << "a folder of its user's alone";
+        std::vector<std::vector<std::string>> plantsAfter;
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            plantsAfter.push_back(describe(base + suffix));
+        EXPECT_EQ(plants, plantsAfter);
+        EXPECT_EQ(userFiles, describe(elsewhere.path()));
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            fs::remove_all(base + suffix);
+        EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
+        const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
+        ASSERT_TRUE(head.GetParentId());
+        EXPECT_EQ(previous, *head.GetParentId()) << "the file holds the edit";
+        previous = head.GetId();
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
 TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
 {
     const QString target = QString::fromStdString(planning.project.folder().file("occupied").string());
@@ -149,32 +325,74 @@ TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
     EXPECT_EQ(planning.project.path(), planning.document.getPath());
 }
 
-TEST_F(Saver, ALeftoverFileUnderTheCopysNameIsNeitherUsedNorRemoved)
+// Whatever lies at the save's folder's name, a leftover or what another user put there, is neither used, followed
+// nor removed, and the save fails.
+TEST_F(Saver, WhatLiesAtTheFoldersNameIsNeitherUsedNorRemoved)
 {
-    saver.temporaryName = QStringLiteral(".leftover.vantorel");
-    const QString leftover = QString::fromStdString(planning.project.folder().file(".leftover.vantorel").string());
+    TestSupport::TempDir elsewhere("vek-saving-elsewhere");
+    std::filesystem::create_directory(elsewhere.file("folder"));
+    const QString name = QStringLiteral(".0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.saving");
+    const std::filesystem::path planted = planning.project.folder().file(name.toStdString());
+    struct Case
     {
-        QFile file(leftover);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("someone else's");
-    }
-    TestSupport::LogCapture4cplus log;
+        const char* name;
+        std::function<void()> plant;
+        bool needsRoot;
+    };
+    const auto file = [&planted] { std::ofstream(planted) << "someone else's"; };
+    const auto folder = [&planted] {
+        std::filesystem::create_directory(planted);
+        std::ofstream(planted / "theirs") << "someone else's";
+    };
+    const Case cases[] = {
+        {"a file left over", file, false},
+        {"a link to a folder of the user's",
+         [&] { std::filesystem::create_symlink(elsewhere.file("folder"), planted); }, false},
+        {"a link to a name where nothing is", [&] { std::filesystem::create_symlink(elsewhere.file("none"), planted); },
+         false},
+        {"another user's file", [&] { file(), TestSupport::giveToAnotherUser(planted); }, true},
+        {"another user's folder",
+         [&] { folder(), TestSupport::giveToAnotherUser(planted), TestSupport::giveToAnotherUser(planted / "theirs"); },
+         true},
+    };
+    saver.temporaryName = name;
+    TestSupport::RootOnlyCases rootOnly;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        c.plant();
+        const std::vector<std::string> before = TestSupport::listModes(planning.project.folder().path());
+        TestSupport::LogCapture4cplus log;
+        progress = std::make_shared<ScriptedProgress>();
 
-    EXPECT_FALSE(save(planning.project.path()));
-    EXPECT_TRUE(log.contains("Saving: cannot create temporary file " + leftover.toStdString()));
-    EXPECT_EQ(QByteArray("someone else's"), contentOf(leftover));
-    EXPECT_EQ(original, contentOf(planning.project.path()));
+        EXPECT_FALSE(save(planning.project.path()));
+        EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + planted.string() + ": File exists"));
+        EXPECT_EQ(QStringLiteral("cannot write %1: File exists").arg(planning.project.path()),
+                  progress->getErrorMessage());
+        EXPECT_EQ(before, TestSupport::listModes(planning.project.folder().path()));
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.file("folder")));
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.file("none")));
+        EXPECT_EQ(original, contentOf(planning.project.path()));
+        EXPECT_TRUE(planning.implant->isModified());
+        std::filesystem::remove_all(planted);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
 {
     // A name in a folder that does not exist fails like a folder that refuses new files.
-    saver.temporaryName = QStringLiteral("missing/.copy.vantorel");
+    saver.temporaryName = QStringLiteral("missing/.copy.saving");
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(planning.project.path()));
-    const QString copy = QString::fromStdString(planning.project.folder().file("missing/.copy.vantorel").string());
-    EXPECT_TRUE(log.contains("Saving: cannot copy original project file to temporary file " + copy.toStdString() +
+    const QString folder = QString::fromStdString(planning.project.folder().file("missing/.copy.saving").string());
+    EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + folder.toStdString() +
                              ": No such file or directory"));
+    EXPECT_EQ("cannot write " + planning.project.path().toStdString() + ": No such file or directory",
+              progress->getErrorMessage().toStdString())
+        << "the message names the planning";
     expectNothingChanged();
 }
 
@@ -189,14 +407,16 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
         grown->AddPoint(vek::Point<float, 3>(float(i), 1.0f, 2.0f));
     ASSERT_TRUE(planning.implant->setMeshes({grown}, false, {}, true));
     const auto size = static_cast<rlim_t>(QFileInfo(planning.project.path()).size());
+    // The copy is nothing the user knows: where a file is named, it is the planning.
+    const QString named = QStringLiteral("cannot write %1: File too large").arg(planning.project.path());
     const struct
     {
         const char* name;
         rlim_t limit;
-        const char* reason;
+        QString reason;
     } cases[] = {
-        {"the copy of the project does not fit", size / 2, "File too large"},
-        {"the new revision does not fit", size + 1024, "(disk I/O error)"},
+        {"the copy of the project does not fit", size / 2, named},
+        {"the new revision does not fit", size + 1024, QStringLiteral("(disk I/O error)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +428,8 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
         }
         EXPECT_FALSE(saved);
         expectNothingChanged();
-        EXPECT_TRUE(progress->getErrorMessage().contains(QString::fromLatin1(c.reason)))
+        EXPECT_TRUE(progress->getErrorMessage().contains(c.reason)) << progress->getErrorMessage().toStdString();
+        EXPECT_FALSE(progress->getErrorMessage().contains(QStringLiteral(".saving")))
             << progress->getErrorMessage().toStdString();
     }
 }
@@ -240,7 +461,8 @@ TEST_F(Saver, SavingUnderAnotherNameKeepsThePreviousFile)
     std::filesystem::permissions(projectFolder, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(saver.lastTemporaryPath).absolutePath());
+    EXPECT_EQ(QFileInfo(target).absolutePath(),
+              QFileInfo(QFileInfo(saver.lastTemporaryPath).absolutePath()).absolutePath());
     EXPECT_EQ(original, contentOf(planning.project.path()));
     EXPECT_EQ(target, planning.document.getPath());
     EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));

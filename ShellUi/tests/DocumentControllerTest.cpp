@@ -28,6 +28,7 @@
 #include "Updater/UpdateController.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ProjectFileWriter.h"
@@ -625,6 +626,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true,
                     {"OM-3"}},
+        // Trying again would meet the same refusal: the message names the folder and why, and offers no retry.
+        OpenFailure{"RetrievalIntoARefusedOrdersFolder",
+                    [](DocumentControllerTest& t) {
+                        signedInUser(t);
+                        const QString orders = Core::PathProvider::getDataDirectoryPath(QStringLiteral("Orders"));
+                        // A link of the user's that leads to no folder: refused whoever runs the test.
+                        QFile elsewhere(t.shell.path(QStringLiteral("elsewhere")));
+                        EXPECT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+                        QDir(orders).removeRecursively();
+                        EXPECT_TRUE(QFile::link(elsewhere.fileName(), orders));
+                        return orders;
+                    },
+                    true,
+                    {"OM-9"},
+                    QStringLiteral("%1 is not a folder.")},
         OpenFailure{"LoadingCode0DamagedFile",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("damaged.vantorel"));
@@ -724,6 +740,9 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
+    // Another user of a shared folder may put a link beside a planning, at its journal's name.
+    const QString linked = shell.copySample(QStringLiteral("linked.vantorel"));
+    ASSERT_TRUE(QFile::link(random, linked + QStringLiteral("-journal")));
     const struct
     {
         const char* name;
@@ -733,6 +752,8 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         {"Missing", missing, "The file " + missing + " does not exist."},
         {"RandomBytes", random,
          "The file " + random + " is not a planning file, or it was encrypted with another key."},
+        {"LinkBeside", linked,
+         linked + "-journal beside the planning is a link, which could lead the planning's data into another file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1149,6 +1170,30 @@ TEST_F(SavingTest, AFailedSaveOffersTryAgainForTheSamePathAndCancelEndsWithFalse
               2u);
     EXPECT_TRUE(document().isOpened());
     EXPECT_TRUE(document().isModified());
+    document().setModified(false);
+}
+
+// A disk that fills while the copy of the planning is written: the cause below the message names the planning, not
+// the save's hidden copy.
+TEST_F(SavingTest, AFullDiskNamesThePlanningBelowTheSaveFailure)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+    std::vector<bool> results;
+    {
+        TestSupport::FileSizeLimit full(static_cast<rlim_t>(QFileInfo(path).size() / 2));
+        results = run([&] { return controller().saveDocumentToFile(path); });
+    }
+    EXPECT_EQ(results, std::vector<bool>{false});
+    ASSERT_EQ(recorder.ids(), QStringList{"WM-3"});
+    const QString cause = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
+    EXPECT_EQ(cause.toStdString(), ("cannot write " + path + ": File too large").toStdString());
+    EXPECT_TRUE(document().isModified());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ShellUiTest::ShellHarness::sampleBytes());
     document().setModified(false);
 }
 

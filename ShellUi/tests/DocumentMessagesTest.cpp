@@ -44,6 +44,7 @@ const std::vector<Message> messages = {
     {"OM-2", 1, try_again, true, support},
     {"OM-3", 1, try_again, true, support},
     {"OM-4", 3, try_again, true, support},
+    {"OM-9", 2, ok, true, support},
     {"WM-2",
      4,
      {{"Yes", QMessageBox::AcceptRole, false, false}, {"No", QMessageBox::RejectRole, true, true}},
@@ -85,7 +86,7 @@ bool isRecorded(const MessageDialogTemplate& dialogTemplate)
     return hook && *hook == &UsageTrace::uxLogMessageCallback;
 }
 
-TEST(DocumentMessages, SeventeenTemplatesAreRegisteredWhileAShellModuleExists)
+TEST(DocumentMessages, EighteenTemplatesAreRegisteredWhileAShellModuleExists)
 {
     for (const Message& message : messages)
         EXPECT_FALSE(isRegistered(message.id)) << message.id << " before the module exists";
@@ -138,14 +139,24 @@ TEST(DocumentMessages, ErrorCodesPickTheirMessageOrTheTablesFallback)
         const char* id;
     };
     const Case cases[] = {
-        {"opening", Loading::InvalidData, "OM-6"},         {"opening", Loading::VariableSliceDistance, "OM-7"},
-        {"opening", Loading::InternalError, "OM-5"},       {"opening", 7, "OM-6"},
-        {"downloading", Code::canceled_by_user, "OM-4"},   {"downloading", Code::network_error, "OM-1"},
-        {"downloading", Code::server_error, "OM-2"},       {"downloading", Code::file_error, "OM-3"},
-        {"downloading", Code::wrong_status_error, "OM-4"}, {"downloading", Code::internal_error, "OM-4"},
-        {"uploading", Code::network_error, "UM-5"},        {"uploading", Code::server_error, "UM-6"},
-        {"uploading", Code::file_error, "UM-7"},           {"uploading", Code::wrong_status_error, "UM-3"},
-        {"uploading", Code::internal_error, "UM-7"},       {"uploading", 9, "UM-7"},
+        {"opening", Loading::InvalidData, "OM-6"},
+        {"opening", Loading::VariableSliceDistance, "OM-7"},
+        {"opening", Loading::InternalError, "OM-5"},
+        {"opening", 7, "OM-6"},
+        {"downloading", Code::canceled_by_user, "OM-4"},
+        {"downloading", Code::network_error, "OM-1"},
+        {"downloading", Code::server_error, "OM-2"},
+        {"downloading", Code::file_error, "OM-3"},
+        {"downloading", Code::wrong_status_error, "OM-4"},
+        {"downloading", Code::internal_error, "OM-4"},
+        {"uploading", Code::network_error, "UM-5"},
+        {"uploading", Code::server_error, "UM-6"},
+        {"uploading", Code::file_error, "UM-7"},
+        {"uploading", Code::wrong_status_error, "UM-3"},
+        {"uploading", Code::internal_error, "UM-7"},
+        {"uploading", 9, "UM-7"},
+        {"downloading", Code::refused_folder_error, "OM-9"},
+        {"uploading", Code::refused_folder_error, "UM-7"},
     };
     for (const Case& c : cases) {
         const std::string table = c.table;

@@ -130,10 +130,6 @@ beachten</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>Der Ordner %1 ist eine symbolische Verknüpfung.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>Der Ordner %1 gehört einem anderen Benutzer.</translation>
     </message>
@@ -145,17 +141,44 @@ beachten</translation>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Der Ordner %1 kann nicht verwendet werden: %2.</translation>
     </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung eines anderen Benutzers.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>Der Ordner %1 ist eine symbolische Verknüpfung auf einen Ordner eines anderen Benutzers.</translation>
+    </message>
+</context>
+<context>
+    <name>Core::SingleInstanceController</name>
+    <message>
+        <source>No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).</source>
+        <translation>Es ist kein Laufzeitordner festgelegt (die Variable XDG_RUNTIME_DIR ist leer).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 ist nicht vorhanden.</translation>
+    </message>
+    <message>
+        <source>Other users may reach the folder %1: its mode is %2.</source>
+        <translation>Andere Benutzer können auf den Ordner %1 zugreifen: Seine Zugriffsrechte sind %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 has the mode %2 instead of 0700.</source>
+        <translation>Der Ordner %1 hat die Zugriffsrechte %2 statt 0700.</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies too deep: the channel&apos;s path in it would be longer than the system allows.</source>
+        <translation>Der Ordner %1 liegt zu tief: Der Pfad des Kanals darin wäre länger, als das System zulässt.</translation>
+    </message>
+    <message>
+        <source>The channel could not be opened in the folder %1.</source>
+        <translation>Der Kanal konnte im Ordner %1 nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
-    <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
-
-Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
-        <translation>%1 kann nicht gestartet werden: Für den Kanal, über den ein laufender %1 die Anfragen eines zweiten Starts entgegennimmt, wurde kein Ordner gefunden, der nur Ihnen gehört (versucht wurden der Laufzeitordner, der temporäre Ordner und Ihr Cache-Ordner).
-
-Prüfen Sie, ob der temporäre Ordner vorhanden ist und ob in Ihren Cache-Ordner geschrieben werden kann, und starten Sie %1 dann erneut.</translation>
-    </message>
     <message>
         <source>The running %1 did not answer, so this request was not handed to it.
 
@@ -177,16 +200,36 @@ Er ist möglicherweise beschäftigt: Warten Sie einen Moment und versuchen Sie e
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
 
-Check that folder, then start %1 again.</source>
-        <translation>%1 kann nicht gestartet werden: Es kann seine Dateien nicht in einem Ordner ablegen, der nur ihm gehört. %2
+%2
 
-Prüfen Sie diesen Ordner und starten Sie %1 dann erneut.</translation>
+One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
+        <translation>%1 kann nicht gestartet werden: Für den Kanal, über den ein laufender %1 die Anfragen eines zweiten Starts entgegennimmt, wurde kein Ordner gefunden, der nur Ihnen gehört. Versucht wurden der Laufzeitordner, ein Ordner im temporären Ordner und einer in Ihrem Cache-Ordner:
+
+%2
+
+Einer davon muss ein Ordner sein, der Ihnen gehört und den andere Benutzer nicht erreichen können: Beschränken Sie einen Ordner, der für andere offen ist, auf die Zugriffsrechte 0700 (in einem Terminal: chmod 700 und der Ordner), entfernen Sie, was ein anderer Benutzer angelegt hat und was an der Stelle eines Ordners steht, oder benennen Sie es um, und prüfen Sie, ob der temporäre Ordner vorhanden ist. Starten Sie %1 dann erneut.</translation>
     </message>
     <message>
-        <source>Its log cannot be written: %1.</source>
-        <translation>Sein Protokoll kann nicht geschrieben werden: %1.</translation>
+        <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
+        <translation>%1 kann nicht gestartet werden: Es kann seine Dateien nicht in Ordnern ablegen, die nur ihm gehören.</translation>
+    </message>
+    <message>
+        <source>%1 does not use a folder that another user made, nor a link that another user made or that leads to another user&apos;s folder: that user could read what %1 keeps there, or replace it.</source>
+        <translation>%1 verwendet weder einen Ordner, den ein anderer Benutzer angelegt hat, noch eine Verknüpfung, die ein anderer Benutzer angelegt hat oder die zum Ordner eines anderen Benutzers führt: Dieser Benutzer könnte lesen, was %1 dort ablegt, oder es ersetzen.</translation>
+    </message>
+    <message>
+        <source>Remove or rename each entry named above, for example by adding &quot;.old&quot; to its name, then start %1 again: it makes its folders anew, for you alone.</source>
+        <translation>Entfernen Sie jeden oben genannten Eintrag oder benennen Sie ihn um, zum Beispiel indem Sie „.old“ an seinen Namen anhängen, und starten Sie %1 dann erneut: Es legt seine Ordner neu an, nur für Sie.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: its log cannot be written: %2.
+
+Check that you may write to your data folder and that it has room, then start %1 again.</source>
+        <translation>%1 kann nicht gestartet werden: Sein Protokoll kann nicht geschrieben werden: %2.
+
+Prüfen Sie, ob Sie in Ihren Datenordner schreiben dürfen und ob dort Platz ist, und starten Sie %1 dann erneut.</translation>
     </message>
 </context>
 <context>
@@ -472,6 +515,14 @@ Prüfen Sie diesen Ordner und starten Sie %1 dann erneut.</translation>
     <message>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Lokale Datei „%2“: Vorgang „%1“ nicht möglich: %3</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>sie gehört einem anderen Benutzer</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1073,18 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Die Datei %1 ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor kann die Planung nicht herunterladen. Der Ordner für Planungen auf Ihrem Computer kann nicht sicher verwendet werden.&lt;br&gt;&lt;br&gt;Bitte lassen Sie den unten genannten Ordner prüfen und starten Sie VANTOREL Editor dann erneut, oder &lt;a href=&apos;%1&apos;&gt;wenden&amp;nbsp;Sie&amp;nbsp;sich&amp;nbsp;an&amp;nbsp;unser&amp;nbsp;Support-Team&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 neben der Planung ist ein Link, über den die Daten der Planung in eine andere Datei gelangen könnten.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 neben der Planung ist keine Datei, die dieses Programm verwenden kann.</translation>
     </message>
 </context>
 <context>

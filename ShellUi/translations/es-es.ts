@@ -130,10 +130,6 @@ de uso</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>La carpeta %1 es un enlace simbólico.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>La carpeta %1 pertenece a otro usuario.</translation>
     </message>
@@ -145,17 +141,44 @@ de uso</translation>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>La carpeta %1 no se puede usar: %2.</translation>
     </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>La carpeta %1 es un enlace simbólico de otro usuario.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>La carpeta %1 es un enlace simbólico a una carpeta de otro usuario.</translation>
+    </message>
+</context>
+<context>
+    <name>Core::SingleInstanceController</name>
+    <message>
+        <source>No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).</source>
+        <translation>No hay ninguna carpeta de tiempo de ejecución definida (la variable XDG_RUNTIME_DIR está vacía).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>La carpeta %1 no existe.</translation>
+    </message>
+    <message>
+        <source>Other users may reach the folder %1: its mode is %2.</source>
+        <translation>Otros usuarios pueden acceder a la carpeta %1: su modo es %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 has the mode %2 instead of 0700.</source>
+        <translation>La carpeta %1 tiene el modo %2 en lugar de 0700.</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies too deep: the channel&apos;s path in it would be longer than the system allows.</source>
+        <translation>La carpeta %1 está demasiado anidada: la ruta del canal en ella superaría la longitud que admite el sistema.</translation>
+    </message>
+    <message>
+        <source>The channel could not be opened in the folder %1.</source>
+        <translation>No se pudo abrir el canal en la carpeta %1.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
-    <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
-
-Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
-        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio (se probaron la carpeta de tiempo de ejecución, la carpeta temporal y su carpeta de caché).
-
-Compruebe que la carpeta temporal existe y que se puede escribir en su carpeta de caché; después, inicie %1 de nuevo.</translation>
-    </message>
     <message>
         <source>The running %1 did not answer, so this request was not handed to it.
 
@@ -177,16 +200,36 @@ Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde
         <translation>Aceptar</translation>
     </message>
     <message>
-        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
 
-Check that folder, then start %1 again.</source>
-        <translation>%1 no puede iniciarse: no puede guardar sus archivos en una carpeta propia. %2
+%2
 
-Compruebe esa carpeta y, después, inicie %1 de nuevo.</translation>
+One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio. Se probaron la carpeta de tiempo de ejecución, una carpeta dentro de la carpeta temporal y otra dentro de su carpeta de caché:
+
+%2
+
+Una de ellas debe ser una carpeta suya a la que otros usuarios no puedan acceder: restrinja al modo 0700 una carpeta abierta a otros (en un terminal: chmod 700 y la carpeta), elimine o cambie el nombre de lo que haya creado otro usuario y de lo que ocupe el lugar de una carpeta, y compruebe que la carpeta temporal existe. Después, inicie %1 de nuevo.</translation>
     </message>
     <message>
-        <source>Its log cannot be written: %1.</source>
-        <translation>No se puede escribir su registro: %1.</translation>
+        <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
+        <translation>%1 no puede iniciarse: no puede guardar sus archivos en carpetas propias.</translation>
+    </message>
+    <message>
+        <source>%1 does not use a folder that another user made, nor a link that another user made or that leads to another user&apos;s folder: that user could read what %1 keeps there, or replace it.</source>
+        <translation>%1 no usa ninguna carpeta creada por otro usuario, ni ningún enlace creado por otro usuario o que lleve a la carpeta de otro usuario: ese usuario podría leer lo que %1 guarda allí o sustituirlo.</translation>
+    </message>
+    <message>
+        <source>Remove or rename each entry named above, for example by adding &quot;.old&quot; to its name, then start %1 again: it makes its folders anew, for you alone.</source>
+        <translation>Elimine o cambie el nombre de cada entrada indicada arriba, por ejemplo añadiendo «.old» a su nombre, y después inicie %1 de nuevo: creará sus carpetas de nuevo, solo para usted.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: its log cannot be written: %2.
+
+Check that you may write to your data folder and that it has room, then start %1 again.</source>
+        <translation>%1 no puede iniciarse: no se puede escribir su registro: %2.
+
+Compruebe que puede escribir en su carpeta de datos y que tiene espacio; después, inicie %1 de nuevo.</translation>
     </message>
 </context>
 <context>
@@ -472,6 +515,14 @@ Compruebe esa carpeta y, después, inicie %1 de nuevo.</translation>
     <message>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>No se puede realizar «%1» en el archivo local «%2»: %3</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es un enlace simbólico</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>pertenece a otro usuario</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1073,18 @@ Do you want to restart now?</source>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>El archivo %1 no es un archivo de planificación o se cifró con otra clave.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor no puede descargar la planificación. La carpeta de las planificaciones en su equipo no se puede usar de forma segura.&lt;br&gt;&lt;br&gt;Haga revisar la carpeta indicada abajo y vuelva a iniciar VANTOREL Editor, o &lt;a href=&apos;%1&apos;&gt;póngase&amp;nbsp;en&amp;nbsp;contacto&amp;nbsp;con&amp;nbsp;nuestro&amp;nbsp;equipo&amp;nbsp;de&amp;nbsp;soporte&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 junto a la planificación es un enlace, que podría llevar los datos de la planificación a otro archivo.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 junto a la planificación no es un archivo que este programa pueda usar.</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,6 @@ d&apos;utilisation</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>Le dossier %1 est un lien symbolique.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>Le dossier %1 appartient à un autre utilisateur.</translation>
     </message>
@@ -145,17 +141,44 @@ d&apos;utilisation</translation>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Le dossier %1 ne peut pas être utilisé&#xa0;: %2.</translation>
     </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>Le dossier %1 est un lien symbolique d&apos;un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>Le dossier %1 est un lien symbolique vers un dossier d&apos;un autre utilisateur.</translation>
+    </message>
+</context>
+<context>
+    <name>Core::SingleInstanceController</name>
+    <message>
+        <source>No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).</source>
+        <translation>Aucun dossier d&apos;exécution n&apos;est défini (la variable XDG_RUNTIME_DIR est vide).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Le dossier %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>Other users may reach the folder %1: its mode is %2.</source>
+        <translation>D&apos;autres utilisateurs peuvent accéder au dossier %1&#xa0;: son mode est %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 has the mode %2 instead of 0700.</source>
+        <translation>Le dossier %1 a le mode %2 au lieu de 0700.</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies too deep: the channel&apos;s path in it would be longer than the system allows.</source>
+        <translation>Le dossier %1 est trop profond&#xa0;: le chemin du canal qu&apos;il contiendrait dépasserait la longueur admise par le système.</translation>
+    </message>
+    <message>
+        <source>The channel could not be opened in the folder %1.</source>
+        <translation>Le canal n&apos;a pas pu être ouvert dans le dossier %1.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
-    <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
-
-Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
-        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage (le dossier d&apos;exécution, le dossier temporaire et votre dossier de cache ont été essayés).
-
-Vérifiez que le dossier temporaire existe et que votre dossier de cache est accessible en écriture, puis relancez %1.</translation>
-    </message>
     <message>
         <source>The running %1 did not answer, so this request was not handed to it.
 
@@ -177,16 +200,36 @@ Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il n
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
 
-Check that folder, then start %1 again.</source>
-        <translation>%1 ne peut pas démarrer&#xa0;: il ne peut pas conserver ses fichiers dans un dossier qui lui soit propre. %2
+%2
 
-Vérifiez ce dossier, puis relancez %1.</translation>
+One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage. Le dossier d&apos;exécution, un dossier du dossier temporaire et un dossier de votre dossier de cache ont été essayés&#xa0;:
+
+%2
+
+L&apos;un d&apos;eux doit être un dossier à vous que les autres utilisateurs ne peuvent pas atteindre&#xa0;: restreignez au mode 0700 un dossier ouvert aux autres (dans un terminal&#xa0;: chmod 700 suivi du dossier), supprimez ou renommez ce qu&apos;un autre utilisateur a créé et ce qui occupe la place d&apos;un dossier, et vérifiez que le dossier temporaire existe. Relancez ensuite %1.</translation>
     </message>
     <message>
-        <source>Its log cannot be written: %1.</source>
-        <translation>Son journal ne peut pas être écrit&#xa0;: %1.</translation>
+        <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: il ne peut pas conserver ses fichiers dans des dossiers qui lui soient propres.</translation>
+    </message>
+    <message>
+        <source>%1 does not use a folder that another user made, nor a link that another user made or that leads to another user&apos;s folder: that user could read what %1 keeps there, or replace it.</source>
+        <translation>%1 n&apos;utilise ni un dossier créé par un autre utilisateur, ni un lien créé par un autre utilisateur ou menant au dossier d&apos;un autre utilisateur&#xa0;: cet utilisateur pourrait lire ce que %1 y conserve, ou le remplacer.</translation>
+    </message>
+    <message>
+        <source>Remove or rename each entry named above, for example by adding &quot;.old&quot; to its name, then start %1 again: it makes its folders anew, for you alone.</source>
+        <translation>Supprimez ou renommez chaque élément cité ci-dessus, par exemple en ajoutant «&#xa0;.old&#xa0;» à son nom, puis relancez %1&#xa0;: il recrée ses dossiers, pour vous seul.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: its log cannot be written: %2.
+
+Check that you may write to your data folder and that it has room, then start %1 again.</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: son journal ne peut pas être écrit&#xa0;: %2.
+
+Vérifiez que vous pouvez écrire dans votre dossier de données et qu&apos;il reste de la place, puis relancez %1.</translation>
     </message>
 </context>
 <context>
@@ -472,6 +515,14 @@ Vérifiez ce dossier, puis relancez %1.</translation>
     <message>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Impossible d&apos;effectuer l&apos;opération «&#xa0;%1&#xa0;» sur le fichier local «&#xa0;%2&#xa0;»&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c&apos;est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>il appartient à un autre utilisateur</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1073,18 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Le fichier %1 n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor ne peut pas télécharger la planification. Le dossier des planifications sur votre ordinateur ne peut pas être utilisé en toute sécurité.&lt;br&gt;&lt;br&gt;Faites vérifier le dossier indiqué ci-dessous, puis redémarrez VANTOREL Editor, ou &lt;a href=&apos;%1&apos;&gt;contactez&amp;nbsp;notre&amp;nbsp;équipe&amp;nbsp;d&apos;assistance&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 à côté de la planification est un lien, qui pourrait mener les données de la planification vers un autre fichier.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 à côté de la planification n&apos;est pas un fichier que ce programme peut utiliser.</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,6 @@ per l&apos;uso</translation>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>La cartella %1 è un collegamento simbolico.</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>La cartella %1 appartiene a un altro utente.</translation>
     </message>
@@ -145,17 +141,44 @@ per l&apos;uso</translation>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>Impossibile usare la cartella %1: %2.</translation>
     </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>La cartella %1 è un collegamento simbolico di un altro utente.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>La cartella %1 è un collegamento simbolico a una cartella di un altro utente.</translation>
+    </message>
+</context>
+<context>
+    <name>Core::SingleInstanceController</name>
+    <message>
+        <source>No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).</source>
+        <translation>Non è impostata alcuna cartella di runtime (la variabile XDG_RUNTIME_DIR è vuota).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>La cartella %1 non esiste.</translation>
+    </message>
+    <message>
+        <source>Other users may reach the folder %1: its mode is %2.</source>
+        <translation>Altri utenti possono accedere alla cartella %1: la sua modalità è %2.</translation>
+    </message>
+    <message>
+        <source>The folder %1 has the mode %2 instead of 0700.</source>
+        <translation>La cartella %1 ha la modalità %2 invece di 0700.</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies too deep: the channel&apos;s path in it would be longer than the system allows.</source>
+        <translation>La cartella %1 è troppo annidata: il percorso del canale al suo interno sarebbe più lungo di quanto consentito dal sistema.</translation>
+    </message>
+    <message>
+        <source>The channel could not be opened in the folder %1.</source>
+        <translation>Impossibile aprire il canale nella cartella %1.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
-    <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
-
-Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
-        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio (sono state provate la cartella di runtime, la cartella temporanea e la tua cartella della cache).
-
-Verifica che la cartella temporanea esista e che sia possibile scrivere nella tua cartella della cache, poi avvia di nuovo %1.</translation>
-    </message>
     <message>
         <source>The running %1 did not answer, so this request was not handed to it.
 
@@ -177,16 +200,36 @@ Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto,
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
 
-Check that folder, then start %1 again.</source>
-        <translation>Impossibile avviare %1: non può conservare i propri file in una cartella riservata. %2
+%2
 
-Controlla quella cartella, poi avvia di nuovo %1.</translation>
+One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
+        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio. Sono state provate la cartella di runtime, una cartella nella cartella temporanea e una nella tua cartella della cache:
+
+%2
+
+Una di esse deve essere una cartella tua che gli altri utenti non possono raggiungere: limita alla modalità 0700 una cartella aperta agli altri (in un terminale: chmod 700 seguito dalla cartella), elimina o rinomina ciò che un altro utente ha creato e ciò che occupa il posto di una cartella, e verifica che la cartella temporanea esista. Poi avvia di nuovo %1.</translation>
     </message>
     <message>
-        <source>Its log cannot be written: %1.</source>
-        <translation>Impossibile scrivere il registro: %1.</translation>
+        <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
+        <translation>Impossibile avviare %1: non può conservare i propri file in cartelle di sua proprietà.</translation>
+    </message>
+    <message>
+        <source>%1 does not use a folder that another user made, nor a link that another user made or that leads to another user&apos;s folder: that user could read what %1 keeps there, or replace it.</source>
+        <translation>%1 non usa una cartella creata da un altro utente, né un collegamento creato da un altro utente o che porta alla cartella di un altro utente: quell&apos;utente potrebbe leggere ciò che %1 vi conserva, o sostituirlo.</translation>
+    </message>
+    <message>
+        <source>Remove or rename each entry named above, for example by adding &quot;.old&quot; to its name, then start %1 again: it makes its folders anew, for you alone.</source>
+        <translation>Elimina o rinomina ogni voce indicata sopra, ad esempio aggiungendo «.old» al suo nome, poi avvia di nuovo %1: ricreerà le sue cartelle, solo per te.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: its log cannot be written: %2.
+
+Check that you may write to your data folder and that it has room, then start %1 again.</source>
+        <translation>Impossibile avviare %1: non è possibile scrivere il suo registro: %2.
+
+Verifica di poter scrivere nella tua cartella dei dati e che vi sia spazio, poi avvia di nuovo %1.</translation>
     </message>
 </context>
 <context>
@@ -472,6 +515,14 @@ Controlla quella cartella, poi avvia di nuovo %1.</translation>
     <message>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>Impossibile eseguire «%1» sul file locale «%2»: %3</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>è un collegamento simbolico</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>appartiene a un altro utente</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1073,18 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>Il file %1 non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor non riesce a scaricare la pianificazione. La cartella delle pianificazioni sul computer non può essere usata in modo sicuro.&lt;br&gt;&lt;br&gt;Fai controllare la cartella indicata sotto, poi avvia di nuovo VANTOREL Editor, oppure &lt;a href=&apos;%1&apos;&gt;contatta&amp;nbsp;il&amp;nbsp;nostro&amp;nbsp;team&amp;nbsp;di&amp;nbsp;assistenza&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 accanto alla pianificazione è un collegamento, che potrebbe portare i dati della pianificazione in un altro file.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>%1 accanto alla pianificazione non è un file che questo programma può usare.</translation>
     </message>
 </context>
 <context>

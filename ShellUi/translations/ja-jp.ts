@@ -128,10 +128,6 @@ for use</source>
 <context>
     <name>Core::PathProvider</name>
     <message>
-        <source>The folder %1 is a symbolic link.</source>
-        <translation>フォルダー %1 はシンボリックリンクです。</translation>
-    </message>
-    <message>
         <source>The folder %1 belongs to another user.</source>
         <translation>フォルダー %1 は別のユーザーのものです。</translation>
     </message>
@@ -143,17 +139,44 @@ for use</source>
         <source>The folder %1 cannot be used: %2.</source>
         <translation>フォルダー %1 を使用できません: %2。</translation>
     </message>
+    <message>
+        <source>The folder %1 is a symbolic link of another user.</source>
+        <translation>フォルダー %1 は別のユーザーのシンボリックリンクです。</translation>
+    </message>
+    <message>
+        <source>The folder %1 is a symbolic link to a folder of another user.</source>
+        <translation>フォルダー %1 は別のユーザーのフォルダーへのシンボリックリンクです。</translation>
+    </message>
+</context>
+<context>
+    <name>Core::SingleInstanceController</name>
+    <message>
+        <source>No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).</source>
+        <translation>ランタイムフォルダーが設定されていません (変数 XDG_RUNTIME_DIR が空です)。</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>フォルダー %1 は存在しません。</translation>
+    </message>
+    <message>
+        <source>Other users may reach the folder %1: its mode is %2.</source>
+        <translation>他のユーザーがフォルダー %1 にアクセスできます (モードは %2 です)。</translation>
+    </message>
+    <message>
+        <source>The folder %1 has the mode %2 instead of 0700.</source>
+        <translation>フォルダー %1 のモードが 0700 ではなく %2 です。</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies too deep: the channel&apos;s path in it would be longer than the system allows.</source>
+        <translation>フォルダー %1 の階層が深すぎます。その中のチャネルのパスがシステムの上限を超えてしまいます。</translation>
+    </message>
+    <message>
+        <source>The channel could not be opened in the folder %1.</source>
+        <translation>フォルダー %1 でチャネルを開けませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
-    <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start (it tried the runtime folder, the temporary folder and your cache folder).
-
-Check that the temporary folder exists and that your cache folder can be written to, then start %1 again.</source>
-        <translation>%1 を起動できません。実行中の %1 が 2 回目の起動からの要求を受け取る通信チャネルに使える、ユーザー専用のフォルダーが見つかりませんでした (ランタイムフォルダー、一時フォルダー、キャッシュフォルダーを試しました)。
-
-一時フォルダーが存在し、キャッシュフォルダーに書き込めることを確認してから、%1 をもう一度起動してください。</translation>
-    </message>
     <message>
         <source>The running %1 did not answer, so this request was not handed to it.
 
@@ -175,16 +198,36 @@ It may be busy: wait a moment and try again. If it does not respond at all, clos
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it cannot keep its files in a folder of its own. %2
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
 
-Check that folder, then start %1 again.</source>
-        <translation>%1 を起動できません。自分専用のフォルダーにファイルを保存できません。%2
+%2
 
-そのフォルダーを確認してから、%1 をもう一度起動してください。</translation>
+One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
+        <translation>%1 を起動できません。実行中の %1 が 2 回目の起動からの要求を受け取る通信チャネルに使える、ユーザー専用のフォルダーが見つかりませんでした。ランタイムフォルダー、一時フォルダー内のフォルダー、キャッシュフォルダー内のフォルダーを試しました:
+
+%2
+
+このうち 1 つが、他のユーザーがアクセスできないあなた自身のフォルダーである必要があります。他のユーザーに開かれているフォルダーはモード 0700 に制限し (端末で chmod 700 とフォルダーを指定)、他のユーザーが作成したものやフォルダーの場所にあるものは削除するか名前を変更し、一時フォルダーが存在することを確認してください。その後、%1 をもう一度起動してください。</translation>
     </message>
     <message>
-        <source>Its log cannot be written: %1.</source>
-        <translation>ログを書き込めません: %1。</translation>
+        <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
+        <translation>%1 を起動できません。専用のフォルダーにファイルを保存できません。</translation>
+    </message>
+    <message>
+        <source>%1 does not use a folder that another user made, nor a link that another user made or that leads to another user&apos;s folder: that user could read what %1 keeps there, or replace it.</source>
+        <translation>%1 は、他のユーザーが作成したフォルダーや、他のユーザーが作成したリンク、他のユーザーのフォルダーを指すリンクを使用しません。そのユーザーが、%1 がそこに保存する内容を読み取ったり置き換えたりできるためです。</translation>
+    </message>
+    <message>
+        <source>Remove or rename each entry named above, for example by adding &quot;.old&quot; to its name, then start %1 again: it makes its folders anew, for you alone.</source>
+        <translation>上に挙げた各項目を削除するか、名前の末尾に「.old」を付けるなどして名前を変更してから、%1 をもう一度起動してください。フォルダーはあなた専用に新しく作成されます。</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: its log cannot be written: %2.
+
+Check that you may write to your data folder and that it has room, then start %1 again.</source>
+        <translation>%1 を起動できません。ログを書き込めません: %2。
+
+データフォルダーに書き込めることと空き容量があることを確認してから、%1 をもう一度起動してください。</translation>
     </message>
 </context>
 <context>
@@ -470,6 +513,14 @@ Check that folder, then start %1 again.</source>
     <message>
         <source>Cannot %1 the local file &quot;%2&quot;: %3</source>
         <translation>ローカルファイル「%2」で %1 を実行できません: %3</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>シンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>別のユーザーのものです</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1071,18 @@ Do you want to restart now?</source>
     <message>
         <source>The file %1 is not a planning file, or it was encrypted with another key.</source>
         <translation>ファイル %1 はプランニングファイルではないか、別のキーで暗号化されています。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot download the planning. The folder for plannings on your computer cannot be used safely.&lt;br&gt;&lt;br&gt;Please have the folder named below checked, then start VANTOREL Editor again, or &lt;a href=&apos;%1&apos;&gt;contact&amp;nbsp;our&amp;nbsp;support&amp;nbsp;team&lt;/a&gt;.</source>
+        <translation>VANTOREL Editor はプランニングをダウンロードできません。コンピューター上のプランニング用フォルダーを安全に使用できません。&lt;br&gt;&lt;br&gt;下に示したフォルダーを確認してもらってから VANTOREL Editor を起動し直すか、&lt;a href=&apos;%1&apos;&gt;サポートチーム&lt;/a&gt;にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>プランニングの横にある %1 はリンクであり、プランニングのデータが別のファイルに書き込まれるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning is not a file that this program can use.</source>
+        <translation>プランニングの横にある %1 は、このプログラムが使用できるファイルではありません。</translation>
     </message>
 </context>
 <context>

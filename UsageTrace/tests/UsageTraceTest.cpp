@@ -19,9 +19,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using UsageTraceTest::Environment;
 
@@ -229,6 +234,72 @@ TEST(UsageTrace, TheQueueAndItsFoldersAreTheUsersAlone)
         UsageTrace::UsageTrace trace(QStringLiteral("test"), nullptr);
         EXPECT_EQ(0600, TestSupport::modeOf(cache / "UxLogs" / "UsageEvents.json"));
         EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(cache));
+    }
+}
+
+// Where an earlier run left the queue's folder open to everybody, another user may have planted a link, a file or a
+// folder at the queue file's name: the trace starts without it, names it in the log, never writes through it, and
+// keeps its queue in a file of the user's own.
+TEST(UsageTrace, WhatAnotherUserPlantedAtTheQueuesNameIsRemovedAndNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link, a file or a folder to another user";
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path& queue, const std::filesystem::path& target)> plant;
+        const char* removed;
+    } cases[] = {
+        {"a link to a file of the user's",
+         [](const std::filesystem::path& queue, const std::filesystem::path& target) {
+             std::filesystem::create_symlink(target, queue);
+         },
+         "a symbolic link of another user's"},
+        {"a file",
+         [](const std::filesystem::path& queue, const std::filesystem::path&) { std::ofstream(queue) << "[]"; },
+         "a file of another user's"},
+        {"a folder",
+         [](const std::filesystem::path& queue, const std::filesystem::path&) {
+             std::filesystem::create_directories(queue);
+         },
+         "a folder of another user's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment environment;
+        const std::filesystem::path folder = environment.path("cache/UxLogs").toStdString();
+        const std::filesystem::path queue = folder / "UsageEvents.json";
+        const std::filesystem::path target = environment.path("users-own-file").toStdString();
+        std::filesystem::create_directories(folder);
+        TestSupport::setModeOf(folder, 0777);
+        std::ofstream(target) << "precious";
+        TestSupport::setModeOf(target, 0644);
+        struct stat before
+        {
+        };
+        ASSERT_EQ(0, ::stat(target.c_str(), &before));
+        c.plant(queue, target);
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(queue));
+
+        TestSupport::LogCapture4cplus capture;
+        UsageTrace::Settings::setLoggingEnabled(true);
+        {
+            UsageTrace::UsageTrace trace(QStringLiteral("test"), nullptr);
+        }
+        EXPECT_TRUE(capture.contains("PathProvider: in the program's folder '" + queue.string() + "', " + c.removed +
+                                     ", was removed."));
+        struct stat after
+        {
+        };
+        ASSERT_EQ(0, ::stat(target.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(0644u, after.st_mode & 07777);
+        std::ifstream kept(target);
+        EXPECT_EQ("precious", std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
+        ASSERT_EQ(0, ::lstat(queue.c_str(), &after));
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(::geteuid(), after.st_uid);
+        EXPECT_EQ(0600u, after.st_mode & 07777);
     }
 }
 

@@ -1,8 +1,9 @@
 // A program for the tests only: starts the editor as main does, in the language given (the name of a catalogue,
 // empty for the built-in English), on a planning file or, without one, on the start page, and writes what a person
-// would read as JSON, with pictures as PNG files: the texts of the main window's widgets and menus; with a planning
-// also those of the progress page while it opens, of the about box and of the restart question of the language
-// menu, and of every message dialog that the flavour's modules declared.
+// would read as JSON, with pictures as PNG files: the texts of the main window's widgets and menus; on the start
+// page also those of the file dialog of an archived planning; with a planning those of the progress page while it
+// opens, of the about box and of the restart question of the language menu, and of every message dialog that the
+// flavour's modules declared.
 //
 //   EditorAppLanguageProbe <catalogue or ""> <planning file or ""> <output folder>
 //
@@ -186,10 +187,11 @@ QWidget* mainWindow()
     return qobject_cast<QWidget*>(Core::ObjectsPool::getInstance().find(QStringLiteral("ShellUi::MainWindow"), false));
 }
 
-// Triggers the action, which shows a modal dialog and returns when it is closed: a timer in the dialog's event
+// Calls the trigger, which shows a modal dialog and returns when it is closed: a timer in the dialog's event
 // loop hands the dialog to the function once it is on the screen, then closes it with its escape (or reject)
 // answer. False when no dialog came, or it did not reach the screen before the deadline.
-bool withModalDialog(QAction* action, const QDeadlineTimer& deadline, const std::function<void(QWidget*)>& look)
+bool withModalDialog(const std::function<void()>& trigger, const QDeadlineTimer& deadline,
+                     const std::function<void(QWidget*)>& look)
 {
     bool seen = false;
     QTimer watcher;
@@ -209,7 +211,7 @@ bool withModalDialog(QAction* action, const QDeadlineTimer& deadline, const std:
             modal->reject();
     });
     watcher.start(100);
-    action->trigger();
+    trigger();
     return seen;
 }
 
@@ -307,30 +309,40 @@ int probe(const QString& catalogue, const QString& planning, const QString& outp
     written = writeFile(output + QStringLiteral("/MainWindow.json"), QJsonDocument(texts).toJson()) && written;
     written = savePicture(window, output + QStringLiteral("/MainWindow.png")) && written;
 
-    if (!planning.isEmpty()) {
-        QJsonObject dialogs;
-        dialogs.insert(QStringLiteral("Messages"), messageTexts());
-        const auto lookAt = [&](const QString& name) {
-            return [&, name](QWidget* dialog) {
-                dialogs.insert(name, textsOf(dialog));
-                written = savePicture(dialog, output + QStringLiteral("/%1.png").arg(name)) && written;
-            };
+    QJsonObject dialogs;
+    const auto lookAt = [&](const QString& name) {
+        return [&, name](QWidget* dialog) {
+            dialogs.insert(name, textsOf(dialog));
+            written = savePicture(dialog, output + QStringLiteral("/%1.png").arg(name)) && written;
         };
+    };
+    if (planning.isEmpty()) {
+        // Qt's own file dialog, whose labels and buttons Qt's catalogue translates.
+        auto* archive = window->findChild<QAbstractButton*>(QStringLiteral("open_archive_button"));
+        if (!archive ||
+            !withModalDialog([archive] { archive->click(); }, deadline, lookAt(QStringLiteral("OpenArchive")))) {
+            say(QStringLiteral("the file dialog of an archived planning did not show"));
+            written = false;
+        }
+    } else {
+        dialogs.insert(QStringLiteral("Messages"), messageTexts());
         auto* about = window->findChild<QAction*>(QStringLiteral("help_about_action"));
-        if (!about || !withModalDialog(about, deadline, lookAt(QStringLiteral("AboutDialog")))) {
+        if (!about ||
+            !withModalDialog([about] { about->trigger(); }, deadline, lookAt(QStringLiteral("AboutDialog")))) {
             say(QStringLiteral("the about box did not show"));
             written = false;
         }
         QAction* language = otherLanguageEntry(window);
-        if (!language || !withModalDialog(language, deadline, lookAt(QStringLiteral("RestartQuestion")))) {
+        if (!language || !withModalDialog([language] { language->trigger(); }, deadline,
+                                          lookAt(QStringLiteral("RestartQuestion")))) {
             say(QStringLiteral("the restart question did not show"));
             written = false;
         }
-        written = writeFile(output + QStringLiteral("/Dialogs.json"), QJsonDocument(dialogs).toJson()) && written;
         written = writeFile(output + QStringLiteral("/Progress.json"),
                             QJsonDocument(QJsonArray::fromStringList(progress)).toJson()) &&
                   written;
     }
+    written = writeFile(output + QStringLiteral("/Dialogs.json"), QJsonDocument(dialogs).toJson()) && written;
 
     loader.reset();
     Core::SingleInstanceController::stop();

@@ -1,8 +1,8 @@
 // The program after a start in each language of the language menu, next to a start in English: every text of the
 // start page, of the main window over a planning, of the progress page while it opens, of the about box, of the
 // restart question and of every declared message dialog that the language's catalogue translates shows
-// translated, and no English wording is left beside them. The probe writes the pictures of each run beside its
-// texts (test-output/EditorAppGL/Language-*).
+// translated, and no English wording is left beside them, nor in Qt's own file dialog of an archived planning. The
+// probe writes the pictures of each run beside its texts (test-output/EditorAppGL/Language-*).
 #include "testsupport/Catalogue.h"
 #include "testsupport/SmokeRun.h"
 
@@ -230,12 +230,25 @@ TEST(LanguageRun, TheStartPageShowsInEveryLanguage)
         QStringLiteral("/open_archive_button|text"),    QStringLiteral("/content_frame/login_button|text"),
         QStringLiteral("/forgot_password_button|text"),
     };
+    // The file dialog of an archived planning is Qt's own: Qt's catalogue translates its labels and buttons.
+    QStringList qtTexts;
+    for (const auto& [key, text] : english.dialogs) {
+        if (key.startsWith(QStringLiteral("OpenArchive/")))
+            qtTexts << text;
+    }
+    for (const char* text : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel"})
+        EXPECT_TRUE(qtTexts.contains(QString::fromLatin1(text))) << "the file dialog shows no " << text;
     for (const Language& language : languages) {
         SCOPED_TRACE(language.name);
         const LanguageRun run =
             runIn(QString::fromLatin1(language.catalogue), QString::fromLatin1(language.name), false);
         ASSERT_TRUE(run.completed) << run.output.toStdString();
-        expectWindowTranslated(english, run, catalogueOf(language), parts);
+        const QHash<QString, QSet<QString>> catalogue = catalogueOf(language);
+        expectWindowTranslated(english, run, catalogue, parts);
+        int checked = 0;
+        QStringList faults;
+        compareRuns(english.dialogs, run.dialogs, catalogue, {}, checked, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -189,34 +189,55 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// The title and the text of the refusal of a start without a folder for the instance channel as the catalogue
-// (a ".qm" name) translates them, with the program's name filled in; in English, the sources (of any catalogue).
-struct NoChannelRefusal
-{
-    QString title;
-    QString text;
-};
+const QString program_name = QStringLiteral("VANTOREL Editor");
 
-NoChannelRefusal noChannelRefusalIn(const QString& catalogue)
+// A text as the catalogue (a ".qm" name; empty: the built-in English, the sources of any catalogue) shows it: the
+// message of the context whose source is the given text, or else the one whose source begins with it.
+QString shownIn(const QString& catalogue, const QString& context, const QString& source)
 {
-    const QString name = QStringLiteral("VANTOREL Editor");
-    const QString source = catalogue.isEmpty() ? QStringLiteral("de-de.qm") : catalogue;
-    NoChannelRefusal refusal;
+    const QString file = catalogue.isEmpty() ? QStringLiteral("de-de.qm") : catalogue;
+    QStringList begun;
     for (const TestSupport::CatalogueEntry& entry : TestSupport::readCatalogue(
-             QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + QString(source).replace(".qm", ".ts"))) {
-        if (entry.context != QStringLiteral("EditorApp"))
-            continue;
+             QStringLiteral(SHELLUI_TRANSLATIONS_SOURCE_DIR "/") + QString(file).replace(".qm", ".ts"))) {
         const QString shown = catalogue.isEmpty() ? entry.source : entry.translation;
-        if (entry.source == QStringLiteral("%1 cannot start"))
-            refusal.title = shown.arg(name);
-        else if (entry.source.startsWith(QStringLiteral("%1 cannot start: it found no folder of your own")))
-            refusal.text = shown.arg(name);
+        if (entry.context == context && entry.source == source)
+            return shown;
+        if (entry.context == context && entry.source.startsWith(source))
+            begun.append(shown);
     }
-    return refusal;
+    EXPECT_EQ(begun.size(), 1) << "one text of " << context.toStdString() << " begins with " << source.toStdString();
+    return begun.value(0);
+}
+
+// The title of a refused start's box.
+QString refusalTitleIn(const QString& catalogue)
+{
+    return shownIn(catalogue, QStringLiteral("EditorApp"), QStringLiteral("%1 cannot start")).arg(program_name);
+}
+
+// What a start whose own folders are refused says: the reasons, one a line, between the head and the advice.
+QString folderRefusalIn(const QString& catalogue, const QStringList& reasons, bool othersEntries)
+{
+    const QString context = QStringLiteral("EditorApp");
+    QStringList paragraphs{
+        shownIn(catalogue, context, QStringLiteral("%1 cannot start: it cannot keep its files")).arg(program_name),
+        reasons.join('\n')};
+    if (othersEntries)
+        paragraphs.append(shownIn(catalogue, context, QStringLiteral("%1 does not use a folder")).arg(program_name));
+    paragraphs.append(shownIn(catalogue, context, QStringLiteral("Remove or rename each entry")).arg(program_name));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// Closes a refusal's box with its default button and waits for the program's end.
+TestSupport::SmokeRunExit closeAndWaitForExit(TestSupport::SmokeRun& run, const QString& box)
+{
+    EXPECT_TRUE(run.pressKeys(box, QStringLiteral("Return")));
+    return run.waitForExit();
 }
 
 // Without any folder for the instance channel the program cannot start; it says why, on the terminal and in a
-// message on the screen, before it ends, in the language the user chose: the catalogue's translation.
+// message on the screen, before it ends, in the language the user chose: the catalogue's translation. It names each
+// folder it tried and why it passed it over, the runtime folder open to others among them.
 TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
 {
     struct Case
@@ -225,51 +246,61 @@ TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
         QString catalogue; // empty: the built-in English
     };
     const Case cases[] = {{"English", QString()}, {"German", "de-de.qm"}, {"Japanese", "ja-jp.qm"}};
-    const NoChannelRefusal english = noChannelRefusalIn(QString());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NoChannelRefusal refusal = noChannelRefusalIn(c.catalogue);
-        ASSERT_FALSE(refusal.title.isEmpty() || refusal.text.isEmpty()) << "the catalogue translates the refusal";
+        TestSupport::SmokeRun run(run_limit_ms);
+        const QString open = run.getWorkFolder() + QStringLiteral("/open");
+        const QString blocker = run.getWorkFolder() + QStringLiteral("/blocker");
+        const QString title = refusalTitleIn(c.catalogue);
+        const QString text =
+            shownIn(c.catalogue, QStringLiteral("EditorApp"),
+                    QStringLiteral("%1 cannot start: it found no folder of your own"))
+                .arg(program_name, shownIn(c.catalogue, QStringLiteral("Core::SingleInstanceController"),
+                                           QStringLiteral("Other users may reach the folder %1: its mode is %2."))
+                                           .arg(open, QStringLiteral("0777")) +
+                                       '\n' +
+                                       shownIn(c.catalogue, QStringLiteral("Core::PathProvider"),
+                                               QStringLiteral("%1 is not a folder."))
+                                           .arg(blocker));
         if (!c.catalogue.isEmpty()) {
-            EXPECT_NE(refusal.title, english.title);
-            EXPECT_NE(refusal.text, english.text);
+            EXPECT_NE(title, refusalTitleIn(QString()));
+            EXPECT_FALSE(text.startsWith(program_name + QStringLiteral(" cannot start"))) << text.toStdString();
         }
 
-        TestSupport::SmokeRun run(run_limit_ms);
         // A user's locale as a desktop sets it: under the C locale the window's X name, where the title is looked
         // for, cannot carry Japanese.
         run.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         if (!c.catalogue.isEmpty())
             QSettings(settingsFileOf(run), QSettings::IniFormat)
                 .setValue(QStringLiteral("Core/Translation"), c.catalogue);
-        const QString open = run.getWorkFolder() + QStringLiteral("/open");
         QDir().mkpath(open);
         QFile::setPermissions(open, QFile::Permissions(0x7777));
         run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), open);
         // A file as the temporary folder, and in the path of the cache folder.
-        QFile blocker(run.getWorkFolder() + QStringLiteral("/blocker"));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        run.setEnvironment(QStringLiteral("TMPDIR"), blocker.fileName());
-        run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
+        QFile blockerFile(blocker);
+        ASSERT_TRUE(blockerFile.open(QIODevice::WriteOnly));
+        blockerFile.close();
+        run.setEnvironment(QStringLiteral("TMPDIR"), blocker);
+        run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker + QStringLiteral("/cache"));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
-        const QString message = run.waitForWindow(QLatin1Char('^') + refusal.title + QLatin1Char('$'));
-        ASSERT_FALSE(message.isEmpty()) << refusal.title.toStdString() << "\n" << run.getOutput().toStdString();
+        const QString message = run.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+        ASSERT_FALSE(message.isEmpty()) << title.toStdString() << "\n" << run.getOutput().toStdString();
         QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
         const QImage picture = run.photograph(
             message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel-%1.png").arg(c.name));
         ASSERT_FALSE(picture.isNull());
         expectTextAndAnErrorSign(picture);
 
-        ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 254);
-        EXPECT_TRUE(run.getOutput().contains(refusal.text)) << refusal.text.toStdString() << "\n"
-                                                            << run.getOutput().toStdString();
+        EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
         const QString log = logOf(run);
-        for (const QString& line : start_lines + QStringList{"main: exiting with code -2 (0xfffffffe)."})
+        for (const QString& line :
+             start_lines + QStringList{"main: exiting with code -2 (0xfffffffe).",
+                                       "SingleInstanceController: passed over a folder for the instance channel: '" +
+                                           open + "' is open to others (mode 0777)."})
             EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("main: starting main loop.")));
     }
@@ -322,7 +353,8 @@ TEST(ProgramRun, OldLogFilesGoAfterTheConfiguredLife)
     }
 }
 
-// A folder of another user's, with a file in it, that a planted link leads to; what it holds must stay as it is.
+// A folder of another user's, with a file in it, that a planted link leads to; what it holds must stay as it is. The
+// file, read as the settings, would choose a language.
 class OthersFolder
 {
 public:
@@ -331,7 +363,7 @@ public:
         QDir().mkpath(path);
         QFile file(path + QStringLiteral("/VANTOREL Editor.ini"));
         if (file.open(QIODevice::WriteOnly))
-            file.write("[Accounts]\nLastUser=planted\n");
+            file.write("[Accounts]\nLastUser=planted\n[Core]\nTranslation=ja-jp.qm\n");
         file.close();
         QFile::setPermissions(file.fileName(), QFile::Permissions(0x6666));
         QFile::setPermissions(path, QFile::Permissions(0x7777));
@@ -358,41 +390,73 @@ private:
     QStringList m_before;
 };
 
+// Where a link can be planted at the program's folders: the data and configuration folders' organisation folders
+// and the cache folder's application folder.
+QString dataFolderOf(const TestSupport::SmokeRun& run)
+{
+    return run.getDataFolder() + QStringLiteral("/Vantorel");
+}
+
+QString configurationFolderOf(const TestSupport::SmokeRun& run)
+{
+    return run.getConfigFolder() + QStringLiteral("/Vantorel");
+}
+
+QString cacheFolderOf(const TestSupport::SmokeRun& run)
+{
+    return run.getCacheFolder() + QStringLiteral("/Vantorel/VANTOREL Editor");
+}
+
+using FolderOf = QString (*)(const TestSupport::SmokeRun&);
+
+// Plants a link to the other user's folder at each of the places; the links, or empty when one failed.
+QStringList plantLinks(const TestSupport::SmokeRun& run, const QList<FolderOf>& places, const OthersFolder& others)
+{
+    QStringList links;
+    for (const FolderOf place : places) {
+        const QString link = place(run);
+        QDir().mkpath(QFileInfo(link).path());
+        // The user's own link would be followed: another user's is the plant.
+        if (!QFile::link(others.path(), link) || !TestSupport::giveToAnotherUser(QFile::encodeName(link).toStdString()))
+            return QStringList();
+        links.append(link);
+    }
+    return links;
+}
+
 // Another local user who may write to the user's data, configuration or cache folder (or to the program's own
 // folders, left open by an old run under umask 000) can plant a link or a folder of theirs where the program keeps
-// its files. The program writes nothing through it: it names the folder and ends, and the link's target keeps its
-// bytes and modes.
+// its files. The program writes nothing through it: it names every such folder in one box and ends, and the links'
+// target keeps its bytes and modes.
 TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles)
 {
     struct Case
     {
         const char* name;
-        // Where the link stands, below the run's folders.
-        std::function<QString(const TestSupport::SmokeRun&)> link;
-        // The program's log is written in spite of the link (the data folder is not the one refused).
+        QList<FolderOf> links;
+        // The program's log is written in spite of the links (the data folder is not among them).
         bool logged;
         const char* picture;
     };
     const Case cases[] = {
-        {"the data folder's organisation folder",
-         [](const TestSupport::SmokeRun& run) { return run.getDataFolder() + QStringLiteral("/Vantorel"); }, false,
-         "Data"},
-        {"the configuration folder's organisation folder",
-         [](const TestSupport::SmokeRun& run) { return run.getConfigFolder() + QStringLiteral("/Vantorel"); }, true,
-         "Configuration"},
-        {"the cache folder's application folder",
-         [](const TestSupport::SmokeRun& run) {
-             return run.getCacheFolder() + QStringLiteral("/Vantorel/VANTOREL Editor");
-         },
-         true, "Cache"},
+        {"the data folder's organisation folder", {dataFolderOf}, false, "Data"},
+        {"the configuration folder's organisation folder", {configurationFolderOf}, true, "Configuration"},
+        {"the cache folder's application folder", {cacheFolderOf}, true, "Cache"},
+        {"the configuration and cache folders", {configurationFolderOf, cacheFolderOf}, true, "ConfigurationAndCache"},
+        {"all three", {dataFolderOf, configurationFolderOf, cacheFolderOf}, false, "All"},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
-        const QString link = c.link(run);
-        QDir().mkpath(QFileInfo(link).path());
-        ASSERT_TRUE(QFile::link(others.path(), link));
+        const QStringList links = plantLinks(run, c.links, others);
+        ASSERT_EQ(links.size(), c.links.size());
+        QStringList reasons;
+        for (const QString& link : links)
+            reasons.append(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
         const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
@@ -401,25 +465,27 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
             message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/FolderRefused-%1.png").arg(c.picture));
         ASSERT_FALSE(picture.isNull());
         expectTextAndAnErrorSign(picture);
-        ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 255);
-        EXPECT_TRUE(run.getOutput().contains(
-            QStringLiteral("VANTOREL Editor cannot start: it cannot keep its files in a folder of its own. The "
-                           "folder %1 is a symbolic link.")
-                .arg(link)))
-            << run.getOutput().toStdString();
+        const QString text = folderRefusalIn(QString(), reasons, true);
+        EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
         EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
-        EXPECT_EQ(QFileInfo(link).symLinkTarget(), others.path());
+        for (const QString& link : links)
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), others.path());
         if (c.logged) {
-            EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: cannot keep the program's data in ")))
-                << logOf(run).toStdString();
+            for (const QString& link : links)
+                EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: cannot keep the program's data in %1: '%1' is a "
+                                                               "symbolic link of another user.")
+                                                    .arg(link)))
+                    << logOf(run).toStdString();
             EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code -1 (0xffffffff).")));
+        } else {
+            EXPECT_EQ(logFilesOf(run), QStringList());
         }
     }
 
-    // A file in the organisation folder's place: no folder at all.
+    // A file in the organisation folder's place: no folder at all, and no other user's entry to speak of.
     TestSupport::SmokeRun run(run_limit_ms);
     QFile blocker(run.getDataFolder() + QStringLiteral("/Vantorel"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -427,12 +493,138 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
     const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
     ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
-    ASSERT_TRUE(run.pressKeys(message, QStringLiteral("Return")));
-    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
     EXPECT_EQ(exit.exitCode, 255);
-    EXPECT_TRUE(run.getOutput().contains(QStringLiteral("%1 is not a folder.").arg(blocker.fileName())))
-        << run.getOutput().toStdString();
+    const QString text =
+        folderRefusalIn(QString(), {QStringLiteral("%1 is not a folder.").arg(blocker.fileName())}, false);
+    EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
     EXPECT_EQ(logFilesOf(run), QStringList());
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A user whose configuration, data and cache folders of the program are links of their own to folders of their own
+// (as dotfile managers make them) starts as anyone else: the program's files land behind the links, the user's
+// alone, and the links stay links.
+TEST(ProgramRun, TheUsersOwnLinksToFoldersOfTheirOwnAreFollowed)
+{
+    const TestSupport::ScopedUmask umask(022);
+    TestSupport::SmokeRun run(run_limit_ms);
+    const QString dotfiles = run.getWorkFolder() + QStringLiteral("/dotfiles");
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const QString real = dotfiles + '/' + QFileInfo(folder).fileName();
+        ASSERT_TRUE(QDir().mkpath(real));
+        QFile::setPermissions(real, QFile::Permissions(0x7755));
+        ASSERT_TRUE(QFile::link(real, folder + QStringLiteral("/Vantorel")));
+    }
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const TestSupport::SmokeRunExit exit = run.waitForExit();
+    ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+    EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()})
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Vantorel")).isSymLink()) << folder.toStdString();
+    const QString behind = dotfiles + '/' + QFileInfo(run.getConfigFolder()).fileName();
+    const QSettings settings(behind + QStringLiteral("/VANTOREL Editor.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("UsageTrace/IsLoggingEnabled")).toBool());
+    EXPECT_FALSE(logOf(run).isEmpty()) << "the log, behind the data folder's link";
+    EXPECT_TRUE(logOf(run).contains(QStringLiteral("main: exiting with code 0 (0x0).")));
+    EXPECT_TRUE(QFileInfo(dotfiles + '/' + QFileInfo(run.getCacheFolder()).fileName() + "/VANTOREL Editor").isDir());
+    for (const QString& folder : {run.getConfigFolder(), run.getDataFolder(), run.getCacheFolder()}) {
+        const std::string real = QFile::encodeName(dotfiles + '/' + QFileInfo(folder).fileName()).toStdString();
+        EXPECT_EQ(TestSupport::modeOf(real), 0700) << real;
+        EXPECT_EQ(TestSupport::openToOthers(real), std::vector<std::string>());
+    }
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(behind + QStringLiteral("/VANTOREL Editor.ini")).toStdString()),
+              0600);
+
+    // The same links of another user's still refuse the start, all three named in one box, and nothing lands behind
+    // them.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    TestSupport::SmokeRun refused(run_limit_ms);
+    const OthersFolder others(refused.getWorkFolder() + QStringLiteral("/others"));
+    const auto ownFolderOf = [](const QString& folder) { return folder + QStringLiteral("/Vantorel"); };
+    QStringList links;
+    for (const QString& folder : {refused.getDataFolder(), refused.getConfigFolder(), refused.getCacheFolder()}) {
+        links.append(ownFolderOf(folder));
+        ASSERT_TRUE(QFile::link(others.path(), links.last()));
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(links.last()).toStdString()));
+    }
+    ASSERT_TRUE(refused.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+    const QString message = refused.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
+    ASSERT_FALSE(message.isEmpty()) << refused.getOutput().toStdString();
+    const TestSupport::SmokeRunExit refusedExit = closeAndWaitForExit(refused, message);
+    ASSERT_TRUE(refusedExit.exited) << refused.getOutput().toStdString();
+    EXPECT_EQ(refusedExit.exitCode, 255);
+    for (const QString& link : links)
+        EXPECT_TRUE(
+            refused.getOutput().contains(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link)))
+            << refused.getOutput().toStdString();
+    EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+}
+
+// The refusal of a start whose own folders are refused is in the user's language: the chosen one, whether the box
+// shows before the log starts (the data folder refused) or after the instance check (the cache folder refused); the
+// system's when the settings that hold the choice are refused themselves, and never the one that the file behind
+// their link names.
+TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
+{
+    struct Case
+    {
+        const char* name;
+        // Chosen in the settings; empty: none.
+        QString chosen;
+        QString locale;
+        FolderOf link;
+        // The catalogue the box is expected in.
+        QString shown;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"German chosen, the data folder refused", "de-de.qm", "C.UTF-8", dataFolderOf, "de-de.qm", "German-Data"},
+        {"Japanese chosen, the cache folder refused", "ja-jp.qm", "C.UTF-8", cacheFolderOf, "ja-jp.qm",
+         "Japanese-Cache"},
+        {"a German system, the configuration folder refused", QString(), "de_DE.UTF-8", configurationFolderOf,
+         "de-de.qm", "GermanSystem-Configuration"},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        // Under the C locale the window's X name, where the title is looked for, cannot carry Japanese.
+        run.setEnvironment(QStringLiteral("LC_ALL"), c.locale);
+        if (!c.chosen.isEmpty())
+            QSettings(settingsFileOf(run), QSettings::IniFormat).setValue(QStringLiteral("Core/Translation"), c.chosen);
+        const OthersFolder others(run.getWorkFolder() + QStringLiteral("/others"));
+        const QStringList links = plantLinks(run, {c.link}, others);
+        ASSERT_EQ(links.size(), 1);
+        const QString title = refusalTitleIn(c.shown);
+        const QString text =
+            folderRefusalIn(c.shown,
+                            {shownIn(c.shown, QStringLiteral("Core::PathProvider"),
+                                     QStringLiteral("The folder %1 is a symbolic link of another user."))
+                                 .arg(links.first())},
+                            true);
+        EXPECT_NE(title, refusalTitleIn(QString()));
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+        const QString message = run.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+        ASSERT_FALSE(message.isEmpty()) << title.toStdString() << "\n" << run.getOutput().toStdString();
+        const QImage picture = run.photograph(
+            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/FolderRefused-%1.png").arg(c.picture));
+        ASSERT_FALSE(picture.isNull());
+        expectTextAndAnErrorSign(picture);
+        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 255);
+        EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
+        EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // The log file's name (time and process id) can be foreseen: a link planted at it does not take the run's log, which
@@ -476,10 +668,19 @@ TEST(ProgramRun, ALinkAtTheComingLogNameIsPassedByAndOpenOrganisationFoldersAreN
         EXPECT_EQ(QFileInfo(folder + QStringLiteral("/Vantorel")).permissions() & 0x0077, 0) << folder.toStdString();
 }
 
-// The password given on the command line is readable by every local user only until main's first step: a poller
-// that reads the program's command line from its start never sees it once the log exists, in a start that runs and
-// in one that shows why it cannot start (the box stays open as long as the user leaves it).
-TEST(ProgramRun, ThePasswordIsGoneFromTheCommandLineBeforeTheLogStarts)
+// Whether the process has the display's platform plug-in loaded: the application object exists, so main is past its
+// first step.
+bool platformPluginLoaded(const QString& maps)
+{
+    QFile file(maps);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("/platforms/libq");
+}
+
+// The password given on the command line is readable by every local user only until main's first step: a poller that
+// reads the program's command line from before it was started never sees it once the application object exists, in
+// a start that runs, in one that shows why it cannot start (the box stays open as long as the user leaves it) and in
+// one whose log folder is refused (its box shows before anything else is done).
+TEST(ProgramRun, ThePasswordIsGoneFromTheCommandLineAtMainsFirstStep)
 {
     const QByteArray password = "pass-word-of-ann-42";
     struct Case
@@ -502,41 +703,63 @@ TEST(ProgramRun, ThePasswordIsGoneFromTheCommandLineBeforeTheLogStarts)
              run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName() + QStringLiteral("/cache"));
          },
          QStringLiteral("^VANTOREL Editor cannot start$")},
+        {"a start whose log folder is refused",
+         [](TestSupport::SmokeRun& run) {
+             QFile blocker(run.getDataFolder() + QStringLiteral("/Vantorel"));
+             blocker.open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("^VANTOREL Editor cannot start$")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::SmokeRun run(run_limit_ms);
         if (c.prepare)
             c.prepare(run);
-        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-u", "ann", "-p", password}));
+        // A shell that stops itself before it becomes the program, with the password in its own command line: the
+        // poller reads from before the program starts, and shows that it sees the password where it stands.
+        const QString program = QFileInfo(QStringLiteral(EDITORAPP_PROGRAM)).absoluteFilePath();
+        ASSERT_TRUE(run.start(QStringLiteral("/bin/sh"), {"-c", "kill -STOP $$; exec \"$0\" \"$@\"", program, "-f",
+                                                          "Editor", "-u", "ann", "-p", password}));
         const qint64 pid = run.processId();
-        const QString logs = logFolderOf(run);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitUntilStopped(pid)) << run.getOutput().toStdString();
         std::atomic<bool> stop{false};
-        std::atomic<int> samples{0};
-        std::atomic<int> seenWithLog{0};
+        std::atomic<int> seenBeforeTheStart{0};
+        std::atomic<int> samplesOnceStarted{0};
+        std::atomic<int> seenOnceStarted{0};
         std::thread poller([&] {
             const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(pid);
+            const QString maps = QStringLiteral("/proc/%1/maps").arg(pid);
             while (!stop) {
-                // The log is looked for first: a password read after it was found is a password seen after it.
-                const bool logExists = !QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty();
+                // The plug-in is looked for first: a password read after it was found is one seen after main's
+                // first step.
+                const bool started = platformPluginLoaded(maps);
                 QFile file(cmdline);
                 if (!file.open(QIODevice::ReadOnly))
                     continue;
-                ++samples;
-                if (logExists && file.readAll().contains(password))
-                    ++seenWithLog;
+                const bool seen = file.readAll().contains(password);
+                if (!started && seen)
+                    ++seenBeforeTheStart;
+                if (started) {
+                    ++samplesOnceStarted;
+                    seenOnceStarted += seen ? 1 : 0;
+                }
             }
         });
+        for (int waited = 0; waited < run_limit_ms && seenBeforeTheStart.load() == 0; waited += 10)
+            QThread::msleep(10);
+        ASSERT_EQ(0, ::kill(static_cast<pid_t>(pid), SIGCONT));
         const QString window = run.waitForWindow(c.window);
         // The window stays open for a few hundred more reads of the poller.
-        const int shown = samples.load();
-        for (int waited = 0; waited < 10000 && samples.load() < shown + 300; waited += 10)
+        const int shown = samplesOnceStarted.load();
+        for (int waited = 0; waited < 10000 && samplesOnceStarted.load() < shown + 300; waited += 10)
             QThread::msleep(10);
         stop = true;
         poller.join();
         ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
-        EXPECT_GT(samples.load(), 0);
-        EXPECT_EQ(seenWithLog.load(), 0);
+        EXPECT_GT(seenBeforeTheStart.load(), 0) << "the poller sees the password where it stands";
+        EXPECT_GT(samplesOnceStarted.load(), 300);
+        EXPECT_EQ(seenOnceStarted.load(), 0);
         EXPECT_FALSE(commandLineHolds(pid, password));
     }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -25,6 +27,74 @@ TEST(StartDecision, SingleInstanceResultsGiveTheExitCodes)
         EXPECT_EQ(log.contains("main: unexpected result from single instance controller start function!"), c.logsError)
             << c.result;
     }
+}
+
+// One text names every refused folder, each with its cause, in the order found; why another user's entry is not
+// used is said when one is among them, and what to do always.
+TEST(StartDecision, AFolderRefusalNamesEveryFolderAndSaysWhatToDo)
+{
+    using Refusal = Core::PathProvider::Refusal;
+    struct Case
+    {
+        const char* name;
+        QList<Refusal> refusals;
+        bool saysWhyOthersEntriesAreRefused;
+    };
+    const Case cases[] = {
+        {"a link", {{"/home/ann/.config/Vantorel", ELOOP}}, true},
+        {"another user's folder", {{"/home/ann/.cache/Vantorel", EPERM}}, true},
+        {"a file in a folder's place", {{"/home/ann/.local/share/Vantorel", ENOTDIR}}, false},
+        {"all three folders",
+         {{"/home/ann/.local/share/Vantorel", ENOTDIR},
+          {"/home/ann/.config/Vantorel", ELOOP},
+          {"/home/ann/.cache/Vantorel/VANTOREL Editor", EPERM}},
+         true},
+    };
+    const QString why = QStringLiteral("VANTOREL Editor does not use a folder that another user made");
+    const QString whatToDo = QStringLiteral("Remove or rename each entry named above");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = EditorApp::folderFailureText(c.refusals, QStringLiteral("VANTOREL Editor"));
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("VANTOREL Editor cannot start: it cannot keep its files in folders of its own.\n\n")))
+            << text.toStdString();
+        int previous = -1;
+        for (const Refusal& refusal : c.refusals) {
+            const int at = text.indexOf(refusal.describeForUser() + '\n');
+            EXPECT_GT(at, previous) << refusal.describeForUser().toStdString() << "\n" << text.toStdString();
+            previous = at;
+        }
+        EXPECT_EQ(text.contains(why), c.saysWhyOthersEntriesAreRefused) << text.toStdString();
+        EXPECT_TRUE(text.contains(whatToDo)) << text.toStdString();
+    }
+}
+
+// A start without a channel names each folder it tried and why it passed it over.
+TEST(StartDecision, ANoChannelRefusalNamesEachFolderTried)
+{
+    using PassedOver = Core::SingleInstanceController::PassedOver;
+    QList<PassedOver> passedOver;
+    for (const auto& [reason, folder, mode] :
+         {std::tuple{PassedOver::Reason::OpenToOthers, "/run/user/1000", 0777},
+          std::tuple{PassedOver::Reason::Refused, "/tmp/vek-instances-1000", 0},
+          std::tuple{PassedOver::Reason::PathTooLong, "/home/ann/.cache/Vantorel/VANTOREL Editor/Instances", 0}}) {
+        PassedOver passed;
+        passed.reason = reason;
+        passed.folder = QString::fromUtf8(folder);
+        passed.mode = mode;
+        passed.error = EPERM;
+        passedOver.append(passed);
+    }
+    const QString text = EditorApp::instanceFailureText(Core::SingleInstanceController::Failure::NoChannel, passedOver,
+                                                        QStringLiteral("VANTOREL Editor"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Other users may reach the folder /run/user/1000: its mode is 0777.\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The folder /tmp/vek-instances-1000 belongs to another user.\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The folder /home/ann/.cache/Vantorel/VANTOREL Editor/Instances lies too "
+                                             "deep: the channel's path in it would be longer than the system allows.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("chmod 700"))) << text.toStdString();
 }
 
 } // namespace

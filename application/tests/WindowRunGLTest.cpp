@@ -675,11 +675,14 @@ TEST(WindowRun, ThePasswordLeavesTheCommandLineAndARestartSignsInWithoutPuttingI
     EXPECT_EQ(argumentsOf(second), QByteArray(signIn.size() + 1, '\0')) << "never on the command line";
     EXPECT_FALSE(second.contains(Password));
     // Nothing of the old process but what it was handed itself (the standard streams, and what the environment that
-    // runs the tests leaves open to the processes it starts): neither its log nor the hand-over pipe.
+    // runs the tests leaves open to the processes it starts): neither what it held before the restart (its log) nor
+    // the hand-over pipe, which it made only for the restart and which the restarted program read and closed. The
+    // program opens no pipe of its own, so any pipe that the environment did not hand over counts.
     const QStringList handed = descriptorsOf(QStringLiteral("self"));
     QStringList inherited;
     for (const QString& target : descriptorsOf(QString::number(restarted.pid))) {
-        if (before.contains(target) && !handed.contains(target) && !target.startsWith(QStringLiteral("anon_inode:")))
+        const bool fromTheOld = before.contains(target) || target.startsWith(QStringLiteral("pipe:"));
+        if (fromTheOld && !handed.contains(target) && !target.startsWith(QStringLiteral("anon_inode:")))
             inherited.append(target);
     }
     EXPECT_EQ(inherited, QStringList()) << "before: " << before.join(' ').toStdString() << "\nafter: "

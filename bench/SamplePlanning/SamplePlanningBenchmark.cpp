@@ -43,6 +43,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using SamplePlanning::SampleSize;
@@ -215,6 +218,33 @@ void SaveUnchanged(benchmark::State& state)
     document.setClosed();
 }
 
+// What a save of the file cannot do without: its bytes copied into a new file beside it, synced, and renamed over
+// it. Seconds; negative when a step failed.
+double saveFloorSeconds(const QString& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string source = QFile::encodeName(path).toStdString();
+    const std::string copy = source + ".floor";
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool copied = in >= 0 && out >= 0;
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t got = copied ? ::read(in, buffer.data(), buffer.size()) : 0; copied && got > 0;
+         got = ::read(in, buffer.data(), buffer.size()))
+        copied = ::write(out, buffer.data(), static_cast<std::size_t>(got)) == got;
+    copied = copied && ::fsync(out) == 0;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    copied = copied && ::rename(copy.c_str(), (source + ".floor-done").c_str()) == 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::unlink(copy.c_str());
+    ::unlink((source + ".floor-done").c_str());
+    return copied ? seconds : -1.0;
+}
+
+// Saves after an edit beside the floor of their work, measured in turn in each iteration.
 void SaveAfterMovingOneImplant(benchmark::State& state)
 {
     Environment& environment = Environment::get();
@@ -225,13 +255,27 @@ void SaveAfterMovingOneImplant(benchmark::State& state)
         state.SkipWithError("loading failed");
         return;
     }
+    double saves = 0.0;
+    double floors = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         implant->setTransform(vek::Matrix<double>::Translate(0.1, 0.0, 0.0) * implant->getTransform());
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!save(document))
             state.SkipWithError("saving failed");
+        saves += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const double floor = saveFloorSeconds(document.getPath());
+        if (floor < 0.0)
+            state.SkipWithError("the floor's copy failed");
+        floors += floor;
+        state.ResumeTiming();
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["save ms"] = 1000.0 * saves / iterations;
+    state.counters["floor ms"] = 1000.0 * floors / iterations;
+    state.counters["save/floor"] = saves / floors;
     document.setClosed();
 }
 

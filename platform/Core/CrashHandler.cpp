@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -78,6 +79,31 @@ void makeDirectories(char* path)
     mkdir(path, 0700);
 }
 
+// A new file of the folder named after the time and the process, "-2" … "-9" appended while the name is taken: a
+// link or a file planted at the coming name is passed by, never written through.
+int createDumpFile(int folder)
+{
+    const unsigned long long now = static_cast<unsigned long long>(time(nullptr));
+    for (unsigned long long attempt = 1; attempt <= 9; ++attempt) {
+        char name[80] = {};
+        char* const nameEnd = name + sizeof(name) - 1;
+        char* out = appendText(name, nameEnd, "crash-");
+        out = appendNumber(out, nameEnd, now);
+        out = appendText(out, nameEnd, "-");
+        out = appendNumber(out, nameEnd, static_cast<unsigned long long>(getpid()));
+        if (attempt > 1) {
+            out = appendText(out, nameEnd, "-");
+            out = appendNumber(out, nameEnd, attempt);
+        }
+        out = appendText(out, nameEnd, ".dmp");
+        *out = '\0';
+        const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 void writeDump(int signalNumber)
 {
     if (dump_directory[0] == '\0')
@@ -86,8 +112,7 @@ void writeDump(int signalNumber)
     char* out = appendText(path, path + sizeof(path) - 1, dump_directory);
     *out = '\0';
     makeDirectories(path);
-    // Only into a folder of the user's, and only a new file: a link or a file planted in the dump's place is not
-    // written through.
+    // Only into a folder of the user's, narrowed as the program's others are.
     const int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return;
@@ -98,15 +123,9 @@ void writeDump(int signalNumber)
         close(folder);
         return;
     }
-    char name[64] = {};
-    char* nameEnd = name + sizeof(name) - 1;
-    out = appendText(name, nameEnd, "crash-");
-    out = appendNumber(out, nameEnd, static_cast<unsigned long long>(time(nullptr)));
-    out = appendText(out, nameEnd, "-");
-    out = appendNumber(out, nameEnd, static_cast<unsigned long long>(getpid()));
-    out = appendText(out, nameEnd, ".dmp");
-    *out = '\0';
-    const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        fchmod(folder, status.st_mode & S_IRWXU);
+    const int fd = createDumpFile(folder);
     close(folder);
     if (fd < 0)
         return;
@@ -177,11 +196,24 @@ QString CrashHandler::getCrashDumpsDirectoryPath()
 
 void CrashHandler::deleteOldCrashDumps(int days)
 {
+    // Dumps show what the user's run held: their folder is the user's alone, as the program's others are, and one
+    // that is refused (another user's, or their link) gets no dump.
+    PathProvider::Refusal refusal;
+    const bool usable = PathProvider::makePrivateDirectory(getCrashDumpsDirectoryPath(),
+                                                           PathProvider::Narrowing::ContentsToo, &refusal);
+    if (!usable)
+        LOGGER_WARN("CrashHandler", "no crash dump will be written: " << refusal.describe() << '.');
     {
         std::lock_guard<std::mutex> lock(install_mutex);
-        if (exit_mode.load() != 0)
-            rememberDirectory();
+        if (exit_mode.load() != 0) {
+            if (usable)
+                rememberDirectory();
+            else
+                dump_directory[0] = '\0';
+        }
     }
+    if (!usable)
+        return;
     if (days < 0)
         return;
     const QDateTime limit = QDateTime::currentDateTime().addDays(-days);

@@ -12,7 +12,9 @@ namespace Core {
 //   1 - ends it at once with exit code 1;
 //   2 - restores the system's action and raises the signal again, so the system still sees the crash.
 // A broken invariant aborts (SIGABRT) and so leaves a dump as well. The dump folder is taken from the path
-// provider at install and again at deleteOldCrashDumps, which the program calls once its name is set.
+// provider at install and again at deleteOldCrashDumps, which the program calls once its name is set: that makes
+// the folder the user's alone (as PathProvider::makePrivateDirectory does), and a folder it refuses gets no dump.
+// A dump is always a new file: a link or a file at its coming name is passed by.
 //
 // Threads: install from the main thread before other threads start; the handler runs on the crashing thread.
 class CORE_EXPORT CrashHandler

@@ -1,5 +1,6 @@
 #include "Core/PathProvider.h"
 
+#include "Logger/Log.h"
 #include "VekUtility/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace Core {
 
@@ -120,8 +123,13 @@ bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narro
             *o_refusal = Refusal{QFile::decodeName(QByteArray::fromStdString(refused)), error};
         return false;
     }
-    if (i_narrowing == Narrowing::ContentsToo)
-        vek::PrivateFiles::NarrowTree(encodedPath);
+    if (i_narrowing == Narrowing::ContentsToo) {
+        std::vector<std::string> removed;
+        vek::PrivateFiles::NarrowTree(encodedPath, &removed);
+        for (const std::string& line : removed)
+            LOGGER_WARN("PathProvider",
+                        "in the program's folder " << QFile::decodeName(QByteArray::fromStdString(line)) << '.');
+    }
     return true;
 }
 
@@ -136,7 +144,12 @@ QString PathProvider::Refusal::describeForUser() const
     const QString shown = QDir::toNativeSeparators(folder);
     switch (error) {
     case ELOOP:
-        return QCoreApplication::translate("Core::PathProvider", "The folder %1 is a symbolic link.").arg(shown);
+        return QCoreApplication::translate("Core::PathProvider", "The folder %1 is a symbolic link of another user.")
+            .arg(shown);
+    case vek::PrivateFiles::LinkToAnotherUsersFolder:
+        return QCoreApplication::translate("Core::PathProvider",
+                                           "The folder %1 is a symbolic link to a folder of another user.")
+            .arg(shown);
     case EPERM:
         return QCoreApplication::translate("Core::PathProvider", "The folder %1 belongs to another user.").arg(shown);
     case ENOTDIR:

@@ -27,8 +27,9 @@ public:
         FoldersOnly,
         ContentsToo
     };
-    // Why one of the program's folders cannot be used: the folder, and the error code (ELOOP: a symbolic link,
-    // EPERM: another user's folder, ENOTDIR: no folder, or the system's error).
+    // Why one of the program's folders cannot be used: the folder, and the error code (ELOOP: a symbolic link of
+    // another user's, EPERM: another user's folder, vek::PrivateFiles::LinkToAnotherUsersFolder: a link of the
+    // user's to another user's folder, ENOTDIR: no folder, or the system's error).
     struct CORE_EXPORT Refusal
     {
         QString folder;
@@ -42,8 +43,9 @@ public:
     // Creates the folder, with every missing folder above it, for the user alone (0700 whatever the umask). The
     // folders from the organisation's folder above the data or cache directory that holds the path (from that
     // directory itself when a test chose it) down to the path are the program's own: each must be a folder of the
-    // user's and no link, or the path is refused, and each is narrowed to its owner. A path that neither directory
-    // holds is the program's own alone. With ContentsToo also everything that the folder already holds is narrowed.
+    // user's, or a link of the user's to one, or the path is refused, and each is narrowed to its owner. A path that
+    // neither directory holds is the program's own alone. With ContentsToo also everything that the folder already
+    // holds is narrowed, and what another user left there is removed, with a line in the log.
     // False, with o_refusal saying which folder and why when given, when the path is no folder the program may use.
     static bool makePrivateDirectory(const QString& i_path, Narrowing i_narrowing = Narrowing::FoldersOnly,
                                      Refusal* o_refusal = nullptr);

@@ -5,18 +5,18 @@
 #include <QString>
 #include <QVariant>
 
-#include <memory>
 #include <mutex>
-
-class QSettings;
 
 namespace Core {
 
 // The application's settings store, read and written by group and key. Groups are named after the library
 // ("Ordering", "ShellUi"). The store is an INI file in the user's configuration folder, named after the
 // organisation and application names; tests point it at a file of their own with setFilePath. The file and its
-// folder are the user's alone: a folder that is a link or another user's is neither read nor written, and the
-// values set in this run are kept in memory instead.
+// folder are the user's alone: a folder that is refused (another user's, or a link of another user's) is neither
+// read nor written, and neither is a file that cannot be read; the values set in this run are kept in memory
+// instead. Whatever else stands at the file's name (another user's file or link, a link of the user's that leads to
+// no file of the user's) is never read nor written through: it is removed, with a line in the log, and the defaults
+// apply. Values that another process writes into the file meanwhile are kept, and taken up, when this one writes.
 //
 // getInstance() returns a reference, like the other services of this library.
 // Threads: every operation may be called from any thread.
@@ -45,16 +45,26 @@ private:
     // Call with m_mutex held.
     void open() const;
     void openStore(const QString& i_path) const;
-    // Writes what is pending and keeps the file to the user.
+    // Writes the values set since the last write into the file, over what it holds now (another process may have
+    // written it meanwhile).
     void writeOut() const;
+    // Writes them from the event loop, once for all the values set until then.
+    void writeLater() const;
+    // Reads the file as PrivateFiles reads the program's files, and logs what it removed. False when it cannot be
+    // read, with errno set (ENOENT: missing, or what stood there was removed).
+    bool readFile(QByteArray& o_bytes) const;
     static QString defaultFilePath();
 
     mutable std::mutex m_mutex;
     mutable bool m_opened = false;
     mutable QString m_path;
-    // Null while the file's folder is refused (a link, another user's): the values live in m_memory for this run.
-    mutable std::unique_ptr<QSettings> m_store;
-    mutable QVariantMap m_memory;
+    // False while the file cannot be used: the values live in memory for this run.
+    mutable bool m_fileUsable = false;
+    // What the file held when it was last read or written, with the values set since over it.
+    mutable QVariantMap m_values;
+    // The values set since the file was last written.
+    mutable QVariantMap m_pending;
+    mutable bool m_writeScheduled = false;
 };
 
 } // namespace Core

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,36 +82,73 @@ bool holdsSocketPath(const QString& i_folder)
     return static_cast<std::size_t>(QFile::encodeName(socketPathIn(i_folder)).size()) < sizeof(address.sun_path);
 }
 
+using PassedOver = SingleInstanceController::PassedOver;
+
+PassedOver passedOver(PassedOver::Reason i_reason, const QString& i_folder, int i_error = 0, int i_mode = 0)
+{
+    PassedOver passed;
+    passed.folder = i_folder;
+    passed.reason = i_reason;
+    passed.error = i_error;
+    passed.mode = i_mode;
+    return passed;
+}
+
+// Why a folder that lstat or mkdir failed on cannot serve: a missing one names the folder that is missing.
+PassedOver passedOverForError(const QString& i_folder, int i_error, bool i_toBeMade)
+{
+    if (i_error == ENOENT)
+        return passedOver(PassedOver::Reason::Missing, i_toBeMade ? QFileInfo(i_folder).path() : i_folder);
+    // mkdir's ENOTDIR: something above the folder is no folder.
+    if (i_error == ENOTDIR && i_toBeMade)
+        return passedOver(PassedOver::Reason::Refused, QFileInfo(i_folder).path(), ENOTDIR);
+    return passedOver(PassedOver::Reason::Refused, i_folder, i_error);
+}
+
+// The reason an existing entry cannot be the channel's folder, or none. A folder the program makes for itself must
+// be 0700; the user's runtime folder only closed to others' writes.
+std::optional<PassedOver> unusableFolder(const QString& i_path, const struct stat& i_status, bool i_ownFolder)
+{
+    const int mode = static_cast<int>(i_status.st_mode & 07777);
+    if (S_ISLNK(i_status.st_mode))
+        return passedOver(PassedOver::Reason::Refused, i_path, ELOOP);
+    if (!S_ISDIR(i_status.st_mode))
+        return passedOver(PassedOver::Reason::Refused, i_path, ENOTDIR);
+    if (i_status.st_uid != getuid())
+        return passedOver(PassedOver::Reason::Refused, i_path, EPERM);
+    if (i_ownFolder ? (mode & 077) != 0 : (mode & (S_IWGRP | S_IWOTH)) != 0)
+        return passedOver(PassedOver::Reason::OpenToOthers, i_path, 0, mode);
+    if (i_ownFolder && mode != 0700)
+        return passedOver(PassedOver::Reason::WrongMode, i_path, 0, mode);
+    if (!holdsSocketPath(i_path))
+        return passedOver(PassedOver::Reason::PathTooLong, i_path);
+    return std::nullopt;
+}
+
 // The runtime folder: a folder (no link) of this user that nobody else may write to.
-bool isPrivateFolder(const QString& i_path)
+std::optional<PassedOver> unusableRuntimeFolder(const QString& i_path)
 {
     struct stat status
     {
     };
     if (lstat(QFile::encodeName(i_path).constData(), &status) != 0)
-        return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        return passedOverForError(i_path, errno, false);
+    return unusableFolder(i_path, status, false);
 }
 
 // A folder the program makes for itself: this user's, mode 0700, not a link. One found in another state (made
 // first by another user, or by anyone with other bits) is not used.
-bool makeOwnFolder(const QString& i_path)
+std::optional<PassedOver> unusableOwnFolder(const QString& i_path)
 {
     const QByteArray path = QFile::encodeName(i_path);
-    mkdir(path.constData(), 0700);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return passedOverForError(i_path, errno, true);
     struct stat status
     {
     };
-    if (lstat(path.constData(), &status) != 0) {
-        LOGGER_WARN("SingleInstanceController", "cannot make the folder " << i_path << ": " << std::strerror(errno));
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 07777) != 0700) {
-        LOGGER_WARN("SingleInstanceController",
-                    "passed over " << i_path << ": not a folder of this user's with mode 0700.");
-        return false;
-    }
-    return true;
+    if (lstat(path.constData(), &status) != 0)
+        return passedOverForError(i_path, errno, true);
+    return unusableFolder(i_path, status, true);
 }
 
 // Qt gives no temporary folder when TMPDIR names one that does not exist; the system's is taken then.
@@ -120,44 +158,82 @@ QString temporaryFolder()
     return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
 }
 
+void passOver(QList<PassedOver>& io_passedOver, const PassedOver& i_passed)
+{
+    // Many sessions name no runtime folder: no cause for a warning.
+    if (i_passed.reason == PassedOver::Reason::NotSet)
+        LOGGER_INFO("SingleInstanceController",
+                    "passed over a folder for the instance channel: " << i_passed.describe() << '.');
+    else
+        LOGGER_WARN("SingleInstanceController",
+                    "passed over a folder for the instance channel: " << i_passed.describe() << '.');
+    io_passedOver.append(i_passed);
+}
+
 // The folder every process of the user finds the same, or empty.
-QString sharedFolder()
+QString sharedFolder(QList<PassedOver>& io_passedOver)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        if (isPrivateFolder(runtime) && holdsSocketPath(runtime))
-            return runtime;
-        LOGGER_WARN("SingleInstanceController",
-                    "passed over the runtime folder " << runtime << ": not private, or its path is too long.");
-    }
+    if (runtime.isEmpty())
+        passOver(io_passedOver, passedOver(PassedOver::Reason::NotSet, QString()));
+    else if (const std::optional<PassedOver> unusable = unusableRuntimeFolder(runtime))
+        passOver(io_passedOver, *unusable);
+    else
+        return runtime;
     const QString fixed = temporaryFolder() + QStringLiteral("/vek-instances-") + QString::number(getuid());
-    if (makeOwnFolder(fixed) && holdsSocketPath(fixed))
+    if (const std::optional<PassedOver> unusable = unusableOwnFolder(fixed))
+        passOver(io_passedOver, *unusable);
+    else
         return fixed;
     // Made with the program's other folders, for the user alone from the organisation's folder down.
     const QString cache = PathProvider::getCacheDirectoryPath(QStringLiteral("Instances"));
     PathProvider::Refusal refusal;
     if (!PathProvider::makePrivateDirectory(cache, PathProvider::Narrowing::FoldersOnly, &refusal))
-        LOGGER_WARN("SingleInstanceController", "passed over the cache folder: " << refusal.describe() << '.');
-    else if (makeOwnFolder(cache) && holdsSocketPath(cache))
+        passOver(io_passedOver, passedOver(PassedOver::Reason::Refused, refusal.folder, refusal.error));
+    else if (const std::optional<PassedOver> unusable = unusableOwnFolder(cache))
+        passOver(io_passedOver, *unusable);
+    else
         return cache;
     return QString();
 }
 
 // A fresh folder of this process's own, or empty.
-QString freshFolder()
+QString freshFolder(QList<PassedOver>& io_passedOver)
 {
-    QByteArray pattern =
-        QFile::encodeName(temporaryFolder() + QStringLiteral("/vek-instances-%1-XXXXXX").arg(getuid()));
+    const QString temporary = temporaryFolder();
+    QByteArray pattern = QFile::encodeName(temporary + QStringLiteral("/vek-instances-%1-XXXXXX").arg(getuid()));
     if (!mkdtemp(pattern.data())) {
-        LOGGER_WARN("SingleInstanceController", "cannot make a private folder: " << std::strerror(errno));
+        passOver(io_passedOver, passedOverForError(QFile::decodeName(pattern), errno, true));
         return QString();
     }
     const QString folder = QFile::decodeName(pattern);
     if (!holdsSocketPath(folder)) {
         rmdir(pattern.constData());
+        passOver(io_passedOver, passedOver(PassedOver::Reason::PathTooLong, temporary));
         return QString();
     }
     return folder;
+}
+
+// The folder is the user's alone now, but another user may have planted a link or a file of theirs at the lock's
+// name while it was open: the lock would follow the link, or wait for the other's file for ever. Such an entry is
+// removed; false when one stays.
+bool clearPlantedLock(const QString& i_path)
+{
+    const QByteArray path = QFile::encodeName(i_path);
+    struct stat status
+    {
+    };
+    if (lstat(path.constData(), &status) != 0 || (!S_ISLNK(status.st_mode) && status.st_uid == getuid()))
+        return true;
+    const char* const what = S_ISLNK(status.st_mode) ? "a symbolic link" : "another user's entry";
+    if (unlink(path.constData()) != 0) {
+        LOGGER_ERROR("SingleInstanceController",
+                     "cannot remove " << what << " at the lock's name " << i_path << ": " << std::strerror(errno));
+        return false;
+    }
+    LOGGER_WARN("SingleInstanceController", "removed " << what << " at the lock's name " << i_path << '.');
+    return true;
 }
 
 bool peerIsThisUser(QLocalSocket* i_socket)
@@ -177,6 +253,12 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
     socket.connectToServer(i_socketPath);
     if (!socket.waitForConnected(connect_timeout_ms))
         return Forwarding::NoMaster;
+    // Planted at the channel's name while the folder was open: the arguments may carry a password.
+    if (!peerIsThisUser(&socket)) {
+        LOGGER_WARN("SingleInstanceController",
+                    "a listener of another user at " << i_socketPath << " was not sent the arguments.");
+        return Forwarding::NoMaster;
+    }
     QByteArray payload;
     for (const QString& argument : i_arguments)
         payload += FileNameCodec::encode(argument) + '\0';
@@ -256,16 +338,78 @@ SingleInstanceController::Failure SingleInstanceController::getFailure()
     return instance().m_failure;
 }
 
+QList<SingleInstanceController::PassedOver> SingleInstanceController::getPassedOver()
+{
+    return instance().m_passedOver;
+}
+
+QString SingleInstanceController::PassedOver::describe() const
+{
+    const QString shown = QStringLiteral("'%1'").arg(folder);
+    switch (reason) {
+    case Reason::NotSet:
+        return QStringLiteral("no runtime folder is set");
+    case Reason::Missing:
+        return shown + QStringLiteral(" does not exist");
+    case Reason::OpenToOthers:
+        return shown + QStringLiteral(" is open to others (mode %1)").arg(mode, 4, 8, QLatin1Char('0'));
+    case Reason::WrongMode:
+        return shown + QStringLiteral(" has the mode %1, not 0700").arg(mode, 4, 8, QLatin1Char('0'));
+    case Reason::PathTooLong:
+        return QStringLiteral("the channel's path in %1 is longer than the system takes").arg(shown);
+    case Reason::Refused:
+        return PathProvider::Refusal{folder, error}.describe();
+    case Reason::NotOpened:
+        return QStringLiteral("the channel cannot be opened in %1").arg(shown);
+    }
+    return shown;
+}
+
+QString SingleInstanceController::PassedOver::describeForUser() const
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString octal = QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+    switch (reason) {
+    case Reason::NotSet:
+        return QCoreApplication::translate("Core::SingleInstanceController",
+                                           "No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).");
+    case Reason::Missing:
+        return QCoreApplication::translate("Core::SingleInstanceController", "The folder %1 does not exist.")
+            .arg(shown);
+    case Reason::OpenToOthers:
+        return QCoreApplication::translate("Core::SingleInstanceController",
+                                           "Other users may reach the folder %1: its mode is %2.")
+            .arg(shown, octal);
+    case Reason::WrongMode:
+        return QCoreApplication::translate("Core::SingleInstanceController",
+                                           "The folder %1 has the mode %2 instead of 0700.")
+            .arg(shown, octal);
+    case Reason::PathTooLong:
+        return QCoreApplication::translate(
+                   "Core::SingleInstanceController",
+                   "The folder %1 lies too deep: the channel's path in it would be longer than the system allows.")
+            .arg(shown);
+    case Reason::Refused:
+        return PathProvider::Refusal{folder, error}.describeForUser();
+    case Reason::NotOpened:
+        return QCoreApplication::translate("Core::SingleInstanceController",
+                                           "The channel could not be opened in the folder %1.")
+            .arg(shown);
+    }
+    return shown;
+}
+
 int SingleInstanceController::startImpl()
 {
     if (isMasterProcess())
         return 0;
     m_failure = Failure::None;
+    m_passedOver.clear();
 
-    QString folder = sharedFolder();
+    QString folder = sharedFolder(m_passedOver);
     const bool shared = !folder.isEmpty();
     if (!shared) {
-        folder = freshFolder();
+        folder = freshFolder(m_passedOver);
         if (folder.isEmpty()) {
             LOGGER_ERROR("SingleInstanceController", "no private folder for the instance channel.");
             m_failure = Failure::NoChannel;
@@ -280,12 +424,17 @@ int SingleInstanceController::startImpl()
     auto fail = [this, shared, &folder](Failure failure) {
         if (!shared)
             rmdir(QFile::encodeName(folder).constData());
+        if (failure == Failure::NoChannel)
+            m_passedOver.append(passedOver(PassedOver::Reason::NotOpened, folder));
         m_failure = failure;
         return 2;
     };
 
     // Two processes starting at once must not both become master.
-    QLockFile lock(base + QStringLiteral(".lock"));
+    const QString lockPath = base + QStringLiteral(".lock");
+    if (!clearPlantedLock(lockPath))
+        return fail(Failure::NoChannel);
+    QLockFile lock(lockPath);
     if (!lock.tryLock(lock_timeout_ms)) {
         LOGGER_ERROR("SingleInstanceController", "cannot lock the instance channel.");
         // Held all along: another start waits for a master that does not answer.

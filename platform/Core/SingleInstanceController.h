@@ -20,8 +20,13 @@ namespace Core {
 // process of the user looks for that folder in the same order, so that they meet: $XDG_RUNTIME_DIR; else the
 // fixed folder vek-instances-<uid> in the temporary folder; else the folder "Instances" of the user's cache
 // folder. A folder that another user owns or may enter, a link, or one whose socket path would be too long is
-// passed over with a warning. When none serves, the process becomes master over a fresh private folder of the
-// temporary folder, which later instances cannot find.
+// passed over with a warning, and getPassedOver() tells which and why. When none serves, the process becomes master
+// over a fresh private folder of the temporary folder, which later instances cannot find.
+//
+// The folder is the user's alone, but another user may have planted entries in it while it was open: a link or
+// another user's file at the lock's name is removed (a lock is taken only of the user's own file), and a listener
+// at the channel's name that runs as another user is no master: it is never sent the arguments, which may carry a
+// password.
 //
 // The master acts on a message only once the sender confirmed that it still waited for the answer: a sender that
 // gave up (the master was busy or stopped) has told its user so, and its request is dropped. Connections of other
@@ -46,11 +51,45 @@ public:
         ArgumentsTooLong,
     };
 
+    // A folder that start() tried for the channel and did not use, and why.
+    struct CORE_EXPORT PassedOver
+    {
+        enum class Reason
+        {
+            // No runtime folder is named (XDG_RUNTIME_DIR); folder is empty.
+            NotSet,
+            // The folder, or the one that was to hold it, does not exist.
+            Missing,
+            // Other users may reach it: mode holds its permission bits.
+            OpenToOthers,
+            // A folder the program makes for itself was found with another mode than 0700 (mode).
+            WrongMode,
+            // The channel's path in it is longer than the system takes.
+            PathTooLong,
+            // Not the user's to use, as PathProvider::Refusal has it: error is ELOOP for a link, EPERM for another
+            // user's folder, ENOTDIR for no folder, or the system's error; folder names the one refused.
+            Refused,
+            // The channel could not be locked or opened in it.
+            NotOpened,
+        };
+        QString folder;
+        Reason reason = Reason::Refused;
+        int error = 0;
+        int mode = 0;
+
+        // In English, for the log.
+        QString describe() const;
+        // In the user's language.
+        QString describeForUser() const;
+    };
+
     static int start();
     // Closes the channel, so that a new process can become the master.
     static void stop();
     // The cause of the last start() that returned 2; None after any other result.
     static Failure getFailure();
+    // The folders that the last start() tried and passed over, in the order tried.
+    static QList<PassedOver> getPassedOver();
 
     ~SingleInstanceController() override;
 
@@ -75,6 +114,7 @@ private:
     // The fresh folder of a master that found no shared one; removed when the channel closes.
     QString m_ownFolder;
     Failure m_failure = Failure::None;
+    QList<PassedOver> m_passedOver;
     QList<QStringList> m_messages;
 };
 

@@ -7,6 +7,8 @@
 #include "Logger/Log.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
@@ -38,8 +40,12 @@ Translations::Translations() = default;
 Translations::~Translations()
 {
     // With the application object the installed translators go as well.
-    if (m_translator && QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return;
+    if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+    if (m_qtTranslator)
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
 }
 
 QString Translations::getTranslationsDirectoryPath() const
@@ -60,8 +66,14 @@ bool Translations::isUsable(const QString& fileName) const
 bool Translations::install()
 {
     const QString fileName = getTranslation();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        if (m_translator) {
+            QCoreApplication::removeTranslator(m_translator.get());
+            m_translator.reset();
+        }
+        installQtTranslation(QString());
         return true;
+    }
     if (!isUsable(fileName)) {
         LOGGER_WARN("Translations", "cannot load translation " << fileName << ", keeping the built-in language.");
         return false;
@@ -70,10 +82,34 @@ bool Translations::install()
     translator->load(fileName, getTranslationsDirectoryPath());
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+    installQtTranslation(fileName);
     m_translator = std::move(translator);
     QCoreApplication::installTranslator(m_translator.get());
     LOGGER_INFO("Translations", "installed translation " << fileName);
     return true;
+}
+
+void Translations::installQtTranslation(const QString& fileName)
+{
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+        m_qtTranslator.reset();
+    }
+    if (fileName.isEmpty())
+        return;
+    // Our catalogues are named after their locale ("de-de.qm"); Qt's are named after the language ("qtbase_de.qm").
+    const QLocale locale(QFileInfo(fileName).completeBaseName());
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (locale.language() == QLocale::C ||
+        !translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        LOGGER_WARN("Translations", "no catalogue of Qt's own texts for " << fileName << " in " << folder
+                                                                          << ": Qt's dialogs stay in English.");
+        return;
+    }
+    m_qtTranslator = std::move(translator);
+    QCoreApplication::installTranslator(m_qtTranslator.get());
+    LOGGER_INFO("Translations", "installed Qt's catalogue " << m_qtTranslator->filePath());
 }
 
 QString Translations::getTranslation() const

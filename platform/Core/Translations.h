@@ -12,7 +12,9 @@ class QTranslator;
 namespace Core {
 
 // The user's interface language. A translation is the file name of a Qt translation (".qm") in the folder
-// "translations" of the application directory; the empty name is the built-in English. The choice is kept in
+// "translations" of the application directory, named after its locale ("de-de.qm"); the empty name is the built-in
+// English. Qt's own catalogue of that language (the texts of its dialogs) is installed beside it from Qt's
+// translations folder when there is one. The choice is kept in
 // the settings store (group "Core", key "Translation") and takes effect at the next install(), that is at the
 // next start of the program: texts are translated when the libraries load.
 //
@@ -26,8 +28,9 @@ public:
     static Translations& getInstance();
     ~Translations() override;
 
-    // Loads and installs the stored translation into the application. False when a stored translation cannot
-    // be loaded; the built-in language stays then.
+    // Loads and installs the stored translation and Qt's catalogue of its language into the application, in place
+    // of those installed before; the built-in language removes them. False when a stored translation cannot be
+    // loaded; the built-in language stays then. A missing catalogue of Qt's is logged only.
     bool install();
 
     QString getTranslation() const;
@@ -47,8 +50,10 @@ private:
     Translations();
 
     bool isUsable(const QString& fileName) const;
+    void installQtTranslation(const QString& fileName);
 
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
 } // namespace Core

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -174,8 +176,10 @@ bool start(const QString& i_directory, const QString& i_level, QString* o_failur
                 QByteArray::fromStdString(vek::PrivateFiles::Describe(i_directory.isEmpty() ? "" : refused, error)));
         return false;
     }
-    // Logs name patients' files and orders: older ones, written before logs were kept private, are narrowed too.
-    vek::PrivateFiles::NarrowTree(directory);
+    // Logs name patients' files and orders: older ones, written before logs were kept private, are narrowed too,
+    // and what another user left in the folder goes.
+    std::vector<std::string> removed;
+    vek::PrivateFiles::NarrowTree(directory, &removed);
 
     QString filePath;
     const int descriptor = createLogFile(i_directory, filePath);
@@ -206,6 +210,8 @@ bool start(const QString& i_directory, const QString& i_level, QString* o_failur
     setQtDebugCatchingOn(true);
     if (level == log4cplus::NOT_SET_LOG_LEVEL)
         LOGGER_WARN("Logger", "unknown log level \"" << i_level << "\", logging at INFO.");
+    for (const std::string& line : removed)
+        LOGGER_WARN("Logger", "in the log folder " << QFile::decodeName(QByteArray::fromStdString(line)) << '.');
     return true;
 }
 

@@ -9,11 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,11 +67,15 @@ void UsageAnalyticsLogger::init()
     record(QStringLiteral("init"), {}, nullptr);
     if (m_cacheDirectory.isEmpty())
         return;
-    QFile file(queueFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    std::string bytes;
+    std::string removed;
+    const bool read = vek::PrivateFiles::ReadFile(QFile::encodeName(queueFilePath()).toStdString(), bytes, &removed);
+    if (!removed.empty())
+        qWarning("UsageAnalyticsLogger: the queue file is not used: %s.", removed.c_str());
+    if (!read)
         return;
     // A damaged queue file is dropped: usage events are not worth failing for.
-    const QJsonArray stored = QJsonDocument::fromJson(file.readAll()).array();
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(bytes)).array();
     std::vector<UsageAnalyticsEvent> restored;
     for (const QJsonValue& value : stored) {
         UsageAnalyticsEvent event;
@@ -148,36 +152,17 @@ bool UsageAnalyticsLogger::flushQueue()
     QJsonArray stored;
     for (const UsageAnalyticsEvent& event : m_queue)
         stored.append(toJson(event));
-    QSaveFile file(queueFilePath());
-    // Unbuffered, so that a failed write reports itself at once, with the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning("UsageAnalyticsLogger: cannot open the queue file %s: %s", qUtf8Printable(queueFilePath()),
-                 qUtf8Printable(file.errorString()));
-        return false;
-    }
-    // The queue tells what the user did: it is the user's alone, before anything is written into it.
-    if (!vek::PrivateFiles::Restrict(file.handle())) {
-        qWarning("UsageAnalyticsLogger: cannot keep the queue file %s private: %s", qUtf8Printable(queueFilePath()),
-                 qUtf8Printable(QString::fromLocal8Bit(std::strerror(errno))));
-        file.cancelWriting();
-        return false;
-    }
-    // QSaveFile commits a file whose bytes failed to reach the disk: commit only when every write succeeded. A
-    // short write is no error to QFile; writing the rest again gives the failure and its reason.
+    // The queue tells what the user did: a file of the user's alone, replaced whole once every byte is on disk.
     const QByteArray data = QJsonDocument(stored).toJson(QJsonDocument::Compact);
-    for (qint64 done = 0; done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0) {
-            qWarning("UsageAnalyticsLogger: cannot write the queue file %s: %s", qUtf8Printable(queueFilePath()),
-                     qUtf8Printable(file.errorString()));
-            file.cancelWriting();
-            return false;
-        }
-        done += written;
-    }
-    if (!file.commit()) {
+    std::string removed;
+    const bool written =
+        vek::PrivateFiles::ReplaceFile(QFile::encodeName(queueFilePath()).toStdString(), data.toStdString(), &removed);
+    const int error = errno;
+    if (!removed.empty())
+        qWarning("UsageAnalyticsLogger: the queue file is not used: %s.", removed.c_str());
+    if (!written) {
         qWarning("UsageAnalyticsLogger: cannot write the queue file %s: %s", qUtf8Printable(queueFilePath()),
-                 qUtf8Printable(file.errorString()));
+                 std::strerror(error));
         return false;
     }
     return true;

@@ -26,7 +26,9 @@ struct UsageAnalyticsEvent
 
 // The analytics logger: usage periods (sessions), features, tasks, screens and errors go into a local queue kept
 // in the cache directory, while the logger is enabled. Nothing leaves the machine: the queue is only stored (at
-// most MaximumQueueSize events, the oldest dropped first), and the network access manager is not used.
+// most MaximumQueueSize events, the oldest dropped first), and the network access manager is not used. The queue
+// file is read and replaced as vek::PrivateFiles reads and replaces the program's files: another user's file or
+// link at its name is neither taken up nor written through.
 //
 // The calls take tags by pointer; null means no tags. Threads: the thread that created the logger.
 class USAGEANALYTICS_EXPORT UsageAnalyticsLogger : public QObject

@@ -60,11 +60,40 @@ FileLock& FileLock::operator=(FileLock&& io_other) noexcept
 
 FileLock FileLock::CreateExclusive(const std::string& i_path, unsigned i_mode)
 {
+    return Create(i_path, i_mode, false);
+}
+
+FileLock FileLock::CreateExclusiveFolder(const std::string& i_path, unsigned i_mode)
+{
+    return Create(i_path, i_mode, true);
+}
+
+FileLock FileLock::TryLock(const std::string& i_path)
+{
+    return Lock(i_path, false);
+}
+
+FileLock FileLock::TryLockFolder(const std::string& i_path)
+{
+    return Lock(i_path, true);
+}
+
+FileLock FileLock::Create(const std::string& i_path, unsigned i_mode, bool i_folder)
+{
     FileLock lock;
     // A clean-up beside us may take the new file in the moment between its creation and its lock, and remove it:
     // the file is then made anew. Our own lock is waited for a little, for such a clean-up to let go.
     for (int creation = 0; creation < kCreations; ++creation) {
-        const int descriptor = ::open(i_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, i_mode);
+        int descriptor = -1;
+        if (!i_folder) {
+            descriptor = ::open(i_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, i_mode);
+        } else if (::mkdir(i_path.c_str(), i_mode) == 0) {
+            descriptor = ::open(i_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (descriptor < 0 && errno == ENOENT) {
+                lock.m_error = ESTALE; // removed by a clean-up before it could be opened
+                continue;
+            }
+        }
         if (descriptor < 0) {
             lock.m_error = errno;
             return lock;
@@ -105,7 +134,7 @@ FileLock FileLock::CreateExclusive(const std::string& i_path, unsigned i_mode)
     return lock;
 }
 
-FileLock FileLock::TryLock(const std::string& i_path)
+FileLock FileLock::Lock(const std::string& i_path, bool i_folder)
 {
     FileLock lock;
     struct stat status
@@ -115,7 +144,7 @@ FileLock FileLock::TryLock(const std::string& i_path)
         lock.m_error = errno;
         return lock;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (i_folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) {
         lock.m_error = EINVAL;
         return lock;
     }
@@ -124,7 +153,7 @@ FileLock FileLock::TryLock(const std::string& i_path)
         lock.m_error = EWOULDBLOCK;
         return lock;
     }
-    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (i_folder ? O_DIRECTORY : 0));
     if (descriptor < 0) {
         lock.m_error = errno;
         return lock;

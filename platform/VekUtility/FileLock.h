@@ -31,6 +31,11 @@ public:
     // Locks an existing regular file without waiting; not held when it is missing, is no regular file, or
     // another lock holds it.
     static FileLock TryLock(const std::string& i_path);
+    // The same for a folder: created (it must not exist; a link at the path is not followed) and held from before
+    // anything is put into it, or an existing folder, no link, locked without waiting. The descriptor is the
+    // folder's, read-only.
+    static FileLock CreateExclusiveFolder(const std::string& i_path, unsigned i_mode);
+    static FileLock TryLockFolder(const std::string& i_path);
 
     bool IsHeld() const { return m_descriptor >= 0; }
     // The descriptor of the locked file (read-write when created, read-only otherwise); -1 when not held.
@@ -41,6 +46,9 @@ public:
     void Release();
 
 private:
+    static FileLock Create(const std::string& i_path, unsigned i_mode, bool i_folder);
+    static FileLock Lock(const std::string& i_path, bool i_folder);
+
     int m_descriptor = -1;
     int m_error = 0;
     unsigned long long m_device = 0;

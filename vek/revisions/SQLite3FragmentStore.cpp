@@ -2,6 +2,7 @@
 
 #include "vek/revisions/IncompatibleFragmentFormatException.h"
 #include "vek/revisions/Internal/SQLite3.h"
+#include "vek/revisions/Internal/SQLite3SideFiles.h"
 #include "vek/revisions/Internal/TemporaryFileSink.h"
 #include "vek/revisions/Sha256Stream.h"
 
@@ -114,8 +115,10 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
     if (i_mode != OpenMode::OpenExisting) {
         flags |= SQLITE_OPEN_CREATE;
     }
+    internal::RefuseUnsafeSideFiles(m_databasePath);
+    internal::TakeRefusedSideFile();
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, nullptr);
+    const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, internal::SideFileSafeVfs());
     m_db = std::shared_ptr<sqlite3>(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });
     CheckResult(opened, "Failed to open database.");
 

@@ -22,6 +22,8 @@ class SQLite3Statement;
 // The fragment store of a project file: one SQLCipher database with the tables Blob (content once per content
 // hash), Fragment (descriptions) and Property. New content is hashed into a temporary file beside the
 // database (encrypted with the store key when there is one) and copied in by one transaction per bake.
+// The database's side files are guarded against other users of its folder: none is opened through a link, and
+// no write-ahead log is ever made or read (Internal/SQLite3SideFiles.h).
 // Threads: reads may run from several threads at once (the connection is serialised); bakes and property
 // changes must not run at the same time as each other.
 class VEKREVISIONS_EXPORT SQLite3FragmentStore : public FragmentStore
@@ -35,7 +37,10 @@ public:
     };
 
     // i_temporaryDirectory is the prefix of temporary file names: the database's directory followed by the
-    // path separator. The key is the project store key; it is never stored.
+    // path separator. The key is the project store key; it is never stored. Throws vek::SideFileRefusedException,
+    // naming the file, when a link lies at the name of the database's journal, write-ahead log or shared-memory
+    // file, or a write-ahead log that is not empty lies beside it; and when a journal at the time of a later
+    // transaction is a link.
     SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, const EncryptionKey& i_key,
                          OpenMode i_mode);
     // An unencrypted database.

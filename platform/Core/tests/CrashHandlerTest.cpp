@@ -1,6 +1,8 @@
 #include "Core/CrashHandler.h"
 #include "Core/PathProvider.h"
 
+#include "testsupport/FileModes.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
 #include <QDateTime>
@@ -11,13 +13,60 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QStringList dumpsIn(const QString& i_dataDirectory)
 {
     return QDir(i_dataDirectory + "/CrashDumps").entryList({"*.dmp"}, QDir::Files);
+}
+
+// The dumps that are regular files of their own (links excepted).
+QStringList ownDumpsIn(const QString& i_dataDirectory)
+{
+    QStringList own;
+    for (const QString& name : dumpsIn(i_dataDirectory)) {
+        struct stat status
+        {
+        };
+        const QByteArray path = QFile::encodeName(i_dataDirectory + "/CrashDumps/" + name);
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            own << name;
+    }
+    return own;
+}
+
+// What an entry is, without following a link: its kind, owner, mode, inode and bytes.
+std::string crashEntryState(const std::string& i_path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(i_path.c_str(), &status) != 0)
+        return "missing";
+    std::ifstream file(i_path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_ino) +
+           ' ' + bytes;
+}
+
+// A file of the user's outside the dump folder, made once: a death test's child runs the test body again.
+std::string usersOwnFile(const QString& i_dataDirectory)
+{
+    const std::string path = QFile::encodeName(i_dataDirectory + "/users-own-file").toStdString();
+    if (!std::filesystem::exists(path)) {
+        std::ofstream(path) << "precious";
+        TestSupport::setModeOf(path, 0644);
+    }
+    return path;
 }
 
 QByteArray contentOf(const QString& i_path)
@@ -118,4 +167,75 @@ TEST(CrashHandler, DeletesDumpsOlderThanTheLife)
     Core::PathProvider::setDataDirectoryPath(QString());
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(QFile::exists(recent));
+}
+
+// The dump's name (time and process id) can be foreseen: links planted at the coming names are passed by, the dump
+// goes to a new file of its own beside them, and what the links lead to stays as it was.
+TEST(CrashHandlerDeathTest, ALinkAtTheComingDumpNameIsPassedBy)
+{
+    SharedDataFolder folder;
+    const QString data = folder.path();
+    const std::string target = usersOwnFile(data);
+    const std::string before = crashEntryState(target);
+    EXPECT_EXIT(
+        {
+            if (!Core::CrashHandler::install(2) || !QDir().mkpath(data + "/CrashDumps"))
+                std::exit(3);
+            const long now = static_cast<long>(std::time(nullptr));
+            for (long second = now; second <= now + 2; ++second) {
+                const QString name = QStringLiteral("/CrashDumps/crash-%1-%2.dmp").arg(second).arg(::getpid());
+                if (::symlink(target.c_str(), QFile::encodeName(data + name).constData()) != 0)
+                    std::exit(4);
+            }
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+
+    EXPECT_EQ(before, crashEntryState(target));
+    const QStringList own = ownDumpsIn(data);
+    ASSERT_EQ(own.size(), 1) << dumpsIn(data).join(' ').toStdString();
+    EXPECT_TRUE(own.front().endsWith("-2.dmp")) << own.front().toStdString();
+    EXPECT_TRUE(contentOf(data + "/CrashDumps/" + own.front()).startsWith("signal 11\n"));
+    EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(data + "/CrashDumps/" + own.front()).toStdString()));
+}
+
+// The dumps' folder is narrowed as the program's others are, and one that is another user's link gets no dump:
+// a crash writes nothing into the folder it leads to.
+TEST(CrashHandlerDeathTest, TheDumpFolderIsTheUsersAloneAndARefusedOneGetsNoDump)
+{
+    SharedDataFolder folder;
+    const QString data = folder.path();
+    const std::string dumps = QFile::encodeName(data + "/CrashDumps").toStdString();
+    if (!qEnvironmentVariableIsSet("CORE_TEST_CRASH_CHILD")) {
+        std::filesystem::create_directories(dumps);
+        std::ofstream(dumps + "/old.dmp") << "signal 6";
+        TestSupport::setModeOf(dumps, 0777);
+        TestSupport::setModeOf(dumps + "/old.dmp", 0644);
+        Core::CrashHandler::deleteOldCrashDumps(7);
+        EXPECT_EQ(0700, TestSupport::modeOf(dumps));
+        EXPECT_EQ(0600, TestSupport::modeOf(dumps + "/old.dmp"));
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to give a link to another user";
+        std::filesystem::remove_all(dumps);
+        const std::string others = QFile::encodeName(data + "/others").toStdString();
+        std::filesystem::create_directories(others);
+        TestSupport::setModeOf(others, 0777);
+        std::filesystem::create_directory_symlink(others, dumps);
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(dumps));
+        TestSupport::LogCapture4cplus log;
+        Core::CrashHandler::deleteOldCrashDumps(7);
+        EXPECT_TRUE(log.contains("CrashHandler: no crash dump will be written: '" + dumps +
+                                 "' is a symbolic link of another user."));
+        qputenv("CORE_TEST_CRASH_CHILD", "1");
+    }
+    EXPECT_EXIT(
+        {
+            if (!Core::CrashHandler::install(2))
+                std::exit(3);
+            Core::CrashHandler::deleteOldCrashDumps(7);
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    qunsetenv("CORE_TEST_CRASH_CHILD");
+    EXPECT_TRUE(std::filesystem::is_empty(QFile::encodeName(data + "/others").toStdString()));
 }

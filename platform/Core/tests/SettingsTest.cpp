@@ -1,12 +1,15 @@
 #include "Core/Settings.h"
 #include "Core/LoggerSettings.h"
 #include "Core/PathProvider.h"
+#include "VekUtility/PrivateFiles.h"
 
 #include "testsupport/FileModes.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -16,8 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,8 +250,9 @@ private:
 // link in its place: the program's own folders begin there, and a wide one found there is narrowed.
 TEST(PathProvider, TheProgramsOwnFoldersBeginAtTheOrganisationsFolder)
 {
-    const StandardLocations locations;
+    // Before the fixture's folders: the user's own folder is checked for the mode the umask gave it.
     const TestSupport::ScopedUmask umask(022);
+    const StandardLocations locations;
     const std::filesystem::path organisation = locations.folder("XDG_CACHE_HOME") / "Vantorel";
     std::filesystem::create_directories(organisation);
     TestSupport::setModeOf(organisation, 0777);
@@ -253,54 +261,250 @@ TEST(PathProvider, TheProgramsOwnFoldersBeginAtTheOrganisationsFolder)
     EXPECT_EQ(0700, TestSupport::modeOf(organisation / "VANTOREL Editor" / "Orders"));
     EXPECT_EQ(0755, TestSupport::modeOf(locations.folder("XDG_CACHE_HOME"))) << "the user's own folder is theirs";
 
-    std::filesystem::create_directories(locations.file("others-folder"));
-    std::filesystem::create_directory_symlink(locations.file("others-folder"),
+    // A link of the user's own to a folder of the user's (as dotfile managers make them) is followed.
+    std::filesystem::create_directories(locations.file("dotfiles/Vantorel"));
+    TestSupport::setModeOf(locations.file("dotfiles/Vantorel"), 0755);
+    std::filesystem::create_directory_symlink(locations.file("dotfiles/Vantorel"),
                                               locations.folder("XDG_DATA_HOME") / "Vantorel");
-    Core::PathProvider::Refusal refusal;
-    EXPECT_FALSE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getDataDirectoryPath("Logs"),
-                                                          Core::PathProvider::Narrowing::FoldersOnly, &refusal));
+    ASSERT_TRUE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getDataDirectoryPath("Logs")));
+    EXPECT_EQ(0700, TestSupport::modeOf(locations.file("dotfiles/Vantorel")));
+    EXPECT_EQ(0700, TestSupport::modeOf(locations.file("dotfiles/Vantorel/VANTOREL Editor/Logs")));
+
+    // Another user's link is refused, and so is the user's own link to another user's folder.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link or a folder to another user";
     const QString link = QString::fromStdString((locations.folder("XDG_DATA_HOME") / "Vantorel").string());
-    EXPECT_EQ(link, refusal.folder);
-    EXPECT_EQ(ELOOP, refusal.error);
-    EXPECT_EQ(QStringLiteral("'%1' is a symbolic link").arg(link), refusal.describe());
-    EXPECT_EQ(QStringLiteral("The folder %1 is a symbolic link.").arg(link), refusal.describeForUser());
-    EXPECT_TRUE(std::filesystem::is_empty(locations.file("others-folder")));
+    const struct
+    {
+        const char* name;
+        std::filesystem::path givenAway;
+        int error;
+        QString logged;
+        QString shown;
+    } cases[] = {
+        {"another user's link", locations.folder("XDG_DATA_HOME") / "Vantorel", ELOOP,
+         QStringLiteral("'%1' is a symbolic link of another user").arg(link),
+         QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link)},
+        {"the user's link to another user's folder", locations.file("dotfiles/Vantorel"),
+         vek::PrivateFiles::LinkToAnotherUsersFolder,
+         QStringLiteral("'%1' is a symbolic link to a folder of another user").arg(link),
+         QStringLiteral("The folder %1 is a symbolic link to a folder of another user.").arg(link)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(locations.file("dotfiles/Vantorel"));
+        std::filesystem::create_directories(locations.file("dotfiles/Vantorel"));
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(c.givenAway));
+        Core::PathProvider::Refusal refusal;
+        EXPECT_FALSE(Core::PathProvider::makePrivateDirectory(Core::PathProvider::getDataDirectoryPath("Logs"),
+                                                              Core::PathProvider::Narrowing::FoldersOnly, &refusal));
+        EXPECT_EQ(link, refusal.folder);
+        EXPECT_EQ(c.error, refusal.error);
+        EXPECT_EQ(c.logged, refusal.describe());
+        EXPECT_EQ(c.shown, refusal.describeForUser());
+        EXPECT_TRUE(std::filesystem::is_empty(locations.file("dotfiles/Vantorel")));
+        ASSERT_EQ(0, ::lchown((locations.folder("XDG_DATA_HOME") / "Vantorel").c_str(), ::getuid(), ::getgid()));
+    }
 }
 
-// A settings folder that is a link (or another user's) is neither read nor written: what the run sets is kept in
-// memory, and the link's target keeps its bytes and its mode.
-TEST(Settings, AStoreWhoseFolderIsALinkIsNeitherReadNorWritten)
+// A settings folder that is a link of another user's is neither read nor written: what the run sets is kept in
+// memory, and the link's target keeps its bytes and its mode. A link of the user's own to a folder of the user's is
+// followed: the settings land behind it, the user's alone.
+TEST(Settings, AStoreWhoseFolderIsALinkIsUsedOnlyWhenTheLinkIsTheUsersOwn)
 {
     const StandardLocations locations;
     std::filesystem::create_directories(locations.file("others-folder"));
     std::ofstream(locations.file("others-folder/VANTOREL Editor.ini")) << "[Accounts]\nLastUser=planted\n";
     TestSupport::setModeOf(locations.file("others-folder"), 0777);
     TestSupport::setModeOf(locations.file("others-folder/VANTOREL Editor.ini"), 0666);
-    std::filesystem::create_directory_symlink(locations.file("others-folder"),
-                                              locations.folder("XDG_CONFIG_HOME") / "Vantorel");
-
+    const std::filesystem::path link = locations.folder("XDG_CONFIG_HOME") / "Vantorel";
+    std::filesystem::create_directory_symlink(locations.file("others-folder"), link);
     Core::Settings& settings = Core::Settings::getInstance();
+
     settings.setFilePath(QString());
-    EXPECT_EQ(QString::fromStdString((locations.folder("XDG_CONFIG_HOME") / "Vantorel/VANTOREL Editor.ini").string()),
+    EXPECT_EQ(QString::fromStdString((link / "VANTOREL Editor.ini").string()), settings.getFilePath());
+    EXPECT_EQ(QStringLiteral("planted"), settings.getValue("Accounts", "LastUser", "default").toString());
+    settings.setValue("Accounts", "LastUser", "someone", true);
+    EXPECT_EQ(0700, TestSupport::modeOf(locations.file("others-folder")));
+    EXPECT_EQ(0600, TestSupport::modeOf(locations.file("others-folder/VANTOREL Editor.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(QStringLiteral("someone"),
+              QSettings(QString::fromStdString((link / "VANTOREL Editor.ini").string()), QSettings::IniFormat)
+                  .value("Accounts/LastUser")
+                  .toString());
+
+    // Where the folder is the user's, the default file is the one Qt itself names.
+    std::filesystem::remove(link);
+    settings.setFilePath(QString());
+    EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantorel"),
+                        QStringLiteral("VANTOREL Editor"))
+                  .fileName(),
               settings.getFilePath());
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    std::filesystem::remove_all(link);
+    std::ofstream(locations.file("others-folder/VANTOREL Editor.ini")) << "[Accounts]\nLastUser=planted\n";
+    TestSupport::setModeOf(locations.file("others-folder"), 0777);
+    TestSupport::setModeOf(locations.file("others-folder/VANTOREL Editor.ini"), 0666);
+    std::filesystem::create_directory_symlink(locations.file("others-folder"), link);
+    ASSERT_TRUE(TestSupport::giveToAnotherUser(link));
+    settings.setFilePath(QString());
+    EXPECT_EQ(QString::fromStdString((link / "VANTOREL Editor.ini").string()), settings.getFilePath());
     EXPECT_EQ(QStringLiteral("default"), settings.getValue("Accounts", "LastUser", "default").toString());
     settings.setValue("Accounts", "LastUser", "someone", true);
     EXPECT_EQ(QStringLiteral("someone"), settings.getValue("Accounts", "LastUser").toString());
     settings.setFilePath(QString());
-    EXPECT_EQ(0777, TestSupport::modeOf(locations.file("others-folder")));
-    EXPECT_EQ(0666, TestSupport::modeOf(locations.file("others-folder/VANTOREL Editor.ini")));
     EXPECT_EQ(std::vector<std::string>({"0777 " + locations.file("others-folder").string(),
                                         "0666 " + locations.file("others-folder/VANTOREL Editor.ini").string()}),
               TestSupport::listModes(locations.file("others-folder")));
     std::ifstream planted(locations.file("others-folder/VANTOREL Editor.ini"));
     EXPECT_EQ("[Accounts]\nLastUser=planted\n",
               std::string(std::istreambuf_iterator<char>(planted), std::istreambuf_iterator<char>()));
+}
 
-    // Where the folder is the user's, the default file is the one Qt itself names.
-    std::filesystem::remove(locations.folder("XDG_CONFIG_HOME") / "Vantorel");
+// Whoever writes the settings file chooses where the sign-in sends the password: one that another user left at its
+// name (or a link of theirs, or the user's link to their file) is not read, never written through, and goes, with a
+// line in the log; the defaults apply and the run's values reach a file of the user's own.
+TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThrough)
+{
+    const char* const planted = "[Network]\nproduction\\IdentityServer=https://elsewhere.invalid\n";
+    const struct
+    {
+        const char* name;
+        TestSupport::FilePlant plant;
+        // The start of the log line that names what was removed; empty when the entry is used or left.
+        const char* removed;
+    } cases[] = {
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile, "', a file of another user's, was removed"},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
+         "', a symbolic link of another user's, was removed"},
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
+         "', a symbolic link that leads to no file of this user's, was removed"},
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder, ""},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
+            continue;
+        SCOPED_TRACE(c.name);
+        const StandardLocations locations;
+        const std::filesystem::path folder = locations.folder("XDG_CONFIG_HOME") / "Vantorel";
+        const std::filesystem::path file = folder / "VANTOREL Editor.ini";
+        const std::filesystem::path target = locations.file("elsewhere/settings.ini");
+        std::filesystem::create_directories(folder);
+        TestSupport::setModeOf(folder, 0777);
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream(target) << planted;
+        TestSupport::setModeOf(target, 0644);
+        ASSERT_TRUE(TestSupport::plantAt(file, c.plant, target, planted));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
+
+        TestSupport::LogCapture4cplus log;
+        Core::Settings& settings = Core::Settings::getInstance();
+        settings.setFilePath(QString());
+        const QString address =
+            settings.getValue("Network", "production/IdentityServer", "https://default.invalid").toString();
+        settings.setValue("Accounts", "LastUser", "someone", true);
+        settings.setFilePath(QString());
+
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
+            EXPECT_EQ("https://elsewhere.invalid", address.toStdString()) << "the user's own choice";
+            EXPECT_TRUE(std::filesystem::is_symlink(file));
+            EXPECT_EQ(0600, TestSupport::modeOf(target));
+            EXPECT_EQ(QStringLiteral("someone"),
+                      QSettings(QString::fromStdString(target.string()), QSettings::IniFormat)
+                          .value("Accounts/LastUser")
+                          .toString());
+            continue;
+        }
+        EXPECT_EQ("https://default.invalid", address.toStdString());
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
+        if (c.plant == TestSupport::FilePlant::AnotherUsersFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(file)) << "nothing written into the folder";
+            EXPECT_TRUE(log.contains("Settings: the settings are kept for this run only, " + file.string() +
+                                     " cannot be read: Is a directory."));
+            continue;
+        }
+        EXPECT_TRUE(log.contains("Settings: the settings file is not used: '" + file.string() + c.removed +
+                                 ", the defaults apply."));
+        struct stat status
+        {
+        };
+        ASSERT_EQ(0, ::lstat(file.c_str(), &status));
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(::geteuid(), status.st_uid);
+        EXPECT_EQ(0600u, status.st_mode & 07777);
+        const QSettings written(QString::fromStdString(file.string()), QSettings::IniFormat);
+        EXPECT_EQ(QStringLiteral("someone"), written.value("Accounts/LastUser").toString());
+        EXPECT_FALSE(written.contains("Network/production/IdentityServer"));
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Qt's store works on a copy of its own, for as long as a read or a write lasts: what is set without writeNow still
+// reaches the file from the event loop, what another process wrote into the file meanwhile is kept, and no copy is
+// left behind.
+TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
+{
+    TestSupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("settings.ini").string());
+    const QString temporary = QString::fromStdString(dir.file("tmp").string());
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    struct TemporaryFolder
+    {
+        explicit TemporaryFolder(const QString& path)
+            : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+        {
+            qputenv("TMPDIR", QFile::encodeName(path));
+        }
+        ~TemporaryFolder()
+        {
+            if (wasSet)
+                qputenv("TMPDIR", previous);
+            else
+                qunsetenv("TMPDIR");
+        }
+        QByteArray previous;
+        bool wasSet;
+    };
+    std::optional<TemporaryFolder> temporaryFolder(std::in_place, temporary);
+    Core::Settings& settings = Core::Settings::getInstance();
+    settings.setFilePath(path);
+    settings.setValue("ShellUi", "FilesPath", "/plannings", false);
+    settings.setValue("ShellUi", "Layout", 3, false);
+    EXPECT_FALSE(QFile::exists(path));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QStringLiteral("/plannings"), QSettings(path, QSettings::IniFormat).value("ShellUi/FilesPath"));
+    EXPECT_EQ(3, QSettings(path, QSettings::IniFormat).value("ShellUi/Layout").toInt());
+
+    {
+        QSettings other(path, QSettings::IniFormat);
+        other.setValue("Logger/LogLevel", "DEBUG");
+    }
+    settings.setValue("Accounts", "LastUser", "someone", true);
+    const QSettings both(path, QSettings::IniFormat);
+    EXPECT_EQ(QStringLiteral("DEBUG"), both.value("Logger/LogLevel"));
+    EXPECT_EQ(QStringLiteral("someone"), both.value("Accounts/LastUser"));
+    EXPECT_EQ(QStringLiteral("/plannings"), both.value("ShellUi/FilesPath"));
+    EXPECT_EQ(QStringLiteral("DEBUG"), settings.getValue("Logger", "LogLevel").toString());
+
+    EXPECT_EQ(QStringList(), QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    // A temporary folder that cannot be used (a file in its place) costs neither the values nor the writes: the copy
+    // goes beside the file.
+    const QString blocker = QString::fromStdString(dir.file("blocker").string());
+    QFile(blocker).open(QIODevice::WriteOnly);
+    temporaryFolder.emplace(blocker);
+    settings.setFilePath(path);
+    EXPECT_EQ(QStringLiteral("someone"), settings.getValue("Accounts", "LastUser").toString());
+    settings.setValue("Accounts", "LastUser", "another", true);
+    EXPECT_EQ(QStringLiteral("another"), QSettings(path, QSettings::IniFormat).value("Accounts/LastUser"));
     settings.setFilePath(QString());
-    EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantorel"),
-                        QStringLiteral("VANTOREL Editor"))
-                  .fileName(),
-              settings.getFilePath());
+    temporaryFolder.reset();
+    EXPECT_EQ(QStringList({"blocker", "settings.ini", "tmp"}),
+              QDir(QString::fromStdString(dir.path().string()))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name));
 }

@@ -11,29 +11,41 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using Failure = Core::SingleInstanceController::Failure;
+using PassedOver = Core::SingleInstanceController::PassedOver;
+using Reason = PassedOver::Reason;
 
-// How the helper process ended: its exit code and the cause it printed.
+// How the helper process ended: its exit code and the cause it printed, with the folders it passed over (not
+// compared: they say why in a failure's message).
 struct SecondRun
 {
     int result = -1;
     int failure = -1;
+    QString passedOver;
 };
 
 bool operator==(const SecondRun& a, const SecondRun& b)
@@ -43,12 +55,42 @@ bool operator==(const SecondRun& a, const SecondRun& b)
 
 void PrintTo(const SecondRun& run, std::ostream* out)
 {
-    *out << "result " << run.result << ", failure " << run.failure;
+    *out << "result " << run.result << ", failure " << run.failure << "; passed over: " << run.passedOver.toStdString();
+}
+
+// The folders this process's last start passed over and why, for a failure's message.
+std::string passedOverText()
+{
+    std::string text;
+    for (const PassedOver& passed : Core::SingleInstanceController::getPassedOver())
+        text += passed.describe().toStdString() + "; ";
+    return text;
+}
+
+// A folder passed over, as the cases expect it: the reason, the folder, the error or the mode.
+std::string summaryOf(Reason reason, const QString& folder, int errorOrMode = 0)
+{
+    static const char* const names[] = {"not set",       "missing", "open to others", "wrong mode",
+                                        "path too long", "refused", "not opened"};
+    return std::string(names[static_cast<int>(reason)]) + " '" + folder.toStdString() + "' " +
+           std::to_string(errorOrMode);
+}
+
+std::vector<std::string> summaryOfPassedOver()
+{
+    std::vector<std::string> summary;
+    for (const PassedOver& passed : Core::SingleInstanceController::getPassedOver())
+        summary.push_back(
+            summaryOf(passed.reason, passed.folder, passed.reason == Reason::Refused ? passed.error : passed.mode));
+    return summary;
 }
 
 SecondRun expected(int i_result, Failure i_failure)
 {
-    return {i_result, static_cast<int>(i_failure)};
+    SecondRun run;
+    run.result = i_result;
+    run.failure = static_cast<int>(i_failure);
+    return run;
 }
 
 // The variables that choose the channel's folder, set for this process (and so for the helper it starts) and
@@ -137,10 +179,14 @@ public:
         const QString output = QString::fromLatin1(process.readAllStandardOutput()).trimmed();
         if (output.startsWith(QStringLiteral("failure ")))
             run.failure = output.mid(8).toInt();
+        run.passedOver = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         return run;
     }
 
-    TestSupport::TempDir dir;
+    // Before the fixture's folders, whose modes the cases check.
+    TestSupport::ScopedUmask umask{022};
+    // Below /tmp, not TMPDIR: the channel's paths in it stay within the system's limit for a socket's path.
+    TestSupport::TempDir dir{"vek-sic", "/tmp"};
     QString root;
     QString runtime;
     QString temporary;
@@ -182,13 +228,15 @@ TEST_F(SingleInstanceControllerTest, SecondProcessBecomesMasterOnceTheFirstStopp
 }
 
 // Another user who makes the fixed folder of the temporary folder first, or a folder that others may enter, must
-// not stop every start: both processes pass it over to the same folder of the user's cache and meet there.
+// not stop every start: both processes pass it over to the same folder of the user's cache and meet there. Each
+// folder passed over is named with its cause.
 TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBothProcessesMeetInTheCache)
 {
     struct Case
     {
         const char* name;
         std::function<void(SingleInstanceControllerTest&)> prepare;
+        std::function<std::vector<std::string>(const SingleInstanceControllerTest&)> passedOver;
         bool needsRoot = false;
     };
     const Case cases[] = {
@@ -197,17 +245,29 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              qunsetenv("XDG_RUNTIME_DIR");
              ASSERT_EQ(mkdir(QFile::encodeName(t.fixedFolder()).constData(), 0755), 0);
              chmod(QFile::encodeName(t.fixedFolder()).constData(), 0755);
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
+                                             summaryOf(Reason::OpenToOthers, t.fixedFolder(), 0755)};
          }},
         {"fixed folder that is a link to a folder of the user's",
          [](SingleInstanceControllerTest& t) {
              qunsetenv("XDG_RUNTIME_DIR");
              ASSERT_TRUE(QFile::link(t.makeFolder(QStringLiteral("elsewhere")), t.fixedFolder()));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ELOOP)};
          }},
         {"a file in the fixed folder's place",
          [](SingleInstanceControllerTest& t) {
              qunsetenv("XDG_RUNTIME_DIR");
              QFile file(t.fixedFolder());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ENOTDIR)};
          }},
         {"fixed folder of another user",
          [](SingleInstanceControllerTest& t) {
@@ -216,6 +276,10 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              ASSERT_EQ(mkdir(path.constData(), 0700), 0);
              ASSERT_TRUE(TestSupport::giveToAnotherUser(path.toStdString()));
          },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), EPERM)};
+         },
          true},
         {"runtime folder of another user, beside a file in the fixed folder's place",
          [](SingleInstanceControllerTest& t) {
@@ -223,12 +287,32 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              QFile file(t.fixedFolder());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::Refused, t.runtime, EPERM),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ENOTDIR)};
+         },
          true},
         {"runtime folder that others may write to, beside a squatted fixed folder",
          [](SingleInstanceControllerTest& t) {
              chmod(QFile::encodeName(t.runtime).constData(), 0777);
              ASSERT_EQ(mkdir(QFile::encodeName(t.fixedFolder()).constData(), 0777), 0);
              chmod(QFile::encodeName(t.fixedFolder()).constData(), 0777);
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::OpenToOthers, t.runtime, 0777),
+                                             summaryOf(Reason::OpenToOthers, t.fixedFolder(), 0777)};
+         }},
+        {"runtime folder that is a link, beside a fixed folder closed to its owner's writes",
+         [](SingleInstanceControllerTest& t) {
+             const QString runtimeLink = t.root + QStringLiteral("/runtime-link");
+             ASSERT_TRUE(QFile::link(t.runtime, runtimeLink));
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeLink));
+             ASSERT_EQ(mkdir(QFile::encodeName(t.fixedFolder()).constData(), 0500), 0);
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{
+                 summaryOf(Reason::Refused, t.root + QStringLiteral("/runtime-link"), ELOOP),
+                 summaryOf(Reason::WrongMode, t.fixedFolder(), 0500)};
          }},
     };
     TestSupport::RootOnlyCases rootOnly;
@@ -243,7 +327,8 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         const QFileInfo squatted(fixedFolder());
         const QStringList squattedEntries = QDir(fixedFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        EXPECT_EQ(Core::SingleInstanceController::start(), 0);
+        EXPECT_EQ(Core::SingleInstanceController::start(), 0) << passedOverText();
+        EXPECT_EQ(summaryOfPassedOver(), c.passedOver(*this));
         if (!controller().isMasterProcess())
             continue;
         QSignalSpy received(&controller(), &Core::SingleInstanceController::messageReceived);
@@ -292,21 +377,30 @@ TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOver
         << "the folder of its own goes with the channel";
 }
 
-TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeTheCauseIsKnown)
+// Without a channel the start says which folders it tried and why each was passed over, the fresh folder of the
+// temporary folder last.
+TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeEachFolderTriedIsNamedWithItsCause)
 {
     struct Case
     {
         const char* name;
         std::function<void(SingleInstanceControllerTest&)> prepare;
+        std::function<std::vector<std::string>(const SingleInstanceControllerTest&)> passedOver;
     };
     const Case cases[] = {
-        {"a file as temporary folder and a file in the cache folder's path",
+        {"a runtime folder open to others, a file as temporary folder and a file in the cache folder's path",
          [](SingleInstanceControllerTest& t) {
-             qunsetenv("XDG_RUNTIME_DIR");
+             chmod(QFile::encodeName(t.runtime).constData(), 0777);
              QFile blocker(t.root + QStringLiteral("/blocked"));
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
              qputenv("TMPDIR", QFile::encodeName(blocker.fileName()));
              qputenv("XDG_CACHE_HOME", QFile::encodeName(t.root + QStringLiteral("/blocked/cache")));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             const QString blocked = t.root + QStringLiteral("/blocked");
+             return std::vector<std::string>{
+                 summaryOf(Reason::OpenToOthers, t.runtime, 0777), summaryOf(Reason::Refused, blocked, ENOTDIR),
+                 summaryOf(Reason::Refused, blocked, ENOTDIR), summaryOf(Reason::Refused, blocked, ENOTDIR)};
          }},
         {"socket paths longer than the system takes everywhere",
          [](SingleInstanceControllerTest& t) {
@@ -314,6 +408,32 @@ TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeTheCauseIsKnown)
              qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
              qputenv("TMPDIR", QFile::encodeName(deep));
              qputenv("XDG_CACHE_HOME", QFile::encodeName(deep));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             const QString deep = t.root + '/' + QString(120, 'd');
+             return std::vector<std::string>{
+                 summaryOf(Reason::PathTooLong, deep),
+                 summaryOf(Reason::PathTooLong, deep + QStringLiteral("/vek-instances-") + QString::number(getuid())),
+                 summaryOf(Reason::PathTooLong,
+                           deep + '/' + QCoreApplication::applicationName() + QStringLiteral("/Instances")),
+                 summaryOf(Reason::PathTooLong, deep)};
+         }},
+        {"a missing runtime folder, a temporary folder that lies too deep and a link to a file as the cache's "
+         "application folder",
+         [](SingleInstanceControllerTest& t) {
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(t.root + QStringLiteral("/missing")));
+             qputenv("TMPDIR", QFile::encodeName(t.makeFolder(QString(120, 'd'))));
+             QFile file(t.root + QStringLiteral("/elsewhere"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::link(file.fileName(), t.cache + '/' + QCoreApplication::applicationName()));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             const QString deep = t.root + '/' + QString(120, 'd');
+             return std::vector<std::string>{
+                 summaryOf(Reason::Missing, t.root + QStringLiteral("/missing")),
+                 summaryOf(Reason::PathTooLong, deep + QStringLiteral("/vek-instances-") + QString::number(getuid())),
+                 summaryOf(Reason::Refused, t.cache + '/' + QCoreApplication::applicationName(), ENOTDIR),
+                 summaryOf(Reason::PathTooLong, deep)};
          }},
     };
     for (const Case& c : cases) {
@@ -322,8 +442,158 @@ TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeTheCauseIsKnown)
         c.prepare(*this);
         if (HasFatalFailure())
             return;
+        EXPECT_EQ(Core::SingleInstanceController::start(), 2);
+        EXPECT_EQ(Core::SingleInstanceController::getFailure(), Failure::NoChannel);
+        EXPECT_EQ(summaryOfPassedOver(), c.passedOver(*this));
+        // As another process of the user finds it.
         EXPECT_EQ(runSecondProcess({}), expected(2, Failure::NoChannel));
     }
+}
+
+// The channel's folder is the user's alone, but another user may have planted a link or a file of theirs at the
+// lock's name while it was open. Neither is followed, and neither blocks the start as a running master's lock would:
+// each leads to a lock that a live process holds.
+TEST_F(SingleInstanceControllerTest, ALinkOrAnotherUsersFileAtTheLocksNameNeitherBlocksNorIsFollowed)
+{
+    struct Case
+    {
+        const char* name;
+        // Plants the entry at the lock's name, given a lock file that this live process holds.
+        std::function<void(const QString& lockName, const QString& heldLock)> plant;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"a link to a lock that a live process holds",
+         [](const QString& lockName, const QString& heldLock) { ASSERT_TRUE(QFile::link(heldLock, lockName)); }},
+        {"another user's copy of a lock that a live process holds",
+         [](const QString& lockName, const QString& heldLock) {
+             ASSERT_TRUE(QFile::copy(heldLock, lockName));
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(lockName).toStdString()));
+         },
+         true},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        resetFolders();
+        const QString heldLock = root + QStringLiteral("/held.lock");
+        QLockFile held(heldLock);
+        ASSERT_TRUE(held.tryLock(0));
+        QFile heldFile(heldLock);
+        ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+        const QByteArray heldBytes = heldFile.readAll();
+        const QString lockName = runtime + '/' + QCoreApplication::applicationName() + QStringLiteral(".lock");
+        c.plant(lockName, heldLock);
+        if (HasFatalFailure())
+            return;
+        TestSupport::LogCapture4cplus log;
+
+        EXPECT_EQ(Core::SingleInstanceController::start(), 0) << passedOverText();
+        EXPECT_TRUE(controller().isMasterProcess());
+        EXPECT_TRUE(log.contains("at the lock's name " + lockName.toStdString()));
+        EXPECT_FALSE(QFileInfo(lockName).isSymLink());
+        QFile after(heldLock);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), heldBytes) << "the held lock is left as it was";
+        Core::SingleInstanceController::stop();
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+namespace {
+
+// A process of another user that listens at a path, as if planted at the channel's name: it takes one connection
+// and tells, through a pipe, how many bytes it read from it before the other end closed it or fell silent.
+class ListenerOfAnotherUser
+{
+public:
+    explicit ListenerOfAnotherUser(const QString& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        if (pipe(m_pipe) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Only calls that are safe between fork and exit. Bound as root (no other user may reach the test's
+            // folders), listening as the other user: a peer sees the credentials of the listen call.
+            close(m_pipe[0]);
+            const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                setgid(TestSupport::anotherGroupId()) != 0 || setuid(TestSupport::anotherUserId()) != 0 ||
+                listen(listener, 1) != 0)
+                _exit(1);
+            long long total = 0;
+            if (write(m_pipe[1], "L", 1) != 1)
+                _exit(1);
+            pollfd waiting{listener, POLLIN, 0};
+            if (poll(&waiting, 1, 20000) == 1) {
+                const int connection = accept(listener, nullptr, nullptr);
+                char buffer[4096];
+                pollfd reading{connection, POLLIN, 0};
+                ssize_t count = 0;
+                while (poll(&reading, 1, 5000) == 1 && (count = read(connection, buffer, sizeof buffer)) > 0)
+                    total += count;
+            }
+            if (write(m_pipe[1], &total, sizeof total) != static_cast<ssize_t>(sizeof total))
+                _exit(1);
+            _exit(0);
+        }
+        close(m_pipe[1]);
+        char listening = 0;
+        m_listening = m_pid > 0 && read(m_pipe[0], &listening, 1) == 1 && listening == 'L';
+    }
+
+    ~ListenerOfAnotherUser()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_pipe[0]);
+    }
+
+    bool isListening() const { return m_listening; }
+
+    // The bytes read, once the connection ended; -1 when the process told nothing.
+    long long bytesRead()
+    {
+        long long total = -1;
+        if (read(m_pipe[0], &total, sizeof total) != static_cast<ssize_t>(sizeof total))
+            return -1;
+        return total;
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_listening = false;
+};
+
+} // namespace
+
+// A listener of another user at the channel's name (planted while the folder was open, here a link to it) is no
+// master: the arguments, which may carry a password, are not sent to it, and the start becomes the master.
+TEST_F(SingleInstanceControllerTest, AListenerOfAnotherUserAtTheChannelsNameIsNotSentTheArguments)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as another user";
+    const QString socket = root + QStringLiteral("/others.socket");
+    ListenerOfAnotherUser listener(socket);
+    ASSERT_TRUE(listener.isListening());
+    const QString channel = runtime + '/' + QCoreApplication::applicationName() + QStringLiteral(".socket");
+    ASSERT_TRUE(QFile::link(socket, channel));
+
+    EXPECT_EQ(Core::SingleInstanceController::start(), 0) << passedOverText();
+    EXPECT_TRUE(controller().isMasterProcess());
+    EXPECT_EQ(listener.bytesRead(), 0);
+    EXPECT_FALSE(QFileInfo(channel).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "the other's socket is left as it was";
 }
 
 // A master whose event loop stands still longer than the second process waits: the second gives up and says so,

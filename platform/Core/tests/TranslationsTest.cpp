@@ -3,8 +3,10 @@
 #include "Core/PathProvider.h"
 #include "Core/Settings.h"
 
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -32,12 +34,15 @@ protected:
         Core::Settings::getInstance().setFilePath(root + "/settings.ini");
         Core::PathProvider::setApplicationDirectoryPath(root);
         ASSERT_TRUE(QDir().mkpath(root + "/translations"));
-        writeTranslation(root + "/translations/de-de.qm");
+        for (const char* name : {"de-de.qm", "ja-jp.qm", "xx-xx.qm"})
+            writeTranslation(root + "/translations/" + name);
         writeTranslation(root + "/outside.qm");
     }
 
     void TearDown() override
     {
+        Core::Settings::getInstance().setValue("Core", "Translation", QString(), true);
+        Core::Translations::getInstance().install();
         Core::PathProvider::setApplicationDirectoryPath(QString());
         Core::Settings::getInstance().setFilePath(QString());
     }
@@ -77,4 +82,40 @@ TEST_F(TranslationsTest, RefusesFilesOutsideTheTranslationsFolder)
 
     Core::Settings::getInstance().setValue("Core", "Translation", "../outside.qm", true);
     EXPECT_FALSE(translations.install()) << "a stored name is checked as well";
+}
+
+// Qt's own texts (its dialogs' buttons and labels, as the file dialog shows them) follow the chosen language: its
+// catalogue is installed with ours, replaced when the language changes and removed with the built-in language. A
+// language that Qt has no catalogue of keeps them English, which is logged and no failure.
+TEST_F(TranslationsTest, QtsOwnTextsFollowTheChosenLanguage)
+{
+    Core::Translations& translations = Core::Translations::getInstance();
+    const auto qtTexts = [] {
+        return QStringList{QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                           QCoreApplication::translate("QFileDialog", "Look in:")}
+            .join(" / ")
+            .toStdString();
+    };
+    // UTF-8.
+    const struct
+    {
+        const char* translation;
+        const char* texts;
+    } cases[] = {
+        {"de-de.qm", "Abbrechen / Suchen in:"},
+        {"ja-jp.qm", "\xe3\x82\xad\xe3\x83\xa3\xe3\x83\xb3\xe3\x82\xbb\xe3\x83\xab / "
+                     "\xe3\x82\xa2\xe3\x83\x89\xe3\x83\xac\xe3\x82\xb9:"},
+        {"", "Cancel / Look in:"},
+        {"de-de.qm", "Abbrechen / Suchen in:"},
+        {"xx-xx.qm", "Cancel / Look in:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        ASSERT_TRUE(translations.setTranslation(c.translation));
+        TestSupport::LogCapture4cplus log;
+        EXPECT_TRUE(translations.install());
+        EXPECT_EQ(qtTexts(), c.texts);
+        EXPECT_EQ(log.contains("Translations: no catalogue of Qt's own texts for xx-xx.qm"),
+                  std::string(c.translation) == "xx-xx.qm");
+    }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,16 +149,54 @@ TEST(Logger, StartSaysWhyALinkOrAFileIsRefusedInTheLogFoldersPlace)
     {
         std::filesystem::path folder;
         std::string failure;
+        bool needsRoot;
     } cases[] = {
-        {dir.file("Logs"), "'" + dir.file("Logs").string() + "' is a symbolic link"},
-        {dir.file("plain-file"), "'" + dir.file("plain-file").string() + "' is not a folder"},
+        {dir.file("Logs"), "'" + dir.file("Logs").string() + "' is a symbolic link of another user", true},
+        {dir.file("plain-file"), "'" + dir.file("plain-file").string() + "' is not a folder", false},
     };
+    TestSupport::RootOnlyCases rootOnly;
     for (const auto& testCase : cases) {
+        if (!rootOnly.mayRun(testCase.folder.string(), testCase.needsRoot))
+            continue;
+        if (testCase.needsRoot) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(testCase.folder));
+        }
         QString failure;
         EXPECT_FALSE(Logger::start(QString::fromStdString(testCase.folder.string()), QStringLiteral("INFO"), &failure));
         EXPECT_EQ(testCase.failure, failure.toStdString());
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("others")));
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A log folder that an old run left open to everybody may hold another user's link at a log's name, or their file:
+// the start removes them, never touching what a link leads to, and says so in the new log.
+TEST(Logger, WhatAnotherUserLeftInTheLogFolderIsRemovedAndLogged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another user";
+    TestSupport::TempDir dir;
+    const std::filesystem::path logs = dir.file("Logs");
+    std::filesystem::create_directories(logs);
+    const std::filesystem::path target = dir.file("users-own-file");
+    std::ofstream(target) << "precious";
+    TestSupport::setModeOf(target, 0644);
+    std::filesystem::create_symlink(target, logs / "20260101-000000-1.log");
+    std::ofstream(logs / "20260101-000000-2.log") << "theirs";
+    for (const char* name : {"20260101-000000-1.log", "20260101-000000-2.log"})
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(logs / name));
+
+    TestSupport::LogCapture4cplus capture;
+    ASSERT_TRUE(Logger::start(QString::fromStdString(logs.string()), QStringLiteral("INFO")));
+    EXPECT_TRUE(capture.contains("Logger: in the log folder '" + (logs / "20260101-000000-1.log").string() +
+                                 "', a symbolic link of another user's, was removed."));
+    EXPECT_TRUE(capture.contains("Logger: in the log folder '" + (logs / "20260101-000000-2.log").string() +
+                                 "', a file of another user's, was removed."));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(logs / "20260101-000000-1.log")));
+    EXPECT_FALSE(std::filesystem::exists(logs / "20260101-000000-2.log"));
+    EXPECT_EQ("precious", readAll(QString::fromStdString(target.string())));
+    EXPECT_EQ(0644, TestSupport::modeOf(target));
 }
 
 TEST(Logger, DeleteOldLogsRemovesOnlyLogFilesOlderThanTheLife)

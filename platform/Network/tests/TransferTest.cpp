@@ -22,6 +22,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 using NetworkTest::Outcome;
 using NetworkTest::startWatched;
@@ -54,6 +56,19 @@ protected:
         const bool done = TestSupport::runEventLoopUntil([&outcome] { return outcome.count() > 0; }, 30000);
         QCoreApplication::processEvents();
         return done;
+    }
+
+    // How many of the process's descriptors name the file: a handler that ended keeps none.
+    static int descriptorsOf(const QString& filePath)
+    {
+        int count = 0;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code unreadable;
+            count += std::filesystem::read_symlink(entry->path(), unreadable).string() == filePath.toStdString();
+        }
+        return count;
     }
 
     static QByteArray readFile(const QString& filePath)
@@ -99,8 +114,8 @@ TEST_F(TransferTest, FileDownloadArrivesIntactWithProgress)
     ASSERT_TRUE(finished(*outcome));
     ASSERT_EQ(outcome->completed, 1) << outcome->errorString.toStdString();
     EXPECT_EQ(outcome->count(), 1);
-    EXPECT_FALSE(handler.getReplyFile().isOpen());
-    EXPECT_EQ(handler.getReplyFile().fileName(), path("blob"));
+    EXPECT_EQ(descriptorsOf(path("blob")), 0);
+    EXPECT_EQ(handler.getFilePath(), path("blob"));
     EXPECT_TRUE(readFile(path("blob")) == blob);
     ASSERT_FALSE(progress->values.empty());
     EXPECT_TRUE(std::is_sorted(progress->values.begin(), progress->values.end()));
@@ -167,8 +182,72 @@ TEST_F(TransferTest, UnwritableTargetFailsWithNoErrorCodeAndTheFileError)
         EXPECT_EQ(outcome->count(), 1);
         EXPECT_FALSE(outcome->duringStart);
         EXPECT_EQ(outcome->code, QNetworkReply::NoError);
-        EXPECT_NE(handler.getReplyFile().error(), QFileDevice::NoError);
+        EXPECT_NE(handler.getFileError(), QFileDevice::NoError);
     }
+}
+
+// A link or another user's file at the download's name was written through: the handler opened the name again
+// with QFile after the private open had refused it. The name is opened once; such an entry fails the download
+// before anything is asked and stays as it was, and so does what a link leads to.
+TEST_F(TransferTest, ALinkOrAnotherUsersFileAtTheNameFailsTheDownloadAndIsLeftAlone)
+{
+    service.setBlob(QStringLiteral("b1"), "downloaded bytes");
+    const std::filesystem::path elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(elsewhere / "target") << "bytes of another folder";
+    TestSupport::setModeOf(elsewhere / "target", 0644);
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* reason;
+    } cases[] = {
+        {"link to a file", false,
+         [&](const std::filesystem::path& at) { std::filesystem::create_symlink(elsewhere / "target", at); },
+         "it is a symbolic link"},
+        {"link to a missing file", false,
+         [&](const std::filesystem::path& at) { std::filesystem::create_symlink(elsewhere / "absent", at); },
+         "it is a symbolic link"},
+        {"file of another user", true,
+         [](const std::filesystem::path& at) {
+             std::ofstream(at) << "their bytes";
+             TestSupport::setModeOf(at, 0644);
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(at));
+         },
+         "it belongs to another user"},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    int planted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        const std::filesystem::path name = dir.file("planted-" + std::to_string(++planted));
+        c.plant(name);
+        const TestSupport::EntryState plant = TestSupport::stateOf(name);
+        const TestSupport::EntryState target = TestSupport::stateOf(elsewhere / "target");
+        const TestSupport::EntryState folder = TestSupport::stateOf(elsewhere);
+        service.clearRecord();
+
+        const QString filePath = QString::fromStdString(name.string());
+        Network::FileRequestHandler handler(manager.get(), filePath, nullptr);
+        auto outcome =
+            startWatched(handler, {request(QStringLiteral("/Api/Blob/b1?caseId=o1")), Network::Request::Get});
+        ASSERT_TRUE(finished(*outcome));
+
+        EXPECT_EQ(outcome->failed, 1);
+        EXPECT_EQ(outcome->code, QNetworkReply::NoError);
+        EXPECT_EQ(handler.getFileError(), QFileDevice::OpenError);
+        EXPECT_EQ(outcome->errorString.toStdString(),
+                  "Cannot open the local file \"" + name.string() + "\": " + c.reason);
+        EXPECT_TRUE(service.getRequests().empty()) << "nothing is asked for a file that cannot be written";
+        EXPECT_EQ(TestSupport::stateOf(name), plant);
+        EXPECT_EQ(TestSupport::stateOf(elsewhere / "target"), target);
+        EXPECT_EQ(TestSupport::stateOf(elsewhere), folder);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // A download into a full disk failed with "Unknown error" and no file error, so callers took it for the network.
@@ -185,7 +264,7 @@ TEST_F(TransferTest, AFullDiskFailsTheDownloadAsALocalWriteWithTheSystemsReason)
     EXPECT_EQ(outcome->failed, 1);
     EXPECT_EQ(outcome->count(), 1);
     EXPECT_EQ(outcome->code, QNetworkReply::NoError);
-    EXPECT_NE(handler.getReplyFile().error(), QFileDevice::NoError);
+    EXPECT_NE(handler.getFileError(), QFileDevice::NoError);
     EXPECT_EQ(outcome->errorString, "Cannot write the local file \"" + path("blob") + "\": File too large");
 }
 

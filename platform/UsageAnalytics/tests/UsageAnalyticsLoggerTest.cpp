@@ -12,8 +12,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,33 @@ QString pathOf(const TestSupport::TempDir& dir, const char* name)
 {
     return QString::fromStdString(dir.file(name).string());
 }
+
+// The warnings that Qt's message handler gets while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture() : m_previous(qInstallMessageHandler(&WarningCapture::handle)) { lines().clear(); }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+
+    bool contains(const QString& text) const
+    {
+        for (const QString& line : lines())
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+    QString all() const { return lines().join('\n'); }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
+
+    QtMessageHandler m_previous;
+};
 
 } // namespace
 
@@ -136,4 +167,82 @@ TEST(UsageAnalyticsRecorder, RecordsEveryCallWhetherEnabledOrNot)
     EXPECT_TRUE(calls[2].enabled);
     EXPECT_EQ(calls[2].tags, tags);
     EXPECT_EQ(calls[2].logger, &logger);
+}
+
+// A queue file that another user planted (or a link of theirs to a file of the user's, or the user's link to their
+// file) is neither taken up nor written through: it goes, with a warning that names it, and the flush writes a file
+// of the user's own. A link of the user's own to a file of the user's is the user's choice and is followed.
+TEST(UsageAnalyticsLogger, AnotherUsersQueueFileOrLinkIsNeitherTakenUpNorWrittenThrough)
+{
+    const char* const planted =
+        R"([{"type":"Feature","values":["planted"],"tags":{},"time":"2026-01-01T00:00:00.000Z","session":""}])";
+    const struct
+    {
+        const char* name;
+        TestSupport::FilePlant plant;
+        const char* removed; // the warning's end; empty when nothing is removed
+    } cases[] = {
+        {"the user's link to the user's file", TestSupport::FilePlant::OwnLinkToOwnFile, ""},
+        {"another user's link to the user's file", TestSupport::FilePlant::AnotherUsersLinkToOwnFile,
+         "', a symbolic link of another user's, was removed."},
+        {"the user's link to another user's file", TestSupport::FilePlant::OwnLinkToAnotherUsersFile,
+         "', a symbolic link that leads to no file of this user's, was removed."},
+        {"another user's file", TestSupport::FilePlant::AnotherUsersFile, "', a file of another user's, was removed."},
+        {"another user's folder", TestSupport::FilePlant::AnotherUsersFolder, ""},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, TestSupport::plantNeedsRoot(c.plant)))
+            continue;
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::filesystem::path cache = dir.file("UxLogs");
+        const std::filesystem::path file = cache / "UsageEvents.json";
+        const std::filesystem::path target = dir.file("elsewhere/events.json");
+        std::filesystem::create_directories(cache);
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream(target) << planted;
+        TestSupport::setModeOf(target, 0644);
+        ASSERT_TRUE(TestSupport::plantAt(file, c.plant, target, planted));
+        const TestSupport::EntryState targetBefore = TestSupport::stateOf(target);
+
+        WarningCapture warnings;
+        UsageAnalyticsLogger logger(QStringLiteral("account"), QString::fromStdString(cache.string()), nullptr);
+        logger.init();
+        logger.enabled = true;
+        logger.logScreen(QStringLiteral("Start"));
+        const bool flushed = logger.flushQueue();
+
+        if (c.plant == TestSupport::FilePlant::OwnLinkToOwnFile) {
+            EXPECT_EQ(2u, logger.getQueue().size()) << "the user's own queue is taken up";
+            EXPECT_TRUE(flushed);
+            EXPECT_TRUE(std::filesystem::is_symlink(file));
+            EXPECT_EQ(0600, TestSupport::modeOf(target));
+            continue;
+        }
+        ASSERT_EQ(1u, logger.getQueue().size()) << "nothing planted is taken up";
+        EXPECT_EQ(QStringLiteral("Screen"), logger.getQueue()[0].type);
+        EXPECT_EQ(targetBefore, TestSupport::stateOf(target)) << "what a link leads to is left as it was";
+        if (c.plant == TestSupport::FilePlant::AnotherUsersFolder) {
+            EXPECT_FALSE(flushed);
+            EXPECT_TRUE(std::filesystem::is_empty(file)) << "nothing written into the folder";
+            EXPECT_TRUE(warnings.contains(QStringLiteral("cannot write the queue file %1: Is a directory")
+                                              .arg(QString::fromStdString(file.string()))))
+                << warnings.all().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(flushed);
+        EXPECT_TRUE(warnings.contains(QStringLiteral("UsageAnalyticsLogger: the queue file is not used: '") +
+                                      QString::fromStdString(file.string()) + c.removed))
+            << warnings.all().toStdString();
+        struct stat status
+        {
+        };
+        ASSERT_EQ(0, ::lstat(file.c_str(), &status));
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(::geteuid(), status.st_uid);
+        EXPECT_EQ(0600u, status.st_mode & 07777);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }

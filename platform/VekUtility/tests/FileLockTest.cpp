@@ -51,4 +51,38 @@ TEST(FileLock, OnlyExistingRegularFilesCanBeLocked)
     EXPECT_TRUE(vek::FileLock::TryLock(dir.file("target").string()).IsHeld());
 }
 
+TEST(FileLock, FoldersAreCreatedAndLockedAsFilesAre)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.file("folder").string();
+    vek::FileLock created = vek::FileLock::CreateExclusiveFolder(path, 0700);
+    ASSERT_TRUE(created.IsHeld());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(EEXIST, vek::FileLock::CreateExclusiveFolder(path, 0700).GetError());
+    EXPECT_FALSE(vek::FileLock::TryLockFolder(path).IsHeld()) << "held in this very process";
+    created.Release();
+    EXPECT_TRUE(vek::FileLock::TryLockFolder(path).IsHeld());
+
+    // A link at the name is neither followed to make a folder nor locked as one.
+    std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("link"));
+    EXPECT_EQ(EEXIST, vek::FileLock::CreateExclusiveFolder(dir.file("link").string(), 0700).GetError());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    std::ofstream(dir.file("file")) << "x";
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int error;
+    } cases[] = {{"missing", true, ENOENT}, {"file", true, EINVAL}, {"link", true, EINVAL}, {"folder", false, EINVAL}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::string named = dir.file(testCase.name).string();
+        const vek::FileLock lock =
+            testCase.folder ? vek::FileLock::TryLockFolder(named) : vek::FileLock::TryLock(named);
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(testCase.error, lock.GetError());
+    }
+}
+
 } // namespace

@@ -24,6 +24,8 @@
 #include "vek/gfx/scenegraph/Volume.h"
 #include "vek/gfx/treequencer/ScopedNode.h"
 
+#include <GL/glcorearb.h>
+
 #include <exception>
 #include <map>
 #include <stdexcept>

@@ -1,5 +1,8 @@
 #include "vek/revisions/Internal/SQLite3.h"
 
+#include "vek/revisions/Internal/SQLite3SideFiles.h"
+#include "vek/revisions/SideFileRefusedException.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <stdexcept>
@@ -35,6 +38,11 @@ void CheckResult(int i_result, const char* ip_message, int i_expected)
     text += " (";
     text += sqlite3_errstr(i_result);
     text += ")";
+    // Taken whatever the failure, so that a refusal never names the file of a later, unrelated one.
+    const vek::optional<std::string> refused = TakeRefusedSideFile();
+    if (refused && (i_result & 0xff) == SQLITE_CANTOPEN) {
+        throw SideFileRefusedException(*refused, SideFileRefusedException::Reason::Link, text);
+    }
     throw std::runtime_error(text);
 }
 

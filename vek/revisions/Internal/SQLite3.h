@@ -19,7 +19,9 @@ namespace vek::internal {
 
 using SQLite3Connection = std::shared_ptr<sqlite3>;
 
-// Throws std::runtime_error "<message> Error code: <n> (<library text>)" unless i_result is i_expected.
+// Throws std::runtime_error "<message> Error code: <n> (<library text>)" unless i_result is i_expected: a
+// vek::SideFileRefusedException naming the file when the database could not be used because the store's file
+// layer refused a side file as a link (SQLite3SideFiles.h).
 VEKREVISIONS_EXPORT void CheckResult(int i_result, const char* ip_message, int i_expected = 0);
 
 class VEKREVISIONS_EXPORT SQLite3Statement

@@ -1,0 +1,105 @@
+#include "Saving/internal/SaveFolder.h"
+
+#include "Logger/Log.h"
+#include "ProjectSchema/Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Saving {
+namespace internal {
+
+namespace {
+
+const char* const kSaveFolderClassName = "Saving";
+
+bool isSameEntry(const QString& path, int descriptor)
+{
+    struct stat named
+    {
+    };
+    struct stat held
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(descriptor, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+} // namespace
+
+SaveFolder::SaveFolder(const QString& folder, const QString& name) : m_path(QDir(folder).absoluteFilePath(name))
+{
+    m_lock = vek::FileLock::CreateExclusiveFolder(QFile::encodeName(m_path).toStdString(), 0700);
+    if (!m_lock.IsHeld()) {
+        m_error = m_lock.GetError();
+        return;
+    }
+    // The umask can only have narrowed the folder, maybe even for its owner; a file system that keeps no modes
+    // refuses this and needs it as little.
+    ::fchmod(m_lock.GetDescriptor(), 0700);
+}
+
+SaveFolder::~SaveFolder()
+{
+    if (m_lock.IsHeld() && !removeLockedFolder(m_path, m_lock))
+        LOGGER_WARN(kSaveFolderClassName, "cannot remove the save's folder " << m_path << ": " << std::strerror(errno));
+}
+
+QString SaveFolder::filePath(const QString& name) const
+{
+    return QDir(m_path).absoluteFilePath(name);
+}
+
+QString createSaveFolderName()
+{
+    return QStringLiteral(".%1.saving").arg(QString::fromStdString(vantorel::Uuid::Generate().GetValue()));
+}
+
+bool isSaveFolderName(const QString& name)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.saving$"));
+    return shape.match(name).hasMatch();
+}
+
+bool removeLockedFolder(const QString& path, const vek::FileLock& lock)
+{
+    if (!lock.IsHeld()) {
+        errno = EINVAL;
+        return false;
+    }
+    // Through the held folder's descriptor: what is removed is what lies in the folder that was locked, whatever
+    // its name now leads to.
+    const int listing = ::dup(lock.GetDescriptor());
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return false;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        ::unlinkat(lock.GetDescriptor(), name, 0);
+    }
+    ::closedir(entries);
+    if (!isSameEntry(path, lock.GetDescriptor())) {
+        errno = ESTALE;
+        return false;
+    }
+    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+}
+
+} // namespace internal
+} // namespace Saving

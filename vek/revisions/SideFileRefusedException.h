@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VekRevisionsExport.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vek {
+
+// A store that did not open or use its database because of a side file beside it (its journal, a write-ahead log
+// or a shared-memory file): one that is a link, which could take the database's pages to a file elsewhere, or one
+// that the store cannot use (a folder at the journal's or log's name, or a write-ahead log that is not empty, which
+// the store does not read). Carries the side file's path.
+class VEKREVISIONS_EXPORT SideFileRefusedException : public std::runtime_error
+{
+public:
+    enum class Reason
+    {
+        Link,
+        Unusable
+    };
+
+    // i_context, when given, leads the message (what the store was doing).
+    SideFileRefusedException(std::string i_path, Reason i_reason, const std::string& i_context = std::string());
+
+    const std::string& GetPath() const { return m_path; }
+    Reason GetReason() const { return m_reason; }
+
+private:
+    std::string m_path;
+    Reason m_reason;
+};
+
+} // namespace vek
