@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cerrno>
-
 namespace EditorApp {
 
 std::optional<int> exitCodeForInstanceResult(int result)
@@ -76,7 +74,7 @@ QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, co
     bool othersEntry = false;
     for (const Core::PathProvider::Refusal& refusal : refusals) {
         reasons.append(refusal.describeForUser());
-        othersEntry = othersEntry || refusal.error == ELOOP || refusal.error == EPERM;
+        othersEntry = othersEntry || refusal.isAnotherUsers();
     }
     QStringList paragraphs{
         QCoreApplication::translate("EditorApp", "%1 cannot start: it cannot keep its files in folders of its own.")

@@ -1,5 +1,6 @@
 #include "StartDecision.h"
 
+#include "VekUtility/PrivateFiles.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ TEST(StartDecision, AFolderRefusalNamesEveryFolderAndSaysWhatToDo)
     const Case cases[] = {
         {"a link", {{"/home/ann/.config/Vantorel", ELOOP}}, true},
         {"another user's folder", {{"/home/ann/.cache/Vantorel", EPERM}}, true},
+        {"a link of the user's to another user's folder",
+         {{"/home/ann/.config/Vantorel", vek::PrivateFiles::LinkToAnotherUsersFolder}},
+         true},
         {"a file in a folder's place", {{"/home/ann/.local/share/Vantorel", ENOTDIR}}, false},
         {"all three folders",
          {{"/home/ann/.local/share/Vantorel", ENOTDIR},

@@ -139,6 +139,11 @@ QString PathProvider::Refusal::describe() const
         QByteArray::fromStdString(vek::PrivateFiles::Describe(QFile::encodeName(folder).toStdString(), error)));
 }
 
+bool PathProvider::Refusal::isAnotherUsers() const
+{
+    return error == ELOOP || error == EPERM || error == vek::PrivateFiles::LinkToAnotherUsersFolder;
+}
+
 QString PathProvider::Refusal::describeForUser() const
 {
     const QString shown = QDir::toNativeSeparators(folder);

@@ -39,6 +39,8 @@ public:
         QString describe() const;
         // In the user's language.
         QString describeForUser() const;
+        // Whether another user stands behind the refusal: their folder, their link, or a link to their folder.
+        bool isAnotherUsers() const;
     };
     // Creates the folder, with every missing folder above it, for the user alone (0700 whatever the umask). The
     // folders from the organisation's folder above the data or cache directory that holds the path (from that

@@ -110,8 +110,9 @@ PassedOver passedOverForError(const QString& i_folder, int i_error, bool i_toBeM
 std::optional<PassedOver> unusableFolder(const QString& i_path, const struct stat& i_status, bool i_ownFolder)
 {
     const int mode = static_cast<int>(i_status.st_mode & 07777);
+    // A link is never the channel's folder; it is said to be another user's only where it is.
     if (S_ISLNK(i_status.st_mode))
-        return passedOver(PassedOver::Reason::Refused, i_path, ELOOP);
+        return passedOver(PassedOver::Reason::Refused, i_path, i_status.st_uid == getuid() ? ENOTDIR : ELOOP);
     if (!S_ISDIR(i_status.st_mode))
         return passedOver(PassedOver::Reason::Refused, i_path, ENOTDIR);
     if (i_status.st_uid != getuid())

@@ -257,8 +257,19 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
          },
          [](const SingleInstanceControllerTest& t) {
              return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
-                                             summaryOf(Reason::Refused, t.fixedFolder(), ELOOP)};
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ENOTDIR)};
          }},
+        {"fixed folder that is a link of another user's",
+         [](SingleInstanceControllerTest& t) {
+             qunsetenv("XDG_RUNTIME_DIR");
+             ASSERT_TRUE(QFile::link(t.makeFolder(QStringLiteral("elsewhere")), t.fixedFolder()));
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(t.fixedFolder()).toStdString()));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotSet, QString()),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ELOOP)};
+         },
+         true},
         {"a file in the fixed folder's place",
          [](SingleInstanceControllerTest& t) {
              qunsetenv("XDG_RUNTIME_DIR");
@@ -311,7 +322,7 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
          },
          [](const SingleInstanceControllerTest& t) {
              return std::vector<std::string>{
-                 summaryOf(Reason::Refused, t.root + QStringLiteral("/runtime-link"), ELOOP),
+                 summaryOf(Reason::Refused, t.root + QStringLiteral("/runtime-link"), ENOTDIR),
                  summaryOf(Reason::WrongMode, t.fixedFolder(), 0500)};
          }},
     };
