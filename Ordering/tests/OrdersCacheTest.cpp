@@ -356,17 +356,22 @@ TEST_F(OrdersCacheTest, ACommittedDownloadBecomesACachedOrder)
     EXPECT_FALSE(cache.removeTemporaryProject("A1"));
 }
 
+// The data directory a test chose, for the guard's life.
+struct ChosenDataDirectory
+{
+    explicit ChosenDataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
+    ~ChosenDataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
+    ChosenDataDirectory(const ChosenDataDirectory&) = delete;
+    ChosenDataDirectory& operator=(const ChosenDataDirectory&) = delete;
+};
+
 // Orders hold patients' plannings: under the usual umask the folders down to the user's, the download and every
 // file the cache keeps are the user's alone, and a cache that an earlier run left wider is narrowed when it opens.
 TEST_F(OrdersCacheTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
 {
     const TestSupport::ScopedUmask umask(022);
     const std::filesystem::path data = folder.file("data");
-    struct DataDirectory
-    {
-        explicit DataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
-        ~DataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
-    } dataDirectory(QString::fromStdString(data.string()));
+    const ChosenDataDirectory dataDirectory(QString::fromStdString(data.string()));
     const QString orders = Core::PathProvider::getDataDirectoryPath("Orders");
     const std::filesystem::path user = data / "Orders" / "user1";
     {
@@ -478,11 +483,7 @@ TEST_F(OrdersCacheTest, AMetaFilePlantedByAnotherUserIsNeitherReadNorWrittenThro
          "PathProvider: in the program's folder '%1', a folder of another user's, was removed."},
     };
     const std::filesystem::path data = folder.file("data");
-    struct DataDirectory
-    {
-        explicit DataDirectory(const QString& path) { Core::PathProvider::setDataDirectoryPath(path); }
-        ~DataDirectory() { Core::PathProvider::setDataDirectoryPath(QString()); }
-    } dataDirectory(QString::fromStdString(data.string()));
+    const ChosenDataDirectory dataDirectory(QString::fromStdString(data.string()));
     const QString orders = Core::PathProvider::getDataDirectoryPath("Orders");
     const std::filesystem::path user = data / "Orders" / "user1";
     const std::filesystem::path meta = user / "Orders.dat";

@@ -228,9 +228,26 @@ QString folderRefusalIn(const QString& catalogue, const QStringList& reasons, bo
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-// Closes a refusal's box with its default button and waits for the program's end.
-TestSupport::SmokeRunExit closeAndWaitForExit(TestSupport::SmokeRun& run, const QString& box)
+const QString refusal_title = QStringLiteral("VANTOREL Editor cannot start");
+
+// Waits for the box of a start's refusal with this title and, given a picture's name, photographs it into the test
+// output and checks that it shows a text and the sign of an error. Then closes it with its default button and waits
+// for the program's end.
+TestSupport::SmokeRunExit answerRefusal(TestSupport::SmokeRun& run, const QString& title, const QString& picture)
 {
+    const QString box = run.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+    if (box.isEmpty()) {
+        ADD_FAILURE() << "no box \"" << title.toStdString() << "\"\n" << run.getOutput().toStdString();
+        return TestSupport::SmokeRunExit();
+    }
+    if (!picture.isEmpty()) {
+        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
+        const QImage image =
+            run.photograph(box, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/%1.png").arg(picture));
+        EXPECT_FALSE(image.isNull()) << picture.toStdString();
+        if (!image.isNull())
+            expectTextAndAnErrorSign(image);
+    }
     EXPECT_TRUE(run.pressKeys(box, QStringLiteral("Return")));
     return run.waitForExit();
 }
@@ -284,15 +301,8 @@ TEST(ProgramRun, AStartWithoutAnyFolderForTheInstanceChannelSaysWhyBeforeItEnds)
         run.setEnvironment(QStringLiteral("XDG_CACHE_HOME"), blocker + QStringLiteral("/cache"));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor"}));
-        const QString message = run.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
-        ASSERT_FALSE(message.isEmpty()) << title.toStdString() << "\n" << run.getOutput().toStdString();
-        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
-        const QImage picture = run.photograph(
-            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/NoInstanceChannel-%1.png").arg(c.name));
-        ASSERT_FALSE(picture.isNull());
-        expectTextAndAnErrorSign(picture);
-
-        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
+        const TestSupport::SmokeRunExit exit =
+            answerRefusal(run, title, QStringLiteral("NoInstanceChannel-%1").arg(c.name));
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 254);
         EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
@@ -459,13 +469,8 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
             reasons.append(QStringLiteral("The folder %1 is a symbolic link of another user.").arg(link));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
-        const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
-        ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
-        const QImage picture = run.photograph(
-            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/FolderRefused-%1.png").arg(c.picture));
-        ASSERT_FALSE(picture.isNull());
-        expectTextAndAnErrorSign(picture);
-        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
+        const TestSupport::SmokeRunExit exit =
+            answerRefusal(run, refusal_title, QStringLiteral("FolderRefused-%1").arg(c.picture));
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 255);
         const QString text = folderRefusalIn(QString(), reasons, true);
@@ -491,9 +496,7 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
-    const QString message = run.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
-    ASSERT_FALSE(message.isEmpty()) << run.getOutput().toStdString();
-    const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
+    const TestSupport::SmokeRunExit exit = answerRefusal(run, refusal_title, QString());
     EXPECT_EQ(exit.exitCode, 255);
     const QString text =
         folderRefusalIn(QString(), {QStringLiteral("%1 is not a folder.").arg(blocker.fileName())}, false);
@@ -552,9 +555,8 @@ TEST(ProgramRun, TheUsersOwnLinksToFoldersOfTheirOwnAreFollowed)
         ASSERT_TRUE(TestSupport::giveToAnotherUser(QFile::encodeName(links.last()).toStdString()));
     }
     ASSERT_TRUE(refused.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
-    const QString message = refused.waitForWindow(QStringLiteral("^VANTOREL Editor cannot start$"));
-    ASSERT_FALSE(message.isEmpty()) << refused.getOutput().toStdString();
-    const TestSupport::SmokeRunExit refusedExit = closeAndWaitForExit(refused, message);
+    const TestSupport::SmokeRunExit refusedExit =
+        answerRefusal(refused, refusal_title, QStringLiteral("FolderRefused-OthersLinks"));
     ASSERT_TRUE(refusedExit.exited) << refused.getOutput().toStdString();
     EXPECT_EQ(refusedExit.exitCode, 255);
     for (const QString& link : links)
@@ -611,13 +613,8 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
         EXPECT_NE(title, refusalTitleIn(QString()));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
-        const QString message = run.waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
-        ASSERT_FALSE(message.isEmpty()) << title.toStdString() << "\n" << run.getOutput().toStdString();
-        const QImage picture = run.photograph(
-            message, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/FolderRefused-%1.png").arg(c.picture));
-        ASSERT_FALSE(picture.isNull());
-        expectTextAndAnErrorSign(picture);
-        const TestSupport::SmokeRunExit exit = closeAndWaitForExit(run, message);
+        const TestSupport::SmokeRunExit exit =
+            answerRefusal(run, title, QStringLiteral("FolderRefused-%1").arg(c.picture));
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 255);
         EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
