@@ -400,7 +400,15 @@ TEST_F(MainControllerTest, TheOpenArchiveDialogStoresTheFolderAndReloadsAndCance
     ModalDialogDriver choose(ModalDialogDriver::on<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Archived Planning"));
         EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("VANTOREL files (*.vantorel)")});
-        dialog.selectFile(file);
+        // Typed into the name field as a user would: selectFile leaves the field alone once it has the focus,
+        // which it gets whenever the window system's focus arrives before the driver acts.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "the file dialog has no name field";
+            dialog.reject();
+            return;
+        }
+        name->setText(file);
         QMetaObject::invokeMethod(&dialog, "accept");
     }));
     window().getOpenArchiveButton()->click();
