@@ -12,6 +12,9 @@ QString describeSystemError(int code)
     switch (code) {
     case ENOSPC:
         return QCoreApplication::translate("Utilities::SystemErrors", "the disk is full");
+    case EFBIG:
+        return QCoreApplication::translate("Utilities::SystemErrors",
+                                           "the file would be larger than the system allows");
     case EDQUOT:
         return QCoreApplication::translate("Utilities::SystemErrors", "the disk space allowed to you is used up");
     case EACCES:

@@ -54,10 +54,12 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -1266,6 +1268,48 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         document().setModified(false);
         EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
     }
+}
+
+// In a German session the cause below a save failure is German, naming the planning and the system's reason.
+TEST_F(SavingTest, TheCauseOfASaveFailureIsInTheUsersLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    QCoreApplication::installTranslator(&german);
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    const struct
+    {
+        const char* name;
+        std::function<void()> spoil;
+        rlim_t limit;
+        QString cause;
+    } cases[] = {
+        {"a folder in the planning's place",
+         [&path] {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         RLIM_INFINITY, QStringLiteral("Die Planung %1 kann nicht gelesen werden: es ist ein Ordner.").arg(path)},
+        {"a disk that fills", [] {}, static_cast<rlim_t>(QFileInfo(path).size() / 2),
+         QStringLiteral("%1 kann nicht geschrieben werden: die Datei würde größer, als das System zulässt.").arg(path)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        c.spoil();
+        {
+            TestSupport::FileSizeLimit full(c.limit);
+            EXPECT_EQ(run([&] { return controller().saveDocumentToFile(path); }), std::vector<bool>{false});
+        }
+        ASSERT_EQ(recorder.ids(), QStringList{"WM-3"});
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(), c.cause);
+        QDir(path).removeRecursively();
+        shell.copySample(QStringLiteral("case.01.vantorel"));
+    }
+    QCoreApplication::removeTranslator(&german);
+    document().setModified(false);
 }
 
 TEST_F(SavingTest, TheCloseQuestionWithAndWithoutCancel)

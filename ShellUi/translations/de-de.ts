@@ -1378,6 +1378,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>too many files are open</source>
         <translation>zu viele Dateien sind geöffnet</translation>
     </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>die Datei würde größer, als das System zulässt</translation>
+    </message>
 </context>
 <context>
     <name>ViewPanes::View2d::View2dController</name>

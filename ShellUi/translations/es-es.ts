@@ -1378,6 +1378,10 @@ Do you want to restart now?</source>
         <source>too many files are open</source>
         <translation>hay demasiados archivos abiertos</translation>
     </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>el archivo superaría el tamaño que permite el sistema</translation>
+    </message>
 </context>
 <context>
     <name>ViewPanes::View2d::View2dController</name>

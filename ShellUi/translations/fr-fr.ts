@@ -1378,6 +1378,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>too many files are open</source>
         <translation>trop de fichiers sont ouverts</translation>
     </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>le fichier dépasserait la taille permise par le système</translation>
+    </message>
 </context>
 <context>
     <name>ViewPanes::View2d::View2dController</name>

@@ -1378,6 +1378,10 @@ Vuoi riavviare ora?</translation>
         <source>too many files are open</source>
         <translation>troppi file sono aperti</translation>
     </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>il file supererebbe la dimensione consentita dal sistema</translation>
+    </message>
 </context>
 <context>
     <name>ViewPanes::View2d::View2dController</name>

@@ -1376,6 +1376,10 @@ Do you want to restart now?</source>
         <source>too many files are open</source>
         <translation>開いているファイルが多すぎます</translation>
     </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>ファイルがシステムで許可されているサイズを超えます</translation>
+    </message>
 </context>
 <context>
     <name>ViewPanes::View2d::View2dController</name>
