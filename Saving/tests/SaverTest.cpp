@@ -403,8 +403,8 @@ TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
 }
 
 // A full disk fails the save wherever the write stops (the file size limit fails writes as a full disk does, with
-// "File too large" from the system, which the store reports as a "disk I/O error"): the file stays as it was and
-// the reason reaches the progress, for the user.
+// EFBIG from the system, which the store reports as a "disk I/O error" carrying that reason): the file stays as it
+// was and the reason reaches the progress, for the user, naming the planning.
 TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
 {
     // A mesh of many points, so that the new revision needs room beyond the file's present size.
@@ -414,7 +414,8 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
     ASSERT_TRUE(planning.implant->setMeshes({grown}, false, {}, true));
     const auto size = static_cast<rlim_t>(QFileInfo(planning.project.path()).size());
     // The copy is nothing the user knows: where a file is named, it is the planning.
-    const QString named = QStringLiteral("%1 cannot be written: File too large.").arg(planning.project.path());
+    const QString named = QStringLiteral("%1 cannot be written: the file would be larger than the system allows.")
+                              .arg(planning.project.path());
     const struct
     {
         const char* name;
@@ -423,7 +424,8 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
     } cases[] = {
         {"the copy of the project does not fit", size / 2, named},
         {"the new revision does not fit", size + 1024,
-         QStringLiteral("The planning %1 cannot be saved: File too large.").arg(planning.project.path())},
+         QStringLiteral("The planning %1 cannot be saved: the file would be larger than the system allows.")
+             .arg(planning.project.path())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

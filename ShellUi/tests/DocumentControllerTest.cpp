@@ -1213,7 +1213,8 @@ TEST_F(SavingTest, AFullDiskNamesThePlanningBelowTheSaveFailure)
     EXPECT_EQ(results, std::vector<bool>{false});
     ASSERT_EQ(recorder.ids(), QStringList{"WM-3"});
     const QString cause = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
-    EXPECT_EQ(cause.toStdString(), (path + " cannot be written: File too large.").toStdString());
+    EXPECT_EQ(cause.toStdString(),
+              (path + " cannot be written: the file would be larger than the system allows.").toStdString());
     EXPECT_TRUE(document().isModified());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
