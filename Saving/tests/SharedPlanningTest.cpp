@@ -5,6 +5,7 @@
 #include "Saving/ErrorCodes.h"
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveContext.h"
+#include "Saving/internal/SaveLock.h"
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
@@ -35,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,9 +195,8 @@ TEST(SharedPlanning, TwoSaversOfOnePlanningNeverLoseAReportedSave)
                 written = context->projectLog->Commit(context->projectLog->GetHead().GetIndex()).GetId();
                 return;
             }
-            colleagueThread = std::thread([&] {
-                colleagueSaved = colleagueSaver.save(path, colleague.document, colleagueProgress);
-            });
+            colleagueThread =
+                std::thread([&] { colleagueSaved = colleagueSaver.save(path, colleague.document, colleagueProgress); });
             EXPECT_EQ(std::future_status::ready, colleagueWaiting.wait_for(std::chrono::minutes(2)))
                 << "the colleague's save waits for the lock";
         };
@@ -270,6 +271,56 @@ TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
     planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
     EXPECT_TRUE(saver.save(path, planning.document, std::make_shared<ScriptedProgress>()))
         << "the next save builds on the one that replaced";
+}
+
+// What holds a save up at the planning's lock: another save's write lock makes it wait and, past its patience, fail
+// naming the planning, its edit kept; a read lock, which anyone who may read the file can take and no save takes,
+// holds no save up.
+TEST(SharedPlanning, OnlyAnotherSaveHoldsASaveUp)
+{
+    class ImpatientSaver : public Saving::Saver
+    {
+    protected:
+        std::chrono::milliseconds lockPatience() const override { return std::chrono::milliseconds(0); }
+    };
+    const struct
+    {
+        const char* name;
+        short type;
+        bool saved;
+    } cases[] = {
+        {"another save's write lock", F_WRLCK, false},
+        {"a reader's read lock", F_RDLCK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        const int holder =
+            ::open(QFile::encodeName(path).constData(), (c.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        struct flock request
+        {
+        };
+        request.l_type = c.type;
+        request.l_whence = SEEK_SET;
+        request.l_start = Saving::internal::SaveLock::kLockedByte;
+        request.l_len = 1;
+        ASSERT_EQ(0, ::fcntl(holder, F_OFD_SETLK, &request));
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        const auto progress = std::make_shared<ScriptedProgress>();
+
+        EXPECT_EQ(c.saved, ImpatientSaver().save(path, planning.document, progress))
+            << progress->getErrorMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(QStringLiteral("The planning %1 is being saved by another program. Try again when it has "
+                                     "finished.")
+                          .arg(path),
+                      progress->getErrorMessage());
+            EXPECT_TRUE(planning.implant->isModified());
+        }
+        ::close(holder);
+    }
 }
 
 // The saved file keeps the replaced file's owner and group where the saver may give them, and a save in a shared
@@ -348,7 +399,8 @@ TEST(SharedPlanning, EveryNameTheSystemAcceptsSaves)
         {"248 bytes", std::string(239, 'p') + ".vantorel"},
         {"252 bytes", std::string(243, 'p') + ".vantorel"},
         {"255 bytes", std::string(246, 'p') + ".vantorel"},
-        {"83 Japanese characters, 249 bytes", [&] {
+        {"83 Japanese characters, 249 bytes",
+         [&] {
              std::string name;
              for (int i = 0; i < 41; ++i)
                  name += japanese;
@@ -455,8 +507,8 @@ TEST(SharedPlanning, AFileSystemWithoutModesOrOwnersDoesNotStopASave)
     const QString printed = QString::fromUtf8(save.readAllStandardOutput()).trimmed();
     if (printed == QLatin1String("unconfined"))
         GTEST_SKIP() << "this system does not let a process refuse itself calls (seccomp)";
-    EXPECT_EQ(QStringLiteral("1 0"), printed) << "saved once, failed none: "
-                                              << save.readAllStandardError().toStdString();
+    EXPECT_EQ(QStringLiteral("1 0"), printed)
+        << "saved once, failed none: " << save.readAllStandardError().toStdString();
     EXPECT_TRUE(planning.project.open()); // the source is untouched and still opens
     EXPECT_NO_THROW(headOf(target));
 }
@@ -522,7 +574,9 @@ TEST(SharedPlanning, ASaveDerivesNoKeyForTheFileItWasReadFrom)
 
     SavingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
-    saver.afterRename = [&] { fs::copy_file(stranger.path().toStdString(), path.toStdString(), fs::copy_options::overwrite_existing); };
+    saver.afterRename = [&] {
+        fs::copy_file(stranger.path().toStdString(), path.toStdString(), fs::copy_options::overwrite_existing);
+    };
     reader.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
     const auto progress = std::make_shared<ScriptedProgress>();
     EXPECT_FALSE(saver.save(path, reader.document, progress));
