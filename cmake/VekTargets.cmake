@@ -241,6 +241,16 @@ function(vek_add_program_target name)
     add_dependencies(${name} ${parts})
 endfunction()
 
+# vek_add_benchmarks_target(<name>): a target that builds every benchmark program of vek_add_benchmark and what
+# they need, without the test programs of a whole build; called after the last benchmark.
+function(vek_add_benchmarks_target name)
+    get_property(benchmarks GLOBAL PROPERTY VEK_BENCHMARK_TARGETS)
+    add_custom_target(${name})
+    if(benchmarks)
+        add_dependencies(${name} ${benchmarks})
+    endif()
+endfunction()
+
 # vek_add_library(<Name> [STATIC|PLUGIN] [INCLUDE_ROOT dir] SOURCES ... [PUBLIC ...] [PRIVATE ...]
 #                 [NO_UNITY] [PRECOMPILE header ...])
 # Builds lib<Name> and generates <Name>Export.h with the macro <NAME>_EXPORT. NO_UNITY compiles its units one
@@ -348,6 +358,7 @@ function(vek_add_benchmark name)
     endif()
     set(target bench_${name})
     add_executable(${target} ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY VEK_BENCHMARK_TARGETS ${target})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} TestBuildRoot benchmark::benchmark benchmark::benchmark_main
         Threads::Threads)
     vek_target_flags(${target})

@@ -398,11 +398,18 @@ TEST_F(OrdersCacheTest, TheCacheIsTheUsersAloneAndAWiderOneIsNarrowed)
 }
 
 // A cache whose directory was refused read the orders of the folder a link led to and wrote its meta file there.
-// Refused when it opens, it lists nothing of what the folder holds and makes, reads and writes nothing there; the
-// refusal holds for the cache's life, even once a usable folder is back.
+// Refused when it opens, it lists nothing of what the folder holds and makes, reads, writes and removes nothing
+// there, not even files shaped as an interrupted run's leftovers; the refusal holds for the cache's life, even once
+// a usable folder is back.
 TEST_F(OrdersCacheTest, ARefusedDirectoryIsNeitherReadNorWrittenForTheCachesLife)
 {
     keepOrdersA1AndA2();
+    // Old enough to go as leftovers from a usable directory.
+    for (const QString name : {"A3.tmp", "Orders.dat.Xy12Ab"}) {
+        writeFile(userDirectory.absoluteFilePath(name), "left");
+        std::filesystem::last_write_time(QFile::encodeName(userDirectory.absoluteFilePath(name)).toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+    }
     const std::filesystem::path user = QFile::encodeName(userDirectory.absolutePath()).toStdString();
     const std::filesystem::path elsewhere = folder.file("elsewhere");
     std::filesystem::rename(user, elsewhere);

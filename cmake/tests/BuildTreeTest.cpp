@@ -91,6 +91,36 @@ TEST(RunTarget, BuildsThePlugInsAndLanguagesBesideTheProgramAndNoTestOrBenchmark
         EXPECT_FALSE(testProgram.match(file).hasMatch()) << file.toStdString() << " is built by vek_program";
 }
 
+// ./dev bench builds this target: a benchmark program left out of it would not be built, or run stale, and a test
+// program in it would cost as much again.
+TEST(BenchmarkTarget, BuildsEveryBenchmarkProgramAndNoTestProgram)
+{
+    if (QStringLiteral(VEK_NINJA).isEmpty())
+        GTEST_SKIP() << "the tree is not built with Ninja, whose graph this reads";
+    if (QStringLiteral(MATH_BENCHMARK_PROGRAM).isEmpty())
+        GTEST_SKIP() << "the tree is configured without benchmark programs";
+    const QSet<QString> graph = filesToBuild(QStringLiteral("vek_benchmarks"));
+    ASSERT_FALSE(graph.isEmpty()) << "ninja drew no graph of vek_benchmarks";
+
+    QProcess ninja;
+    ninja.start(QStringLiteral(VEK_NINJA), {QStringLiteral("-t"), QStringLiteral("targets"), QStringLiteral("all")});
+    ASSERT_TRUE(ninja.waitForFinished(60000) && ninja.exitCode() == 0) << "ninja listed no targets";
+    const QRegularExpression benchmarkProgram(QStringLiteral("^(bin/bench_[^:]+):"),
+                                              QRegularExpression::MultilineOption);
+    auto match = benchmarkProgram.globalMatch(QString::fromUtf8(ninja.readAllStandardOutput()));
+    int programs = 0;
+    while (match.hasNext()) {
+        const QString program = match.next().captured(1);
+        ++programs;
+        EXPECT_TRUE(graph.contains(program)) << program.toStdString() << " is not built by vek_benchmarks";
+    }
+    EXPECT_GT(programs, 0) << "the build knows no benchmark program";
+
+    const QRegularExpression testProgram(QStringLiteral("^bin/.+_tests$"));
+    for (const QString& file : graph)
+        EXPECT_FALSE(testProgram.match(file).hasMatch()) << file.toStdString() << " is built by vek_benchmarks";
+}
+
 // ccache's base_dir makes these options' paths relative to the compiler's folder; any other absolute path of the
 // checkout changes the compile command or the compiled text, so that another checkout misses the cache.
 const QSet<QString> kRewrittenPathOptions = {"-I", "-isystem", "-iquote", "-idirafter", "-include",

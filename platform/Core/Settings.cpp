@@ -13,10 +13,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Core {
 
@@ -40,12 +45,45 @@ QString systemErrorText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Qt's INI store run over a copy of the file in a folder of the program's alone, for as long as the call lasts: Qt
+// The values of Qt's INI store over the bytes, which Qt reads from a file in the process's memory named through /proc:
+// reading needs no free space on any disk nor a folder for a copy, and Qt never opens the settings file itself.
+bool readIniValues(const QByteArray& i_bytes, QVariantMap& o_values, QString& o_error)
+{
+    o_values.clear();
+    if (i_bytes.isEmpty())
+        return true;
+    const int descriptor = ::memfd_create("vek-settings", MFD_CLOEXEC);
+    QFile memory;
+    if (descriptor < 0 || !memory.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        o_error = QStringLiteral("no file in memory for its copy: ") + systemErrorText();
+        return false;
+    }
+    // Qt keeps what it read of a file by its name, and takes it again while its size and time match: each copy has
+    // a time of its own, so that none is taken for an earlier one under the same descriptor's name.
+    static std::atomic<long long> copies{0};
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(++copies), 0}};
+    if (memory.write(i_bytes) != i_bytes.size() || !memory.flush() || ::futimens(descriptor, times) != 0) {
+        o_error = QStringLiteral("its copy in memory cannot be written: ") + systemErrorText();
+        return false;
+    }
+    const QSettings store(QStringLiteral("/proc/self/fd/%1").arg(descriptor), QSettings::IniFormat);
+    if (store.status() == QSettings::AccessError) {
+        o_error = QStringLiteral("Qt's store cannot read its copy in memory");
+        return false;
+    }
+    for (const QString& key : store.allKeys())
+        o_values.insert(key, store.value(key));
+    return true;
+}
+
+// Qt's INI store run over a copy of the file in a folder of the program's alone, for as long as a write lasts: Qt
 // writes through QSaveFile, which follows a link at the file's name. The folder is made in the temporary folder, or
 // beside the file where that cannot be used. Gives the values of the bytes with the changes over them, and the bytes
-// Qt writes for that (empty without changes); false, saying why, when it cannot run.
-bool runIniStore(const QString& i_file, const QByteArray& i_bytes, bool i_exists, const QVariantMap& i_changes,
-                 QVariantMap& o_values, QByteArray& o_bytes, QString& o_error)
+// Qt writes for that; false, saying why, when it cannot run.
+bool writeIniStore(const QString& i_file, const QByteArray& i_bytes, bool i_exists, const QVariantMap& i_changes,
+                   QVariantMap& o_values, QByteArray& o_bytes, QString& o_error)
 {
     auto scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vek-settings-XXXXXX"));
     if (!scratch->isValid()) {
@@ -71,7 +109,7 @@ bool runIniStore(const QString& i_file, const QByteArray& i_bytes, bool i_exists
         for (auto change = i_changes.cbegin(); change != i_changes.cend(); ++change)
             store.setValue(change.key(), change.value());
         store.sync();
-        if (!i_changes.isEmpty() && store.status() != QSettings::NoError) {
+        if (store.status() != QSettings::NoError) {
             o_error = QStringLiteral("Qt's store cannot write its copy");
             return false;
         }
@@ -79,15 +117,12 @@ bool runIniStore(const QString& i_file, const QByteArray& i_bytes, bool i_exists
         for (const QString& key : store.allKeys())
             o_values.insert(key, store.value(key));
     }
-    o_bytes.clear();
-    if (!i_changes.isEmpty()) {
-        QFile file(copy);
-        if (!file.open(QIODevice::ReadOnly)) {
-            o_error = QStringLiteral("its copy cannot be read: ") + file.errorString();
-            return false;
-        }
-        o_bytes = file.readAll();
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly)) {
+        o_error = QStringLiteral("its copy cannot be read: ") + file.errorString();
+        return false;
     }
+    o_bytes = file.readAll();
     return true;
 }
 
@@ -138,7 +173,7 @@ void Settings::writeOut() const
     QVariantMap values;
     QByteArray bytes;
     QString failure;
-    if (!runIniStore(m_path, current, exists, m_pending, values, bytes, failure)) {
+    if (!writeIniStore(m_path, current, exists, m_pending, values, bytes, failure)) {
         LOGGER_WARN("Settings", "cannot write the settings file " << m_path << ": " << failure << '.');
         return;
     }
@@ -206,9 +241,8 @@ void Settings::openStore(const QString& i_path) const
                                     << m_path << " cannot be read: " << systemErrorText() << '.');
         return;
     }
-    QByteArray unused;
     QString failure;
-    if (!runIniStore(m_path, bytes, exists, QVariantMap(), m_values, unused, failure)) {
+    if (!readIniValues(bytes, m_values, failure)) {
         LOGGER_WARN("Settings", "the settings are kept for this run only, not in " << m_path << ": " << failure << '.');
         return;
     }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -444,7 +445,33 @@ TEST(Settings, AnotherUsersFileOrLinkAtTheSettingsNameIsNeitherReadNorWrittenThr
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// Qt's store works on a copy of its own, for as long as a read or a write lasts: what is set without writeNow still
+namespace {
+
+// TMPDIR set to the path for the helper's life.
+struct ChosenTemporaryFolder
+{
+    explicit ChosenTemporaryFolder(const QString& path)
+        : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~ChosenTemporaryFolder()
+    {
+        if (wasSet)
+            qputenv("TMPDIR", previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+    ChosenTemporaryFolder(const ChosenTemporaryFolder&) = delete;
+    ChosenTemporaryFolder& operator=(const ChosenTemporaryFolder&) = delete;
+
+    QByteArray previous;
+    bool wasSet;
+};
+
+} // namespace
+
+// Qt's store works on a copy of its own for as long as a write lasts: what is set without writeNow still
 // reaches the file from the event loop, what another process wrote into the file meanwhile is kept, and no copy is
 // left behind.
 TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
@@ -453,24 +480,7 @@ TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
     const QString path = QString::fromStdString(dir.file("settings.ini").string());
     const QString temporary = QString::fromStdString(dir.file("tmp").string());
     ASSERT_TRUE(QDir().mkpath(temporary));
-    struct TemporaryFolder
-    {
-        explicit TemporaryFolder(const QString& path)
-            : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR"))
-        {
-            qputenv("TMPDIR", QFile::encodeName(path));
-        }
-        ~TemporaryFolder()
-        {
-            if (wasSet)
-                qputenv("TMPDIR", previous);
-            else
-                qunsetenv("TMPDIR");
-        }
-        QByteArray previous;
-        bool wasSet;
-    };
-    std::optional<TemporaryFolder> temporaryFolder(std::in_place, temporary);
+    std::optional<ChosenTemporaryFolder> temporaryFolder(std::in_place, temporary);
     Core::Settings& settings = Core::Settings::getInstance();
     settings.setFilePath(path);
     settings.setValue("ShellUi", "FilesPath", "/plannings", false);
@@ -507,4 +517,64 @@ TEST(Settings, LaterWritesReachTheFileAndKeepWhatAnotherProcessWrote)
     EXPECT_EQ(QStringList({"blocker", "settings.ini", "tmp"}),
               QDir(QString::fromStdString(dir.path().string()))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name));
+}
+
+// Reading needs no disk, so a full one costs none of the settings: with no folder for a copy anywhere (a file in
+// the temporary folder's place, and beside the file a copy's folder name longer than a name may be), the stored
+// values are read. A write fails then and leaves the file as it was; its value holds for the run and reaches the
+// file once a copy can be made again.
+TEST(Settings, StoredValuesAreReadWhereNoCopyCanBeMade)
+{
+    TestSupport::TempDir dir;
+    // 248 characters: a copy's folder beside it, "." + name + "-XXXXXX", passes the 255 of a name, while the new
+    // file that replaces it, name + ".XXXXXX", fits.
+    const std::filesystem::path file = dir.file(std::string(244, 's') + ".ini");
+    const std::string stored = "[Accounts]\nLastUser=someone\n\n[ShellUi]\nLanguage=de\nLayout=3\n";
+    std::ofstream(file) << stored;
+    std::ofstream(dir.file("blocker")) << "";
+    const QString path = QString::fromStdString(file.string());
+    Core::Settings& settings = Core::Settings::getInstance();
+    {
+        const ChosenTemporaryFolder blocked(QString::fromStdString(dir.file("blocker").string()));
+        TestSupport::LogCapture4cplus log;
+        settings.setFilePath(path);
+        EXPECT_EQ(QStringLiteral("someone"), settings.getValue("Accounts", "LastUser", "default").toString());
+        EXPECT_EQ(QStringLiteral("de"), settings.getValue("ShellUi", "Language", "en").toString());
+        EXPECT_EQ(3, settings.getValue("ShellUi", "Layout", 1).toInt());
+
+        settings.setValue("Accounts", "LastUser", "another", true);
+        EXPECT_TRUE(log.contains("Settings: cannot write the settings file " + file.string() +
+                                 ": no private folder for its copy"));
+        EXPECT_EQ(QStringLiteral("another"), settings.getValue("Accounts", "LastUser").toString());
+        std::ifstream kept(file);
+        EXPECT_EQ(stored, std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
+    }
+    settings.setFilePath(QString());
+    const QSettings written(path, QSettings::IniFormat);
+    EXPECT_EQ(QStringLiteral("another"), written.value("Accounts/LastUser").toString());
+    EXPECT_EQ(QStringLiteral("de"), written.value("ShellUi/Language").toString());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<std::string>({"blocker", file.filename().string()}), names) << "no copy is left";
+}
+
+// Qt keeps what it read of a file by its name while the file's size and time stay the same: files of one size read
+// one after the other, each through a copy of its own, give each its own values.
+TEST(Settings, FilesOfOneSizeReadInTurnGiveTheirOwnValues)
+{
+    TestSupport::TempDir dir;
+    const QString first = QString::fromStdString(dir.file("first.ini").string());
+    const QString second = QString::fromStdString(dir.file("second.ini").string());
+    std::ofstream(dir.file("first.ini")) << "[Accounts]\nLastUser=first\n";
+    std::ofstream(dir.file("second.ini")) << "[Accounts]\nLastUser=other\n";
+    Core::Settings& settings = Core::Settings::getInstance();
+    for (int turn = 0; turn < 3; ++turn) {
+        settings.setFilePath(first);
+        EXPECT_EQ(QStringLiteral("first"), settings.getValue("Accounts", "LastUser").toString()) << turn;
+        settings.setFilePath(second);
+        EXPECT_EQ(QStringLiteral("other"), settings.getValue("Accounts", "LastUser").toString()) << turn;
+    }
+    settings.setFilePath(QString());
 }

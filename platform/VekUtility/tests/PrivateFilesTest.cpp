@@ -47,6 +47,28 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
+// How a link's text names its target: as an absolute path, relative to the link's own folder (as dotfile managers
+// write them), or relative behind "./" repeated past 256 characters, where a text cut there names the link's folder.
+enum class LinkText
+{
+    Absolute,
+    Relative,
+    Long,
+};
+
+void linkTo(const std::filesystem::path& target, const std::filesystem::path& link, LinkText text)
+{
+    std::string written =
+        text == LinkText::Absolute ? target.string() : target.lexically_relative(link.parent_path()).string();
+    if (text == LinkText::Long) {
+        std::string padding;
+        while (padding.size() < 256)
+            padding += "./";
+        written = padding + written;
+    }
+    std::filesystem::create_symlink(written, link);
+}
+
 TEST(PrivateFiles, WhatIsCreatedIsTheOwnersAloneWhateverTheUmask)
 {
     // 0277 even takes the owner's write bit: the owner must still be able to use what was made.
@@ -198,17 +220,21 @@ TEST(PrivateFiles, OnTheProgramsOwnPathsOnlyTheUsersOwnLinkToTheUsersOwnFolderIs
     const struct
     {
         const char* name;
+        LinkText text;
         bool linkIsTheUsers;
         bool targetIsTheUsers;
         bool targetIsAFile;
         int error; // 0: followed
         const char* described;
     } kinds[] = {
-        {"the user's link to the user's folder", true, true, false, 0, ""},
-        {"another user's link to the user's folder", false, true, false, ELOOP, " is a symbolic link of another user"},
-        {"the user's link to another user's folder", true, false, false, vek::PrivateFiles::LinkToAnotherUsersFolder,
-         " is a symbolic link to a folder of another user"},
-        {"the user's link to a file", true, true, true, ENOTDIR, " is not a folder"},
+        {"the user's link to the user's folder", LinkText::Absolute, true, true, false, 0, ""},
+        {"the user's link relative to its folder", LinkText::Relative, true, true, false, 0, ""},
+        {"the user's link of 256 characters or more", LinkText::Long, true, true, false, 0, ""},
+        {"another user's link to the user's folder", LinkText::Absolute, false, true, false, ELOOP,
+         " is a symbolic link of another user"},
+        {"the user's link to another user's folder", LinkText::Absolute, true, false, false,
+         vek::PrivateFiles::LinkToAnotherUsersFolder, " is a symbolic link to a folder of another user"},
+        {"the user's link to a file", LinkText::Absolute, true, true, true, ENOTDIR, " is not a folder"},
     };
     const char* const places[] = {"Vantorel", "Vantorel/App", "Vantorel/App/Logs"};
     TestSupport::RootOnlyCases rootOnly;
@@ -230,7 +256,7 @@ TEST(PrivateFiles, OnTheProgramsOwnPathsOnlyTheUsersOwnLinkToTheUsersOwnFolderIs
                 std::filesystem::create_directories(target);
             }
             TestSupport::setModeOf(target, 0777);
-            std::filesystem::create_symlink(target, link);
+            linkTo(target, link, kind.text);
             if (!kind.linkIsTheUsers) {
                 ASSERT_TRUE(TestSupport::giveToAnotherUser(link));
             }
@@ -356,6 +382,8 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
         Nothing,
         OwnFile,
         OwnLinkToOwnFile,
+        OwnRelativeLinkToOwnFile,
+        OwnLongLinkToOwnFile,
         AnotherUsersLinkToOwnFile,
         OwnLinkToAnotherUsersFile,
         OwnLinkToNothing,
@@ -380,6 +408,8 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
         {"nothing", Plant::Nothing, false, "", ENOENT, "", true, false},
         {"the user's file", Plant::OwnFile, false, "old", 0, "", true, false},
         {"the user's link to the user's file", Plant::OwnLinkToOwnFile, false, "target", 0, "", true, true},
+        {"the user's link relative to its folder", Plant::OwnRelativeLinkToOwnFile, false, "target", 0, "", true, true},
+        {"the user's link of 256 characters or more", Plant::OwnLongLinkToOwnFile, false, "target", 0, "", true, true},
         {"another user's link to the user's file", Plant::AnotherUsersLinkToOwnFile, true, "", ENOENT,
          "a symbolic link of another user's, was removed", true, false},
         {"the user's link to another user's file", Plant::OwnLinkToAnotherUsersFile, true, "", ENOENT,
@@ -427,6 +457,11 @@ TEST(PrivateFiles, AProgramFileIsReadAndReplacedOnlyWhereItIsTheUsersOwn)
                 if (testCase.plant == Plant::OwnLinkToAnotherUsersFile) {
                     ASSERT_TRUE(TestSupport::giveToAnotherUser(target));
                 }
+                break;
+            case Plant::OwnRelativeLinkToOwnFile:
+            case Plant::OwnLongLinkToOwnFile:
+                linkTo(target, file,
+                       testCase.plant == Plant::OwnRelativeLinkToOwnFile ? LinkText::Relative : LinkText::Long);
                 break;
             case Plant::OwnLinkToNothing:
                 std::filesystem::create_symlink(dir.file("elsewhere/missing.ini"), file);
