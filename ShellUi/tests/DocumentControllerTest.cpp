@@ -1271,6 +1271,35 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
     }
 }
 
+// The same question when the save was chosen before closing: Replace issues the close again, whose save then
+// replaces the colleague's.
+TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceIt)
+{
+    const QString path = shell.copySample(QStringLiteral("closing.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    {
+        Model::Document colleague;
+        ASSERT_TRUE(Loading::load(path, colleague, std::make_shared<Core::Progress>(true)));
+        for (const std::shared_ptr<Model::Item>& item : colleague.getIndex())
+            item->getRevision().markModified();
+        auto* saver = static_cast<Saving::ISaver*>(
+            Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
+        ASSERT_TRUE(saver->save(path, colleague, std::make_shared<Core::Progress>(true)));
+        colleague.setClosed();
+    }
+    for (const std::shared_ptr<Model::Item>& item : document().getIndex())
+        item->getRevision().markModified();
+    document().setModified(true);
+    QStringList answers = {"Save", "Replace", "Save"};
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-4", "WM-1"}));
+    EXPECT_FALSE(document().isOpened());
+    EXPECT_TRUE(answers.isEmpty());
+}
+
 // In a German session the cause below a save failure is German, naming the planning and the system's reason.
 TEST_F(SavingTest, TheCauseOfASaveFailureIsInTheUsersLanguage)
 {
