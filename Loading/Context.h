@@ -13,10 +13,18 @@ namespace Core {
 class IProgress;
 }
 
+namespace vek {
+class SQLite3DerivedKeys;
+}
+
 namespace Loading {
 
 namespace Builders {
 class Registry;
+}
+
+namespace internal {
+class JournalRecovery;
 }
 
 // The shared state of one load, made by Loading::load and held by every builder.
@@ -33,6 +41,10 @@ struct Context
     std::shared_ptr<vek::FragmentStore> fragmentStore;
     // The file's revision log, source of the head revision.
     std::unique_ptr<vek::ProjectLog> projectLog;
+    // The page keys the store was opened with, which the document keeps for later connections to the file.
+    std::shared_ptr<vek::SQLite3DerivedKeys> storeKeys;
+    // Set when opening the store rolled a journal back into the file: the way back when the planning does not load.
+    std::shared_ptr<internal::JournalRecovery> journalRecovery;
     // -1 until the compatibility information has been read.
     std::int32_t schemaVersion = -1;
     // The stored type name of every object the planning references, by id; filled by the document builder before

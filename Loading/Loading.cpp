@@ -5,6 +5,7 @@
 #include "Loading/Builders/Registry.h"
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
+#include "Loading/internal/JournalRecovery.h"
 #include "Loading/internal/ProjectOpening.h"
 #include "Utilities/ThreadSanitizer.h"
 
@@ -123,19 +124,31 @@ int countPendingBuilders(Builders::Registry& registry)
     return count;
 }
 
+// What the opening found in the file, for the document, and the way back from a journal it rolled back.
+struct OpenedFile
+{
+    std::shared_ptr<vek::SQLite3DerivedKeys> keys;
+    QString headRevision;
+    std::shared_ptr<internal::JournalRecovery> journalRecovery;
+};
+
 // From the opening of the store to the end of the build; false after a logged failure. Exceptions of the
 // document builder, the registry and the pool pass to the caller after the registry guard has run.
 bool openAndBuild(const QString& path, Model::Document& document, const std::shared_ptr<Core::IProgress>& progress,
-                  const internal::DocumentBuilderFactory& createDocumentBuilder)
+                  const internal::DocumentBuilderFactory& createDocumentBuilder, OpenedFile& o_opened)
 {
     auto context = std::make_shared<Context>();
     context->progress = progress;
     try {
         internal::openProject(path, *context);
     } catch (const std::exception& error) {
+        o_opened.journalRecovery = context->journalRecovery;
         LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
         return false;
     }
+    o_opened.journalRecovery = context->journalRecovery;
+    o_opened.keys = context->storeKeys;
+    o_opened.headRevision = QString::fromStdString(context->projectLog->GetHead().GetId().ToString());
     Utilities::ScopeGuard registryGuard([registry = context->registry] { registry->clear(); });
 
     const std::shared_ptr<Builders::Builder> documentBuilder = createDocumentBuilder(document, path, context);
@@ -192,21 +205,33 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
     document.setOpening();
     Utilities::ScopeGuard documentGuard([&document] { document.setOpened(false); });
 
+    OpenedFile opened;
+    bool built = false;
     try {
-        if (!openAndBuild(path, document, progress, createDocumentBuilder))
-            return false;
+        built = openAndBuild(path, document, progress, createDocumentBuilder, opened);
     } catch (const std::exception& error) {
         LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
         progress->setErrorCode(ErrorCodes::InternalError);
-        return false;
     } catch (...) {
         LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
         progress->setErrorCode(ErrorCodes::InternalError);
+    }
+    if (!built) {
+        // The store is closed by now: what the rolled-back journal made of the file can be undone.
+        if (opened.journalRecovery) {
+            const QString cause = opened.journalRecovery->restore();
+            if (!progress->isCanceled()) {
+                progress->setErrorCode(ErrorCodes::InvalidData);
+                progress->setErrorMessage(cause);
+            }
+        }
         return false;
     }
 
     documentGuard.disarm();
     document.setPath(path);
+    document.setStoredRevision(opened.headRevision);
+    document.setStoreKeys(opened.keys);
     document.setOpened(true);
     LOGGER_INFO(kClassName, "loading finished.");
     return true;

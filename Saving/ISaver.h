@@ -6,6 +6,7 @@
 #include <QtPlugin>
 
 #include <memory>
+#include <utility>
 
 namespace Core {
 class IProgress;
@@ -28,9 +29,23 @@ public:
     // without linking this library, and the undefined-behaviour checker's type checks need that information.
     virtual ~ISaver() = default;
 
+    enum class Replacing
+    {
+        // The file at path is replaced only while it holds what the document was read from or last saved as; when
+        // someone else saved it since, the save fails with Saving::SavedByAnother and leaves it as it is.
+        WhatWasRead,
+        // Also after someone else's save, whose state then stays in the file's history as the parent of this one.
+        Anyway,
+    };
+
     // True when the file at path holds the saved document. The progress reports the work and may cancel it; a
     // null progress is refused.
-    virtual bool save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress) = 0;
+    virtual bool save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+                      Replacing replacing) = 0;
+    bool save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+    {
+        return save(path, document, std::move(progress), Replacing::WhatWasRead);
+    }
 };
 
 } // namespace Saving

@@ -1,11 +1,13 @@
 #include "Saving/Saver.h"
 
 #include "Saving/Context.h"
+#include "Saving/ErrorCodes.h"
 #include "Saving/Writers/DocumentCacheWriter.h"
 #include "Saving/Writers/DocumentWriter.h"
 #include "Saving/internal/SaveContext.h"
 #include "Saving/internal/SaveFolder.h"
 #include "Saving/internal/SaveLeftovers.h"
+#include "Saving/internal/SaveLock.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -13,7 +15,12 @@
 #include "Utilities/FileReplacement.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
+#include "Utilities/SystemErrors.h"
 #include "VekUtility/FileLock.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3Exception.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
+#include "vek/revisions/SideFileRefusedException.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +36,27 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace Saving {
 
 namespace {
 
 const char* const kClassName = "Saving";
+// The copy's name in the save's folder: short, so that the names of its side files fit wherever the planning's does.
+const char* const kCopyName = "planning.vantorel";
+constexpr std::chrono::seconds kLockPatience{30};
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString decoded(const std::string& path)
+{
+    return shown(QFile::decodeName(QByteArray::fromStdString(path)));
+}
 
 // The hidden copy of the project file in the save's folder, created exclusively and held open while the save runs;
 // not held on failure. The folder takes it away with itself.
@@ -44,32 +66,145 @@ struct TemporaryCopy
     vek::FileLock lock;
 };
 
-QString systemReason(int code)
+// What the save builds its revision on, and what it found.
+struct Revision
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    // The revision the document's content comes from; the copy's head when there is none.
+    vek::optional<vek::ProjectRevisionId> base;
+    std::shared_ptr<vek::SQLite3DerivedKeys> keys;
+    // The copy's head, which the new revision was committed on.
+    vek::optional<vek::ProjectRevisionId> parent;
+    vek::ProjectRevisionId head;
+    // What made the save fail, where something was thrown.
+    std::exception_ptr failure;
+    bool baseMissing = false;
+};
+
+// Why a save failed, for the user: a whole sentence, or a reason that ends one of the save's sentences.
+struct Cause
+{
+    QString sentence;
+    QString reason;
+};
+
+Cause causeOf(const std::exception_ptr& failure, const QString& target, const QString& folder)
+{
+    Cause cause;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const vek::SideFileRefusedException& refused) {
+            const QString side = decoded(refused.GetPath());
+            switch (refused.GetReason()) {
+            case vek::SideFileRefusedException::Reason::Link:
+                cause.sentence = Saver::tr("%1 beside the planning %2 is a link, which could lead the planning's data "
+                                           "into another file.")
+                                     .arg(side, shown(target));
+                break;
+            case vek::SideFileRefusedException::Reason::Unusable:
+                cause.sentence = Saver::tr("%1 beside the planning %2 is not a file that this program can use.")
+                                     .arg(side, shown(target));
+                break;
+            case vek::SideFileRefusedException::Reason::Unfinished:
+                cause.sentence =
+                    Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
+                              "would apply to it. Move that file away, then save again.")
+                        .arg(side, shown(target));
+                break;
+            }
+        } catch (const vek::SQLite3Exception& error) {
+            if (error.GetSystemError() != 0)
+                cause.reason = Utilities::describeSystemError(error.GetSystemError());
+            else if (error.GetKind() == vek::SQLite3Exception::Kind::DiskFull)
+                cause.reason = Utilities::describeSystemError(ENOSPC);
+            else if (error.GetKind() == vek::SQLite3Exception::Kind::InputOutput)
+                cause.reason = Utilities::describeSystemError(EIO);
+            else if (error.GetKind() == vek::SQLite3Exception::Kind::NotADatabase)
+                cause.reason = Saver::tr("it is not a planning file, or it was encrypted with another key");
+        } catch (...) {
+        }
+    }
+    if (cause.sentence.isEmpty() && cause.reason.isEmpty()) {
+        // A write that failed on a full disk names no reason of its own.
+        struct statvfs space
+        {
+        };
+        if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0)
+            cause.reason = Utilities::describeSystemError(ENOSPC);
+    }
+    return cause;
 }
 
-// The reason of a failure goes to o_error, naming the target: the copy is nothing the user knows.
-TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const QString& temporaryPath,
-                                              const QString& targetPath, QString& o_error)
+QString cannotSave(const Cause& cause, const QString& target)
+{
+    if (!cause.sentence.isEmpty())
+        return cause.sentence;
+    if (!cause.reason.isEmpty())
+        return Saver::tr("The planning %1 cannot be saved: %2.").arg(shown(target), cause.reason);
+    return Saver::tr("The planning %1 cannot be saved.").arg(shown(target));
+}
+
+QString cannotWriteFolder(const QString& folder, int code)
+{
+    return Saver::tr("The folder %1 cannot be written: %2.").arg(shown(folder), Utilities::describeSystemError(code));
+}
+
+// The saved file belongs to whom the replaced one did where this user may give it so: root both owner and group, a
+// member of the file's group the group. Elsewhere the system's refusal leaves the saver's own, as a file the saver
+// made there would have.
+void keepOwnerAndGroup(int descriptor, const struct stat& replaced, const QString& target)
+{
+    struct stat own
+    {
+    };
+    if (::fstat(descriptor, &own) != 0 || (own.st_uid == replaced.st_uid && own.st_gid == replaced.st_gid))
+        return;
+    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) == 0)
+        return;
+    int code = errno;
+    if (own.st_gid != replaced.st_gid) {
+        if (::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0)
+            return;
+        code = errno;
+    }
+    LOGGER_INFO(kClassName, "the saved " << target << " keeps the saver's owner or group: " << std::strerror(code));
+}
+
+// The copy of source for a save to target, in the save's folder; failures name the folder or the target, which is
+// what the user knows.
+TemporaryCopy createTemporaryDocumentFileCopy(const QString& source, const QString& temporaryPath,
+                                              const QString& target, const QString& folder, QString& o_error)
 {
     TemporaryCopy copy;
     copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
     if (!copy.lock.IsHeld()) {
-        const QString reason = systemReason(copy.lock.GetError());
-        o_error = QStringLiteral("cannot write %1: %2").arg(targetPath, reason);
-        LOGGER_WARN(kClassName, "cannot create temporary file " << temporaryPath << ": " << reason);
+        o_error = cannotWriteFolder(folder, copy.lock.GetError());
+        LOGGER_WARN(kClassName,
+                    "cannot create temporary file " << temporaryPath << ": " << std::strerror(copy.lock.GetError()));
         return copy;
     }
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(projectPath).constData(), &status) == 0) {
+    if (::stat(QFile::encodeName(source).constData(), &status) == 0) {
+        const int descriptor = copy.lock.GetDescriptor();
+        struct stat replaced
+        {
+        };
+        if (::stat(QFile::encodeName(target).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+            keepOwnerAndGroup(descriptor, replaced, target);
         QString error;
         // The save writes the copy: a read-only source saved under another name gives a file its owner can write.
-        if (::fchmod(copy.lock.GetDescriptor(), (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
-            error = QStringLiteral("cannot set the permissions of %1: %2").arg(targetPath, systemReason(errno));
-        if (!error.isEmpty() || !Utilities::copyInto(projectPath, copy.lock.GetDescriptor(), targetPath, error)) {
+        if (::fchmod(descriptor, (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
+            const int code = errno;
+            if (Utilities::mayPassPermissionRefusal(code))
+                LOGGER_INFO(kClassName,
+                            "the file system of " << target << " keeps no permissions: " << std::strerror(code));
+            else
+                error = Saver::tr("The permissions of %1 cannot be set: %2.")
+                            .arg(shown(target), Utilities::describeSystemError(code));
+        }
+        if (!error.isEmpty() || !Utilities::copyInto(source, descriptor, target, error)) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
             o_error = error;
@@ -82,26 +217,9 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& projectPath, const 
     return copy;
 }
 
-// Adds the revision to the project file at path, as saveImpl does; o_head, when given, takes the new revision's id.
+// Adds the revision to the project file at path, as saveImpl does, building on io_revision's base.
 bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
-                   vek::ProjectRevisionId* o_head);
-
-// Whether the file at path, opened anew, has the revision as its head; the reason goes to o_error, naming the file.
-bool holdsRevision(const QString& path, const vek::ProjectRevisionId& revision, QString& o_error)
-{
-    try {
-        if (internal::readHeadRevision(path) == revision)
-            return true;
-    } catch (const std::exception& failure) {
-        LOGGER_WARN(kClassName, "the project file " << path << " cannot be read back: " << failure.what());
-        o_error =
-            QStringLiteral("the file %1 cannot be read back: %2").arg(path, QString::fromStdString(failure.what()));
-        return false;
-    }
-    LOGGER_WARN(kClassName, "the project file " << path << " does not hold the saved revision as its head");
-    o_error = QStringLiteral("the file %1 does not hold the saved planning").arg(path);
-    return false;
-}
+                   Revision& io_revision);
 
 // A project file without any write permission bit was made read-only on purpose: it is not replaced.
 bool isReadOnlyFile(const QString& path)
@@ -113,6 +231,20 @@ bool isReadOnlyFile(const QString& path)
            (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+vek::optional<vek::ProjectRevisionId> revisionIdOf(const QString& text)
+{
+    const std::string id = text.toStdString();
+    if (!vek::Sha256Hash::IsValidHashString(id))
+        return vek::nullopt;
+    return vek::ProjectRevisionId(vek::Sha256Hash(id));
+}
+
+bool isSameFileName(const QString& left, const QString& right)
+{
+    return !left.isEmpty() && !right.isEmpty() &&
+           QFileInfo(left).absoluteFilePath() == QFileInfo(right).absoluteFilePath();
+}
+
 } // namespace
 
 Saver::Saver(QObject* parent) : QObject(parent) {}
@@ -122,6 +254,11 @@ Saver::~Saver() = default;
 QString Saver::createTemporaryFolderName() const
 {
     return internal::createSaveFolderName();
+}
+
+std::chrono::milliseconds Saver::lockPatience() const
+{
+    return kLockPatience;
 }
 
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const
@@ -136,7 +273,8 @@ bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targ
     return false;
 }
 
-bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
+bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+                 Replacing replacing)
 {
     if (!progress) {
         LOGGER_WARN(kClassName, "cannot save document without a progress object");
@@ -154,47 +292,137 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         document.setSaved(false);
     });
 
-    // The shell shows the system's reason of a failure with its message.
+    // The shell shows the cause of a failure with its message; a cancelled save has none.
     QString error;
     Utilities::ScopeGuard tellError([&progress, &error]() {
-        if (!error.isEmpty())
+        if (!error.isEmpty() && !progress->isCanceled())
             progress->setErrorMessage(error);
     });
     if (isReadOnlyFile(path)) {
         LOGGER_WARN(kClassName, "cannot save: project file " << path << " is read-only");
-        error = QStringLiteral("the project file %1 is read-only").arg(path);
+        error = tr("The planning %1 is read-only.").arg(shown(path));
         return false;
     }
+    const QString source = document.getPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    // Saved over the file it was read from: only while that file is still what was read.
+    const bool overOwnFile = isSameFileName(path, source);
+    Revision revision;
+    revision.base = revisionIdOf(document.getStoredRevision());
+    revision.keys = document.getStoreKeys();
+    if (!revision.keys)
+        revision.keys = std::make_shared<vek::SQLite3DerivedKeys>();
+    const auto savedByAnother = [&progress, &error, &path]() {
+        LOGGER_WARN(kClassName, "the project file " << path << " was saved by someone else since it was read");
+        progress->setErrorCode(SavedByAnother);
+        error = tr("Someone else saved the planning %1 after it was opened here.").arg(shown(path));
+        return false;
+    };
+
+    internal::removeSaveLeftovers(folder, {path, source});
+    // Held to the end: another program's save of this planning waits until this one has read its file back.
+    const internal::SaveLock lock =
+        internal::SaveLock::acquire(path, lockPatience(), [&progress]() { return progress->isCanceled(); });
+    if (lock.state() == internal::SaveLock::State::Busy) {
+        LOGGER_WARN(kClassName, "another program is saving " << path);
+        if (!progress->isCanceled())
+            error = tr("The planning %1 is being saved by another program. Try again when it has finished.")
+                        .arg(shown(path));
+        return false;
+    }
+    if (lock.state() == internal::SaveLock::State::Unavailable)
+        LOGGER_INFO(kClassName, "saving " << path << " without its lock: " << std::strerror(lock.error()));
+    const auto headOfTarget = [&revision, &path, &folder, &error]() -> vek::optional<vek::ProjectRevisionId> {
+        try {
+            return internal::readHeadRevision(path, revision.keys);
+        } catch (const std::exception& failure) {
+            LOGGER_WARN(kClassName, "the project file " << path << " cannot be read: " << failure.what());
+            const Cause cause = causeOf(std::current_exception(), path, folder);
+            error = !cause.sentence.isEmpty() ? cause.sentence
+                    : cause.reason.isEmpty()  ? tr("The planning %1 cannot be read.").arg(shown(path))
+                                             : tr("The planning %1 cannot be read: %2.").arg(shown(path), cause.reason);
+            return vek::nullopt;
+        }
+    };
+    if (overOwnFile && revision.base && replacing == Replacing::WhatWasRead && QFileInfo::exists(path)) {
+        // Before any work: a save of someone else's since the planning was read is known at once.
+        const vek::optional<vek::ProjectRevisionId> head = headOfTarget();
+        if (!head)
+            return false;
+        if (*head != *revision.base)
+            return savedByAnother();
+    }
+
     // The copy lies in a folder of the save's own beside the target: the final rename stays on one file system, the
     // source's folder may be read-only, and no other user of the target's folder can reach the copy or its side
     // files.
-    const QString folder = QFileInfo(path).absolutePath();
-    internal::removeSaveLeftovers(folder, {path, document.getPath()});
     const internal::SaveFolder saveFolder(folder, createTemporaryFolderName());
     if (!saveFolder.isValid()) {
-        const QString reason = systemReason(saveFolder.error());
-        LOGGER_WARN(kClassName, "cannot create the save's folder " << saveFolder.path() << ": " << reason);
-        error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+        LOGGER_WARN(kClassName, "cannot create the save's folder " << saveFolder.path() << ": "
+                                                                   << std::strerror(saveFolder.error()));
+        error = cannotWriteFolder(folder, saveFolder.error());
         return false;
     }
     const TemporaryCopy copy = createTemporaryDocumentFileCopy(
-        document.getPath(), saveFolder.filePath(QFileInfo(path).fileName()), path, error);
+        source, saveFolder.filePath(QString::fromLatin1(kCopyName)), path, folder, error);
     if (copy.path.isEmpty())
         return false;
-    vek::ProjectRevisionId head;
-    if (!writeRevision(copy.path, document, progress, &head))
+    if (!writeRevision(copy.path, document, progress, revision)) {
+        if (progress->isCanceled())
+            return false;
+        if (revision.baseMissing)
+            error = tr("The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the "
+                       "unchanged parts cannot be taken from it. Save the planning under another name.")
+                        .arg(shown(path), shown(source));
+        else
+            error = cannotSave(causeOf(revision.failure, path, folder), path);
         return false;
+    }
+    if (overOwnFile) {
+        // Someone else's save between the copy and now, where no lock kept it out.
+        if (replacing == Replacing::WhatWasRead && revision.base && revision.parent &&
+            *revision.parent != *revision.base)
+            return savedByAnother();
+        const vek::optional<vek::ProjectRevisionId> head = headOfTarget();
+        if (!head)
+            return false;
+        if (!revision.parent || *head != *revision.parent)
+            return savedByAnother();
+    } else if (const vek::optional<std::string> journal =
+                   vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(path).toStdString())) {
+        LOGGER_WARN(kClassName, "an unfinished journal lies beside " << path << ": " << *journal);
+        error = causeOf(std::make_exception_ptr(
+                            vek::SideFileRefusedException(*journal, vek::SideFileRefusedException::Reason::Unfinished)),
+                        path, folder)
+                    .sentence;
+        return false;
+    }
     if (!replaceProjectFile(copy.path, path, error))
         return false;
     // A rename that reported success may still have left something else at the path: only the file there, read
-    // through a connection of its own, tells that the revision is in it.
-    if (!holdsRevision(path, head, error))
+    // through a connection of its own that writes nothing, tells that the revision is in it.
+    try {
+        if (internal::readHeadRevision(path, revision.keys) != revision.head) {
+            LOGGER_WARN(kClassName, "the project file " << path << " does not hold the saved revision as its head");
+            error = tr("The file %1 does not hold the saved planning.").arg(shown(path));
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        LOGGER_WARN(kClassName, "the project file " << path << " cannot be read back: " << failure.what());
+        const Cause cause = causeOf(std::current_exception(), path, folder);
+        error = !cause.sentence.isEmpty() ? cause.sentence
+                : cause.reason.isEmpty()
+                    ? tr("The saved planning %1 cannot be read back.").arg(shown(path))
+                    : tr("The saved planning %1 cannot be read back: %2.").arg(shown(path), cause.reason);
         return false;
+    }
 
     for (const std::shared_ptr<Model::Item>& item : document.getIndex())
         item->getRevision().setSaved();
     notSaved.disarm();
     document.setPath(path);
+    document.setStoredRevision(QString::fromStdString(revision.head.ToString()));
+    document.setStoreKeys(revision.keys);
     document.setSaved(true);
     LOGGER_INFO(kClassName, "saving finished.");
     return true;
@@ -202,13 +430,14 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
 
 bool saveImpl(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
 {
-    return writeRevision(path, document, std::move(progress), nullptr);
+    Revision revision;
+    return writeRevision(path, document, std::move(progress), revision);
 }
 
 namespace {
 
 bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
-                   vek::ProjectRevisionId* o_head)
+                   Revision& io_revision)
 {
     if (!progress) {
         LOGGER_WARN(kClassName, "cannot save document without a progress object");
@@ -216,9 +445,19 @@ bool writeRevision(const QString& path, Model::Document& document, std::shared_p
     }
     std::shared_ptr<Context> context;
     try {
-        context = internal::createContext(path, progress);
+        context = internal::createContext(path, progress, io_revision.keys);
+        io_revision.parent = context->projectLog->GetHead().GetId();
+        if (io_revision.base && *io_revision.base != *io_revision.parent) {
+            if (!context->revisionStore->HasRevisionWithId(*io_revision.base)) {
+                LOGGER_WARN(kClassName, "the project file no longer holds the revision the document was read from");
+                io_revision.baseMissing = true;
+                return false;
+            }
+            context->base = context->revisionStore->GetRevisionById(*io_revision.base);
+        }
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot create saving context: " << error.what());
+        io_revision.failure = std::current_exception();
         progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
@@ -270,6 +509,7 @@ bool writeRevision(const QString& path, Model::Document& document, std::shared_p
                 } catch (const std::exception& error) {
                     fail();
                     LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
+                    context->recordFailure(std::current_exception());
                     context->progress->setErrorMessage(QString::fromStdString(error.what()));
                 } catch (...) {
                     fail();
@@ -282,6 +522,7 @@ bool writeRevision(const QString& path, Model::Document& document, std::shared_p
         ended.load(std::memory_order_acquire);
         if (!finished || progress->isCanceled() || !success) {
             LOGGER_WARN(kClassName, "saving stopped.");
+            io_revision.failure = context->takeFailure();
             return false;
         }
     }
@@ -289,25 +530,27 @@ bool writeRevision(const QString& path, Model::Document& document, std::shared_p
     progress->step();
     if (!documentWriter->write()) {
         LOGGER_WARN(kClassName, "saving failed in DocumentWriter.");
+        io_revision.failure = context->takeFailure();
         return false;
     }
 
     try {
-        const vek::FragmentIndex& head = context->projectLog->GetHead().GetIndex();
-        for (const auto& entry : head) {
+        for (const auto& entry : context->baseIndex()) {
             if (!context->fragmentIndex->HasFragmentIdByName(entry.first))
                 context->fragmentIndex->SetNamedFragmentId(entry.first, entry.second);
         }
-        const vek::ProjectRevision committed = context->projectLog->Commit(*context->fragmentIndex);
-        if (o_head)
-            *o_head = committed.GetId();
+        io_revision.head = context->projectLog->Commit(*context->fragmentIndex).GetId();
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot add revision to project log: " << error.what());
+        io_revision.failure = std::current_exception();
         progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }
 
-    if (!Writers::DocumentCacheWriter::create(document.getCache(), context)->write()) {
+    const bool cacheWritten = Writers::DocumentCacheWriter::create(document.getCache(), context)->write();
+    if (!io_revision.failure)
+        io_revision.failure = context->takeFailure();
+    if (!cacheWritten) {
         LOGGER_WARN(kClassName, "cannot save document cache");
         return false;
     }

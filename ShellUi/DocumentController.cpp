@@ -13,6 +13,7 @@
 #include "Loading/Loading.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
+#include "Saving/ErrorCodes.h"
 #include "Saving/ISaver.h"
 #include "UiCommons/MessageDialogTemplate.h"
 #include "UsageTrace/UsageTrace.h"
@@ -42,6 +43,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -176,6 +178,15 @@ const MessageDialogTemplate saving_error_dialog_template = declare(
                 "again or <a href='%1'>contact&nbsp;our&nbsp;support&nbsp;team</a>.")
         .arg(support_url),
     tryAgainButtons(), true);
+
+const MessageDialogTemplate saved_by_another_dialog_template =
+    declare("WM-4", QMessageBox::Warning,
+            QObject::tr("Someone else has saved this planning since you opened it.<br><br>Do you want to replace "
+                        "their version with yours? Theirs stays in the planning's history. If you cancel, your changes "
+                        "stay here, not saved."),
+            {button(QObject::tr("Replace"), QMessageBox::AcceptRole, false, false),
+             button(QObject::tr("Cancel"), QMessageBox::RejectRole, true, true)},
+            true);
 
 const MessageDialogTemplate saving_document_request_dialog_template =
     declare("WM-1", QMessageBox::Question,
@@ -440,6 +451,7 @@ void DocumentController::finalizeSequence(bool result)
         LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, invokator is null.");
     if (!progress)
         LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, progress is null.");
+    replace_on_next_save = false;
     resetSequence();
     emit operationFinished(result);
 }
@@ -494,8 +506,10 @@ bool DocumentController::restartCurrentOperation()
         [this, restart] {
             bool started = false;
             guarded([&] { started = restart(); });
-            if (!started)
+            if (!started) {
+                replace_on_next_save = false;
                 emit operationFinished(false);
+            }
         },
         this);
     resetSequence();
@@ -826,6 +840,7 @@ bool DocumentController::closeDocument()
         LOGGER_WARN(document_controller_class_name, "cannot close document, another operation is in progress.");
         return false;
     }
+    restart_function = [this] { return closeDocument(); };
     scheduleCloseDocument();
     invokator->start();
     return true;
@@ -862,6 +877,10 @@ void DocumentController::unauthorize()
         LOGGER_WARN(document_controller_class_name, "cannot logout, another operation is in progress.");
         return;
     }
+    restart_function = [this] {
+        unauthorize();
+        return isOperating();
+    };
     if (document->isOpened()) {
         LOGGER_INFO(document_controller_class_name, "current document will be closed before logout.");
         scheduleCloseDocument();
@@ -897,14 +916,8 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
             finished(false);
             return;
         }
-        // Only when the sequence has none: "Try again" of a later failure in an open sequence must re-issue the
-        // open operation, never this step outside its sequence.
-        if (!restart_function) {
-            restart_function = [this, finished, cancellable] {
-                closeDocumentImpl(finished, true, cancellable);
-                return true;
-            };
-        }
+        // "Try again" after a failed save re-issues the sequence's own operation (restart_function): this step runs
+        // only inside a sequence.
         if (document->isModified()) {
             LOGGER_INFO(document_controller_class_name, "current document will be saved before closing.");
             invokator->pushFront([this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, true); });
@@ -929,6 +942,9 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
 
 void DocumentController::onCloseSequenceFinished(bool result)
 {
+    // A save chosen in the question before closing that failed says why; the planning stays open and modified.
+    if (!result && error_handler && error_handler())
+        return;
     updateDocumentName();
     finalizeSequence(result);
 }
@@ -972,13 +988,21 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     progress_controller->setProgressLabel(saving_planning_progress_label);
     const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
+    const Saving::ISaver::Replacing replacing = std::exchange(replace_on_next_save, false)
+                                                    ? Saving::ISaver::Replacing::Anyway
+                                                    : Saving::ISaver::Replacing::WhatWasRead;
     runInBackground(
-        [path, savedDocument](std::shared_ptr<Core::IProgress> workProgress) {
+        [path, savedDocument, replacing](std::shared_ptr<Core::IProgress> workProgress) {
             auto* saver = static_cast<Saving::ISaver*>(
                 Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
-            return saver->save(path, *savedDocument, std::move(workProgress));
+            return saver->save(path, *savedDocument, std::move(workProgress), replacing);
         },
-        [this](int) { error_handler = [this] { return restartSaveDocumentOnError(); }; },
+        [this](int code) {
+            if (code == Saving::SavedByAnother)
+                error_handler = [this] { return replaceSavedByAnotherOnError(); };
+            else
+                error_handler = [this] { return restartSaveDocumentOnError(); };
+        },
         [this, order, finished](bool result) {
             // The saver unlocks the document itself once it got that far; otherwise the step does.
             if (document->isLocked())
@@ -1274,6 +1298,22 @@ bool DocumentController::cancelApproveAndUploadSequence()
     if (answer == QMessageBox::AcceptRole && invokator)
         return cancelSequence();
     return false;
+}
+
+bool DocumentController::replaceSavedByAnotherOnError()
+{
+    UiCommons::MessageDialogTemplate dialogTemplate =
+        saved_by_another_dialog_template.withCause(progress ? progress->getErrorMessage() : QString());
+    bool restarted = false;
+    if (UiCommons::MessageDialogButtonTemplate* replace = findButton(dialogTemplate, QMessageBox::AcceptRole)) {
+        replace->onClicked = [this, &restarted] {
+            LOGGER_INFO(document_controller_class_name, "the planning saved by someone else will be replaced.");
+            replace_on_next_save = true;
+            restarted = restartCurrentOperation();
+        };
+    }
+    dialogTemplate.exec(main_window);
+    return restarted;
 }
 
 bool DocumentController::restartSaveDocumentOnError()

@@ -148,6 +148,9 @@ protected:
     bool restartDownloadDocumentOnError(int code);
     bool restartOpenDocumentOnError(int code);
     bool restartSaveDocumentOnError();
+    // Asks WM-4 after someone else saved the planning since it was read: Replace issues the operation again with its
+    // save replacing the file anyway.
+    bool replaceSavedByAnotherOnError();
     bool restartApproveAndUploadDocumentOnError(int code);
 
     // Whether to go on closing a modified document; shows the save question.
@@ -162,6 +165,9 @@ protected:
     std::function<bool()> restart_function;
     std::function<bool()> cancel_function;
     std::function<bool()> error_handler;
+    // Set by the answer Replace to WM-4: the next save step of the operation issued again replaces the file also
+    // after someone else's save. Cleared when a sequence ends.
+    bool replace_on_next_save = false;
     QDialog* pending_dialog = nullptr;
     std::shared_ptr<Core::Progress> progress;
     std::unique_ptr<ProgressWidgetController> progress_controller;

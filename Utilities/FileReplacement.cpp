@@ -2,7 +2,9 @@
 
 #include "Logger/Log.h"
 #include "Utilities/ScopeGuard.h"
+#include "Utilities/SystemErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,55 @@ constexpr std::size_t kCopyChunk = std::size_t(1) << 20;
 
 QString errorText(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return describeSystemError(code);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString cannotWrite(const QString& path, int code)
+{
+    return QCoreApplication::translate("Utilities::FileReplacement", "%1 cannot be written: %2.")
+        .arg(shown(path), errorText(code));
+}
+
+QString cannotFlush(const QString& path, int code)
+{
+    return QCoreApplication::translate("Utilities::FileReplacement", "%1 cannot be written to the disk: %2.")
+        .arg(shown(path), errorText(code));
+}
+
+QString cannotRead(const QString& path, int code)
+{
+    return QCoreApplication::translate("Utilities::FileReplacement", "%1 cannot be read: %2.")
+        .arg(shown(path), errorText(code));
+}
+
+QString cannotReplace(const QString& path, int code)
+{
+    return QCoreApplication::translate("Utilities::FileReplacement", "%1 cannot be replaced: %2.")
+        .arg(shown(path), errorText(code));
+}
+
+QString cannotKeepPermissions(const QString& path, int code)
+{
+    return QCoreApplication::translate("Utilities::FileReplacement", "The permissions of %1 cannot be kept: %2.")
+        .arg(shown(path), errorText(code));
+}
+
+// A file system that keeps no modes refuses them and needs them as little: the save goes on.
+bool permissionsSet(int result, const QString& path)
+{
+    if (result == 0)
+        return true;
+    const int code = errno;
+    if (!mayPassPermissionRefusal(code))
+        return false;
+    LOGGER_INFO("FileReplacement", "the file system of " << path << " keeps no permissions: " << std::strerror(code));
+    errno = 0;
+    return true;
 }
 
 QByteArray nativePath(const QString& path)
@@ -33,19 +83,20 @@ QByteArray nativePath(const QString& path)
 }
 
 // The file's content reaches the disk before a rename makes it the project: the project store writes without
-// syncing, and a rename that outlives a crash must not name a file whose data did not.
-bool syncFile(const QString& path, QString& error)
+// syncing, and a rename that outlives a crash must not name a file whose data did not. Failures name target: the
+// source is only its coming content.
+bool syncFile(const QString& path, const QString& target, QString& error)
 {
     const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, errorText(errno));
+        error = cannotWrite(target, errno);
         return false;
     }
     const bool synced = ::fsync(descriptor) == 0;
     const int code = errno;
     ::close(descriptor);
     if (!synced) {
-        error = QStringLiteral("cannot flush %1 to disk: %2").arg(path, errorText(code));
+        error = cannotFlush(target, code);
         return false;
     }
     return true;
@@ -59,35 +110,36 @@ bool takeTargetMode(const QString& source, const QString& target, QString& error
     };
     if (::stat(nativePath(target).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return true;
-    if (::chmod(nativePath(source).constData(), status.st_mode & 07777) != 0) {
-        error = QStringLiteral("cannot set the permissions of %1: %2").arg(source, errorText(errno));
+    if (!permissionsSet(::chmod(nativePath(source).constData(), status.st_mode & 07777), target)) {
+        error = cannotKeepPermissions(target, errno);
         return false;
     }
     return true;
 }
 
-// Copies into a new file with the source's permission bits; a failed copy leaves no destination behind.
-bool copyFile(const QString& source, const QString& destination, QString& error)
+// Copies into a new file with the source's permission bits; a failed copy leaves no destination behind. Failures
+// name target, which the destination is to replace.
+bool copyFile(const QString& source, const QString& destination, const QString& target, QString& error)
 {
     struct stat status
     {
     };
     if (::stat(nativePath(source).constData(), &status) != 0) {
-        error = QStringLiteral("cannot open %1: %2").arg(source, errorText(errno));
+        error = cannotWrite(target, errno);
         return false;
     }
     const int descriptor =
         ::open(nativePath(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
     if (descriptor < 0) {
-        error = QStringLiteral("cannot create %1: %2").arg(destination, errorText(errno));
+        error = cannotWrite(target, errno);
         return false;
     }
     Utilities::ScopeGuard removeOutput([&destination]() { QFile::remove(destination); });
     // The mode given at creation passes through the umask.
-    bool complete = ::fchmod(descriptor, status.st_mode & 07777) == 0;
+    bool complete = permissionsSet(::fchmod(descriptor, status.st_mode & 07777), target);
     if (!complete)
-        error = QStringLiteral("cannot set the permissions of %1: %2").arg(destination, errorText(errno));
-    complete = complete && copyInto(source, descriptor, destination, error);
+        error = cannotKeepPermissions(target, errno);
+    complete = complete && copyInto(source, descriptor, target, error);
     ::close(descriptor);
     if (!complete)
         return false;
@@ -101,7 +153,7 @@ void syncFolderOf(const QString& target, const SyncFolderFunction& syncTargetFol
     const int code = syncTargetFolder(folder);
     // The new file is in place; only its survival of a power loss is in doubt.
     if (code != 0)
-        LOGGER_WARN("FileReplacement", "cannot flush folder " << folder << " to disk: " << errorText(code));
+        LOGGER_WARN("FileReplacement", "cannot flush folder " << folder << " to disk: " << std::strerror(code));
 }
 
 // A dot hides the staging file; the target's suffix keeps it recognisable as the kind of file it replaces.
@@ -133,7 +185,7 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
 {
     const int input = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
     if (input < 0) {
-        error = QStringLiteral("cannot open %1: %2").arg(source, errorText(errno));
+        error = cannotRead(source, errno);
         return false;
     }
     Utilities::ScopeGuard closeInput([input]() { ::close(input); });
@@ -143,7 +195,7 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            error = QStringLiteral("cannot read %1: %2").arg(source, errorText(errno));
+            error = cannotRead(source, errno);
             return false;
         }
         if (count == 0)
@@ -153,14 +205,14 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
             if (written < 0 && errno == EINTR)
                 continue;
             if (written < 0) {
-                error = QStringLiteral("cannot write %1: %2").arg(destinationName, errorText(errno));
+                error = cannotWrite(destinationName, errno);
                 return false;
             }
             done += written;
         }
     }
     if (::fsync(descriptor) != 0) {
-        error = QStringLiteral("cannot flush %1 to disk: %2").arg(destinationName, errorText(errno));
+        error = cannotFlush(destinationName, errno);
         return false;
     }
     return true;
@@ -171,7 +223,7 @@ bool replaceFile(const QString& source, const QString& target, QString& error, c
 {
     if (renameTried)
         *renameTried = false;
-    if (!takeTargetMode(source, target, error) || !syncFile(source, error))
+    if (!takeTargetMode(source, target, error) || !syncFile(source, target, error))
         return false;
     if (renameTried)
         *renameTried = true;
@@ -181,16 +233,16 @@ bool replaceFile(const QString& source, const QString& target, QString& error, c
         return true;
     }
     if (code != EXDEV) {
-        error = QStringLiteral("cannot rename %1 to %2: %3").arg(source, target, errorText(code));
+        error = cannotReplace(target, code);
         return false;
     }
 
     const QString staging = QFileInfo(target).absoluteDir().absoluteFilePath(hiddenStagingName(target));
-    if (!copyFile(source, staging, error))
+    if (!copyFile(source, staging, target, error))
         return false;
     code = rename(staging, target);
     if (code != 0) {
-        error = QStringLiteral("cannot rename %1 to %2: %3").arg(staging, target, errorText(code));
+        error = cannotReplace(target, code);
         QFile::remove(staging);
         return false;
     }

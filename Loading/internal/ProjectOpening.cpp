@@ -2,12 +2,14 @@
 
 #include "Loading/Builders/Registry.h"
 #include "Loading/Context.h"
+#include "Loading/internal/JournalRecovery.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 #include "vek/revisions/SideFileRefusedException.h"
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,14 +34,15 @@ namespace internal {
 
 namespace {
 
-std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path)
+std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path,
+                                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys)
 {
     LOGGER_INFO("Loading", "opening fragment store, path: '" << path << "'...");
     const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
     const vek::EncryptionKey key(vantorel::GetProjectSchemaEncryptionKey());
-    return std::make_shared<vek::SQLite3FragmentStore>(QFile::encodeName(path).toStdString(),
-                                                       QFile::encodeName(temporaryDirectory).toStdString(), key,
-                                                       vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    return std::make_shared<vek::SQLite3FragmentStore>(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(temporaryDirectory).toStdString(), key,
+        vek::SQLite3FragmentStore::OpenMode::OpenExisting, std::move(keys));
 }
 
 std::string quoted(const QString& path)
@@ -108,8 +112,13 @@ void openProject(const QString& path, Context& context)
 {
     context.registry = std::make_shared<Builders::Registry>();
     checkProjectFile(path, context);
+    QString recoveryError;
+    context.journalRecovery = JournalRecovery::prepare(path, recoveryError);
+    if (!recoveryError.isEmpty())
+        refuse(context, "the unfinished journal beside " + quoted(path) + " cannot be kept", recoveryError);
+    context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
     try {
-        context.fragmentStore = createFragmentStore(path);
+        context.fragmentStore = createFragmentStore(path, context.storeKeys);
     } catch (const vek::SideFileRefusedException& error) {
         const QString side = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(error.GetPath())));
         if (error.GetReason() == vek::SideFileRefusedException::Reason::Link)

@@ -25,7 +25,7 @@ bool saveDocument(bool modified, const vek::xstring& fragmentName, const std::st
 {
     try {
         if (!modified) {
-            const vek::FragmentIndex& head = context->projectLog->GetHead().GetIndex();
+            const vek::FragmentIndex& head = context->baseIndex();
             if (head.HasFragmentIdByName(fragmentName)) {
                 context->fragmentIndex->SetNamedFragmentId(fragmentName, head.GetFragmentIdByName(fragmentName));
                 return true;
@@ -52,6 +52,7 @@ bool saveDocument(bool modified, const vek::xstring& fragmentName, const std::st
         LOGGER_WARN(kDataObjectSaverClassName,
                     "failed to save data object, fragment name: " << fragmentName << ", object name: " << rootName
                                                                   << ", exception: " << error.what());
+        context->recordFailure(std::current_exception());
         context->progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <exception>
+
 #include <stdexcept>
 #include <utility>
 
@@ -39,7 +41,7 @@ bool DocumentCacheWriter::write()
     for (const auto& entry : m_cache.getData())
         entries.insert(entry.first, QJsonValue(entry.second));
 
-    const Context& context = *getContext();
+    Context& context = *getContext();
     // After the commit the head is the new revision; its parent is the revision the cache was kept for.
     const vek::ProjectRevisionId& parentId = context.projectLog->GetHead().GetParentId().value();
 
@@ -55,6 +57,7 @@ bool DocumentCacheWriter::write()
                                            text.toUtf8().toStdString());
     } catch (const std::runtime_error& error) {
         LOGGER_WARN(kDocumentCacheWriterClassName, "cannot save cache in fragment store's property - " << error.what());
+        context.recordFailure(std::current_exception());
         context.progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }

@@ -63,7 +63,7 @@ bool ScanWriter::write()
     for (const vantorel::SliceImage& slice : getObject()->getData().SliceImages) {
         const std::string& name = slice.ImageId.GetValue();
         try {
-            const vek::FragmentIndex& head = context.projectLog->GetHead().GetIndex();
+            const vek::FragmentIndex& head = context.baseIndex();
             if (!head.HasFragmentIdByName(name)) {
                 LOGGER_WARN(kScanWriterClassName, "missing slice image's fragment with id " << name);
                 return false;

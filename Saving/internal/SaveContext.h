@@ -12,6 +12,10 @@ namespace Core {
 class IProgress;
 }
 
+namespace vek {
+class SQLite3DerivedKeys;
+}
+
 namespace Saving {
 
 struct Context;
@@ -19,13 +23,18 @@ struct Context;
 namespace internal {
 
 // Opens the project file at path read-write (created when missing) with the project store key and gives a save
-// context over it: an empty new index, the revision store and the log with the head the save builds on. Throws
-// what the store and the log throw, among them "No valid head revision defined." for a store without a head.
-SAVING_EXPORT std::shared_ptr<Context> createContext(const QString& path, std::shared_ptr<Core::IProgress> progress);
+// context over it: an empty new index, the revision store, the log with the head the save builds on, and that head
+// as the base whose fragments are carried over. Throws what the store and the log throw, among them "No valid head
+// revision defined." for a store without a head. The connection is keyed from keys (derived there for a file whose
+// salt it does not know yet); without keys the library derives the key from the passphrase.
+SAVING_EXPORT std::shared_ptr<Context> createContext(const QString& path, std::shared_ptr<Core::IProgress> progress,
+                                                     std::shared_ptr<vek::SQLite3DerivedKeys> keys = nullptr);
 
-// The id of the head revision of the existing project file at path, read through a connection of its own; throws
-// what the store and the log throw.
-SAVING_EXPORT vek::ProjectRevisionId readHeadRevision(const QString& path);
+// The id of the head revision of the existing project file at path, read through a read-only connection of its own,
+// keyed as createContext keys: nothing is written to the file or beside it. Throws what the store and the log throw;
+// a journal of an unfinished write beside the file is refused by name (vek::SideFileRefusedException).
+SAVING_EXPORT vek::ProjectRevisionId readHeadRevision(const QString& path,
+                                                      std::shared_ptr<vek::SQLite3DerivedKeys> keys = nullptr);
 
 } // namespace internal
 } // namespace Saving

@@ -44,8 +44,23 @@ SaveFolder::SaveFolder(const QString& folder, const QString& name) : m_path(QDir
         return;
     }
     // The umask can only have narrowed the folder, maybe even for its owner; a file system that keeps no modes
-    // refuses this and needs it as little.
-    ::fchmod(m_lock.GetDescriptor(), 0700);
+    // refuses this and needs it as little. The setgid bit of a shared folder is kept: the copy then gets the
+    // folder's group, as a file saved there directly would.
+    struct stat status
+    {
+    };
+    const mode_t inherited = ::fstat(m_lock.GetDescriptor(), &status) == 0 ? (status.st_mode & S_ISGID) : 0;
+    ::fchmod(m_lock.GetDescriptor(), 0700 | inherited);
+    const QString held = QStringLiteral("/proc/self/fd/%1").arg(m_lock.GetDescriptor());
+    struct stat reached
+    {
+    };
+    if (::stat(QFile::encodeName(held).constData(), &reached) == 0 && ::fstat(m_lock.GetDescriptor(), &status) == 0 &&
+        reached.st_dev == status.st_dev && reached.st_ino == status.st_ino)
+        m_heldPath = held;
+    else
+        LOGGER_WARN(kSaveFolderClassName,
+                    "the save's folder " << m_path << " is reached by its name: " << held << " does not lead to it");
 }
 
 SaveFolder::~SaveFolder()
@@ -56,7 +71,7 @@ SaveFolder::~SaveFolder()
 
 QString SaveFolder::filePath(const QString& name) const
 {
-    return QDir(m_path).absoluteFilePath(name);
+    return QDir(m_heldPath.isEmpty() ? m_path : m_heldPath).absoluteFilePath(name);
 }
 
 QString createSaveFolderName()

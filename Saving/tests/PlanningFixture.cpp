@@ -113,7 +113,7 @@ PlanningFixture::PlanningFixture(std::vector<vantorel::ModificationHistory::Prod
                                       {graftData->Id, vantorel::BoneGraft::GetInternalName()}};
     writer.addObject(*planningData);
     m_storedIndex = writer.index();
-    writer.commit();
+    const vek::ProjectRevision head = writer.commit();
 
     document.setOpening();
     document.setPlanning(std::make_shared<Model::Dom::Planning>(planningData));
@@ -130,6 +130,7 @@ PlanningFixture::PlanningFixture(std::vector<vantorel::ModificationHistory::Prod
          std::vector<std::shared_ptr<Model::Item>>{patient, restorativeSpace, implant, boneGraft, scan})
         document.getIndex().add(item);
     document.setPath(project.path());
+    document.setStoredRevision(QString::fromStdString(head.GetId().ToString()));
     document.setOpened(true);
 }
 

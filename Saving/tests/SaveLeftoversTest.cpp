@@ -259,7 +259,7 @@ TEST(SaveLeftovers, ALiveSaveKeepsItsFilesAndAKilledOneLeavesNothingAfterTheNext
         << live.front().toStdString();
     const QString saveFolder = folder + '/' + live.front();
     const QStringList inside = namesInFolder(saveFolder);
-    ASSERT_TRUE(inside.contains(QStringLiteral("other.vantorel"))) << inside.join(' ').toStdString();
+    ASSERT_TRUE(inside.contains(QStringLiteral("planning.vantorel"))) << inside.join(' ').toStdString();
     ASSERT_FALSE(inside.filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f]{64}$"))).isEmpty())
         << inside.join(' ').toStdString();
 

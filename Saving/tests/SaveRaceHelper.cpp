@@ -7,6 +7,9 @@
 // "save <target> <count>" saves a planning with a new mesh to target count times and prints how many failed;
 // "hang <target>" starts such a save and stops for good once the save has its copy and a temporary fragment file
 // in its folder beside target, after printing "saving".
+// "save-without-modes <target>" saves once as "save" does where every change of a file's mode or owner is refused
+// as a file system that keeps none refuses it (ENOSYS, as FAT through FUSE answers), and prints the same; it prints
+// "unconfined" and saves nothing where the system offers no such filter.
 #include "PlanningFixture.h"
 
 #include "Model/Dom/Implant.h"
@@ -30,8 +33,16 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <cerrno>
+#include <cstddef>
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +134,22 @@ int save(const QString& target, int count, std::shared_ptr<Core::IProgress> prog
     return 0;
 }
 
+// Every call that changes a file's mode or owner fails with ENOSYS, for this process and the threads it starts.
+bool refuseModesAndOwners()
+{
+    const unsigned refused[] = {__NR_chmod,  __NR_fchmod, __NR_fchmodat, __NR_chown,
+                                __NR_fchown, __NR_lchown, __NR_fchownat};
+    std::vector<sock_filter> program;
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
+    for (const unsigned call : refused) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +160,13 @@ int main(int argc, char** argv)
     const QString mode = arguments.value(1);
     if (mode == QLatin1String("save") && arguments.size() == 4)
         return save(arguments[2], arguments[3].toInt(), std::make_shared<SavingTest::ScriptedProgress>());
+    if (mode == QLatin1String("save-without-modes") && arguments.size() == 3) {
+        if (!refuseModesAndOwners()) {
+            std::cout << "unconfined" << std::endl;
+            return 0;
+        }
+        return save(arguments[2], 1, std::make_shared<SavingTest::ScriptedProgress>());
+    }
     if (mode == QLatin1String("hang") && arguments.size() == 3)
         return save(arguments[2], 1, std::make_shared<StoppingProgress>(QFileInfo(arguments[2]).absolutePath()));
     if (arguments.size() != 4)

@@ -49,7 +49,8 @@ protected:
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
     {
-        lastTemporaryPath = temporaryPath;
+        // Where the copy really is: the saver reaches it through its folder's descriptor.
+        lastTemporaryPath = QFileInfo(temporaryPath).canonicalFilePath();
         if (failReplacement)
             return false;
         const bool replaced = rename ? Utilities::replaceFile(temporaryPath, targetPath, error, rename)
@@ -177,7 +178,7 @@ TEST_F(Saver, ASaveSucceedsOnlyWhenTheFileAtItsPathHoldsWhatItSaved)
         QSignalSpy saved(&planning.document, &Model::Document::saved);
 
         EXPECT_FALSE(save(target));
-        EXPECT_EQ(QStringLiteral("the file %1 does not hold the saved planning").arg(target),
+        EXPECT_EQ(QStringLiteral("The file %1 does not hold the saved planning.").arg(target),
                   progress->getErrorMessage());
         EXPECT_EQ(0, saved.count());
         QFile::remove(elsewhere);
@@ -280,14 +281,15 @@ TEST_F(Saver, ASaveInAFolderOthersCanWriteKeepsItsFilesOutOfTheirReach)
 
         const bool saved = save(planning.project.path());
         if (c.refused) {
+            // Refused before anything is written: the file cannot be checked past what lies beside it.
             EXPECT_FALSE(saved);
-            EXPECT_TRUE(progress->getErrorMessage().contains(QString::fromStdString("'" + base + c.refused + "'")))
+            EXPECT_TRUE(progress->getErrorMessage().startsWith(QString::fromStdString(base + c.refused + " ")))
                 << progress->getErrorMessage().toStdString();
             EXPECT_TRUE(planning.implant->isModified());
         } else {
             EXPECT_TRUE(saved) << progress->getErrorMessage().toStdString();
+            ASSERT_FALSE(seen.empty());
         }
-        ASSERT_FALSE(seen.empty());
         EXPECT_EQ(
             std::vector<std::string>(seen.size(), std::to_string(S_IFDIR | 0700) + " " + std::to_string(::geteuid())),
             seen)
@@ -301,6 +303,10 @@ TEST_F(Saver, ASaveInAFolderOthersCanWriteKeepsItsFilesOutOfTheirReach)
             fs::remove_all(base + suffix);
         EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
         const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
+        if (c.refused) {
+            EXPECT_EQ(previous, head.GetId()) << "the file is as it was";
+            continue;
+        }
         ASSERT_TRUE(head.GetParentId());
         EXPECT_EQ(previous, *head.GetParentId()) << "the file holds the edit";
         previous = head.GetId();
@@ -317,8 +323,7 @@ TEST_F(Saver, ATargetThatCannotBeReplacedIsLeftAlone)
 
     TestSupport::LogCapture4cplus log;
     EXPECT_FALSE(save(target));
-    EXPECT_TRUE(log.contains("Saving: cannot rename " + saver.lastTemporaryPath.toStdString() + " to " +
-                             target.toStdString() + ": Is a directory"));
+    EXPECT_TRUE(log.contains("Saving: " + target.toStdString() + " cannot be replaced: it is a folder."));
     EXPECT_TRUE(log.contains("Saving: cannot rename temporary file to project file"));
     EXPECT_EQ(original, contentOf(target + "/inside.vantorel"));
     EXPECT_EQ(original, contentOf(planning.project.path()));
@@ -368,7 +373,8 @@ TEST_F(Saver, WhatLiesAtTheFoldersNameIsNeitherUsedNorRemoved)
 
         EXPECT_FALSE(save(planning.project.path()));
         EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + planted.string() + ": File exists"));
-        EXPECT_EQ(QStringLiteral("cannot write %1: File exists").arg(planning.project.path()),
+        EXPECT_EQ(QStringLiteral("The folder %1 cannot be written: File exists.")
+                      .arg(QString::fromStdString(planning.project.folder().path().string())),
                   progress->getErrorMessage());
         EXPECT_EQ(before, TestSupport::listModes(planning.project.folder().path()));
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere.file("folder")));
@@ -390,15 +396,15 @@ TEST_F(Saver, ACopyThatCannotBeCreatedFailsTheSave)
     const QString folder = QString::fromStdString(planning.project.folder().file("missing/.copy.saving").string());
     EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + folder.toStdString() +
                              ": No such file or directory"));
-    EXPECT_EQ("cannot write " + planning.project.path().toStdString() + ": No such file or directory",
+    EXPECT_EQ("The folder " + planning.project.folder().path().string() + " cannot be written: no such file or folder.",
               progress->getErrorMessage().toStdString())
-        << "the message names the planning";
+        << "the message names the folder that refuses the save";
     expectNothingChanged();
 }
 
 // A full disk fails the save wherever the write stops (the file size limit fails writes as a full disk does, with
-// "File too large" from the system, which the store reports as a "disk I/O error"): the file stays as it was and
-// the reason reaches the progress, for the user.
+// EFBIG from the system, which the store reports as a "disk I/O error" carrying that reason): the file stays as it
+// was and the reason reaches the progress, for the user, naming the planning.
 TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
 {
     // A mesh of many points, so that the new revision needs room beyond the file's present size.
@@ -408,7 +414,8 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
     ASSERT_TRUE(planning.implant->setMeshes({grown}, false, {}, true));
     const auto size = static_cast<rlim_t>(QFileInfo(planning.project.path()).size());
     // The copy is nothing the user knows: where a file is named, it is the planning.
-    const QString named = QStringLiteral("cannot write %1: File too large").arg(planning.project.path());
+    const QString named = QStringLiteral("%1 cannot be written: the file would be larger than the system allows.")
+                              .arg(planning.project.path());
     const struct
     {
         const char* name;
@@ -416,7 +423,9 @@ TEST_F(Saver, AFullDiskFailsTheSaveAndLeavesTheSystemsReasonForTheUser)
         QString reason;
     } cases[] = {
         {"the copy of the project does not fit", size / 2, named},
-        {"the new revision does not fit", size + 1024, QStringLiteral("(disk I/O error)")},
+        {"the new revision does not fit", size + 1024,
+         QStringLiteral("The planning %1 cannot be saved: the file would be larger than the system allows.")
+             .arg(planning.project.path())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

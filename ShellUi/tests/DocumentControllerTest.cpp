@@ -12,6 +12,7 @@
 #include "Loading/Loading.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
+#include "Saving/ISaver.h"
 #include "Saving/SavingModule.h"
 
 #include "Core/IProgress.h"
@@ -53,10 +54,12 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -992,9 +995,13 @@ TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
             lockedOnGuiThread.push_back(QThread::currentThread() == qApp->thread());
         },
         Qt::DirectConnection);
-    MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Save")));
+    QStringList answers = {"Save", "Cancel"};
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
     EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{false});
-    EXPECT_EQ(recorder.ids(), QStringList{"WM-1"}) << "a close sequence shows no save failure";
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"})) << "the failure of the save before closing is shown";
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().back().informativeText).toPlainText(),
+              QStringLiteral("The planning %1 cannot be read: it is a folder.").arg(path));
     EXPECT_EQ(locked.size(), 1);
     EXPECT_EQ(unlocked.size(), 1);
     EXPECT_EQ(editableWhileSaving, std::vector<bool>{false});
@@ -1003,6 +1010,23 @@ TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
     EXPECT_TRUE(document().isOpened());
     EXPECT_TRUE(document().isModified());
     document().setModified(false);
+}
+
+// "Try again" after a failed save before closing issues the close again, which asks again.
+TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingAsksAgain)
+{
+    startSaving();
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    QStringList answers = {"Save", "Try again", "Don't save"};
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
+    EXPECT_FALSE(document().isOpened());
 }
 
 TEST_F(DocumentControllerTest, ASaveFailingInAnOpenSequenceOffersTryAgainForTheOpen)
@@ -1163,7 +1187,7 @@ TEST_F(SavingTest, AFailedSaveOffersTryAgainForTheSamePathAndCancelEndsWithFalse
         << "one signal: none for the abandoned first try";
     EXPECT_EQ(recorder.ids(), (QStringList{"WM-3", "WM-3"}));
     for (const TestSupport::RecordedDialog& dialog : recorder.dialogs()) {
-        EXPECT_TRUE(dialog.informativeText.contains(QStringLiteral("Is a directory")))
+        EXPECT_TRUE(dialog.informativeText.contains(QStringLiteral("it is a folder")))
             << "the system's reason: " << dialog.informativeText.toStdString();
     }
     EXPECT_EQ(log.find("DocumentController: saving document to file requested, path: " + path.toStdString()).size(),
@@ -1189,11 +1213,103 @@ TEST_F(SavingTest, AFullDiskNamesThePlanningBelowTheSaveFailure)
     EXPECT_EQ(results, std::vector<bool>{false});
     ASSERT_EQ(recorder.ids(), QStringList{"WM-3"});
     const QString cause = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
-    EXPECT_EQ(cause.toStdString(), ("cannot write " + path + ": File too large").toStdString());
+    EXPECT_EQ(cause.toStdString(),
+              (path + " cannot be written: the file would be larger than the system allows.").toStdString());
     EXPECT_TRUE(document().isModified());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), ShellUiTest::ShellHarness::sampleBytes());
+    document().setModified(false);
+}
+
+// A colleague's program saved the planning after this one read it: the save leaves their file and asks, naming the
+// planning. Cancel keeps the edit in the window, not saved; Replace saves it over theirs.
+TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
+{
+    const struct
+    {
+        const char* answer;
+        std::vector<bool> results;
+        bool replaced;
+    } cases[] = {
+        {"Cancel", {false}, false},
+        {"Replace", {true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString path = shell.copySample(QString::fromLatin1(c.answer) + QStringLiteral(".vantorel"));
+        ASSERT_TRUE(openFile(path));
+        {
+            Model::Document colleague;
+            ASSERT_TRUE(Loading::load(path, colleague, std::make_shared<Core::Progress>(true)));
+            for (const std::shared_ptr<Model::Item>& item : colleague.getIndex())
+                item->getRevision().markModified();
+            auto* saver = static_cast<Saving::ISaver*>(
+                Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
+            ASSERT_TRUE(saver->save(path, colleague, std::make_shared<Core::Progress>(true)));
+            colleague.setClosed();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray theirs = file.readAll();
+        file.close();
+        for (const std::shared_ptr<Model::Item>& item : document().getIndex())
+            item->getRevision().markModified();
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QString::fromLatin1(c.answer)));
+
+        EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), c.results);
+        ASSERT_EQ(recorder.ids(), QStringList{"WM-4"});
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(),
+                  QStringLiteral("Someone else saved the planning %1 after it was opened here.").arg(path));
+        EXPECT_EQ(document().isModified(), !c.replaced);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() != theirs, c.replaced);
+        file.close();
+        document().setModified(false);
+        EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    }
+}
+
+// In a German session the cause below a save failure is German, naming the planning and the system's reason.
+TEST_F(SavingTest, TheCauseOfASaveFailureIsInTheUsersLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    QCoreApplication::installTranslator(&german);
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    const struct
+    {
+        const char* name;
+        std::function<void()> spoil;
+        rlim_t limit;
+        QString cause;
+    } cases[] = {
+        {"a folder in the planning's place",
+         [&path] {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         RLIM_INFINITY, QStringLiteral("Die Planung %1 kann nicht gelesen werden: es ist ein Ordner.").arg(path)},
+        {"a disk that fills", [] {}, static_cast<rlim_t>(QFileInfo(path).size() / 2),
+         QStringLiteral("%1 kann nicht geschrieben werden: die Datei würde größer, als das System zulässt.").arg(path)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        c.spoil();
+        {
+            TestSupport::FileSizeLimit full(c.limit);
+            EXPECT_EQ(run([&] { return controller().saveDocumentToFile(path); }), std::vector<bool>{false});
+        }
+        ASSERT_EQ(recorder.ids(), QStringList{"WM-3"});
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(), c.cause);
+        QDir(path).removeRecursively();
+        shell.copySample(QStringLiteral("case.01.vantorel"));
+    }
+    QCoreApplication::removeTranslator(&german);
     document().setModified(false);
 }
 

@@ -51,6 +51,11 @@ const std::vector<Message> messages = {
      false,
      nullptr},
     {"WM-3", 1, try_again, true, support},
+    {"WM-4",
+     2,
+     {{"Replace", QMessageBox::AcceptRole, false, false}, {"Cancel", QMessageBox::RejectRole, true, true}},
+     true,
+     nullptr},
     {"WM-1",
      4,
      {{"Save", QMessageBox::YesRole, true, false},
@@ -86,7 +91,7 @@ bool isRecorded(const MessageDialogTemplate& dialogTemplate)
     return hook && *hook == &UsageTrace::uxLogMessageCallback;
 }
 
-TEST(DocumentMessages, EighteenTemplatesAreRegisteredWhileAShellModuleExists)
+TEST(DocumentMessages, TheTemplatesAreRegisteredWhileAShellModuleExists)
 {
     for (const Message& message : messages)
         EXPECT_FALSE(isRegistered(message.id)) << message.id << " before the module exists";

@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -134,6 +136,29 @@ TEST_F(ExitSequenceTest, AQuitWithAModifiedPlanningAsksAndCancelKeepsTheProgramR
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return quits == 1; }, 60000)) << "a later quit works";
     EXPECT_EQ(recorder.ids(), QStringList{"WM-1"});
     EXPECT_FALSE(shell.document().isOpened());
+}
+
+// "Save" in the quit question whose save fails shows why; the program goes on with the planning open and modified.
+TEST_F(ExitSequenceTest, ASaveChosenWhenQuittingThatFailsSaysWhyAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    openModified();
+    const QString path = shell.document().getPath();
+    // The folder in the file's place fails the save.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    QStringList answers = {"Save", "Cancel"};
+    MessageDialogRecorder recorder(
+        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    controller().quitApplication();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
+    EXPECT_TRUE(recorder.dialogs().back().informativeText.contains(path))
+        << recorder.dialogs().back().informativeText.toStdString();
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(shell.document().isOpened());
+    EXPECT_TRUE(shell.document().isModified());
+    shell.document().setModified(false);
 }
 
 TEST_F(ExitSequenceTest, AQuitDuringADownloadCancelsItFirst)

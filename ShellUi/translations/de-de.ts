@@ -1086,12 +1086,104 @@ Möchten Sie jetzt neu starten?</translation>
         <source>%1 beside the planning is not a file that this program can use.</source>
         <translation>%1 neben der Planung ist keine Datei, die dieses Programm verwenden kann.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und vorher kann keine Kopie der Planung angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und vorher kann keine Kopie davon angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Beide Dateien wurden wiederhergestellt, wie sie waren.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die beiden Dateien konnten nicht wiederhergestellt werden. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
+    </message>
+    <message>
+        <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
+        <translation>Jemand anderes hat diese Planung gespeichert, nachdem Sie sie geöffnet haben.&lt;br&gt;&lt;br&gt;Möchten Sie deren Version durch Ihre ersetzen? Die andere Version bleibt im Verlauf der Planung erhalten. Wenn Sie abbrechen, bleiben Ihre Änderungen hier erhalten, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
     <message>
         <source>Writing document file...</source>
         <translation>Dokumentdatei wird geschrieben...</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 neben der Planung %2 ist ein Link, über den die Daten der Planung in eine andere Datei gelangen könnten.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is not a file that this program can use.</source>
+        <translation>%1 neben der Planung %2 ist keine Datei, die dieses Programm verwenden kann.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it. Move that file away, then save again.</source>
+        <translation>%1 neben der Planung %2 enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde. Verschieben Sie diese Datei an einen anderen Ort und speichern Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>it is not a planning file, or it was encrypted with another key</source>
+        <translation>sie ist keine Planungsdatei oder wurde mit einem anderen Schlüssel verschlüsselt</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written: %2.</source>
+        <translation>In den Ordner %1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be set: %2.</source>
+        <translation>Die Berechtigungen von %1 können nicht gesetzt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only.</source>
+        <translation>Die Planung %1 ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here.</source>
+        <translation>Jemand anderes hat die Planung %1 gespeichert, nachdem sie hier geöffnet wurde.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
+        <translation>Die Planung %1 wird gerade von einem anderen Programm gespeichert. Versuchen Sie es erneut, wenn es fertig ist.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>Die Planung %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read: %2.</source>
+        <translation>Die Planung %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: %2 enthält den geöffneten Stand nicht mehr, daher können die unveränderten Teile nicht daraus übernommen werden. Speichern Sie die Planung unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not hold the saved planning.</source>
+        <translation>Die Datei %1 enthält nicht die gespeicherte Planung.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back.</source>
+        <translation>Die gespeicherte Planung %1 kann nicht zurückgelesen werden.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back: %2.</source>
+        <translation>Die gespeicherte Planung %1 kann nicht zurückgelesen werden: %2.</translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1307,80 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>Message</source>
         <translation>Meldung</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::FileReplacement</name>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written to the disk: %2.</source>
+        <translation>%1 kann nicht auf den Datenträger geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced: %2.</source>
+        <translation>%1 kann nicht ersetzt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be kept: %2.</source>
+        <translation>Die Berechtigungen von %1 können nicht beibehalten werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::SystemErrors</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk space allowed to you is used up</source>
+        <translation>der Ihnen zugeteilte Speicherplatz ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>die Datei oder der Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>a part of its path is not a folder</source>
+        <translation>ein Teil des Pfads ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>der Datenträger konnte nicht gelesen oder beschrieben werden</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>zu viele Dateien sind geöffnet</translation>
+    </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>die Datei würde größer, als das System zulässt</translation>
     </message>
 </context>
 <context>

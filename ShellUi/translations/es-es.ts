@@ -1086,12 +1086,104 @@ Do you want to restart now?</source>
         <source>%1 beside the planning is not a file that this program can use.</source>
         <translation>%1 junto a la planificación no es un archivo que este programa pueda usar.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y antes no se puede guardar una copia de la planificación: %2.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y antes no se puede guardar una copia de él: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. Ambos archivos se han restaurado tal como estaban.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y no se han podido restaurar los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
+    </message>
+    <message>
+        <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
+        <translation>Otra persona ha guardado esta planificación después de que usted la abriera.&lt;br&gt;&lt;br&gt;¿Desea sustituir su versión por la suya? La otra versión se conserva en el historial de la planificación. Si cancela, sus cambios se quedan aquí, sin guardar.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sustituir</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
     <message>
         <source>Writing document file...</source>
         <translation>Escribiendo el archivo del documento...</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 junto a la planificación %2 es un enlace, que podría llevar los datos de la planificación a otro archivo.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is not a file that this program can use.</source>
+        <translation>%1 junto a la planificación %2 no es un archivo que este programa pueda usar.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it. Move that file away, then save again.</source>
+        <translation>%1 junto a la planificación %2 contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla. Mueva ese archivo a otro lugar y vuelva a guardar.</translation>
+    </message>
+    <message>
+        <source>it is not a planning file, or it was encrypted with another key</source>
+        <translation>no es un archivo de planificación o se cifró con otra clave</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2.</source>
+        <translation>No se puede guardar la planificación %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved.</source>
+        <translation>No se puede guardar la planificación %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written: %2.</source>
+        <translation>No se puede escribir en la carpeta %1: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be set: %2.</source>
+        <translation>No se pueden establecer los permisos de %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only.</source>
+        <translation>La planificación %1 es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here.</source>
+        <translation>Otra persona guardó la planificación %1 después de que se abriera aquí.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
+        <translation>Otro programa está guardando la planificación %1. Vuelva a intentarlo cuando haya terminado.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>No se puede leer la planificación %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read: %2.</source>
+        <translation>No se puede leer la planificación %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
+        <translation>No se puede guardar la planificación %1: %2 ya no contiene el estado que se abrió, por lo que no se pueden tomar de él las partes sin cambios. Guarde la planificación con otro nombre.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not hold the saved planning.</source>
+        <translation>El archivo %1 no contiene la planificación guardada.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back.</source>
+        <translation>No se puede volver a leer la planificación guardada %1.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back: %2.</source>
+        <translation>No se puede volver a leer la planificación guardada %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1307,80 @@ Do you want to restart now?</source>
     <message>
         <source>Message</source>
         <translation>Mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::FileReplacement</name>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>No se puede escribir %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written to the disk: %2.</source>
+        <translation>No se puede escribir %1 en el disco: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>No se puede leer %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced: %2.</source>
+        <translation>No se puede sustituir %1: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be kept: %2.</source>
+        <translation>No se pueden conservar los permisos de %1: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::SystemErrors</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
+    </message>
+    <message>
+        <source>the disk space allowed to you is used up</source>
+        <translation>se ha agotado el espacio en disco que tiene asignado</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permiso denegado</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>el disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>no existe el archivo o la carpeta</translation>
+    </message>
+    <message>
+        <source>a part of its path is not a folder</source>
+        <translation>una parte de su ruta no es una carpeta</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es una carpeta</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>su nombre es demasiado largo</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>es un enlace simbólico</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>no se ha podido leer o escribir el disco</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>hay demasiados archivos abiertos</translation>
+    </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>el archivo superaría el tamaño que permite el sistema</translation>
     </message>
 </context>
 <context>

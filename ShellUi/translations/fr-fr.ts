@@ -1086,12 +1086,104 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>%1 beside the planning is not a file that this program can use.</source>
         <translation>%1 à côté de la planification n&apos;est pas un fichier que ce programme peut utiliser.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et aucune copie de la planification ne peut être conservée auparavant&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et aucune copie de ce fichier ne peut être conservée auparavant&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. Les deux fichiers ont été remis tels qu&apos;ils étaient.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et les deux fichiers n&apos;ont pas pu être remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
+    </message>
+    <message>
+        <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
+        <translation>Quelqu&apos;un d&apos;autre a enregistré cette planification depuis que vous l&apos;avez ouverte.&lt;br&gt;&lt;br&gt;Voulez-vous remplacer sa version par la vôtre&#xa0;? La sienne reste dans l&apos;historique de la planification. Si vous annulez, vos modifications restent ici, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
     <message>
         <source>Writing document file...</source>
         <translation>Écriture du fichier du document...</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 à côté de la planification %2 est un lien, qui pourrait mener les données de la planification vers un autre fichier.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is not a file that this program can use.</source>
+        <translation>%1 à côté de la planification %2 n&apos;est pas un fichier que ce programme peut utiliser.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it. Move that file away, then save again.</source>
+        <translation>%1 à côté de la planification %2 contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait. Déplacez ce fichier ailleurs, puis enregistrez de nouveau.</translation>
+    </message>
+    <message>
+        <source>it is not a planning file, or it was encrypted with another key</source>
+        <translation>ce n&apos;est pas un fichier de planification, ou il a été chiffré avec une autre clé</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved.</source>
+        <translation>La planification %1 ne peut pas être enregistrée.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written: %2.</source>
+        <translation>Le dossier %1 n&apos;est pas accessible en écriture&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be set: %2.</source>
+        <translation>Les autorisations de %1 ne peuvent pas être définies&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only.</source>
+        <translation>La planification %1 est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here.</source>
+        <translation>Quelqu&apos;un d&apos;autre a enregistré la planification %1 après son ouverture ici.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
+        <translation>La planification %1 est en cours d&apos;enregistrement par un autre programme. Réessayez lorsqu&apos;il aura terminé.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>La planification %1 ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read: %2.</source>
+        <translation>La planification %1 ne peut pas être lue&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: %2 ne contient plus l&apos;état qui a été ouvert, les parties inchangées ne peuvent donc pas en être reprises. Enregistrez la planification sous un autre nom.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not hold the saved planning.</source>
+        <translation>Le fichier %1 ne contient pas la planification enregistrée.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back.</source>
+        <translation>La planification enregistrée %1 ne peut pas être relue.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back: %2.</source>
+        <translation>La planification enregistrée %1 ne peut pas être relue&#xa0;: %2.</translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1307,80 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>Message</source>
         <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::FileReplacement</name>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 ne peut pas être écrit&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written to the disk: %2.</source>
+        <translation>%1 ne peut pas être écrit sur le disque&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced: %2.</source>
+        <translation>%1 ne peut pas être remplacé&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be kept: %2.</source>
+        <translation>Les autorisations de %1 ne peuvent pas être conservées&#xa0;: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::SystemErrors</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the disk space allowed to you is used up</source>
+        <translation>l&apos;espace disque qui vous est attribué est épuisé</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>autorisation refusée</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>le disque est en lecture seule</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>le fichier ou le dossier n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>a part of its path is not a folder</source>
+        <translation>une partie de son chemin n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>c&apos;est un dossier</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>son nom est trop long</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>c&apos;est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>le disque n&apos;a pas pu être lu ou écrit</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>trop de fichiers sont ouverts</translation>
+    </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>le fichier dépasserait la taille permise par le système</translation>
     </message>
 </context>
 <context>

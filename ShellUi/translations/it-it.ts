@@ -1086,12 +1086,104 @@ Vuoi riavviare ora?</translation>
         <source>%1 beside the planning is not a file that this program can use.</source>
         <translation>%1 accanto alla pianificazione non è un file che questo programma può usare.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e prima non è possibile conservare una copia della pianificazione: %2.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e prima non è possibile conservarne una copia: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
+        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. Entrambi i file sono stati ripristinati com&apos;erano.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
+        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e non è stato possibile ripristinare i due file. Sono conservati com&apos;erano in %3 e %4.</translation>
+    </message>
+    <message>
+        <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
+        <translation>Qualcun altro ha salvato questa pianificazione dopo che l&apos;hai aperta.&lt;br&gt;&lt;br&gt;Vuoi sostituire la sua versione con la tua? La sua resta nella cronologia della pianificazione. Se annulli, le tue modifiche restano qui, non salvate.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
     <message>
         <source>Writing document file...</source>
         <translation>Scrittura del file del documento...</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>%1 accanto alla pianificazione %2 è un collegamento, che potrebbe portare i dati della pianificazione in un altro file.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is not a file that this program can use.</source>
+        <translation>%1 accanto alla pianificazione %2 non è un file che questo programma può usare.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it. Move that file away, then save again.</source>
+        <translation>%1 accanto alla pianificazione %2 contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe. Sposta altrove quel file, poi salva di nuovo.</translation>
+    </message>
+    <message>
+        <source>it is not a planning file, or it was encrypted with another key</source>
+        <translation>non è un file di pianificazione, oppure è stato cifrato con un&apos;altra chiave</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2.</source>
+        <translation>Impossibile salvare la pianificazione %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved.</source>
+        <translation>Impossibile salvare la pianificazione %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written: %2.</source>
+        <translation>Impossibile scrivere nella cartella %1: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be set: %2.</source>
+        <translation>Impossibile impostare i permessi di %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only.</source>
+        <translation>La pianificazione %1 è di sola lettura.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here.</source>
+        <translation>Qualcun altro ha salvato la pianificazione %1 dopo che è stata aperta qui.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
+        <translation>Un altro programma sta salvando la pianificazione %1. Riprova quando ha finito.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>Impossibile leggere la pianificazione %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read: %2.</source>
+        <translation>Impossibile leggere la pianificazione %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
+        <translation>Impossibile salvare la pianificazione %1: %2 non contiene più lo stato che è stato aperto, quindi non è possibile prenderne le parti non modificate. Salva la pianificazione con un altro nome.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not hold the saved planning.</source>
+        <translation>Il file %1 non contiene la pianificazione salvata.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back.</source>
+        <translation>Impossibile rileggere la pianificazione salvata %1.</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back: %2.</source>
+        <translation>Impossibile rileggere la pianificazione salvata %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -1215,6 +1307,80 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>Message</source>
         <translation>Messaggio</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::FileReplacement</name>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>Impossibile scrivere %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written to the disk: %2.</source>
+        <translation>Impossibile scrivere %1 sul disco: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>Impossibile leggere %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced: %2.</source>
+        <translation>Impossibile sostituire %1: %2.</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be kept: %2.</source>
+        <translation>Impossibile mantenere i permessi di %1: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::SystemErrors</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>il disco è pieno</translation>
+    </message>
+    <message>
+        <source>the disk space allowed to you is used up</source>
+        <translation>lo spazio su disco a te assegnato è esaurito</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permesso negato</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>il disco è di sola lettura</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>il file o la cartella non esiste</translation>
+    </message>
+    <message>
+        <source>a part of its path is not a folder</source>
+        <translation>una parte del suo percorso non è una cartella</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>è una cartella</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>il nome è troppo lungo</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>è un collegamento simbolico</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>non è stato possibile leggere o scrivere il disco</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>troppi file sono aperti</translation>
+    </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>il file supererebbe la dimensione consentita dal sistema</translation>
     </message>
 </context>
 <context>

@@ -1084,12 +1084,104 @@ Do you want to restart now?</source>
         <source>%1 beside the planning is not a file that this program can use.</source>
         <translation>プランニングの横にある %1 は、このプログラムが使用できるファイルではありません。</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。その前にプランニングのコピーを保存できません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。その前にこのファイルのコピーを保存できません: %2。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。両方のファイルは元の状態に戻されました。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、2 つのファイルを元に戻せませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
+    </message>
+    <message>
+        <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
+        <translation>このプランニングは、開いた後に別のユーザーによって保存されました。&lt;br&gt;&lt;br&gt;相手のバージョンを自分のバージョンで置き換えますか？相手のバージョンはプランニングの履歴に残ります。キャンセルすると、変更は保存されないままここに残ります。</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
     <message>
         <source>Writing document file...</source>
         <translation>ドキュメントファイルを書き込んでいます...</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is a link, which could lead the planning&apos;s data into another file.</source>
+        <translation>プランニング %2 の横にある %1 はリンクであり、プランニングのデータが別のファイルに書き込まれるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 is not a file that this program can use.</source>
+        <translation>プランニング %2 の横にある %1 は、このプログラムで使用できるファイルではありません。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it. Move that file away, then save again.</source>
+        <translation>プランニング %2 の横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。このファイルを別の場所に移動してから、もう一度保存してください。</translation>
+    </message>
+    <message>
+        <source>it is not a planning file, or it was encrypted with another key</source>
+        <translation>プランニングファイルではないか、別のキーで暗号化されています</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2.</source>
+        <translation>プランニング %1 を保存できません: %2。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved.</source>
+        <translation>プランニング %1 を保存できません。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written: %2.</source>
+        <translation>フォルダー %1 に書き込めません: %2。</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be set: %2.</source>
+        <translation>%1 のアクセス権を設定できません: %2。</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only.</source>
+        <translation>プランニング %1 は読み取り専用です。</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here.</source>
+        <translation>プランニング %1 は、ここで開いた後に別のユーザーによって保存されました。</translation>
+    </message>
+    <message>
+        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
+        <translation>プランニング %1 は別のプログラムによって保存中です。保存が終わってから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>プランニング %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be read: %2.</source>
+        <translation>プランニング %1 を読み込めません: %2。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
+        <translation>プランニング %1 を保存できません: %2 には開いたときの状態がもう含まれていないため、変更されていない部分を取得できません。プランニングを別の名前で保存してください。</translation>
+    </message>
+    <message>
+        <source>The file %1 does not hold the saved planning.</source>
+        <translation>ファイル %1 には保存したプランニングが含まれていません。</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back.</source>
+        <translation>保存したプランニング %1 を読み戻せません。</translation>
+    </message>
+    <message>
+        <source>The saved planning %1 cannot be read back: %2.</source>
+        <translation>保存したプランニング %1 を読み戻せません: %2。</translation>
     </message>
 </context>
 <context>
@@ -1213,6 +1305,80 @@ Do you want to restart now?</source>
     <message>
         <source>Message</source>
         <translation>メッセージ</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::FileReplacement</name>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 に書き込めません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written to the disk: %2.</source>
+        <translation>%1 をディスクに書き込めません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 を読み込めません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced: %2.</source>
+        <translation>%1 を置き換えられません: %2。</translation>
+    </message>
+    <message>
+        <source>The permissions of %1 cannot be kept: %2.</source>
+        <translation>%1 のアクセス権を維持できません: %2。</translation>
+    </message>
+</context>
+<context>
+    <name>Utilities::SystemErrors</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>the disk space allowed to you is used up</source>
+        <translation>割り当てられたディスク容量を使い切りました</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>ディスクは読み取り専用です</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>ファイルまたはフォルダーが存在しません</translation>
+    </message>
+    <message>
+        <source>a part of its path is not a folder</source>
+        <translation>パスの一部がフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>名前が長すぎます</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>シンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>ディスクの読み取りまたは書き込みができませんでした</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>the file would be larger than the system allows</source>
+        <translation>ファイルがシステムで許可されているサイズを超えます</translation>
     </message>
 </context>
 <context>

@@ -188,14 +188,12 @@ TEST_F(FileReplacement, FailuresGiveTheSystemsReasonAndARenameIsOnlyReportedWhen
         std::string error;
     } cases[] = {
         {"missing source", folder.file("gone"), target, false,
-         "cannot set the permissions of " + folder.file("gone").string() + ": No such file or directory"},
+         "The permissions of " + target.string() + " cannot be kept: no such file or folder."},
         {"missing source of a new file", folder.file("gone"), folder.file("new.vantorel"), false,
-         "cannot open " + folder.file("gone").string() + ": No such file or directory"},
-        {"target is a directory", source, directory, true,
-         "cannot rename " + source.string() + " to " + directory.string() + ": Is a directory"},
+         folder.file("new.vantorel").string() + " cannot be written: no such file or folder."},
+        {"target is a directory", source, directory, true, directory.string() + " cannot be replaced: it is a folder."},
         {"target folder missing", source, folder.file("missing") / "a.vantorel", true,
-         "cannot rename " + source.string() + " to " + (folder.file("missing") / "a.vantorel").string() +
-             ": No such file or directory"},
+         (folder.file("missing") / "a.vantorel").string() + " cannot be replaced: no such file or folder."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -219,10 +217,10 @@ TEST_F(FileReplacement, ACopyIntoAFileGivesTheSystemsReason)
         std::string error;
     } cases[] = {
         {"missing source", folder.file("gone"), "/dev/null",
-         "cannot open " + folder.file("gone").string() + ": No such file or directory"},
+         folder.file("gone").string() + " cannot be read: no such file or folder."},
         {"source is a directory", folder.path(), "/dev/null",
-         "cannot read " + folder.path().string() + ": Is a directory"},
-        {"full disk", source, "/dev/full", "cannot write /dev/full: No space left on device"},
+         folder.path().string() + " cannot be read: it is a folder."},
+        {"full disk", source, "/dev/full", "/dev/full cannot be written: the disk is full."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

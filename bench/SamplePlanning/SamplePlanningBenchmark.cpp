@@ -16,6 +16,7 @@
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/ProjectRevision.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -257,14 +259,17 @@ void SaveAfterMovingOneImplant(benchmark::State& state)
     }
     double saves = 0.0;
     double floors = 0.0;
+    std::uint64_t derivations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         implant->setTransform(vek::Matrix<double>::Translate(0.1, 0.0, 0.0) * implant->getTransform());
         state.ResumeTiming();
+        const std::uint64_t derived = vek::SQLite3DerivedKeys::GetDerivationCount();
         const auto start = std::chrono::steady_clock::now();
         if (!save(document))
             state.SkipWithError("saving failed");
         saves += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        derivations += vek::SQLite3DerivedKeys::GetDerivationCount() - derived;
         state.PauseTiming();
         const double floor = saveFloorSeconds(document.getPath());
         if (floor < 0.0)
@@ -276,6 +281,8 @@ void SaveAfterMovingOneImplant(benchmark::State& state)
     state.counters["save ms"] = 1000.0 * saves / iterations;
     state.counters["floor ms"] = 1000.0 * floors / iterations;
     state.counters["save/floor"] = saves / floors;
+    // A save reuses the key its document's opening derived: 0 is the aim.
+    state.counters["derivations/save"] = static_cast<double>(derivations) / iterations;
     document.setClosed();
 }
 
@@ -380,12 +387,15 @@ void LoadAgainstItsFloor(benchmark::State& state)
     double later = 0.0;
     double laterFloor = 0.0;
     std::int64_t laterCount = 0;
+    std::uint64_t derivations = 0;
     for (auto _ : state) {
         auto document = std::make_unique<Model::Document>();
+        const std::uint64_t derived = vek::SQLite3DerivedKeys::GetDerivationCount();
         const auto start = std::chrono::steady_clock::now();
         if (!load(environment.sample(), *document))
             state.SkipWithError("loading failed");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        derivations += vek::SQLite3DerivedKeys::GetDerivationCount() - derived;
         const double floor = loadFloorSeconds(environment.sample(), sliceNames, format);
         state.SetIterationTime(seconds);
         if (first == 0.0) {
@@ -398,6 +408,8 @@ void LoadAgainstItsFloor(benchmark::State& state)
         }
         document->setClosed();
     }
+    // An opening derives its file's key once.
+    state.counters["derivations/open"] = static_cast<double>(derivations) / static_cast<double>(state.iterations());
     state.counters["first load ms"] = 1000.0 * first;
     state.counters["first load/floor"] = first / firstFloor;
     if (laterCount > 0) {

@@ -4,6 +4,8 @@
 #include "Model/Dom/Planning.h"
 #include "Model/internal/ThreadAffinity.h"
 
+#include <utility>
+
 namespace Model {
 
 Document::Document(QObject* parent) : QObject(parent), m_index(new DocumentIndex(this))
@@ -134,6 +136,30 @@ void Document::setPlanning(std::shared_ptr<Dom::Planning> planning)
     m_planning = std::move(planning);
 }
 
+QString Document::getStoredRevision() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_storedRevision;
+}
+
+void Document::setStoredRevision(const QString& revision)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_storedRevision = revision;
+}
+
+std::shared_ptr<vek::SQLite3DerivedKeys> Document::getStoreKeys() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_storeKeys;
+}
+
+void Document::setStoreKeys(std::shared_ptr<vek::SQLite3DerivedKeys> keys)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_storeKeys = std::move(keys);
+}
+
 void Document::empty()
 {
     m_index->clear();
@@ -141,6 +167,8 @@ void Document::empty()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_planning.reset();
         m_caseData = vantorel::Case();
+        m_storedRevision.clear();
+        m_storeKeys.reset();
     }
     m_cache.clear();
 }

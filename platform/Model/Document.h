@@ -12,6 +12,10 @@
 #include <memory>
 #include <mutex>
 
+namespace vek {
+class SQLite3DerivedKeys;
+}
+
 namespace Model {
 
 namespace Dom {
@@ -80,6 +84,15 @@ public:
     vantorel::Case& getCaseData() { return m_caseData; }
     const vantorel::Case& getCaseData() const { return m_caseData; }
 
+    // What the planning's file held when the document was read from it or last saved to it: the id of its head
+    // revision as text (empty when unknown), which a save compares with the file's head to find a save of someone
+    // else's in between, and the page keys its store was opened with, which later connections to the file reuse.
+    // Both go when the document is emptied (closed, or a failed opening).
+    QString getStoredRevision() const;
+    void setStoredRevision(const QString& revision);
+    std::shared_ptr<vek::SQLite3DerivedKeys> getStoreKeys() const;
+    void setStoreKeys(std::shared_ptr<vek::SQLite3DerivedKeys> keys);
+
 signals:
     void opening();
     void opened();
@@ -112,6 +125,8 @@ private:
     std::shared_ptr<Dom::Planning> m_planning;
     DocumentCache m_cache;
     vantorel::Case m_caseData;
+    QString m_storedRevision;
+    std::shared_ptr<vek::SQLite3DerivedKeys> m_storeKeys;
 };
 
 } // namespace Model

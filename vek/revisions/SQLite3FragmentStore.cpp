@@ -2,8 +2,10 @@
 
 #include "vek/revisions/IncompatibleFragmentFormatException.h"
 #include "vek/revisions/Internal/SQLite3.h"
+#include "vek/revisions/Internal/SQLite3Cipher.h"
 #include "vek/revisions/Internal/SQLite3SideFiles.h"
 #include "vek/revisions/Internal/TemporaryFileSink.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
 #include "vek/revisions/Sha256Stream.h"
 
 #include "VekCrypto/EncryptedInputStreamWrapper.h"
@@ -14,11 +16,16 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vek {
 
@@ -47,7 +54,7 @@ struct Setting
 };
 
 // SQLCipher 3's key derivation and HMAC, named so that a newer library opens the same files; releases that
-// do not know a setting ignore it.
+// do not know a setting ignore it. The iterations are internal::CipherKeyDerivationIterations.
 const Setting cipherSettings[] = {
     {"PRAGMA kdf_iter = 64000", "Failed to set key derivation iterations."},
     {"PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1", "Failed to set key derivation algorithm."},
@@ -68,9 +75,28 @@ void Wipe(void* io_bytes, std::size_t i_size)
     explicit_bzero(io_bytes, i_size);
 }
 
-void Execute(sqlite3* ip_db, const char* ip_statement, const char* ip_failure)
+void Execute(const internal::SQLite3Connection& ip_db, const char* ip_statement, const char* ip_failure)
 {
-    CheckResult(sqlite3_exec(ip_db, ip_statement, nullptr, nullptr, nullptr), ip_failure);
+    CheckResult(ip_db, sqlite3_exec(ip_db.get(), ip_statement, nullptr, nullptr, nullptr), ip_failure);
+}
+
+// The first bytes of a database file: the salt its page key is derived with. Nothing for a file too short to hold one.
+vek::optional<SQLite3DerivedKeys::Salt> ReadSalt(const std::string& i_path)
+{
+    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return vek::nullopt;
+    }
+    SQLite3DerivedKeys::Salt salt{};
+    ssize_t count = 0;
+    do {
+        count = ::pread(descriptor, salt.data(), salt.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    ::close(descriptor);
+    if (count != static_cast<ssize_t>(salt.size())) {
+        return vek::nullopt;
+    }
+    return salt;
 }
 
 void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_hash)
@@ -88,6 +114,15 @@ void RemoveQuietly(const std::string& i_path)
 SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
                                            const EncryptionKey& i_key, OpenMode i_mode)
     : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory)), m_key(i_key)
+{
+    OpenDatabase(i_mode);
+}
+
+SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
+                                           const EncryptionKey& i_key, OpenMode i_mode,
+                                           std::shared_ptr<SQLite3DerivedKeys> ip_keys)
+    : m_databasePath(std::move(i_databasePath)), m_temporaryDirectory(std::move(i_temporaryDirectory)), m_key(i_key),
+      m_keys(std::move(ip_keys))
 {
     OpenDatabase(i_mode);
 }
@@ -111,8 +146,10 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
     if (i_mode == OpenMode::CreateNew && std::ifstream(m_databasePath).is_open()) {
         throw std::runtime_error("Failed to create new database, file already exists.");
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (i_mode != OpenMode::OpenExisting) {
+    const bool readOnly = i_mode == OpenMode::ReadOnly;
+    const bool create = i_mode == OpenMode::CreateNew || i_mode == OpenMode::CreateOrOpen;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    if (create) {
         flags |= SQLITE_OPEN_CREATE;
     }
     internal::RefuseUnsafeSideFiles(m_databasePath);
@@ -120,26 +157,29 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, internal::SideFileSafeVfs());
     m_db = std::shared_ptr<sqlite3>(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });
-    CheckResult(opened, "Failed to open database.");
+    CheckResult(m_db, opened, "Failed to open database.");
 
     if (m_key) {
-        static const char digits[] = "0123456789abcdef";
-        char passphrase[64];
-        for (std::size_t i = 0; i < m_key->size(); ++i) {
-            passphrase[2 * i] = digits[(*m_key)[i] >> 4];
-            passphrase[2 * i + 1] = digits[(*m_key)[i] & 0x0f];
+        // A file with another salt than the one read here (replaced in between) fails the page check like a wrong key.
+        const vek::optional<SQLite3DerivedKeys::Salt> salt = m_keys ? ReadSalt(m_databasePath) : vek::nullopt;
+        int keyed = SQLITE_OK;
+        if (salt) {
+            const internal::CipherRawKey pageKey(m_keys->Get(*m_key, *salt));
+            keyed = sqlite3_key(m_db.get(), pageKey.data(), static_cast<int>(pageKey.size()));
+        } else {
+            const internal::CipherPassphrase passphrase(*m_key);
+            keyed = sqlite3_key(m_db.get(), passphrase.data(), static_cast<int>(passphrase.size()));
+            SQLite3DerivedKeys::CountLibraryDerivation();
         }
-        const int keyed = sqlite3_key(m_db.get(), passphrase, sizeof passphrase);
-        Wipe(passphrase, sizeof passphrase);
         CheckResult(keyed, "Failed to set encryption key for database.");
         for (const Setting& setting : cipherSettings) {
-            Execute(m_db.get(), setting.statement, setting.failure);
+            Execute(m_db, setting.statement, setting.failure);
         }
     }
     for (const Setting& setting : databaseSettings) {
-        Execute(m_db.get(), setting.statement, setting.failure);
+        Execute(m_db, setting.statement, setting.failure);
     }
-    if (i_mode != OpenMode::OpenExisting) {
+    if (create) {
         CreateTables();
     }
     CheckDatabase();
@@ -148,14 +188,15 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
 void SQLite3FragmentStore::CreateTables()
 {
     bool empty = true;
-    CheckResult(PrepareAndStep(m_db, "SELECT 1 FROM sqlite_master LIMIT 1;", nullptr,
+    CheckResult(m_db,
+                PrepareAndStep(m_db, "SELECT 1 FROM sqlite_master LIMIT 1;", nullptr,
                                [&empty](SQLite3Statement&) { empty = false; }),
                 "Failed to query sqlite_master.", SQLITE_DONE);
     if (!empty) {
         return;
     }
     internal::SQLite3Transaction transaction(m_db);
-    Execute(m_db.get(), CreateTablesStatement, "Failed to create tables.");
+    Execute(m_db, CreateTablesStatement, "Failed to create tables.");
     InitProperty(FormatVersionKey, FormatVersion);
     transaction.Commit();
 }
@@ -163,7 +204,8 @@ void SQLite3FragmentStore::CreateTables()
 bool SQLite3FragmentStore::HasTable(const std::string& i_name) const
 {
     bool present = false;
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1",
                     [&i_name](SQLite3Statement& io_statement) { internal::BindTextUTF8(io_statement, 1, i_name); },
                     [&present](SQLite3Statement&) { present = true; }),
@@ -199,7 +241,8 @@ void SQLite3FragmentStore::CheckFragmentFormatVersion()
 std::string SQLite3FragmentStore::GetProperty(const std::string& i_key, const std::string& i_defaultValue) const
 {
     vek::optional<std::string> value;
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "SELECT value FROM Property WHERE key=?1 LIMIT 1",
                     [&i_key](SQLite3Statement& io_statement) { BindText(io_statement, 1, i_key); },
                     [&value](SQLite3Statement& io_statement) { value = internal::GetColumnText(io_statement, 0); }),
@@ -209,7 +252,8 @@ std::string SQLite3FragmentStore::GetProperty(const std::string& i_key, const st
 
 void SQLite3FragmentStore::SetProperty(const std::string& i_key, const std::string& i_value)
 {
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "INSERT OR REPLACE INTO Property(key, value) VALUES(?1, ?2);",
                     [&](SQLite3Statement& io_statement) {
                         BindText(io_statement, 1, i_key);
@@ -257,7 +301,8 @@ FragmentInfo SQLite3FragmentStore::GetFragmentInfo(const FragmentId& i_id) const
     std::string mimeType;
     std::int64_t length = -1;
     std::string hashText;
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "SELECT mime_type, content_length, blob_id FROM Fragment WHERE id=?1 LIMIT 1",
                     [&i_id](SQLite3Statement& io_statement) { BindId(io_statement, 1, i_id.GetHash()); },
                     [&](SQLite3Statement& io_statement) {
@@ -369,7 +414,8 @@ void SQLite3FragmentStore::InsertBlob(const Sha256Hash& i_contentHash, std::int6
     if (i_length > std::numeric_limits<std::int32_t>::max()) {
         throw std::runtime_error("Fragment content too long for the database.");
     }
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "INSERT INTO Blob(id, data) VALUES(?1, ?2)",
                     [&](SQLite3Statement& io_statement) {
                         BindId(io_statement, 1, i_contentHash);
@@ -403,7 +449,8 @@ void SQLite3FragmentStore::InsertFragment(const FragmentId& i_id, const Fragment
     if (HasFragmentWithId(i_id)) {
         return;
     }
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "INSERT INTO Fragment(id, mime_type, content_length, blob_id) VALUES (?1, ?2, ?3, ?4)",
                     [&](SQLite3Statement& io_statement) {
                         BindId(io_statement, 1, i_id.GetHash());
@@ -418,7 +465,8 @@ void SQLite3FragmentStore::InsertFragment(const FragmentId& i_id, const Fragment
 vek::optional<std::int64_t> SQLite3FragmentStore::GetBlob(const Sha256Hash& i_contentHash) const
 {
     vek::optional<std::int64_t> row;
-    CheckResult(PrepareAndStep(
+    CheckResult(m_db,
+                PrepareAndStep(
                     m_db, "SELECT rowid FROM Blob WHERE id=?1 LIMIT 1",
                     [&](SQLite3Statement& io_statement) { BindId(io_statement, 1, i_contentHash); },
                     [&row](SQLite3Statement& io_statement) { row = internal::GetColumnInt(io_statement, 0); }),
@@ -439,7 +487,29 @@ FragmentInputStream SQLite3FragmentStore::ReadFragment(const Fragment& i_fragmen
 
 void SQLite3FragmentStore::Vacuum()
 {
-    Execute(m_db.get(), "VACUUM", "Failed to vacuum database.");
+    Execute(m_db, "VACUUM", "Failed to vacuum database.");
+}
+
+vek::optional<std::string> SQLite3FragmentStore::FindUnfinishedJournal(const std::string& i_databasePath)
+{
+    // The library's own test: a journal that exists, is not empty and whose first byte is set; it reads one that is
+    // no journal at all as finished and deletes it.
+    const std::string path = i_databasePath + "-journal";
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return vek::nullopt;
+    }
+    struct stat status
+    {
+    };
+    unsigned char first = 0;
+    const bool unfinished = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+                            ::pread(descriptor, &first, 1, 0) == 1 && first != 0;
+    ::close(descriptor);
+    if (!unfinished) {
+        return vek::nullopt;
+    }
+    return path;
 }
 
 } // namespace vek

@@ -15,6 +15,8 @@ struct sqlite3;
 
 namespace vek {
 
+class SQLite3DerivedKeys;
+
 namespace internal {
 class SQLite3Statement;
 }
@@ -33,7 +35,10 @@ public:
     {
         CreateNew = 0,    // the file must not exist yet
         CreateOrOpen = 1, // created when missing
-        OpenExisting = 2  // must exist; no file or table is created
+        OpenExisting = 2, // must exist; no file or table is created
+        // Must exist; opened read-only, so that nothing is ever written to it or beside it: the journal of an
+        // unfinished write beside it is not rolled back but refused (SideFileRefusedException, Reason::Unfinished).
+        ReadOnly = 3
     };
 
     // i_temporaryDirectory is the prefix of temporary file names: the database's directory followed by the
@@ -43,6 +48,11 @@ public:
     // transaction is a link.
     SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, const EncryptionKey& i_key,
                          OpenMode i_mode);
+    // The same, keyed with the page key of the file's salt taken from ip_keys (derived there on its first use)
+    // instead of the passphrase, which the library would derive anew for every connection. A file too short to
+    // hold a salt (a new one) is keyed with the passphrase.
+    SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, const EncryptionKey& i_key,
+                         OpenMode i_mode, std::shared_ptr<SQLite3DerivedKeys> ip_keys);
     // An unencrypted database.
     SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, OpenMode i_mode);
     ~SQLite3FragmentStore() override;
@@ -56,6 +66,10 @@ public:
     FragmentInputStream ReadFragment(const Fragment& i_fragment) const override;
 
     void Vacuum();
+
+    // The journal beside the database at i_databasePath that opening it read-write would roll back into it (a
+    // regular file, not empty, whose header is not cleared), or nothing.
+    static vek::optional<std::string> FindUnfinishedJournal(const std::string& i_databasePath);
 
 private:
     void OpenDatabase(OpenMode i_mode);
@@ -72,6 +86,7 @@ private:
     std::string m_databasePath;
     std::string m_temporaryDirectory;
     vek::optional<EncryptionKey> m_key;
+    std::shared_ptr<SQLite3DerivedKeys> m_keys;
     std::shared_ptr<sqlite3> m_db;
 };
 

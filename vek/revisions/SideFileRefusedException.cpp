@@ -9,9 +9,17 @@ std::string DescribeRefusal(const std::string& i_path, SideFileRefusedException:
 {
     std::string text = i_context.empty() ? std::string() : i_context + " ";
     text += "Refused the side file '" + i_path + "' of the database: ";
-    text += i_reason == SideFileRefusedException::Reason::Link
-                ? "it is a link."
-                : "it is no journal the store can use (a folder, or a write-ahead log, which the store does not read).";
+    switch (i_reason) {
+    case SideFileRefusedException::Reason::Link:
+        text += "it is a link.";
+        break;
+    case SideFileRefusedException::Reason::Unusable:
+        text += "it is no journal the store can use (a folder, or a write-ahead log, which the store does not read).";
+        break;
+    case SideFileRefusedException::Reason::Unfinished:
+        text += "it holds an unfinished write, which a read-only store does not roll back.";
+        break;
+    }
     return text;
 }
 

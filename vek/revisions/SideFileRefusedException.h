@@ -8,16 +8,18 @@
 namespace vek {
 
 // A store that did not open or use its database because of a side file beside it (its journal, a write-ahead log
-// or a shared-memory file): one that is a link, which could take the database's pages to a file elsewhere, or one
+// or a shared-memory file): one that is a link, which could take the database's pages to a file elsewhere, one
 // that the store cannot use (a folder at the journal's or log's name, or a write-ahead log that is not empty, which
-// the store does not read). Carries the side file's path.
+// the store does not read), or the journal of an unfinished write, which a read-only store cannot roll back and
+// therefore cannot read past. Carries the side file's path.
 class VEKREVISIONS_EXPORT SideFileRefusedException : public std::runtime_error
 {
 public:
     enum class Reason
     {
         Link,
-        Unusable
+        Unusable,
+        Unfinished
     };
 
     // i_context, when given, leads the message (what the store was doing).

@@ -36,7 +36,7 @@ struct Half
 // One half of the mesh; false when it failed (after a warning) or the save was cancelled.
 bool writeHalf(Context& context, const Half& half, const std::shared_ptr<const vek::FaceVertexMesh>& geometry)
 {
-    const vek::FragmentIndex& head = context.projectLog->GetHead().GetIndex();
+    const vek::FragmentIndex& head = context.baseIndex();
     if (head.HasFragmentIdByName(half.name)) {
         context.fragmentIndex->SetNamedFragmentId(half.name, head.GetFragmentIdByName(half.name));
         context.progress->advance(2 * qint64(half.count));
@@ -103,6 +103,7 @@ bool writeMesh(Context& context, const vantorel::Mesh& mesh, const std::shared_p
         return writeHalf(context, triangles, geometry);
     } catch (const std::exception& error) {
         LOGGER_WARN(kMeshWritingClassName, "failed to write mesh: " << error.what());
+        context.recordFailure(std::current_exception());
         context.progress->setErrorMessage(QString::fromStdString(error.what()));
         return false;
     }

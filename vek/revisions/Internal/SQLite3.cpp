@@ -1,6 +1,7 @@
 #include "vek/revisions/Internal/SQLite3.h"
 
 #include "vek/revisions/Internal/SQLite3SideFiles.h"
+#include "vek/revisions/SQLite3Exception.h"
 #include "vek/revisions/SideFileRefusedException.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -27,11 +28,10 @@ bool IsPlainIdentifier(const std::string& i_name)
 
 } // namespace
 
-void CheckResult(int i_result, const char* ip_message, int i_expected)
+namespace {
+
+[[noreturn]] void Throw(sqlite3* ip_db, int i_result, const char* ip_message)
 {
-    if (i_result == i_expected) {
-        return;
-    }
     std::string text = ip_message ? ip_message : "Operation failed.";
     text += " Error code: ";
     text += std::to_string(i_result);
@@ -43,7 +43,32 @@ void CheckResult(int i_result, const char* ip_message, int i_expected)
     if (refused && (i_result & 0xff) == SQLITE_CANTOPEN) {
         throw SideFileRefusedException(*refused, SideFileRefusedException::Reason::Link, text);
     }
-    throw std::runtime_error(text);
+    if (ip_db && sqlite3_extended_errcode(ip_db) == SQLITE_READONLY_ROLLBACK) {
+        const char* database = sqlite3_db_filename(ip_db, "main");
+        throw SideFileRefusedException(std::string(database ? database : "") + "-journal",
+                                       SideFileRefusedException::Reason::Unfinished, text);
+    }
+    const int primary = i_result & 0xff;
+    const int system = ip_db && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL)
+                           ? sqlite3_system_errno(ip_db)
+                           : 0;
+    throw SQLite3Exception(text, i_result, system);
+}
+
+} // namespace
+
+void CheckResult(int i_result, const char* ip_message, int i_expected)
+{
+    if (i_result != i_expected) {
+        Throw(nullptr, i_result, ip_message);
+    }
+}
+
+void CheckResult(const SQLite3Connection& ip_db, int i_result, const char* ip_message, int i_expected)
+{
+    if (i_result != i_expected) {
+        Throw(ip_db.get(), i_result, ip_message);
+    }
 }
 
 SQLite3Statement::SQLite3Statement(SQLite3Connection ip_db, const std::string& i_text) : m_db(std::move(ip_db))
@@ -56,7 +81,7 @@ SQLite3Statement::SQLite3Statement(SQLite3Connection ip_db, const std::string& i
     if (result != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        CheckResult(result, "Failed to prepare statement.");
+        CheckResult(m_db, result, "Failed to prepare statement.");
     }
 }
 
@@ -70,7 +95,7 @@ SQLite3Transaction::SQLite3Transaction(SQLite3Connection ip_db) : m_db(std::move
     if (!m_db) {
         throw std::invalid_argument("ip_db cannot be nullptr to create scoped transaction.");
     }
-    CheckResult(sqlite3_exec(m_db.get(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr),
+    CheckResult(m_db, sqlite3_exec(m_db.get(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr),
                 "Failed to begin transaction.");
 }
 
@@ -86,7 +111,7 @@ void SQLite3Transaction::Commit()
     if (!m_db) {
         throw std::logic_error("Failed to commit because scoped transaction is not valid anymore.");
     }
-    CheckResult(sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr), "Failed to commit transaction.");
+    CheckResult(m_db, sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr), "Failed to commit transaction.");
     m_db.reset();
 }
 
@@ -172,7 +197,7 @@ bool HasRowWithColumnText(const SQLite3Connection& ip_db, const std::string& i_t
         const int result = PrepareAndStep(
             ip_db, text, [&i_text](SQLite3Statement& io_statement) { BindText(io_statement, 1, i_text); },
             [&found](SQLite3Statement&) { found = true; });
-        CheckResult(result, "Failed to check for row existence.", SQLITE_DONE);
+        CheckResult(ip_db, result, "Failed to check for row existence.", SQLITE_DONE);
     } catch (const std::runtime_error&) {
         return false;
     }
@@ -191,7 +216,7 @@ SQLite3BlobSequentialReader::SQLite3BlobSequentialReader(SQLite3Connection ip_db
     if (result != SQLITE_OK) {
         sqlite3_blob_close(m_blob);
         m_blob = nullptr;
-        CheckResult(result, "Failed to open blob for reading.");
+        CheckResult(m_db, result, "Failed to open blob for reading.");
     }
     m_size = sqlite3_blob_bytes(m_blob);
 }
@@ -237,7 +262,7 @@ SQLite3BlobSequentialWriter::SQLite3BlobSequentialWriter(SQLite3Connection ip_db
     if (result != SQLITE_OK) {
         sqlite3_blob_close(m_blob);
         m_blob = nullptr;
-        CheckResult(result, "Failed to open blob for writing.");
+        CheckResult(m_db, result, "Failed to open blob for writing.");
     }
     m_size = sqlite3_blob_bytes(m_blob);
 }

@@ -1,0 +1,586 @@
+// Saves of a planning that several people or programs use: colleagues saving one file, shared folders with their
+// group, long names, journals left beside a planning, file systems without modes, and a save folder moved away.
+#include "PlanningFixture.h"
+
+#include "Saving/ErrorCodes.h"
+#include "Saving/Saver.h"
+#include "Saving/internal/SaveContext.h"
+#include "Saving/internal/SaveLock.h"
+
+#include "Core/Progress.h"
+#include "Loading/Loading.h"
+#include "Model/Dom/Implant.h"
+#include "testsupport/FileModes.h"
+#include "testsupport/InterruptedWrite.h"
+#include "testsupport/TempDir.h"
+#include "vek/math3d/Matrix.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using SavingTest::PlanningFixture;
+using SavingTest::ScriptedProgress;
+
+// The saver with a hook before its copy is made and one after its rename.
+class HookedSaver : public Saving::Saver
+{
+public:
+    std::function<void()> beforeCopy;
+    std::function<void()> afterRename;
+
+protected:
+    QString createTemporaryFolderName() const override
+    {
+        if (beforeCopy)
+            beforeCopy();
+        return Saving::Saver::createTemporaryFolderName();
+    }
+
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
+    {
+        const bool replaced = Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
+        if (replaced && afterRename)
+            afterRename();
+        return replaced;
+    }
+};
+
+// A save's progress that tells when the save first asks whether it is cancelled: a save does that first while it
+// waits for another save's lock.
+class WaitingProgress : public ScriptedProgress
+{
+public:
+    bool isCanceled() const override
+    {
+        if (!m_told.exchange(true))
+            m_waiting.set_value();
+        return ScriptedProgress::isCanceled();
+    }
+    std::future<void> waiting() { return m_waiting.get_future(); }
+
+private:
+    mutable std::atomic<bool> m_told{false};
+    mutable std::promise<void> m_waiting;
+};
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+vek::ProjectRevisionId headOf(const QString& path)
+{
+    return Saving::internal::readHeadRevision(path);
+}
+
+QString textOf(const vek::ProjectRevisionId& id)
+{
+    return QString::fromStdString(id.ToString());
+}
+
+Model::Dom::Implant* implantOf(Model::Document& document)
+{
+    for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
+        if (auto* implant = qobject_cast<Model::Dom::Implant*>(item.get()))
+            return implant;
+    }
+    return nullptr;
+}
+
+// The planning as a colleague's program has it: read from the file by loading.
+struct Colleague
+{
+    explicit Colleague(const QString& path)
+    {
+        loaded = Loading::load(path, document, std::make_shared<Core::Progress>(true));
+        implant = implantOf(document);
+    }
+    ~Colleague() { document.setClosed(); }
+
+    Model::Document document;
+    bool loaded = false;
+    Model::Dom::Implant* implant = nullptr;
+};
+
+// Two programs save one planning, the other one at a moment of this one's save: while this one holds the planning's
+// lock, the other one waits for it and is then refused, since the file no longer holds what it read; a program that
+// takes no lock and writes the file in place is found by the head checks. Either way the file holds the last save
+// that was reported done, and a refused save keeps its edit.
+TEST(SharedPlanning, TwoSaversOfOnePlanningNeverLoseAReportedSave)
+{
+    enum class Moment
+    {
+        BeforeTheCopy,
+        WhileWriting,
+        AfterTheRename,
+    };
+    enum class Other
+    {
+        ColleagueWaitingForTheLock,
+        WriterWithoutTheLock,
+    };
+    const struct
+    {
+        const char* name;
+        Moment moment;
+        Other other;
+        // What the first save reports: saved, refused as saved by another, or failed.
+        bool firstSaved;
+        bool firstSavedByAnother;
+    } cases[] = {
+        {"a colleague saving before the copy", Moment::BeforeTheCopy, Other::ColleagueWaitingForTheLock, true, false},
+        {"a colleague saving while the save writes", Moment::WhileWriting, Other::ColleagueWaitingForTheLock, true,
+         false},
+        {"a colleague saving after the rename", Moment::AfterTheRename, Other::ColleagueWaitingForTheLock, true, false},
+        {"a writer without the lock before the copy", Moment::BeforeTheCopy, Other::WriterWithoutTheLock, false, true},
+        {"a writer without the lock while the save writes", Moment::WhileWriting, Other::WriterWithoutTheLock, false,
+         true},
+        {"a writer without the lock after the rename", Moment::AfterTheRename, Other::WriterWithoutTheLock, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        Colleague colleague(path);
+        ASSERT_TRUE(colleague.loaded);
+        ASSERT_NE(nullptr, colleague.implant);
+        colleague.implant->setTransform(vek::Matrix<double>::Translate(0.0, 5.0, 0.0));
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+
+        Saving::Saver colleagueSaver;
+        const auto colleagueProgress = std::make_shared<WaitingProgress>();
+        std::future<void> colleagueWaiting = colleagueProgress->waiting();
+        std::thread colleagueThread;
+        bool colleagueSaved = true;
+        vek::optional<vek::ProjectRevisionId> written;
+        bool done = false;
+        const auto otherSaves = [&] {
+            if (std::exchange(done, true))
+                return;
+            if (c.other == Other::WriterWithoutTheLock) {
+                const auto context = Saving::internal::createContext(path, std::make_shared<Core::Progress>(true));
+                written = context->projectLog->Commit(context->projectLog->GetHead().GetIndex()).GetId();
+                return;
+            }
+            colleagueThread =
+                std::thread([&] { colleagueSaved = colleagueSaver.save(path, colleague.document, colleagueProgress); });
+            EXPECT_EQ(std::future_status::ready, colleagueWaiting.wait_for(std::chrono::minutes(2)))
+                << "the colleague's save waits for the lock";
+        };
+        HookedSaver saver;
+        const auto progress = std::make_shared<ScriptedProgress>();
+        if (c.moment == Moment::BeforeTheCopy)
+            saver.beforeCopy = otherSaves;
+        else if (c.moment == Moment::AfterTheRename)
+            saver.afterRename = otherSaves;
+        else
+            progress->cancelWhen([&otherSaves](qint64 value) {
+                if (value > 0)
+                    otherSaves();
+                return false;
+            });
+
+        const bool saved = saver.save(path, planning.document, progress);
+        if (colleagueThread.joinable())
+            colleagueThread.join();
+
+        ASSERT_TRUE(done) << "the other save ran";
+        EXPECT_EQ(c.firstSaved, saved) << progress->getErrorMessage().toStdString();
+        EXPECT_EQ(c.firstSavedByAnother, progress->getErrorCode() == Saving::SavedByAnother);
+        if (c.other == Other::ColleagueWaitingForTheLock) {
+            EXPECT_FALSE(colleagueSaved);
+            EXPECT_EQ(Saving::SavedByAnother, colleagueProgress->getErrorCode());
+            EXPECT_EQ(QStringLiteral("Someone else saved the planning %1 after it was opened here.").arg(path),
+                      colleagueProgress->getErrorMessage());
+            EXPECT_TRUE(colleague.implant->isModified()) << "the colleague's edit stays";
+            EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(path))) << "the file holds the save";
+        } else {
+            ASSERT_TRUE(written);
+            EXPECT_EQ(*written, headOf(path)) << "the file holds the other program's save";
+            EXPECT_TRUE(planning.implant->isModified()) << "the edit stays";
+        }
+    }
+}
+
+// The save after someone else's, when the user chose to replace it anyway: the file holds the user's planning as the
+// window shows it, and the other save stays in the file's history as its parent.
+TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
+{
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    {
+        Colleague colleague(path);
+        ASSERT_TRUE(colleague.loaded);
+        colleague.implant->setTransform(vek::Matrix<double>::Translate(0.0, 5.0, 0.0));
+        Saving::Saver colleagueSaver;
+        ASSERT_TRUE(colleagueSaver.save(path, colleague.document, std::make_shared<ScriptedProgress>()));
+    }
+    const vek::ProjectRevisionId colleagues = headOf(path);
+    const vek::Matrix<double> moved = vek::Matrix<double>::Translate(1.0, 0.0, 0.0);
+    planning.implant->setTransform(moved);
+    Saving::Saver saver;
+
+    auto progress = std::make_shared<ScriptedProgress>();
+    ASSERT_FALSE(saver.save(path, planning.document, progress));
+    EXPECT_EQ(Saving::SavedByAnother, progress->getErrorCode());
+    EXPECT_EQ(colleagues, headOf(path)) << "the file is left as it is";
+
+    progress = std::make_shared<ScriptedProgress>();
+    ASSERT_TRUE(saver.save(path, planning.document, progress, Saving::ISaver::Replacing::Anyway))
+        << progress->getErrorMessage().toStdString();
+    const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
+    ASSERT_TRUE(head.GetParentId());
+    EXPECT_EQ(colleagues, *head.GetParentId());
+    Colleague reread(path);
+    ASSERT_TRUE(reread.loaded);
+    EXPECT_EQ(moved, reread.implant->getTransform()) << "the planning as this window has it";
+
+    planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
+    EXPECT_TRUE(saver.save(path, planning.document, std::make_shared<ScriptedProgress>()))
+        << "the next save builds on the one that replaced";
+}
+
+// What holds a save up at the planning's lock: another save's write lock makes it wait and, past its patience, fail
+// naming the planning, its edit kept; a read lock, which anyone who may read the file can take and no save takes,
+// holds no save up.
+TEST(SharedPlanning, OnlyAnotherSaveHoldsASaveUp)
+{
+    class ImpatientSaver : public Saving::Saver
+    {
+    protected:
+        std::chrono::milliseconds lockPatience() const override { return std::chrono::milliseconds(0); }
+    };
+    const struct
+    {
+        const char* name;
+        short type;
+        bool saved;
+    } cases[] = {
+        {"another save's write lock", F_WRLCK, false},
+        {"a reader's read lock", F_RDLCK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        const int holder =
+            ::open(QFile::encodeName(path).constData(), (c.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        struct flock request
+        {
+        };
+        request.l_type = c.type;
+        request.l_whence = SEEK_SET;
+        request.l_start = Saving::internal::SaveLock::kLockedByte;
+        request.l_len = 1;
+        ASSERT_EQ(0, ::fcntl(holder, F_OFD_SETLK, &request));
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        const auto progress = std::make_shared<ScriptedProgress>();
+
+        EXPECT_EQ(c.saved, ImpatientSaver().save(path, planning.document, progress))
+            << progress->getErrorMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(QStringLiteral("The planning %1 is being saved by another program. Try again when it has "
+                                     "finished.")
+                          .arg(path),
+                      progress->getErrorMessage());
+            EXPECT_TRUE(planning.implant->isModified());
+        }
+        ::close(holder);
+    }
+}
+
+// The saved file keeps the replaced file's owner and group where the saver may give them, and a save in a shared
+// folder whose setgid bit gives new files its group gives the new file that group too.
+TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
+{
+    // A group of this user's that is not its own, for a folder shared with it; root may use any.
+    gid_t shared = TestSupport::anotherGroupId();
+    if (::geteuid() != 0) {
+        std::vector<gid_t> groups(64);
+        const int count = ::getgroups(int(groups.size()), groups.data());
+        shared = static_cast<gid_t>(-1);
+        for (int i = 0; i < count; ++i) {
+            if (groups[i] != ::getegid())
+                shared = groups[i];
+        }
+        if (shared == static_cast<gid_t>(-1))
+            GTEST_SKIP() << "this user belongs to no group but its own; root runs this";
+    }
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        // The planning's owner and group before the save, and whether the save goes to a new name.
+        bool anotherOwner;
+        bool saveAs;
+        int mode;
+    } cases[] = {
+        {"a planning of the shared folder's group", false, false, false, 0664},
+        {"a new planning in the shared folder", false, false, true, 0664},
+        {"another user's planning saved by root", true, true, false, 0600},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        const TestSupport::ScopedUmask umask(002);
+        PlanningFixture planning{{}};
+        const fs::path folder = planning.project.folder().path();
+        const fs::path file = planning.project.path().toStdString();
+        ASSERT_EQ(0, ::chown(folder.c_str(), static_cast<uid_t>(-1), shared));
+        TestSupport::setModeOf(folder, 02775);
+        const uid_t owner = c.anotherOwner ? TestSupport::anotherUserId() : ::geteuid();
+        ASSERT_EQ(0, ::chown(file.c_str(), owner, shared));
+        TestSupport::setModeOf(file, c.mode);
+        const fs::path target = c.saveAs ? folder / "new.vantorel" : file;
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+
+        const auto progress = std::make_shared<ScriptedProgress>();
+        ASSERT_TRUE(Saving::Saver().save(QString::fromStdString(target.string()), planning.document, progress))
+            << progress->getErrorMessage().toStdString();
+        struct stat status
+        {
+        };
+        ASSERT_EQ(0, ::stat(target.c_str(), &status));
+        EXPECT_EQ(owner, status.st_uid);
+        EXPECT_EQ(shared, status.st_gid);
+        EXPECT_EQ(c.mode, int(status.st_mode & 07777));
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Every name the system takes for a planning saves, in place and under another such name: the save's own files have
+// short names of their own. (A planning gets such a name by a rename: the database could not have made it there, its
+// journal's name being longer still.)
+TEST(SharedPlanning, EveryNameTheSystemAcceptsSaves)
+{
+    const std::string japanese = "\xE8\xA8\x88\xE7\x94\xBB"; // two characters of three bytes
+    const struct
+    {
+        const char* name;
+        std::string fileName;
+    } cases[] = {
+        {"248 bytes", std::string(239, 'p') + ".vantorel"},
+        {"252 bytes", std::string(243, 'p') + ".vantorel"},
+        {"255 bytes", std::string(246, 'p') + ".vantorel"},
+        {"83 Japanese characters, 249 bytes",
+         [&] {
+             std::string name;
+             for (int i = 0; i < 41; ++i)
+                 name += japanese;
+             return name + "\xE8\xA8\x88";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.fileName.size(), 255u);
+        PlanningFixture planning{{}};
+        const QString path = QString::fromStdString(planning.project.folder().file(c.fileName).string());
+        ASSERT_TRUE(QFile::rename(planning.project.path(), path));
+        planning.document.setPath(path);
+        Saving::Saver saver;
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        auto progress = std::make_shared<ScriptedProgress>();
+        EXPECT_TRUE(saver.save(path, planning.document, progress)) << progress->getErrorMessage().toStdString();
+        EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(path)));
+
+        std::string other = c.fileName;
+        other[0] = 'q';
+        const QString elsewhere = QString::fromStdString(planning.project.folder().file(other).string());
+        planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
+        progress = std::make_shared<ScriptedProgress>();
+        EXPECT_TRUE(saver.save(elsewhere, planning.document, progress)) << progress->getErrorMessage().toStdString();
+        EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(elsewhere)));
+    }
+}
+
+// The journal of an unfinished write of another file, beside the planning: a save never lets it be rolled into the
+// file it puts there. A save over the planning or over another file with such a journal is refused before anything
+// is written, naming the journal; one that appears only after the rename fails the check, which writes nothing:
+// the saved file stays as it was saved, and the journal as it was.
+TEST(SharedPlanning, AJournalOfAnotherFileBesideTheTargetIsNeverRolledIntoIt)
+{
+    enum class Target
+    {
+        ThePlanning,
+        AnotherPlanning,
+        ThePlanningAfterTheRename,
+    };
+    const struct
+    {
+        const char* name;
+        Target target;
+    } cases[] = {
+        {"beside the planning saved in place", Target::ThePlanning},
+        {"beside another planning saved over", Target::AnotherPlanning},
+        {"beside the planning once it is renamed", Target::ThePlanningAfterTheRename},
+    };
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string foreign = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        fs::path target = planning.project.path().toStdString();
+        if (c.target == Target::AnotherPlanning) {
+            target = planning.project.folder().file("other.vantorel");
+            fs::copy_file(planning.project.path().toStdString(), target);
+        }
+        const fs::path journal = target.string() + "-journal";
+        const std::string before = readAll(target);
+        HookedSaver saver;
+        if (c.target == Target::ThePlanningAfterTheRename)
+            saver.afterRename = [&] { writeAll(journal, foreign); };
+        else
+            writeAll(journal, foreign);
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        const auto progress = std::make_shared<ScriptedProgress>();
+
+        EXPECT_FALSE(saver.save(QString::fromStdString(target.string()), planning.document, progress));
+        EXPECT_EQ(QStringLiteral("%1 beside the planning %2 holds an unfinished change, which opening the planning "
+                                 "would apply to it. Move that file away, then save again.")
+                      .arg(QString::fromStdString(journal.string()), QString::fromStdString(target.string())),
+                  progress->getErrorMessage());
+        EXPECT_EQ(foreign, readAll(journal)) << "the journal is as it was";
+        EXPECT_TRUE(planning.implant->isModified());
+        if (c.target == Target::ThePlanningAfterTheRename) {
+            fs::remove(journal);
+            const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
+            EXPECT_TRUE(head.GetParentId()) << "the saved file is whole, not rolled back";
+        } else {
+            EXPECT_EQ(before, readAll(target)) << "the target is as it was";
+        }
+    }
+}
+
+// A file system that keeps no modes or owners (FAT through FUSE refuses every change with ENOSYS) does not stop a
+// save: the save runs in a process of its own where every such change fails so.
+TEST(SharedPlanning, AFileSystemWithoutModesOrOwnersDoesNotStopASave)
+{
+    PlanningFixture planning{{}};
+    const QString target = QString::fromStdString(planning.project.folder().file("usb.vantorel").string());
+    ASSERT_TRUE(QFile::copy(planning.project.path(), target));
+    TestSupport::TempDir temporary("vek-instance");
+    QProcess save;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary.path().string()));
+    save.setProcessEnvironment(environment);
+    save.start(QStringLiteral(SAVING_RACE_HELPER), {QStringLiteral("save-without-modes"), target});
+    ASSERT_TRUE(save.waitForFinished(120000));
+    ASSERT_EQ(0, save.exitCode()) << save.readAllStandardError().toStdString();
+    const QString printed = QString::fromUtf8(save.readAllStandardOutput()).trimmed();
+    if (printed == QLatin1String("unconfined"))
+        GTEST_SKIP() << "this system does not let a process refuse itself calls (seccomp)";
+    EXPECT_EQ(QStringLiteral("1 0"), printed)
+        << "saved once, failed none: " << save.readAllStandardError().toStdString();
+    EXPECT_TRUE(planning.project.open()); // the source is untouched and still opens
+    EXPECT_NO_THROW(headOf(target));
+}
+
+// The save's copy and journal go into the save's own folder even when someone moves that folder away while the save
+// runs and puts a folder of theirs at its name: nothing reaches theirs, and the planning holds the save.
+TEST(SharedPlanning, TheSavesFilesStayInItsOwnFolderWhateverIsPutAtItsName)
+{
+    PlanningFixture planning{{}};
+    const fs::path folder = planning.project.folder().path();
+    const QString name = QStringLiteral(".0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.saving");
+    const fs::path theirs = folder / name.toStdString();
+    const fs::path moved = folder / "moved-away";
+    bool swapped = false;
+    const auto progress = std::make_shared<ScriptedProgress>();
+    progress->cancelWhen([&](qint64 value) {
+        if (value > 0 && !swapped) {
+            swapped = true;
+            fs::rename(theirs, moved);
+            fs::create_directory(theirs);
+        }
+        return false;
+    });
+    class NamedSaver : public Saving::Saver
+    {
+    public:
+        explicit NamedSaver(QString name) : m_name(std::move(name)) {}
+
+    protected:
+        QString createTemporaryFolderName() const override { return m_name; }
+
+    private:
+        QString m_name;
+    } saver(name);
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+
+    EXPECT_TRUE(saver.save(planning.project.path(), planning.document, progress))
+        << progress->getErrorMessage().toStdString();
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(fs::is_empty(theirs)) << "nothing of the save went into the folder put at its name";
+    EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(planning.project.path())));
+}
+
+// A document read from its file keeps the page keys its opening derived: a save derives none, neither for its copy
+// and its check nor for the reading back; a file with another salt at the path still fails the reading back.
+TEST(SharedPlanning, ASaveDerivesNoKeyForTheFileItWasReadFrom)
+{
+    PlanningFixture fixture{{}};
+    const QString path = fixture.project.path();
+    Colleague reader(path);
+    ASSERT_TRUE(reader.loaded);
+    ASSERT_TRUE(reader.document.getStoreKeys());
+    reader.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    HookedSaver saver;
+
+    const std::uint64_t beforeSave = vek::SQLite3DerivedKeys::GetDerivationCount();
+    ASSERT_TRUE(saver.save(path, reader.document, std::make_shared<ScriptedProgress>()));
+    EXPECT_EQ(beforeSave, vek::SQLite3DerivedKeys::GetDerivationCount()) << "the save";
+    const std::uint64_t beforeReading = vek::SQLite3DerivedKeys::GetDerivationCount();
+    EXPECT_EQ(reader.document.getStoredRevision(),
+              textOf(Saving::internal::readHeadRevision(path, reader.document.getStoreKeys())));
+    EXPECT_EQ(beforeReading, vek::SQLite3DerivedKeys::GetDerivationCount()) << "the reading back";
+
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    saver.afterRename = [&] {
+        fs::copy_file(stranger.path().toStdString(), path.toStdString(), fs::copy_options::overwrite_existing);
+    };
+    reader.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
+    const auto progress = std::make_shared<ScriptedProgress>();
+    EXPECT_FALSE(saver.save(path, reader.document, progress));
+    EXPECT_EQ(QStringLiteral("The file %1 does not hold the saved planning.").arg(path), progress->getErrorMessage());
+}
+
+} // namespace
