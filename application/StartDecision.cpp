@@ -72,9 +72,14 @@ QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, co
 {
     QStringList reasons;
     bool othersEntry = false;
+    bool othersHome = false;
+    // Entries in the program's own folders, which the user may remove: not the home of another user.
+    bool entries = false;
     for (const Core::PathProvider::Refusal& refusal : refusals) {
         reasons.append(refusal.describeForUser());
         othersEntry = othersEntry || refusal.isAnotherUsers();
+        othersHome = othersHome || refusal.isAnotherUsersHome();
+        entries = entries || !refusal.isAnotherUsersHome();
     }
     QStringList paragraphs{
         QCoreApplication::translate("EditorApp", "%1 cannot start: it cannot keep its files in folders of its own.")
@@ -87,11 +92,21 @@ QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, co
                               "that leads to another user's folder: that user could read what %1 keeps there, or "
                               "replace it.")
                               .arg(applicationName));
-    paragraphs.append(QCoreApplication::translate(
-                          "EditorApp",
-                          "Remove or rename each entry named above, for example by adding \".old\" to its name, then "
-                          "start %1 again: it makes its folders anew, for you alone.")
-                          .arg(applicationName));
+    // Renaming that user's folders would only make way for folders the user cannot use: the start is theirs to make.
+    if (othersHome)
+        paragraphs.append(
+            QCoreApplication::translate(
+                "EditorApp",
+                "%1 was started by another user than the one these folders belong to, with that user's home, "
+                "as sudo -E or su without \"-\" do. It makes nothing there, since that user could not "
+                "use it afterwards. Start %1 as the user named above.")
+                .arg(applicationName));
+    if (entries)
+        paragraphs.append(QCoreApplication::translate(
+                              "EditorApp",
+                              "Remove or rename each entry named above, for example by adding \".old\" to its name, "
+                              "then start %1 again: it makes its folders anew, for you alone.")
+                              .arg(applicationName));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 

@@ -22,7 +22,8 @@ QString instanceFailureText(Core::SingleInstanceController::Failure failure,
                             const QString& applicationName);
 
 // What the user is told before the program ends because it cannot keep its files in folders of its own: every
-// refused folder and why, in one text, and what to do.
+// refused folder and why, in one text, and what to do for the kinds of refusal among them: start the program as
+// the user whose home or base folders it was given, or remove or rename the entries in its own folders.
 QString folderFailureText(const QList<Core::PathProvider::Refusal>& refusals, const QString& applicationName);
 
 // What the user is told before the program ends because its log cannot be written, for the logger's reason.

@@ -110,14 +110,16 @@ int main(int argc, char** argv)
     // Before anything else: a password on the command line leaves the memory that every local user can read before
     // any library is loaded, any flavour starts or any box is shown. Qt works on a copy.
     char** arguments = Core::ProcessArguments::takeOver(argc, argv);
+    // Before any path or argument is read: a file name that is not valid UTF-8 must reach the file system unchanged.
+    Core::FileNameCodec::installForLocale();
+    // The names choose the program's folders, the crash dumps' among them: set before the application exists, whose
+    // making is the first thing that can fail (no display).
+    QCoreApplication::setApplicationName(application_name);
+    QCoreApplication::setOrganizationName(organisation_name);
     // Next, so that a crash anywhere in start-up leaves a dump.
     const bool crashHandlerInstalled = Core::CrashHandler::install(crash_handler_exit_mode);
 
     auto application = std::make_unique<QApplication>(argc, arguments);
-    // Before the arguments are read: a file name that is not valid UTF-8 must reach the file system unchanged.
-    Core::FileNameCodec::installForLocale();
-    QApplication::setApplicationName(application_name);
-    QApplication::setOrganizationName(organisation_name);
     QApplication::setApplicationVersion(application_version);
 
     {

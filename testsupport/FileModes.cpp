@@ -8,6 +8,7 @@
 #include <system_error>
 #include <tuple>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,12 @@ uid_t anotherUserId()
 gid_t anotherGroupId()
 {
     return ::getgid() + 4242;
+}
+
+std::string anotherUserName()
+{
+    const passwd* entry = ::getpwuid(anotherUserId());
+    return entry && entry->pw_name && *entry->pw_name ? std::string(entry->pw_name) : std::to_string(anotherUserId());
 }
 
 bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)

@@ -37,6 +37,8 @@ bool giveToAnotherUser(const std::filesystem::path& path);
 // The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them.
 uid_t anotherUserId();
 gid_t anotherGroupId();
+// The name that user goes by where the system knows one, else the id: as the program names an owner.
+std::string anotherUserName();
 
 // The cases of a table that need root (giveToAnotherUser): run by another user, they are passed over while the
 // others run, and the test ends skipped with their names.

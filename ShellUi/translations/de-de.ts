@@ -149,6 +149,10 @@ beachten</translation>
         <source>The folder %1 is a symbolic link to a folder of another user.</source>
         <translation>Der Ordner %1 ist eine symbolische Verknüpfung auf einen Ordner eines anderen Benutzers.</translation>
     </message>
+    <message>
+        <source>The folder %1 belongs to the user %2.</source>
+        <translation>Der Ordner %1 gehört dem Benutzer %2.</translation>
+    </message>
 </context>
 <context>
     <name>Core::SingleInstanceController</name>
@@ -230,6 +234,10 @@ Check that you may write to your data folder and that it has room, then start %1
         <translation>%1 kann nicht gestartet werden: Sein Protokoll kann nicht geschrieben werden: %2.
 
 Prüfen Sie, ob Sie in Ihren Datenordner schreiben dürfen und ob dort Platz ist, und starten Sie %1 dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
+        <translation>%1 wurde von einem anderen Benutzer gestartet als dem, dem diese Ordner gehören, mit dessen Home-Ordner, wie es sudo -E oder su ohne „-“ tun. Es legt dort nichts an, da dieser Benutzer es danach nicht verwenden könnte. Starten Sie %1 als der oben genannte Benutzer.</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,10 @@ de uso</translation>
         <source>The folder %1 is a symbolic link to a folder of another user.</source>
         <translation>La carpeta %1 es un enlace simbólico a una carpeta de otro usuario.</translation>
     </message>
+    <message>
+        <source>The folder %1 belongs to the user %2.</source>
+        <translation>La carpeta %1 pertenece al usuario %2.</translation>
+    </message>
 </context>
 <context>
     <name>Core::SingleInstanceController</name>
@@ -230,6 +234,10 @@ Check that you may write to your data folder and that it has room, then start %1
         <translation>%1 no puede iniciarse: no se puede escribir su registro: %2.
 
 Compruebe que puede escribir en su carpeta de datos y que tiene espacio; después, inicie %1 de nuevo.</translation>
+    </message>
+    <message>
+        <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
+        <translation>%1 ha sido iniciado por un usuario distinto de aquel al que pertenecen estas carpetas, con la carpeta personal de ese usuario, como hacen sudo -E o su sin «-». No crea nada allí, ya que ese usuario no podría usarlo después. Inicie %1 como el usuario indicado arriba.</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,10 @@ d&apos;utilisation</translation>
         <source>The folder %1 is a symbolic link to a folder of another user.</source>
         <translation>Le dossier %1 est un lien symbolique vers un dossier d&apos;un autre utilisateur.</translation>
     </message>
+    <message>
+        <source>The folder %1 belongs to the user %2.</source>
+        <translation>Le dossier %1 appartient à l&apos;utilisateur %2.</translation>
+    </message>
 </context>
 <context>
     <name>Core::SingleInstanceController</name>
@@ -230,6 +234,10 @@ Check that you may write to your data folder and that it has room, then start %1
         <translation>%1 ne peut pas démarrer&#xa0;: son journal ne peut pas être écrit&#xa0;: %2.
 
 Vérifiez que vous pouvez écrire dans votre dossier de données et qu&apos;il reste de la place, puis relancez %1.</translation>
+    </message>
+    <message>
+        <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
+        <translation>%1 a été lancé par un autre utilisateur que celui à qui appartiennent ces dossiers, avec le dossier personnel de cet utilisateur, comme le font sudo -E ou su sans «&#xa0;-&#xa0;». Il n&apos;y crée rien, car cet utilisateur ne pourrait pas l&apos;utiliser ensuite. Lancez %1 en tant que l&apos;utilisateur cité ci-dessus.</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,10 @@ per l&apos;uso</translation>
         <source>The folder %1 is a symbolic link to a folder of another user.</source>
         <translation>La cartella %1 è un collegamento simbolico a una cartella di un altro utente.</translation>
     </message>
+    <message>
+        <source>The folder %1 belongs to the user %2.</source>
+        <translation>La cartella %1 appartiene all&apos;utente %2.</translation>
+    </message>
 </context>
 <context>
     <name>Core::SingleInstanceController</name>
@@ -230,6 +234,10 @@ Check that you may write to your data folder and that it has room, then start %1
         <translation>Impossibile avviare %1: non è possibile scrivere il suo registro: %2.
 
 Verifica di poter scrivere nella tua cartella dei dati e che vi sia spazio, poi avvia di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
+        <translation>%1 è stato avviato da un utente diverso da quello a cui appartengono queste cartelle, con la cartella home di quell&apos;utente, come fanno sudo -E o su senza «-». Non vi crea nulla, perché quell&apos;utente non potrebbe usarlo in seguito. Avvia %1 come l&apos;utente indicato sopra.</translation>
     </message>
 </context>
 <context>

@@ -147,6 +147,10 @@ for use</source>
         <source>The folder %1 is a symbolic link to a folder of another user.</source>
         <translation>フォルダー %1 は別のユーザーのフォルダーへのシンボリックリンクです。</translation>
     </message>
+    <message>
+        <source>The folder %1 belongs to the user %2.</source>
+        <translation>フォルダー %1 はユーザー %2 のものです。</translation>
+    </message>
 </context>
 <context>
     <name>Core::SingleInstanceController</name>
@@ -228,6 +232,10 @@ Check that you may write to your data folder and that it has room, then start %1
         <translation>%1 を起動できません。ログを書き込めません: %2。
 
 データフォルダーに書き込めることと空き容量があることを確認してから、%1 をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
+        <translation>%1 は、これらのフォルダーの所有者とは別のユーザーによって、そのユーザーのホームフォルダーを使って起動されました (sudo -E や「-」を付けない su で起動した場合)。そのユーザーが後で使用できなくなるため、そこには何も作成しません。上に挙げたユーザーとして %1 を起動してください。</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -215,16 +217,29 @@ QString refusalTitleIn(const QString& catalogue)
     return shownIn(catalogue, QStringLiteral("EditorApp"), QStringLiteral("%1 cannot start")).arg(program_name);
 }
 
+// What a start's refused folders are: entries in its own folders (another user's among them, or not), or another
+// user's home or base folders.
+enum class RefusedFolders
+{
+    OthersEntries,
+    NoFolders,
+    OthersHome,
+};
+
 // What a start whose own folders are refused says: the reasons, one a line, between the head and the advice.
-QString folderRefusalIn(const QString& catalogue, const QStringList& reasons, bool othersEntries)
+QString folderRefusalIn(const QString& catalogue, const QStringList& reasons, RefusedFolders refused)
 {
     const QString context = QStringLiteral("EditorApp");
     QStringList paragraphs{
         shownIn(catalogue, context, QStringLiteral("%1 cannot start: it cannot keep its files")).arg(program_name),
         reasons.join('\n')};
-    if (othersEntries)
+    if (refused == RefusedFolders::OthersEntries)
         paragraphs.append(shownIn(catalogue, context, QStringLiteral("%1 does not use a folder")).arg(program_name));
-    paragraphs.append(shownIn(catalogue, context, QStringLiteral("Remove or rename each entry")).arg(program_name));
+    if (refused == RefusedFolders::OthersHome)
+        paragraphs.append(
+            shownIn(catalogue, context, QStringLiteral("%1 was started by another user")).arg(program_name));
+    else
+        paragraphs.append(shownIn(catalogue, context, QStringLiteral("Remove or rename each entry")).arg(program_name));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
@@ -473,7 +488,7 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
             answerRefusal(run, refusal_title, QStringLiteral("FolderRefused-%1").arg(c.picture));
         ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
         EXPECT_EQ(exit.exitCode, 255);
-        const QString text = folderRefusalIn(QString(), reasons, true);
+        const QString text = folderRefusalIn(QString(), reasons, RefusedFolders::OthersEntries);
         EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
         EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
         for (const QString& link : links)
@@ -498,8 +513,8 @@ TEST(ProgramRun, NothingIsWrittenThroughALinkPlantedWhereTheProgramKeepsItsFiles
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
     const TestSupport::SmokeRunExit exit = answerRefusal(run, refusal_title, QString());
     EXPECT_EQ(exit.exitCode, 255);
-    const QString text =
-        folderRefusalIn(QString(), {QStringLiteral("%1 is not a folder.").arg(blocker.fileName())}, false);
+    const QString text = folderRefusalIn(QString(), {QStringLiteral("%1 is not a folder.").arg(blocker.fileName())},
+                                         RefusedFolders::NoFolders);
     EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
     EXPECT_EQ(logFilesOf(run), QStringList());
     if (!rootOnly.passedOver().empty())
@@ -609,7 +624,7 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
                             {shownIn(c.shown, QStringLiteral("Core::PathProvider"),
                                      QStringLiteral("The folder %1 is a symbolic link of another user."))
                                  .arg(links.first())},
-                            true);
+                            RefusedFolders::OthersEntries);
         EXPECT_NE(title, refusalTitleIn(QString()));
 
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
@@ -619,6 +634,186 @@ TEST(ProgramRun, AStartsFolderRefusalIsInTheUsersLanguage)
         EXPECT_EQ(exit.exitCode, 255);
         EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
         EXPECT_TRUE(others.unchanged()) << others.describe().toStdString();
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Writes a file of the test's, with the folders above it.
+void writeFileAt(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Gives the folder and everything in it to another user, as if that user's runs had made it; false when one entry
+// could not be given.
+bool giveTreeToAnotherUser(const QString& folder)
+{
+    for (const auto& [path, state] : TestSupport::statesOf(QFile::encodeName(folder).toStdString())) {
+        if (!TestSupport::giveToAnotherUser(path))
+            return false;
+    }
+    return true;
+}
+
+// Makes the run's home a fresh folder of the test's, with the base folders at their defaults in it as in a session
+// that names none; its path.
+QString giveTheRunAHome(TestSupport::SmokeRun& run)
+{
+    const QString home = run.getWorkFolder() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    run.setEnvironment(QStringLiteral("HOME"), home);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        run.setEnvironment(QString::fromLatin1(variable), QString());
+    // The display's authority stays where this session keeps it.
+    run.setEnvironment(QStringLiteral("XAUTHORITY"),
+                       qEnvironmentVariable("XAUTHORITY", QDir::homePath() + QStringLiteral("/.Xauthority")));
+    return home;
+}
+
+std::map<std::string, TestSupport::EntryState> statesOfFolder(const QString& folder)
+{
+    return TestSupport::statesOf(QFile::encodeName(folder).toStdString());
+}
+
+// Root started with a user's home (sudo -E, su without "-") makes nothing there: neither its own folders in a fresh
+// home nor, by the advice to rename the user's folders, its own in their place; either left the user's next start
+// refused. The start names the folder and its owner and says to start the program as that user, in the system's
+// language (the settings there are not read), and the folder keeps every entry as it was. A data folder of another
+// user's beside a home of the run's own is refused so too.
+TEST(ProgramRun, ARootStartWithAnotherUsersHomeMakesNothingThereAndSaysToStartAsThatUser)
+{
+    struct Case
+    {
+        const char* name;
+        // Given to another user: the run's home, or else its data folder.
+        bool home;
+        bool programsFolders;
+        QString locale;
+        // The catalogue the box is expected in.
+        QString shown;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a fresh home of another user", true, false, "C.UTF-8", QString(), "Fresh"},
+        {"another user's home with the program's folders, on a German system", true, true, "de_DE.UTF-8", "de-de.qm",
+         "German"},
+        {"another user's data folder with the program's folders", false, true, "C.UTF-8", QString(), "Data"},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        run.setEnvironment(QStringLiteral("LC_ALL"), c.locale);
+        const QString given = c.home ? giveTheRunAHome(run) : run.getDataFolder();
+        if (c.programsFolders) {
+            const QString data = c.home ? given + QStringLiteral("/.local/share") : given;
+            writeFileAt(data + QStringLiteral("/Vantorel/VANTOREL Editor/Logs/20240101-120000-42.log"), "old\n");
+            writeFileAt(data + QStringLiteral("/Vantorel/VANTOREL Editor/CrashDumps/crash-1-42.dmp"), "signal 11\n");
+            if (c.home) {
+                writeFileAt(given + QStringLiteral("/.config/Vantorel/VANTOREL Editor.ini"),
+                            "[Core]\nTranslation=ja-jp.qm\n");
+                writeFileAt(given + QStringLiteral("/.cache/Vantorel/VANTOREL Editor/Orders/42/order.xml"), "<order/>");
+            }
+        }
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(giveTreeToAnotherUser(given));
+        const std::map<std::string, TestSupport::EntryState> before = statesOfFolder(given);
+        const QString title = refusalTitleIn(c.shown);
+        const QString text = folderRefusalIn(c.shown,
+                                             {shownIn(c.shown, QStringLiteral("Core::PathProvider"),
+                                                      QStringLiteral("The folder %1 belongs to the user %2."))
+                                                  .arg(given, QString::fromStdString(TestSupport::anotherUserName()))},
+                                             RefusedFolders::OthersHome);
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+        const TestSupport::SmokeRunExit exit =
+            answerRefusal(run, title, QStringLiteral("OthersHome-%1").arg(c.picture));
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.exitCode, 255);
+        EXPECT_TRUE(run.getOutput().contains(text)) << text.toStdString() << "\n" << run.getOutput().toStdString();
+        EXPECT_EQ(statesOfFolder(given), before);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A crash before the log starts leaves its dump in the program's own dump folder, where the clean-up of old dumps
+// reaches it, not in the data folder itself: a start without a display, where making the application aborts, and a
+// crash while the box of a refused start shows. A crash with another user's home leaves nothing there.
+TEST(ProgramRun, ACrashBeforeTheLogStartsLeavesItsDumpInTheProgramsOwnDumpFolder)
+{
+    struct Case
+    {
+        const char* name;
+        // Sets the run up; the folder whose every entry must stay as it was, or empty.
+        std::function<QString(TestSupport::SmokeRun&)> prepare;
+        // A box shows, and the test sends the signal while it does; else the program ends by itself.
+        bool boxShows;
+        // The dump's first line; empty: no dump.
+        QByteArray dumped;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"no display",
+         [](TestSupport::SmokeRun& run) {
+             run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+             run.setEnvironment(QStringLiteral("DISPLAY"), QString());
+             return QString();
+         },
+         false, "signal 6\n"},
+        {"a crash while the box of a refused log folder shows",
+         [](TestSupport::SmokeRun& run) {
+             writeFileAt(logFolderOf(run), "a file in the log folder's place");
+             return QString();
+         },
+         true, "signal 11\n"},
+        {"a crash while the box of another user's home shows",
+         [](TestSupport::SmokeRun& run) {
+             const QString home = giveTheRunAHome(run);
+             return giveTreeToAnotherUser(home) ? home : QString();
+         },
+         true, QByteArray(), true},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const Case& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        TestSupport::SmokeRun run(run_limit_ms);
+        const QString kept = c.prepare(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(kept.isEmpty(), !c.needsRoot);
+        const std::map<std::string, TestSupport::EntryState> before = statesOfFolder(kept);
+
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Configurator"}));
+        if (c.boxShows) {
+            ASSERT_FALSE(run.waitForWindow(QLatin1Char('^') + refusal_title + QLatin1Char('$')).isEmpty())
+                << run.getOutput().toStdString();
+            ASSERT_EQ(0, ::kill(static_cast<pid_t>(run.processId()), SIGSEGV));
+        }
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        ASSERT_TRUE(exit.exited) << run.getOutput().toStdString();
+        EXPECT_EQ(exit.status, QProcess::CrashExit) << run.getOutput().toStdString();
+
+        const QString dumps = run.getDataFolder() + QStringLiteral("/Vantorel/VANTOREL Editor/CrashDumps");
+        const QStringList dumped = QDir(dumps).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+        EXPECT_EQ(dumped.size(), c.dumped.isEmpty() ? 0 : 1) << run.getOutput().toStdString();
+        for (const QString& name : dumped) {
+            QFile dump(dumps + '/' + name);
+            EXPECT_TRUE(dump.open(QIODevice::ReadOnly) && dump.readAll().startsWith(c.dumped)) << name.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(run.getDataFolder() + QStringLiteral("/CrashDumps")));
+        if (!kept.isEmpty()) {
+            EXPECT_EQ(statesOfFolder(kept), before);
+        }
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();

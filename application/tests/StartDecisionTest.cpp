@@ -30,9 +30,11 @@ TEST(StartDecision, SingleInstanceResultsGiveTheExitCodes)
     }
 }
 
-// One text names every refused folder, each with its cause, in the order found; why another user's entry is not
-// used is said when one is among them, and what to do always.
-TEST(StartDecision, AFolderRefusalNamesEveryFolderAndSaysWhatToDo)
+// One text names every refused folder, each with its cause, in the order found. What it advises follows the kinds
+// of refusal among them: why another user's entry is not used when one is there, to remove or rename the entries in
+// the program's own folders, and to start the program as the user whose home or base folders it was given, where
+// renaming them would only lock that user out.
+TEST(StartDecision, AFolderRefusalNamesEveryFolderAndAdvisesByItsKind)
 {
     using Refusal = Core::PathProvider::Refusal;
     struct Case
@@ -40,22 +42,40 @@ TEST(StartDecision, AFolderRefusalNamesEveryFolderAndSaysWhatToDo)
         const char* name;
         QList<Refusal> refusals;
         bool saysWhyOthersEntriesAreRefused;
+        bool saysToRemoveOrRename;
+        bool saysToStartAsTheUser;
     };
     const Case cases[] = {
-        {"a link", {{"/home/ann/.config/Vantorel", ELOOP}}, true},
-        {"another user's folder", {{"/home/ann/.cache/Vantorel", EPERM}}, true},
+        {"a link", {{"/home/ann/.config/Vantorel", ELOOP}}, true, true, false},
+        {"another user's folder", {{"/home/ann/.cache/Vantorel", EPERM}}, true, true, false},
         {"a link of the user's to another user's folder",
          {{"/home/ann/.config/Vantorel", vek::PrivateFiles::LinkToAnotherUsersFolder}},
-         true},
-        {"a file in a folder's place", {{"/home/ann/.local/share/Vantorel", ENOTDIR}}, false},
+         true,
+         true,
+         false},
+        {"a file in a folder's place", {{"/home/ann/.local/share/Vantorel", ENOTDIR}}, false, true, false},
         {"all three folders",
          {{"/home/ann/.local/share/Vantorel", ENOTDIR},
           {"/home/ann/.config/Vantorel", ELOOP},
           {"/home/ann/.cache/Vantorel/VANTOREL Editor", EPERM}},
+         true,
+         true,
+         false},
+        {"another user's link before a file in a folder's place",
+         {{"/home/ann/.config/Vantorel", ELOOP}, {"/home/ann/.local/share/Vantorel", ENOTDIR}},
+         true,
+         true,
+         false},
+        {"another user's home", {{"/home/ann", Refusal::AnotherUsersHome, "ann"}}, false, false, true},
+        {"another user's data folder beside a link in the configuration folder",
+         {{"/srv/ann/data", Refusal::AnotherUsersHome, "ann"}, {"/root/.config/Vantorel", ELOOP}},
+         true,
+         true,
          true},
     };
     const QString why = QStringLiteral("VANTOREL Editor does not use a folder that another user made");
-    const QString whatToDo = QStringLiteral("Remove or rename each entry named above");
+    const QString removeOrRename = QStringLiteral("Remove or rename each entry named above");
+    const QString startAsTheUser = QStringLiteral("Start VANTOREL Editor as the user named above.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = EditorApp::folderFailureText(c.refusals, QStringLiteral("VANTOREL Editor"));
@@ -69,8 +89,20 @@ TEST(StartDecision, AFolderRefusalNamesEveryFolderAndSaysWhatToDo)
             previous = at;
         }
         EXPECT_EQ(text.contains(why), c.saysWhyOthersEntriesAreRefused) << text.toStdString();
-        EXPECT_TRUE(text.contains(whatToDo)) << text.toStdString();
+        EXPECT_EQ(text.contains(removeOrRename), c.saysToRemoveOrRename) << text.toStdString();
+        EXPECT_EQ(text.contains(startAsTheUser), c.saysToStartAsTheUser) << text.toStdString();
     }
+}
+
+// The program's name heads the text and the logger's reason follows what cannot be done.
+TEST(StartDecision, ALogFailureNamesTheProgramThenTheReason)
+{
+    const QString text =
+        EditorApp::logFailureText(QStringLiteral("No space left on device"), QStringLiteral("VANTOREL Editor"));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("VANTOREL Editor cannot start: its log cannot be written: No space left on device.\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("start VANTOREL Editor again."))) << text.toStdString();
 }
 
 // A start without a channel names each folder it tried and why it passed it over.

@@ -45,6 +45,16 @@ void rememberDirectory()
     dump_directory[0] = path[0];
 }
 
+// The folder the handler writes into: the dump folder once PathProvider made it the user's alone, none when it was
+// refused. Call with install_mutex held.
+void takeDirectory(bool i_usable)
+{
+    if (i_usable)
+        rememberDirectory();
+    else
+        dump_directory[0] = '\0';
+}
+
 // Async-signal-safe helpers from here on.
 
 char* appendText(char* out, const char* end, const char* text)
@@ -158,7 +168,7 @@ bool CrashHandler::install(int mode)
     if (mode != 1 && mode != 2)
         return false;
     std::lock_guard<std::mutex> lock(install_mutex);
-    rememberDirectory();
+    takeDirectory(PathProvider::makePrivateDirectory(CrashHandler::getCrashDumpsDirectoryPath()));
 
     // backtrace() loads its unwinder on first use; do that now rather than inside the handler.
     void* frame = nullptr;
@@ -205,12 +215,8 @@ void CrashHandler::deleteOldCrashDumps(int days)
         LOGGER_WARN("CrashHandler", "no crash dump will be written: " << refusal.describe() << '.');
     {
         std::lock_guard<std::mutex> lock(install_mutex);
-        if (exit_mode.load() != 0) {
-            if (usable)
-                rememberDirectory();
-            else
-                dump_directory[0] = '\0';
-        }
+        if (exit_mode.load() != 0)
+            takeDirectory(usable);
     }
     if (!usable)
         return;

@@ -12,8 +12,9 @@ namespace Core {
 //   1 - ends it at once with exit code 1;
 //   2 - restores the system's action and raises the signal again, so the system still sees the crash.
 // A broken invariant aborts (SIGABRT) and so leaves a dump as well. The dump folder is taken from the path
-// provider at install and again at deleteOldCrashDumps, which the program calls once its name is set: that makes
-// the folder the user's alone (as PathProvider::makePrivateDirectory does), and a folder it refuses gets no dump.
+// provider, as PathProvider::makePrivateDirectory makes it the user's alone, at install and again at
+// deleteOldCrashDumps; a folder it refuses gets no dump. The program sets its name before install, so that a crash
+// early in start-up leaves its dump in the program's own folder, where deleteOldCrashDumps finds it.
 // A dump is always a new file: a link or a file at its coming name is passed by.
 //
 // Threads: install from the main thread before other threads start; the handler runs on the crashing thread.

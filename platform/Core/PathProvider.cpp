@@ -8,14 +8,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Core {
+
+static_assert(PathProvider::Refusal::AnotherUsersHome != vek::PrivateFiles::LinkToAnotherUsersFolder,
+              "a refusal's error names one cause");
 
 namespace {
 
@@ -64,6 +73,55 @@ QString ownRootOf(const QString& i_directory, bool i_chosen)
     if (!organisation.isEmpty() && QFileInfo(info.path()).fileName() == organisation)
         return info.path();
     return directory;
+}
+
+bool liesIn(const QString& i_folder, const QString& i_path)
+{
+    return !i_folder.isEmpty() && (i_path == i_folder || i_path.startsWith(i_folder + '/') || i_folder == "/");
+}
+
+QString userName(uid_t i_user)
+{
+    struct passwd entry
+    {
+    };
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(i_user, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(i_user);
+}
+
+// Root started with a user's home (sudo -E, su without "-") would make its folders there, root's alone, and the user's
+// next start would refuse them: the home and the base folder that hold the path must not be another user's. Nothing
+// is made to find out.
+std::optional<PathProvider::Refusal> anotherUsersHomeHolding(const QString& i_path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+          QStandardPaths::GenericCacheLocation}) {
+        const QString base = QDir::cleanPath(QStandardPaths::writableLocation(location));
+        if (!liesIn(base, i_path))
+            continue;
+        QStringList judged;
+        if (liesIn(home, base))
+            judged.append(home);
+        judged.append(base);
+        for (const QString& folder : judged) {
+            struct stat status
+            {
+            };
+            // A missing base folder is made by the user, in the home judged before it.
+            if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+                continue;
+            // Not root's: a user is never told to start the program as root.
+            if (status.st_uid != ::geteuid() && status.st_uid != 0)
+                return PathProvider::Refusal{folder, PathProvider::Refusal::AnotherUsersHome, userName(status.st_uid)};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -115,6 +173,11 @@ bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narro
             root = ownRootOf(directory, candidate.chosen);
         }
     }
+    if (const std::optional<Refusal> refusal = anotherUsersHomeHolding(path)) {
+        if (o_refusal)
+            *o_refusal = *refusal;
+        return false;
+    }
     const std::string encodedPath = QFile::encodeName(path).toStdString();
     std::string refused;
     if (!vek::PrivateFiles::MakeFolder(encodedPath, QFile::encodeName(root).toStdString(), &refused)) {
@@ -135,6 +198,9 @@ bool PathProvider::makePrivateDirectory(const QString& i_path, Narrowing i_narro
 
 QString PathProvider::Refusal::describe() const
 {
+    if (error == AnotherUsersHome)
+        return QStringLiteral("'%1' belongs to %2, not to the one running the program")
+            .arg(folder, owner.isEmpty() ? QStringLiteral("another user") : QStringLiteral("the user ") + owner);
     return QFile::decodeName(
         QByteArray::fromStdString(vek::PrivateFiles::Describe(QFile::encodeName(folder).toStdString(), error)));
 }
@@ -142,6 +208,11 @@ QString PathProvider::Refusal::describe() const
 bool PathProvider::Refusal::isAnotherUsers() const
 {
     return error == ELOOP || error == EPERM || error == vek::PrivateFiles::LinkToAnotherUsersFolder;
+}
+
+bool PathProvider::Refusal::isAnotherUsersHome() const
+{
+    return error == AnotherUsersHome;
 }
 
 QString PathProvider::Refusal::describeForUser() const
@@ -155,6 +226,11 @@ QString PathProvider::Refusal::describeForUser() const
         return QCoreApplication::translate("Core::PathProvider",
                                            "The folder %1 is a symbolic link to a folder of another user.")
             .arg(shown);
+    case AnotherUsersHome:
+        if (!owner.isEmpty())
+            return QCoreApplication::translate("Core::PathProvider", "The folder %1 belongs to the user %2.")
+                .arg(shown, owner);
+        Q_FALLTHROUGH();
     case EPERM:
         return QCoreApplication::translate("Core::PathProvider", "The folder %1 belongs to another user.").arg(shown);
     case ENOTDIR:

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -27,21 +29,6 @@ namespace {
 QStringList dumpsIn(const QString& i_dataDirectory)
 {
     return QDir(i_dataDirectory + "/CrashDumps").entryList({"*.dmp"}, QDir::Files);
-}
-
-// The dumps that are regular files of their own (links excepted).
-QStringList ownDumpsIn(const QString& i_dataDirectory)
-{
-    QStringList own;
-    for (const QString& name : dumpsIn(i_dataDirectory)) {
-        struct stat status
-        {
-        };
-        const QByteArray path = QFile::encodeName(i_dataDirectory + "/CrashDumps/" + name);
-        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            own << name;
-    }
-    return own;
 }
 
 // What an entry is, without following a link: its kind, owner, mode, inode and bytes.
@@ -169,34 +156,56 @@ TEST(CrashHandler, DeletesDumpsOlderThanTheLife)
     EXPECT_TRUE(QFile::exists(recent));
 }
 
-// The dump's name (time and process id) can be foreseen: links planted at the coming names are passed by, the dump
-// goes to a new file of its own beside them, and what the links lead to stays as it was.
-TEST(CrashHandlerDeathTest, ALinkAtTheComingDumpNameIsPassedBy)
+// The dump's name (time and process id) can be foreseen: what is planted at the coming names, links or files, is
+// passed by, never written into nor through; the dump goes to a new file of its own beside them, and the planted
+// entries and what the links lead to stay as they were.
+TEST(CrashHandlerDeathTest, AnEntryAtTheComingDumpNameIsPassedBy)
 {
     SharedDataFolder folder;
     const QString data = folder.path();
     const std::string target = usersOwnFile(data);
-    const std::string before = crashEntryState(target);
-    EXPECT_EXIT(
-        {
-            if (!Core::CrashHandler::install(2) || !QDir().mkpath(data + "/CrashDumps"))
-                std::exit(3);
-            const long now = static_cast<long>(std::time(nullptr));
-            for (long second = now; second <= now + 2; ++second) {
-                const QString name = QStringLiteral("/CrashDumps/crash-%1-%2.dmp").arg(second).arg(::getpid());
-                if (::symlink(target.c_str(), QFile::encodeName(data + name).constData()) != 0)
-                    std::exit(4);
-            }
-            std::raise(SIGSEGV);
-        },
-        testing::KilledBySignal(SIGSEGV), "");
+    const std::string planted = crashEntryState(target);
+    const struct
+    {
+        const char* name;
+        bool link;
+    } cases[] = {{"links to a file of the user's", true}, {"files of the user's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(QFile::encodeName(data + "/CrashDumps").toStdString());
+        EXPECT_EXIT(
+            {
+                if (!Core::CrashHandler::install(2) || !QDir().mkpath(data + "/CrashDumps"))
+                    std::exit(3);
+                const long now = static_cast<long>(std::time(nullptr));
+                for (long second = now; second <= now + 2; ++second) {
+                    const QString name = QStringLiteral("/CrashDumps/crash-%1-%2.dmp").arg(second).arg(::getpid());
+                    const std::string at = QFile::encodeName(data + name).toStdString();
+                    if (c.link ? ::symlink(target.c_str(), at.c_str()) != 0 : !std::filesystem::copy_file(target, at))
+                        std::exit(4);
+                }
+                std::raise(SIGSEGV);
+            },
+            testing::KilledBySignal(SIGSEGV), "");
 
-    EXPECT_EQ(before, crashEntryState(target));
-    const QStringList own = ownDumpsIn(data);
-    ASSERT_EQ(own.size(), 1) << dumpsIn(data).join(' ').toStdString();
-    EXPECT_TRUE(own.front().endsWith("-2.dmp")) << own.front().toStdString();
-    EXPECT_TRUE(contentOf(data + "/CrashDumps/" + own.front()).startsWith("signal 11\n"));
-    EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(data + "/CrashDumps/" + own.front()).toStdString()));
+        EXPECT_EQ(planted, crashEntryState(target));
+        QStringList own;
+        for (const QString& name : dumpsIn(data)) {
+            const std::string path = QFile::encodeName(data + "/CrashDumps/" + name).toStdString();
+            if (name.endsWith("-2.dmp"))
+                own << name;
+            else if (c.link)
+                EXPECT_EQ(std::filesystem::read_symlink(path).string(), target) << name.toStdString();
+            else
+                EXPECT_EQ(contentOf(QFile::decodeName(path.c_str())), "precious") << name.toStdString();
+        }
+        EXPECT_EQ(dumpsIn(data).size(), 4) << dumpsIn(data).join(' ').toStdString();
+        EXPECT_EQ(own.size(), 1) << dumpsIn(data).join(' ').toStdString();
+        for (const QString& name : own) {
+            EXPECT_TRUE(contentOf(data + "/CrashDumps/" + name).startsWith("signal 11\n"));
+            EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(data + "/CrashDumps/" + name).toStdString()));
+        }
+    }
 }
 
 // The dumps' folder is narrowed as the program's others are, and one that is another user's link gets no dump:
@@ -206,6 +215,8 @@ TEST(CrashHandlerDeathTest, TheDumpFolderIsTheUsersAloneAndARefusedOneGetsNoDump
     SharedDataFolder folder;
     const QString data = folder.path();
     const std::string dumps = QFile::encodeName(data + "/CrashDumps").toStdString();
+    const std::string others = QFile::encodeName(data + "/others").toStdString();
+    std::map<std::string, TestSupport::EntryState> othersBefore;
     if (!qEnvironmentVariableIsSet("CORE_TEST_CRASH_CHILD")) {
         std::filesystem::create_directories(dumps);
         std::ofstream(dumps + "/old.dmp") << "signal 6";
@@ -217,11 +228,15 @@ TEST(CrashHandlerDeathTest, TheDumpFolderIsTheUsersAloneAndARefusedOneGetsNoDump
         if (::geteuid() != 0)
             GTEST_SKIP() << "needs root to give a link to another user";
         std::filesystem::remove_all(dumps);
-        const std::string others = QFile::encodeName(data + "/others").toStdString();
         std::filesystem::create_directories(others);
         TestSupport::setModeOf(others, 0777);
+        // An old dump of the other user's: not the user's to delete.
+        std::ofstream(others + "/old.dmp") << "signal 6";
+        std::filesystem::last_write_time(others + "/old.dmp",
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
         std::filesystem::create_directory_symlink(others, dumps);
         ASSERT_TRUE(TestSupport::giveToAnotherUser(dumps));
+        othersBefore = TestSupport::statesOf(others);
         TestSupport::LogCapture4cplus log;
         Core::CrashHandler::deleteOldCrashDumps(7);
         EXPECT_TRUE(log.contains("CrashHandler: no crash dump will be written: '" + dumps +
@@ -237,5 +252,5 @@ TEST(CrashHandlerDeathTest, TheDumpFolderIsTheUsersAloneAndARefusedOneGetsNoDump
         },
         testing::KilledBySignal(SIGSEGV), "");
     qunsetenv("CORE_TEST_CRASH_CHILD");
-    EXPECT_TRUE(std::filesystem::is_empty(QFile::encodeName(data + "/others").toStdString()));
+    EXPECT_EQ(TestSupport::statesOf(others), othersBefore);
 }

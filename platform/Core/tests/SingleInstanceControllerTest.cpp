@@ -313,6 +313,16 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
              return std::vector<std::string>{summaryOf(Reason::OpenToOthers, t.runtime, 0777),
                                              summaryOf(Reason::OpenToOthers, t.fixedFolder(), 0777)};
          }},
+        {"runtime folder its group may write to, beside a file in the fixed folder's place",
+         [](SingleInstanceControllerTest& t) {
+             chmod(QFile::encodeName(t.runtime).constData(), 0770);
+             QFile file(t.fixedFolder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::OpenToOthers, t.runtime, 0770),
+                                             summaryOf(Reason::Refused, t.fixedFolder(), ENOTDIR)};
+         }},
         {"runtime folder that is a link, beside a fixed folder closed to its owner's writes",
          [](SingleInstanceControllerTest& t) {
              const QString runtimeLink = t.root + QStringLiteral("/runtime-link");
@@ -389,7 +399,7 @@ TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOver
 }
 
 // Without a channel the start says which folders it tried and why each was passed over, the fresh folder of the
-// temporary folder last.
+// temporary folder last, or names the folder it found when the channel could not be opened there.
 TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeEachFolderTriedIsNamedWithItsCause)
 {
     struct Case
@@ -445,6 +455,14 @@ TEST_F(SingleInstanceControllerTest, WhenNoChannelCanBeMadeEachFolderTriedIsName
                  summaryOf(Reason::PathTooLong, deep + QStringLiteral("/vek-instances-") + QString::number(getuid())),
                  summaryOf(Reason::Refused, t.cache + '/' + QCoreApplication::applicationName(), ENOTDIR),
                  summaryOf(Reason::PathTooLong, deep)};
+         }},
+        {"a folder at the channel's name in the runtime folder",
+         [](SingleInstanceControllerTest& t) {
+             ASSERT_TRUE(
+                 QDir().mkpath(t.runtime + '/' + QCoreApplication::applicationName() + QStringLiteral(".socket")));
+         },
+         [](const SingleInstanceControllerTest& t) {
+             return std::vector<std::string>{summaryOf(Reason::NotOpened, t.runtime)};
          }},
     };
     for (const Case& c : cases) {

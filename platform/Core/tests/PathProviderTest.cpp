@@ -1,0 +1,159 @@
+#include "Core/PathProvider.h"
+
+#include "testsupport/FileModes.h"
+#include "testsupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const home_variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+
+// A home of the test's with the base folders at their defaults in it, and the program's names; restored afterwards.
+class TestsHome
+{
+public:
+    TestsHome()
+        : m_organisation(QCoreApplication::organizationName()), m_application(QCoreApplication::applicationName())
+    {
+        for (const char* name : home_variables)
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        std::filesystem::create_directories(home());
+        qputenv("HOME", QByteArray::fromStdString(home().string()));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qunsetenv(name);
+        QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+        QCoreApplication::setApplicationName(QStringLiteral("VANTOREL Editor"));
+    }
+    ~TestsHome()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+        QCoreApplication::setOrganizationName(m_organisation);
+        QCoreApplication::setApplicationName(m_application);
+    }
+
+    std::filesystem::path home() const { return m_dir.file("home"); }
+
+    // Names a base folder of the test's, outside the home, by its variable.
+    std::filesystem::path setBaseFolder(const char* variable) const
+    {
+        const std::filesystem::path folder = m_dir.file(variable);
+        std::filesystem::create_directories(folder);
+        qputenv(variable, QByteArray::fromStdString(folder.string()));
+        return folder;
+    }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    TestSupport::TempDir m_dir;
+    QList<Saved> m_saved;
+    QString m_organisation;
+    QString m_application;
+};
+
+QString pathOf(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The program's folders as the program makes them: its settings', its log's and crash dumps', and its cache's.
+QStringList programsFolders()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vantorel"),
+            Core::PathProvider::getDataDirectoryPath(QStringLiteral("Logs")),
+            Core::PathProvider::getDataDirectoryPath(QStringLiteral("CrashDumps")),
+            Core::PathProvider::getCacheDirectoryPath(QStringLiteral("Orders"))};
+}
+
+} // namespace
+
+// Root started with a user's home (sudo -E, su without "-") would make the program's folders there, root's alone, and
+// the user's next start would refuse them. A folder of the program's that lies in another user's home, or in another
+// user's base folder, is refused with that folder and its owner, and nothing is made or changed there, whether the
+// program's folders are there already or not. The folders of the program's elsewhere are made as ever.
+TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMadeThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a home or a base folder to another user (chown)";
+    struct Case
+    {
+        const char* name;
+        // The variable that names the folder given to another user: HOME, or a base folder's outside the home.
+        const char* givenAway;
+        bool programsFoldersThere;
+        // Which of programsFolders() lie in it.
+        std::vector<bool> refused;
+    };
+    const Case cases[] = {
+        {"a fresh home of another user", "HOME", false, {true, true, true, true}},
+        {"another user's home with the program's folders in it", "HOME", true, {true, true, true, true}},
+        {"another user's configuration folder", "XDG_CONFIG_HOME", false, {true, false, false, false}},
+        {"another user's data folder with the program's folders in it",
+         "XDG_DATA_HOME",
+         true,
+         {false, true, true, false}},
+        {"another user's cache folder", "XDG_CACHE_HOME", false, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestsHome home;
+        const bool isHome = std::string(c.givenAway) == "HOME";
+        const std::filesystem::path given = isHome ? home.home() : home.setBaseFolder(c.givenAway);
+        const QStringList folders = programsFolders();
+        for (const QString& folder : folders) {
+            if (c.programsFoldersThere && folder.startsWith(pathOf(given) + '/')) {
+                const std::string made = QFile::encodeName(folder).toStdString();
+                std::filesystem::create_directories(made);
+                std::ofstream(made + "/kept") << "the other user's";
+            }
+        }
+        for (const auto& [path, state] : TestSupport::statesOf(given))
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(path)) << path;
+        const std::map<std::string, TestSupport::EntryState> before = TestSupport::statesOf(given);
+
+        for (int index = 0; index < folders.size(); ++index) {
+            SCOPED_TRACE(folders[index].toStdString());
+            Core::PathProvider::Refusal refusal;
+            const bool made = Core::PathProvider::makePrivateDirectory(
+                folders[index], Core::PathProvider::Narrowing::ContentsToo, &refusal);
+            EXPECT_EQ(made, !c.refused[index]);
+            if (made)
+                continue;
+            EXPECT_EQ(refusal.folder.toStdString(), given.string());
+            EXPECT_EQ(refusal.error, Core::PathProvider::Refusal::AnotherUsersHome);
+            EXPECT_TRUE(refusal.isAnotherUsersHome());
+            EXPECT_FALSE(refusal.isAnotherUsers()) << "no entry planted in the program's own folders";
+            const QString owner = QString::fromStdString(TestSupport::anotherUserName());
+            EXPECT_EQ(refusal.describe().toStdString(),
+                      QStringLiteral("'%1' belongs to the user %2, not to the one running the program")
+                          .arg(pathOf(given), owner)
+                          .toStdString());
+            EXPECT_EQ(refusal.describeForUser().toStdString(),
+                      QStringLiteral("The folder %1 belongs to the user %2.").arg(pathOf(given), owner).toStdString());
+        }
+        EXPECT_EQ(TestSupport::statesOf(given), before);
+    }
+}
