@@ -1072,6 +1072,19 @@ class SavingTest : public DocumentControllerTest
 public:
     SavingTest() : DocumentControllerTest(true) {}
 
+    // A colleague's program reads the planning, changes every object and saves it.
+    static void colleagueSaves(const QString& path)
+    {
+        Model::Document colleague;
+        ASSERT_TRUE(Loading::load(path, colleague, std::make_shared<Core::Progress>(true)));
+        for (const std::shared_ptr<Model::Item>& item : colleague.getIndex())
+            item->getRevision().markModified();
+        auto* saver = static_cast<Saving::ISaver*>(
+            Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
+        ASSERT_TRUE(saver->save(path, colleague, std::make_shared<Core::Progress>(true)));
+        colleague.setClosed();
+    }
+
     QByteArray projectFileBytes() const
     {
         QFile file(shell.orders().getOrder()->getProjectFilePath());
@@ -1239,16 +1252,7 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         SCOPED_TRACE(c.answer);
         const QString path = shell.copySample(QString::fromLatin1(c.answer) + QStringLiteral(".vantorel"));
         ASSERT_TRUE(openFile(path));
-        {
-            Model::Document colleague;
-            ASSERT_TRUE(Loading::load(path, colleague, std::make_shared<Core::Progress>(true)));
-            for (const std::shared_ptr<Model::Item>& item : colleague.getIndex())
-                item->getRevision().markModified();
-            auto* saver = static_cast<Saving::ISaver*>(
-                Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
-            ASSERT_TRUE(saver->save(path, colleague, std::make_shared<Core::Progress>(true)));
-            colleague.setClosed();
-        }
+        colleagueSaves(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray theirs = file.readAll();
@@ -1277,16 +1281,7 @@ TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceIt)
 {
     const QString path = shell.copySample(QStringLiteral("closing.vantorel"));
     ASSERT_TRUE(openFile(path));
-    {
-        Model::Document colleague;
-        ASSERT_TRUE(Loading::load(path, colleague, std::make_shared<Core::Progress>(true)));
-        for (const std::shared_ptr<Model::Item>& item : colleague.getIndex())
-            item->getRevision().markModified();
-        auto* saver = static_cast<Saving::ISaver*>(
-            Core::ObjectsPool::getInstance().findEntry(QStringLiteral("Saving::ISaver"), true).first);
-        ASSERT_TRUE(saver->save(path, colleague, std::make_shared<Core::Progress>(true)));
-        colleague.setClosed();
-    }
+    colleagueSaves(path);
     for (const std::shared_ptr<Model::Item>& item : document().getIndex())
         item->getRevision().markModified();
     document().setModified(true);

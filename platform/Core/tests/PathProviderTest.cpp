@@ -1,6 +1,7 @@
 #include "Core/PathProvider.h"
 
 #include "testsupport/FileModes.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -20,34 +21,18 @@
 
 namespace {
 
-const char* const home_variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-
 // A home of the test's with the base folders at their defaults in it, and the program's names; restored afterwards.
 class TestsHome
 {
 public:
     TestsHome()
-        : m_organisation(QCoreApplication::organizationName()), m_application(QCoreApplication::applicationName())
     {
-        for (const char* name : home_variables)
-            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         std::filesystem::create_directories(home());
         qputenv("HOME", QByteArray::fromStdString(home().string()));
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             qunsetenv(name);
         QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
         QCoreApplication::setApplicationName(QStringLiteral("VANTOREL Editor"));
-    }
-    ~TestsHome()
-    {
-        for (const Saved& saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
-        QCoreApplication::setOrganizationName(m_organisation);
-        QCoreApplication::setApplicationName(m_application);
     }
 
     std::filesystem::path home() const { return m_dir.file("home"); }
@@ -62,16 +47,9 @@ public:
     }
 
 private:
-    struct Saved
-    {
-        const char* name;
-        QByteArray value;
-        bool set;
-    };
+    // First: restored last, after the folder is gone.
+    TestSupport::ScopedEnvironment m_environment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
     TestSupport::TempDir m_dir;
-    QList<Saved> m_saved;
-    QString m_organisation;
-    QString m_application;
 };
 
 QString pathOf(const std::filesystem::path& path)

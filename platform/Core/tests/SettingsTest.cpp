@@ -5,6 +5,7 @@
 
 #include "testsupport/FileModes.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -205,10 +206,8 @@ class StandardLocations
 {
 public:
     StandardLocations()
-        : m_organisation(QCoreApplication::organizationName()), m_application(QCoreApplication::applicationName())
     {
         for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
             std::filesystem::create_directories(m_dir.file(name));
             qputenv(name, QByteArray::fromStdString(m_dir.file(name).string()));
         }
@@ -218,14 +217,7 @@ public:
     ~StandardLocations()
     {
         Core::Settings::getInstance().setFilePath(QString());
-        for (const Saved& saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
-        QCoreApplication::setOrganizationName(m_organisation);
-        QCoreApplication::setApplicationName(m_application);
+        m_environment.reset();
         Core::Settings::getInstance().setFilePath(QString());
     }
 
@@ -233,16 +225,9 @@ public:
     std::filesystem::path file(const std::string& name) const { return m_dir.file(name); }
 
 private:
-    struct Saved
-    {
-        const char* name;
-        QByteArray value;
-        bool set;
-    };
+    std::optional<TestSupport::ScopedEnvironment> m_environment{std::in_place,
+                                                                {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}};
     TestSupport::TempDir m_dir;
-    QList<Saved> m_saved;
-    QString m_organisation;
-    QString m_application;
 };
 
 } // namespace
@@ -450,23 +435,9 @@ namespace {
 // TMPDIR set to the path for the helper's life.
 struct ChosenTemporaryFolder
 {
-    explicit ChosenTemporaryFolder(const QString& path)
-        : previous(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~ChosenTemporaryFolder()
-    {
-        if (wasSet)
-            qputenv("TMPDIR", previous);
-        else
-            qunsetenv("TMPDIR");
-    }
-    ChosenTemporaryFolder(const ChosenTemporaryFolder&) = delete;
-    ChosenTemporaryFolder& operator=(const ChosenTemporaryFolder&) = delete;
+    explicit ChosenTemporaryFolder(const QString& path) { qputenv("TMPDIR", QFile::encodeName(path)); }
 
-    QByteArray previous;
-    bool wasSet;
+    TestSupport::ScopedEnvironment environment{"TMPDIR"};
 };
 
 } // namespace
