@@ -16,16 +16,17 @@ UTILITIES_EXPORT int renameFile(const QString& from, const QString& to);
 using SyncFolderFunction = std::function<int(const QString& folder)>;
 UTILITIES_EXPORT int syncFolder(const QString& folder);
 
-// Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the
-// system's reason in error, naming destinationName.
+// Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the cause in
+// the user's language in error, naming source or destinationName and the system's reason.
 UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
 
 // Puts source in the place of target so that target always names either the old file or the complete new one:
-// source takes the permission bits of the target it replaces, is flushed to disk and renamed over target, and
-// then the target's folder is flushed. Across file systems, where no rename can reach, source is copied into a
-// hidden file beside target, flushed, and that is renamed over target. On failure (false, with the system's
-// reason in error) target is as it was and source still exists; no file is ever removed before its replacement
-// is in place. renameTried, when given, tells whether a rename onto target was attempted.
+// source takes the permission bits of the target it replaces (where the file system keeps any: its refusal passes),
+// is flushed to disk and renamed over target, and then the target's folder is flushed. Across file systems, where no
+// rename can reach, source is copied into a hidden file beside target, flushed, and that is renamed over target. On
+// failure (false, with the cause in the user's language in error, naming target) target is as it was and source still
+// exists; no file is ever removed before its replacement is in place. renameTried, when given, tells whether a rename
+// onto target was attempted.
 UTILITIES_EXPORT bool replaceFile(const QString& source, const QString& target, QString& error,
                                   const RenameFunction& rename = &renameFile,
                                   const SyncFolderFunction& syncTargetFolder = &syncFolder,
