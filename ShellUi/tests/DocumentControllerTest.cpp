@@ -1260,10 +1260,27 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         for (const std::shared_ptr<Model::Item>& item : document().getIndex())
             item->getRevision().markModified();
         document().setModified(true);
-        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QString::fromLatin1(c.answer)));
+        QImage picture;
+        QImage causePicture;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            picture = dialog.grab().toImage();
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                causePicture = label->grab().toImage();
+            ModalDialogDriver::clickButton(QString::fromLatin1(c.answer))(dialog);
+        });
 
         EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), c.results);
         ASSERT_EQ(recorder.ids(), QStringList{"WM-4"});
+        QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+        picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSavedByAnother%1.png").arg(c.answer));
+        // The cause, naming the planning, is drawn below the question in dark text.
+        ASSERT_FALSE(causePicture.isNull());
+        int dark = 0;
+        for (int y = 0; y < causePicture.height(); ++y) {
+            for (int x = 0; x < causePicture.width(); ++x)
+                dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(dark, 200) << "the cause is drawn";
         EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(),
                   QStringLiteral("Someone else saved the planning %1 after it was opened here.").arg(path));
         EXPECT_EQ(document().isModified(), !c.replaced);
