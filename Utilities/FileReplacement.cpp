@@ -189,17 +189,24 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
         return false;
     }
     Utilities::ScopeGuard closeInput([input]() { ::close(input); });
+    return copyInto(input, source, descriptor, destinationName, error);
+}
+
+bool copyInto(int sourceDescriptor, const QString& sourceName, int descriptor, const QString& destinationName,
+              QString& error)
+{
     std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-        const ssize_t count = ::read(input, buffer.data(), buffer.size());
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(sourceDescriptor, buffer.data(), buffer.size(), offset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            error = cannotRead(source, errno);
+            error = cannotRead(sourceName, errno);
             return false;
         }
         if (count == 0)
             break;
+        offset += count;
         for (ssize_t done = 0; done < count;) {
             const ssize_t written = ::write(descriptor, buffer.data() + done, std::size_t(count - done));
             if (written < 0 && errno == EINTR)

@@ -19,6 +19,10 @@ UTILITIES_EXPORT int syncFolder(const QString& folder);
 // Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the cause in
 // the user's language in error, naming source or destinationName and the system's reason.
 UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
+// The same from the start of the open file sourceDescriptor (read at its own offsets: the descriptor's is left as
+// it is), named sourceName in error.
+UTILITIES_EXPORT bool copyInto(int sourceDescriptor, const QString& sourceName, int descriptor,
+                               const QString& destinationName, QString& error);
 
 // Puts source in the place of target so that target always names either the old file or the complete new one:
 // source takes the permission bits of the target it replaces (where the file system keeps any: its refusal passes),
