@@ -1178,10 +1178,6 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>Die Planung %1 kann nicht gelesen werden: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>Die Planung %1 kann nicht gespeichert werden: %2 enthält den geöffneten Stand nicht mehr, daher können die unveränderten Teile nicht daraus übernommen werden. Speichern Sie die Planung unter einem anderen Namen.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Die Datei %1 enthält nicht die gespeicherte Planung.</translation>
     </message>
@@ -1192,6 +1188,22 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>Die gespeicherte Planung %1 kann nicht zurückgelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Die Datei %1 ist nicht mehr die Planung, die hier geöffnet wurde: Sie ist eine andere Planung, eine ältere Kopie davon oder gar keine Planung.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Ihre Datei wurde überschrieben, nachdem sie hier geöffnet wurde, und die unveränderten Teile der Planung sind darin nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Die Datei, aus der sie geöffnet wurde, ist nicht mehr vorhanden, und mit ihr die unveränderten Teile der Planung.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Warten, bis ein anderes Programm das Speichern der Planung %1 beendet hat...</translation>
     </message>
 </context>
 <context>

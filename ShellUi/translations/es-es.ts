@@ -1178,10 +1178,6 @@ Do you want to restart now?</source>
         <translation>No se puede leer la planificación %1: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>No se puede guardar la planificación %1: %2 ya no contiene el estado que se abrió, por lo que no se pueden tomar de él las partes sin cambios. Guarde la planificación con otro nombre.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>El archivo %1 no contiene la planificación guardada.</translation>
     </message>
@@ -1192,6 +1188,22 @@ Do you want to restart now?</source>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>No se puede volver a leer la planificación guardada %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>El archivo %1 ya no es la planificación que se abrió aquí: es otra planificación, una copia más antigua de ella o no es una planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>No se puede guardar la planificación %1: su archivo se sobrescribió después de abrirse aquí y las partes de la planificación que no cambiaron ya no están en él.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>No se puede guardar la planificación %1: el archivo desde el que se abrió ya no existe y, con él, las partes de la planificación que no cambiaron.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Esperando a que otro programa termine de guardar la planificación %1...</translation>
     </message>
 </context>
 <context>

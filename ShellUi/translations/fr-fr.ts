@@ -1178,10 +1178,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>La planification %1 ne peut pas être lue&#xa0;: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: %2 ne contient plus l&apos;état qui a été ouvert, les parties inchangées ne peuvent donc pas en être reprises. Enregistrez la planification sous un autre nom.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Le fichier %1 ne contient pas la planification enregistrée.</translation>
     </message>
@@ -1192,6 +1188,22 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>La planification enregistrée %1 ne peut pas être relue&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Le fichier %1 n&apos;est plus la planification ouverte ici&#xa0;: c&apos;est une autre planification, une copie plus ancienne de celle-ci, ou pas une planification du tout.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: son fichier a été écrasé après son ouverture ici, et les parties de la planification qui n&apos;ont pas changé n&apos;y sont plus.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: le fichier à partir duquel elle a été ouverte a disparu, et avec lui les parties de la planification qui n&apos;ont pas changé.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Attente de la fin de l&apos;enregistrement de la planification %1 par un autre programme...</translation>
     </message>
 </context>
 <context>

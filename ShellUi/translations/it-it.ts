@@ -1178,10 +1178,6 @@ Vuoi riavviare ora?</translation>
         <translation>Impossibile leggere la pianificazione %1: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>Impossibile salvare la pianificazione %1: %2 non contiene più lo stato che è stato aperto, quindi non è possibile prenderne le parti non modificate. Salva la pianificazione con un altro nome.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Il file %1 non contiene la pianificazione salvata.</translation>
     </message>
@@ -1192,6 +1188,22 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>Impossibile rileggere la pianificazione salvata %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Il file %1 non è più la pianificazione aperta qui: è un&apos;altra pianificazione, una sua copia meno recente o non è affatto una pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>Impossibile salvare la pianificazione %1: il suo file è stato sovrascritto dopo che è stata aperta qui e le parti della pianificazione che non sono cambiate non vi si trovano più.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>Impossibile salvare la pianificazione %1: il file da cui è stata aperta non esiste più e con esso le parti della pianificazione che non sono cambiate.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>In attesa che un altro programma finisca di salvare la pianificazione %1...</translation>
     </message>
 </context>
 <context>

@@ -1176,10 +1176,6 @@ Do you want to restart now?</source>
         <translation>プランニング %1 を読み込めません: %2。</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>プランニング %1 を保存できません: %2 には開いたときの状態がもう含まれていないため、変更されていない部分を取得できません。プランニングを別の名前で保存してください。</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>ファイル %1 には保存したプランニングが含まれていません。</translation>
     </message>
@@ -1190,6 +1186,22 @@ Do you want to restart now?</source>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>保存したプランニング %1 を読み戻せません: %2。</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>ファイル %1 は、ここで開いたプランニングではなくなっています。別のプランニング、その古いコピー、またはプランニングではないファイルです。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>プランニング %1 を保存できません: ここで開いた後にファイルが上書きされ、変更されていないプランニングの部分がファイルから失われています。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>プランニング %1 を保存できません: 開いたファイルが存在しなくなり、変更されていないプランニングの部分も失われました。</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>別のプログラムがプランニング %1 の保存を終えるのを待っています...</translation>
     </message>
 </context>
 <context>
