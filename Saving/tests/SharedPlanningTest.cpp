@@ -581,6 +581,28 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
     }
 }
 
+// A deleted planning is written at its path again only while nothing is there: a file that someone puts there while
+// the save runs stays, and the save is refused with its edit kept.
+TEST(SharedPlanning, ADeletedPlanningSavedAgainReplacesNothingPutAtItsPathMeanwhile)
+{
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    const fs::path file = path.toStdString();
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string theirs = readAll(stranger.path().toStdString());
+    fs::remove(file);
+    HookedSaver saver;
+    saver.beforeReplace = [&] { writeAll(file, theirs); };
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const auto progress = std::make_shared<ScriptedProgress>();
+
+    EXPECT_FALSE(saver.save(path, planning.document, progress));
+    EXPECT_EQ(Saving::SavedByAnother, progress->getErrorCode());
+    EXPECT_EQ(theirs, readAll(file));
+    EXPECT_TRUE(planning.implant->isModified());
+}
+
 // The save after someone else's, when the user chose to replace it anyway: the file holds the user's planning as the
 // window shows it, also where the other save changed an object this window did not, and the other save stays in
 // the file's history as its parent.
@@ -601,6 +623,14 @@ TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
         ASSERT_TRUE(colleagueSaver.save(path, colleague.document, std::make_shared<ScriptedProgress>()));
     }
     const vek::ProjectRevisionId colleagues = headOf(path);
+    {
+        Colleague reread(path);
+        ASSERT_TRUE(reread.loaded);
+        for (const std::shared_ptr<Model::Item>& item : reread.document.getIndex()) {
+            if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get()))
+                ASSERT_NE(graftAsRead, graft->getTransform()) << "the colleague moved the bone graft";
+        }
+    }
     const vek::Matrix<double> moved = vek::Matrix<double>::Translate(1.0, 0.0, 0.0);
     planning.implant->setTransform(moved);
     Saving::Saver saver;
