@@ -480,7 +480,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
             if (replacing == Replacing::WhatWasRead)
                 return anotherFileAtPath();
             if (!read)
-                return sourceOverwritten();
+                return sourceGone();
         } else {
             // Before any work: a save of someone else's since the planning was read is known at once.
             if (state.head != *revision.base && replacing == Replacing::WhatWasRead)

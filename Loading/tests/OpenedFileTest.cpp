@@ -5,6 +5,7 @@
 #include "Loading/Loading.h"
 
 #include "Model/Document.h"
+#include "VekUtility/OpenedFile.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/StoredPlanning.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
@@ -19,6 +20,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,19 +64,30 @@ protected:
     std::shared_ptr<LoadingTest::RecordingProgress> progress = std::make_shared<LoadingTest::RecordingProgress>();
 };
 
-// The document keeps the head it was read from and the page key its opening derived, the one derivation of an
-// opening, until it closes.
-TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadAndKeyUntilItCloses)
+// The document keeps the head it was read from, the page key its opening derived (the one derivation of an
+// opening) and the file read, held open also once the planning is moved away, until it closes.
+TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadKeyAndFileUntilItCloses)
 {
     const std::uint64_t before = vek::SQLite3DerivedKeys::GetDerivationCount();
     ASSERT_TRUE(load());
     EXPECT_EQ(before + 1, vek::SQLite3DerivedKeys::GetDerivationCount()) << "one derivation for the opening";
     EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
     EXPECT_TRUE(document.getStoreKeys());
+    const std::shared_ptr<const vek::OpenedFile> held = document.getSourceFile();
+    ASSERT_TRUE(held && held->IsOpen());
+    const std::string bytes = bytesOf(file());
+    const fs::path moved = project.folder().file("moved.vantorel");
+    fs::rename(file(), moved);
+    std::string read(bytes.size() + 1, '\0');
+    EXPECT_EQ(ssize_t(bytes.size()), ::pread(held->GetDescriptor(), &read[0], read.size(), 0));
+    read.resize(bytes.size());
+    EXPECT_EQ(bytes, read) << "the file read, wherever it went";
+    EXPECT_TRUE(held->IsAt(moved.string()));
 
     document.setClosed();
     EXPECT_TRUE(document.getStoredRevision().isEmpty());
     EXPECT_FALSE(document.getStoreKeys()) << "the key goes with the planning";
+    EXPECT_FALSE(document.getSourceFile());
 }
 
 // The journal of a write into the planning that died midway is rolled back by the opening, which makes the planning
