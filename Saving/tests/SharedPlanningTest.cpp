@@ -719,6 +719,42 @@ TEST(SharedPlanning, WhatHoldsASaveUpAtThePlanningsLock)
     }
 }
 
+// A save that waits for another's lock says so, naming the planning, and the user can stop waiting: the save ends
+// without a failure to show, and the edit stays.
+TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
+{
+    class CancellingProgress : public ScriptedProgress
+    {
+    public:
+        QStringList descriptions;
+        void setDescription(const QString& description) override
+        {
+            ScriptedProgress::setDescription(description);
+            descriptions << description;
+            if (description.startsWith(QLatin1String("Waiting")))
+                setCanceled(true);
+        }
+    };
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(0, ::flock(holder, LOCK_EX));
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const std::string before = readAll(path.toStdString());
+    const auto progress = std::make_shared<CancellingProgress>();
+
+    EXPECT_FALSE(Saving::Saver().save(path, planning.document, progress));
+    ::close(holder);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Writing document file..."),
+                     QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path)}),
+        progress->descriptions);
+    EXPECT_TRUE(progress->getErrorMessage().isEmpty());
+    EXPECT_TRUE(planning.implant->isModified());
+    EXPECT_EQ(before, readAll(path.toStdString()));
+}
+
 // The saved file keeps the replaced file's owner and group where the saver may give them, and a save in a shared
 // folder whose setgid bit gives new files its group gives the new file that group too.
 TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
