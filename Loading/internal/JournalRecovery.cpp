@@ -168,14 +168,19 @@ JournalRecovery::JournalRecovery(QString planning, QString journal)
 
 JournalRecovery::~JournalRecovery()
 {
-    for (const HeldFile* copy : {&m_planningCopy, &m_journalCopy}) {
-        if (!m_copiesKept && copy->descriptor >= 0 && isAt(copy->path, copy->descriptor))
-            ::unlink(encodedPath(copy->path).constData());
-    }
-    // Once the store is closed: closing a descriptor of the planning drops the record locks a store keeps on it.
+    if (!m_copiesKept)
+        removeCopies();
     for (const HeldFile* file : {&m_planning, &m_journal, &m_planningCopy, &m_journalCopy}) {
         if (file->descriptor >= 0)
             ::close(file->descriptor);
+    }
+}
+
+void JournalRecovery::removeCopies()
+{
+    for (const HeldFile* copy : {&m_planningCopy, &m_journalCopy}) {
+        if (copy->descriptor >= 0 && isAt(copy->path, copy->descriptor))
+            ::unlink(encodedPath(copy->path).constData());
     }
 }
 
@@ -274,6 +279,7 @@ QString JournalRecovery::restore()
 
     switch (putBack()) {
     case PutBack::Done:
+        removeCopies();
         LOGGER_WARN(kJournalRecoveryClassName,
                     "put back " << m_planning.path << " and " << m_journal.path << " as they were");
         return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "

@@ -34,7 +34,8 @@ public:
     // the planning on failure.
     static std::unique_ptr<JournalRecovery> prepare(const QString& path, QString& o_error);
 
-    // Removes the copies that are still there and are not kept for the user.
+    // Removes the copies that are still there and are not kept for the user. Destroy it once the store is closed:
+    // closing its descriptor of the planning drops the record locks that a store keeps on the file.
     ~JournalRecovery();
     JournalRecovery(const JournalRecovery&) = delete;
     JournalRecovery& operator=(const JournalRecovery&) = delete;
@@ -52,6 +53,9 @@ private:
     };
 
     JournalRecovery(QString planning, QString journal);
+
+    // Removes the copies' names where they still lead to the copies.
+    void removeCopies();
 
     HeldFile m_planning;
     HeldFile m_journal;
