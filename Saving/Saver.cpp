@@ -157,20 +157,9 @@ QString cannotWriteFolder(const QString& folder, int code)
 // made there would have.
 void keepOwnerAndGroup(int descriptor, const struct stat& replaced, const QString& target)
 {
-    struct stat own
-    {
-    };
-    if (::fstat(descriptor, &own) != 0 || (own.st_uid == replaced.st_uid && own.st_gid == replaced.st_gid))
-        return;
-    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) == 0)
-        return;
-    int code = errno;
-    if (own.st_gid != replaced.st_gid) {
-        if (::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0)
-            return;
-        code = errno;
-    }
-    LOGGER_INFO(kClassName, "the saved " << target << " keeps the saver's owner or group: " << std::strerror(code));
+    const int code = Utilities::giveOwnerAndGroup(descriptor, replaced.st_uid, replaced.st_gid);
+    if (code != 0)
+        LOGGER_INFO(kClassName, "the saved " << target << " keeps the saver's owner or group: " << std::strerror(code));
 }
 
 // What a save copies: a file held open (the file read, or the one at the target), or a file named by its path.

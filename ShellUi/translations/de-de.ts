@@ -1118,6 +1118,14 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und die Planung %2 kann nicht geschrieben werden: %3. Verschieben Sie %1 an einen anderen Ort, um die Planung zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die Planung unter diesem Namen wurde inzwischen geändert, daher wurden die beiden Dateien nicht wiederhergestellt. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1118,6 +1118,14 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>Sustituir</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede escribir en la planificación %2: %3. Mueva %1 a otro lugar para abrir la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y la planificación con ese nombre ha cambiado mientras tanto, por lo que no se han restaurado los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

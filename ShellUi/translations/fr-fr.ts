@@ -1118,6 +1118,14 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Replace</source>
         <translation>Remplacer</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et la planification %2 ne peut pas être écrite&#xa0;: %3. Déplacez %1 ailleurs pour ouvrir la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et la planification portant ce nom a été modifiée entre-temps&#xa0;: les deux fichiers n&apos;ont donc pas été remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

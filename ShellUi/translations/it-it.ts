@@ -1118,6 +1118,14 @@ Vuoi riavviare ora?</translation>
         <source>Replace</source>
         <translation>Sostituisci</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e non è possibile scrivere la pianificazione %2: %3. Spostare %1 altrove per aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e nel frattempo la pianificazione con quel nome è stata modificata, quindi i due file non sono stati ripristinati. Sono conservati com&apos;erano in %3 e %4.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

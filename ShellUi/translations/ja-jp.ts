@@ -1116,6 +1116,14 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>置き換える</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、プランニング %2 に書き込めません: %3。プランニングを開くには、%1 を別の場所に移動してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、その名前のプランニングがその間に変更されたため、2 つのファイルは元に戻されませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
