@@ -1118,6 +1118,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Es ist kein Anmeldedienst konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

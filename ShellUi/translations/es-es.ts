@@ -1118,6 +1118,10 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>Sustituir</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>No hay ningún servicio de inicio de sesión configurado, por lo que no se intentó ninguna conexión.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

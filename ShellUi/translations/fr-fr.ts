@@ -1118,6 +1118,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Replace</source>
         <translation>Remplacer</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Aucun service de connexion n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

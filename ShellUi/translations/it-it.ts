@@ -1118,6 +1118,10 @@ Vuoi riavviare ora?</translation>
         <source>Replace</source>
         <translation>Sostituisci</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Nessun servizio di accesso è configurato, quindi non è stata tentata alcuna connessione.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1116,6 +1116,10 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>置き換える</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>サインインのサービスが設定されていないため、接続は試行されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
