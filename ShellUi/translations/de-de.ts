@@ -1126,6 +1126,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
         <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die Planung unter diesem Namen wurde inzwischen geändert, daher wurden die beiden Dateien nicht wiederhergestellt. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Es ist kein Anmeldedienst konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1126,6 +1126,10 @@ Do you want to restart now?</source>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
         <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y la planificación con ese nombre ha cambiado mientras tanto, por lo que no se han restaurado los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>No hay ningún servicio de inicio de sesión configurado, por lo que no se intentó ninguna conexión.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1126,6 +1126,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
         <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et la planification portant ce nom a été modifiée entre-temps&#xa0;: les deux fichiers n&apos;ont donc pas été remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Aucun service de connexion n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

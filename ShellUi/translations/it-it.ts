@@ -1126,6 +1126,10 @@ Vuoi riavviare ora?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
         <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e nel frattempo la pianificazione con quel nome è stata modificata, quindi i due file non sono stati ripristinati. Sono conservati com&apos;erano in %3 e %4.</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Nessun servizio di accesso è configurato, quindi non è stata tentata alcuna connessione.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

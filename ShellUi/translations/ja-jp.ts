@@ -1124,6 +1124,10 @@ Do you want to restart now?</source>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
         <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、その名前のプランニングがその間に変更されたため、2 つのファイルは元に戻されませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
     </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>サインインのサービスが設定されていないため、接続は試行されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
