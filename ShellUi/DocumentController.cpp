@@ -986,6 +986,8 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     document->setSaving();
     progress->setValue(-1);
     progress_controller->setProgressLabel(saving_planning_progress_label);
+    // The page shows what the save waits for (another program's save of the planning) and lets the user stop it.
+    main_window->switchToPage(main_window->getProgressPage());
     const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
     const Saving::ISaver::Replacing replacing = std::exchange(replace_on_next_save, false)
@@ -1040,7 +1042,8 @@ bool DocumentController::saveDocumentToFile(QString file_path)
         LOGGER_WARN(document_controller_class_name, "the document editing is not allowed.");
         return false;
     }
-    if (!initializeSequence(&DocumentController::onSaveSequenceFinished, nullptr, saving_planning_progress_label)) {
+    if (!initializeSequence(&DocumentController::onSaveSequenceFinished, &DocumentController::cancelSequence,
+                            saving_planning_progress_label)) {
         LOGGER_WARN(document_controller_class_name, "cannot save document, another operation is in progress.");
         return false;
     }

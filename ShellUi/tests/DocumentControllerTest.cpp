@@ -51,16 +51,20 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -102,6 +106,60 @@ public:
     void setRestart(std::function<bool()> restart) { restart_function = std::move(restart); }
     std::shared_ptr<Core::Progress> currentProgress() const { return progress; }
 };
+
+// A saver of the test's own in the place of the saving module's, published under "Saving::ISaver" while it lives:
+// each save records how the shell asked it to replace and runs the test's script on the shell's background thread.
+// A save the script lets succeed marks the document saved, as the module's saver does.
+class ScriptedSaver : public QObject, public Saving::ISaver
+{
+public:
+    using Script = std::function<bool(Core::IProgress&, Replacing)>;
+
+    explicit ScriptedSaver(Script script) : m_script(std::move(script))
+    {
+        EXPECT_TRUE(
+            Core::ObjectsPool::getInstance().add(Core::ObjectsPool::Entry(static_cast<Saving::ISaver*>(this), this),
+                                                 QStringLiteral("Saving::ISaver"), false));
+    }
+    ~ScriptedSaver() override { Core::ObjectsPool::getInstance().erase(this); }
+
+    using ISaver::save;
+    bool save(const QString&, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+              Replacing replacing) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_replacings.push_back(replacing);
+        }
+        if (!m_script(*progress, replacing))
+            return false;
+        document.setSaved(true);
+        return true;
+    }
+
+    std::vector<Replacing> replacings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_replacings;
+    }
+
+private:
+    const Script m_script;
+    mutable std::mutex m_mutex;
+    std::vector<Replacing> m_replacings;
+};
+
+// How many pixels of the picture differ clearly from its corner's colour, the page's background.
+int drawnPixels(const QImage& picture)
+{
+    const QRgb background = picture.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 64 ? 1 : 0;
+    }
+    return drawn;
+}
 
 // Names of the steps that the log shows, in order.
 QStringList steps(const TestSupport::LogCapture4cplus& log)
@@ -1093,6 +1151,72 @@ public:
     }
 };
 
+// While another program saves the planning, the save waits for it: the progress page says so, the window answers
+// (its Help menu opens), and Escape stops the wait without a message, the edit kept.
+TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStopsIt)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    const QString waiting = QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path);
+    // Ends the wait also when the test fails before its Escape.
+    std::atomic<bool> testEnded{false};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        progress.setDescription(waiting);
+        while (!progress.isCanceled() && !testEnded.load())
+            QThread::msleep(20);
+        return false;
+    });
+    document().setModified(true);
+    ShellUi::MainWindow& window = shell.window();
+    ShellUi::ProgressWidget& page = *window.getProgressWidget();
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return page.getProgressDetailsLabel()->text() == waiting; }));
+
+    EXPECT_EQ(window.getCurrentPage(), window.getProgressPage());
+    EXPECT_EQ(page.getProgressLabel()->text(), QStringLiteral("Saving the planning..."));
+    EXPECT_TRUE(controller().isCancelSupported());
+    EXPECT_TRUE(page.getCancelButton()->isEnabled());
+    const QImage picture = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitsForAnotherProgram.png"));
+    const auto partOf = [&window](const QImage& windowPicture, QWidget* widget) {
+        return windowPicture.copy(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
+    };
+    EXPECT_GT(drawnPixels(partOf(picture, page.getProgressDetailsLabel())), 200) << "the wait is told";
+    // Cancel is drawn, and drawn otherwise than the same button disabled.
+    QPushButton* cancel = page.getCancelButton();
+    EXPECT_GT(drawnPixels(partOf(picture, cancel)), 30);
+    cancel->setEnabled(false);
+    const QImage disabledCancel = partOf(window.grab().toImage(), cancel);
+    cancel->setEnabled(true);
+    EXPECT_NE(partOf(picture, cancel), disabledCancel) << "Cancel is drawn enabled";
+
+    QPointer<QWidget> helpMenu;
+    QTimer::singleShot(0, &window, [&helpMenu] {
+        helpMenu = QApplication::activePopupWidget();
+        if (helpMenu)
+            helpMenu->close();
+    });
+    QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(helpMenu) << "the Help menu opens";
+
+    TestSupport::LogCapture4cplus log;
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    const bool stoppedByEscape = TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000);
+    testEnded = true;
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(stoppedByEscape);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(log.contains("ProgressWidgetController: cancelling..."));
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_TRUE(document().isModified());
+    EXPECT_FALSE(document().isLocked());
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+    document().setModified(false);
+}
+
 TEST_F(DocumentControllerTest, ASaveThatCannotStartSaysWhyAndStartsNothing)
 {
     ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("case.01.vantorel"))));
@@ -1164,7 +1288,7 @@ TEST_F(SavingTest, SavingAnOrdersPlanningMarksItsProjectFileModifiedSoRevertStay
     EXPECT_TRUE(shell.orders().getOrder()->isProjectFileModified());
     EXPECT_FALSE(window.getSaveAction()->isEnabled());
     EXPECT_TRUE(window.getRevertChangesButton()->isEnabled());
-    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "saving stays on the document page";
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "back on the document page after the save";
     bool recorded = false;
     for (const UsageAnalyticsCall& call : usage.calls())
         recorded |= call.arguments.value(0) == QLatin1String("Save file locally");

@@ -158,6 +158,7 @@ TEST_F(ExitSequenceTest, ASaveChosenWhenQuittingThatFailsSaysWhyAndTheProgramGoe
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(shell.document().isOpened());
     EXPECT_TRUE(shell.document().isModified());
+    EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getDocumentPage()) << "back from the save's page";
     shell.document().setModified(false);
 }
 
