@@ -452,6 +452,7 @@ void DocumentController::finalizeSequence(bool result)
     if (!progress)
         LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, progress is null.");
     replace_on_next_save = false;
+    save_on_next_close = false;
     resetSequence();
     emit operationFinished(result);
 }
@@ -508,6 +509,7 @@ bool DocumentController::restartCurrentOperation()
             guarded([&] { started = restart(); });
             if (!started) {
                 replace_on_next_save = false;
+                save_on_next_close = false;
                 emit operationFinished(false);
             }
         },
@@ -911,7 +913,7 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
     LOGGER_INFO(document_controller_class_name, "closing document.");
     progress->setValue(-1);
     if (isSavingSupported() && document->isModified()) {
-        if (!force && !approveCloseDocument(cancellable)) {
+        if (!force && !save_on_next_close && !approveCloseDocument(cancellable)) {
             LOGGER_INFO(document_controller_class_name, "closing document canceled.");
             finished(false);
             return;
@@ -920,6 +922,8 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
         // only inside a sequence.
         if (document->isModified()) {
             LOGGER_INFO(document_controller_class_name, "current document will be saved before closing.");
+            // Kept for the operation issued again after this save failed: its close saves without asking again.
+            save_on_next_close = true;
             invokator->pushFront([this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, true); });
             const QString path = document->getPath();
             invokator->pushFront(
@@ -990,9 +994,8 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     main_window->switchToPage(main_window->getProgressPage());
     const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
-    const Saving::ISaver::Replacing replacing = std::exchange(replace_on_next_save, false)
-                                                    ? Saving::ISaver::Replacing::Anyway
-                                                    : Saving::ISaver::Replacing::WhatWasRead;
+    const Saving::ISaver::Replacing replacing =
+        replace_on_next_save ? Saving::ISaver::Replacing::Anyway : Saving::ISaver::Replacing::WhatWasRead;
     runInBackground(
         [path, savedDocument, replacing](std::shared_ptr<Core::IProgress> workProgress) {
             auto* saver = static_cast<Saving::ISaver*>(

@@ -165,9 +165,11 @@ protected:
     std::function<bool()> restart_function;
     std::function<bool()> cancel_function;
     std::function<bool()> error_handler;
-    // Set by the answer Replace to WM-4: the next save step of the operation issued again replaces the file also
-    // after someone else's save. Cleared when a sequence ends.
+    // Answers that hold for the operation issued again after a failure (Replace, Try again), so that it does not ask
+    // them again; both are cleared when a sequence ends. Replace to WM-4: its saves replace the file anyway.
     bool replace_on_next_save = false;
+    // Save to the close question: its close steps save the modified planning without asking.
+    bool save_on_next_close = false;
     QDialog* pending_dialog = nullptr;
     std::shared_ptr<Core::Progress> progress;
     std::unique_ptr<ProgressWidgetController> progress_controller;

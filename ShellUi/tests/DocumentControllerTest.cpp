@@ -149,6 +149,16 @@ private:
     std::vector<Replacing> m_replacings;
 };
 
+int darkPixels(const QImage& picture)
+{
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
 // How many pixels of the picture differ clearly from its corner's colour, the page's background.
 int drawnPixels(const QImage& picture)
 {
@@ -1070,43 +1080,57 @@ TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
     document().setModified(false);
 }
 
-// "Try again" after a failed save before closing issues the close again, which asks again.
-TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingAsksAgain)
+// "Try again" after a save chosen before closing failed issues the operation again with the answer "Save" kept: once
+// space is freed, the planning is saved and the operation goes on without a second question.
+TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingSavesWithoutAskingAgain)
 {
     startSaving();
-    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
-    ASSERT_TRUE(openFile(path));
-    document().setModified(true);
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
-    QStringList answers = {"Save", "Try again", "Don't save"};
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
-    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
-    EXPECT_FALSE(document().isOpened());
-}
-
-TEST_F(DocumentControllerTest, ASaveFailingInAnOpenSequenceOffersTryAgainForTheOpen)
-{
-    startSaving();
-    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
-    ASSERT_TRUE(openFile(path));
-    document().setModified(true);
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
-    const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
-    QStringList answers = {"Save", "Try again", "Don't save"};
-    TestSupport::LogCapture4cplus log;
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
-    EXPECT_EQ(run([&] { return controller().openDocumentFromFile(other); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
-    EXPECT_EQ(log.find("DocumentController: opening document from file requested, path: " + other.toStdString()).size(),
-              2u)
-        << "the open operation was issued again";
-    EXPECT_TRUE(document().isOpened());
-    EXPECT_EQ(QFileInfo(document().getPath()).fileName(), QStringLiteral("case.02.vantorel"));
+    const struct
+    {
+        const char* operation;
+        std::function<bool(const QString& other)> start;
+        // The log line of the operation's request, issued twice.
+        const char* requested;
+        // The planning open at the end, by name, or none.
+        const char* open;
+    } cases[] = {
+        {"close", [this](const QString&) { return controller().closeDocument(); },
+         "DocumentController: closing document requested.", nullptr},
+        {"open another", [this](const QString& other) { return controller().openDocumentFromFile(other); },
+         "DocumentController: opening document from file requested, path: ", "case.02.vantorel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        document().setModified(true);
+        auto fullDisk = std::make_unique<TestSupport::FileSizeLimit>(static_cast<rlim_t>(QFileInfo(path).size() / 2));
+        QStringList answers = {"Save", "Try again"};
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (answers.isEmpty()) {
+                ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+                return;
+            }
+            if (answers.first() == QLatin1String("Try again"))
+                fullDisk.reset();
+            ModalDialogDriver::clickButton(answers.takeFirst())(dialog);
+        });
+        TestSupport::LogCapture4cplus log;
+        EXPECT_EQ(run([&] { return c.start(other); }), std::vector<bool>{true});
+        fullDisk.reset();
+        EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
+        EXPECT_EQ(log.find(c.requested).size(), 2u) << "the operation was issued again";
+        EXPECT_EQ(log.find("DocumentController: saving document to file, path: " + path.toStdString()).size(), 2u);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(file.readAll(), ShellUiTest::ShellHarness::sampleBytes()) << "saved";
+        EXPECT_EQ(document().isOpened(), c.open != nullptr);
+        if (c.open) {
+            EXPECT_EQ(QFileInfo(document().getPath()).fileName(), QString::fromLatin1(c.open));
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+        }
+    }
 }
 
 TEST_F(DocumentControllerTest, TheFirstCloseOfAnOpenAnsweredCancelKeepsTheOldPlanning)
@@ -1386,7 +1410,12 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         document().setModified(true);
         QImage picture;
         QImage causePicture;
+        int shown = 0;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (shown++ > 0) {
+                ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+                return;
+            }
             picture = dialog.grab().toImage();
             if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                 causePicture = label->grab().toImage();
@@ -1399,41 +1428,54 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSavedByAnother%1.png").arg(c.answer));
         // The cause, naming the planning, is drawn below the question in dark text.
         ASSERT_FALSE(causePicture.isNull());
-        int dark = 0;
-        for (int y = 0; y < causePicture.height(); ++y) {
-            for (int x = 0; x < causePicture.width(); ++x)
-                dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        EXPECT_GT(dark, 200) << "the cause is drawn";
+        EXPECT_GT(darkPixels(causePicture), 200) << "the cause is drawn";
         EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(),
                   QStringLiteral("Someone else saved the planning %1 after it was opened here.").arg(path));
         EXPECT_EQ(document().isModified(), !c.replaced);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll() != theirs, c.replaced);
         file.close();
+
+        // The answer ends with its operation: after their next save, the next save asks again.
+        colleagueSaves(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray theirsAgain = file.readAll();
+        file.close();
+        document().setModified(true);
+        EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{false});
+        EXPECT_EQ(recorder.ids(), (QStringList{"WM-4", "WM-4"}));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), theirsAgain);
+        file.close();
         document().setModified(false);
         EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
     }
 }
 
-// The same question when the save was chosen before closing: Replace issues the close again, whose save then
-// replaces the colleague's.
-TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceIt)
+// The same question when the save was chosen before closing: Replace issues the close again with that answer kept,
+// whose save then replaces the colleague's, and the planning closes without a second question.
+TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceItOnce)
 {
     const QString path = shell.copySample(QStringLiteral("closing.vantorel"));
     ASSERT_TRUE(openFile(path));
     colleagueSaves(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray theirs = file.readAll();
+    file.close();
     for (const std::shared_ptr<Model::Item>& item : document().getIndex())
         item->getRevision().markModified();
     document().setModified(true);
-    QStringList answers = {"Save", "Replace", "Save"};
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    QStringList answers = {"Save", "Replace"};
+    MessageDialogRecorder recorder([&answers](QWidget& dialog) {
+        ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
+    });
 
     EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-4", "WM-1"}));
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-4"}));
     EXPECT_FALSE(document().isOpened());
-    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), theirs) << "saved over theirs";
 }
 
 // In a German session the cause below a save failure is German, naming the planning and the system's reason.
