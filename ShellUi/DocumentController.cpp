@@ -188,6 +188,25 @@ const MessageDialogTemplate saved_by_another_dialog_template =
              button(QObject::tr("Cancel"), QMessageBox::RejectRole, true, true)},
             true);
 
+// WM-4's sentence that the other version stays in the history holds only for a later revision of the planning: a file
+// that is none is discarded by the replacement.
+const MessageDialogTemplate another_file_at_path_dialog_template =
+    declare("WM-5", QMessageBox::Warning,
+            QObject::tr("The file of this planning has been replaced by another file since you opened it.<br><br>Do "
+                        "you want to replace that file with your planning? That file is then discarded. If you cancel, "
+                        "your changes stay here, not saved."),
+            {button(QObject::tr("Replace"), QMessageBox::AcceptRole, false, false),
+             button(QObject::tr("Cancel"), QMessageBox::RejectRole, true, true)},
+            true);
+
+// Trying again cannot help, and the window has no other place to save to: the message advises nothing.
+const MessageDialogTemplate source_overwritten_dialog_template =
+    declare("WM-6", QMessageBox::Warning,
+            QObject::tr("VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and "
+                        "the parts of the planning that you did not change are gone from it.<br><br>Your changes stay "
+                        "here, not saved."),
+            {button(QObject::tr("OK"), QMessageBox::AcceptRole, true, true)}, true);
+
 const MessageDialogTemplate saving_document_request_dialog_template =
     declare("WM-1", QMessageBox::Question,
             QObject::tr("The planning has been modified.<br><br>Do you want to save your changes locally on your "
@@ -1003,8 +1022,10 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
             return saver->save(path, *savedDocument, std::move(workProgress), replacing);
         },
         [this](int code) {
-            if (code == Saving::SavedByAnother)
-                error_handler = [this] { return replaceSavedByAnotherOnError(); };
+            if (code == Saving::SavedByAnother || code == Saving::AnotherFileAtPath)
+                error_handler = [this, code] { return replaceFileOnError(code); };
+            else if (code == Saving::SourceOverwritten)
+                error_handler = [this] { return showSourceOverwrittenOnError(); };
             else
                 error_handler = [this] { return restartSaveDocumentOnError(); };
         },
@@ -1306,20 +1327,28 @@ bool DocumentController::cancelApproveAndUploadSequence()
     return false;
 }
 
-bool DocumentController::replaceSavedByAnotherOnError()
+bool DocumentController::replaceFileOnError(int code)
 {
+    const UiCommons::MessageDialogTemplate& question =
+        code == Saving::AnotherFileAtPath ? another_file_at_path_dialog_template : saved_by_another_dialog_template;
     UiCommons::MessageDialogTemplate dialogTemplate =
-        saved_by_another_dialog_template.withCause(progress ? progress->getErrorMessage() : QString());
+        question.withCause(progress ? progress->getErrorMessage() : QString());
     bool restarted = false;
     if (UiCommons::MessageDialogButtonTemplate* replace = findButton(dialogTemplate, QMessageBox::AcceptRole)) {
         replace->onClicked = [this, &restarted] {
-            LOGGER_INFO(document_controller_class_name, "the planning saved by someone else will be replaced.");
+            LOGGER_INFO(document_controller_class_name, "the file at the planning's path will be replaced.");
             replace_on_next_save = true;
             restarted = restartCurrentOperation();
         };
     }
     dialogTemplate.exec(main_window);
     return restarted;
+}
+
+bool DocumentController::showSourceOverwrittenOnError()
+{
+    source_overwritten_dialog_template.withCause(progress ? progress->getErrorMessage() : QString()).exec(main_window);
+    return false;
 }
 
 bool DocumentController::restartSaveDocumentOnError()

@@ -12,6 +12,7 @@
 #include "Loading/Loading.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
+#include "Saving/ErrorCodes.h"
 #include "Saving/ISaver.h"
 #include "Saving/SavingModule.h"
 
@@ -1239,6 +1240,102 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     EXPECT_FALSE(document().isLocked());
     EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
     document().setModified(false);
+}
+
+// The saver finds another file at the planning's path (WM-5) or the file read overwritten in place (WM-6), from Ctrl+S
+// or from the close question's Save. WM-5 asks as WM-4 does, and its Replace issues the operation again with the save
+// replacing anyway; WM-6 only says why, and the edit stays. Both show the saver's cause below.
+TEST_F(DocumentControllerTest, AnotherFileAtThePathAsksToReplaceItAndAnOverwrittenOneSaysWhy)
+{
+    using Replacing = Saving::ISaver::Replacing;
+    struct Case
+    {
+        const char* what;
+        int code;
+        bool closing;
+        QStringList answers;
+        QStringList questions;
+        std::vector<Replacing> replacings;
+        std::vector<bool> results;
+        bool open;
+    };
+    const Case cases[] = {
+        {"another file, Replace",
+         Saving::AnotherFileAtPath,
+         false,
+         {"Replace"},
+         {"WM-5"},
+         {Replacing::WhatWasRead, Replacing::Anyway},
+         {true},
+         true},
+        {"another file, Cancel",
+         Saving::AnotherFileAtPath,
+         false,
+         {"Cancel"},
+         {"WM-5"},
+         {Replacing::WhatWasRead},
+         {false},
+         true},
+        {"another file when closing, Replace",
+         Saving::AnotherFileAtPath,
+         true,
+         {"Save", "Replace"},
+         {"WM-1", "WM-5"},
+         {Replacing::WhatWasRead, Replacing::Anyway},
+         {true},
+         false},
+        {"overwritten when closing, OK",
+         Saving::SourceOverwritten,
+         true,
+         {"Save", "OK"},
+         {"WM-1", "WM-6"},
+         {Replacing::WhatWasRead},
+         {false},
+         true},
+    };
+    QImage picture;
+    QImage causePicture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        const QString cause = QStringLiteral("The planning %1 was changed by another program.").arg(path);
+        ScriptedSaver saver([&c, &cause](Core::IProgress& progress, Replacing replacing) {
+            if (replacing == Replacing::Anyway)
+                return true;
+            progress.setErrorCode(c.code);
+            progress.setErrorMessage(cause);
+            return false;
+        });
+        document().setModified(true);
+        QStringList answers = c.answers;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (picture.isNull() && MessageDialogRecorder::describe(dialog).id == QLatin1String("WM-5")) {
+                picture = dialog.grab().toImage();
+                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                    causePicture = label->grab().toImage();
+            }
+            ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
+        });
+
+        const std::vector<bool> results =
+            run([&] { return c.closing ? controller().closeDocument() : controller().saveDocumentToFile(); });
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(recorder.ids(), c.questions);
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().back().informativeText).toPlainText(), cause);
+        EXPECT_EQ(saver.replacings(), c.replacings);
+        EXPECT_EQ(document().isOpened(), c.open);
+        if (document().isOpened()) {
+            EXPECT_EQ(document().isModified(), !c.results.front()) << "a refused save keeps the edit";
+            document().setModified(false);
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+        }
+    }
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiAnotherFileAtPath.png"));
+    ASSERT_FALSE(causePicture.isNull());
+    EXPECT_GT(darkPixels(causePicture), 200) << "the cause is drawn";
 }
 
 TEST_F(DocumentControllerTest, ASaveThatCannotStartSaysWhyAndStartsNothing)
