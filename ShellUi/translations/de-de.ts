@@ -1130,6 +1130,18 @@ Möchten Sie jetzt neu starten?</translation>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Es ist kein Anmeldedienst konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
     </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Die Datei dieser Planung wurde durch eine andere Datei ersetzt, nachdem Sie sie geöffnet haben.&lt;br&gt;&lt;br&gt;Möchten Sie diese Datei durch Ihre Planung ersetzen? Diese Datei wird dabei verworfen. Wenn Sie abbrechen, bleiben Ihre Änderungen hier erhalten, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor kann die Planung nicht speichern: Ihre Datei wurde überschrieben, nachdem Sie sie geöffnet haben, und die Teile der Planung, die Sie nicht geändert haben, sind darin nicht mehr vorhanden.&lt;br&gt;&lt;br&gt;Ihre Änderungen bleiben hier erhalten, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1130,6 +1130,18 @@ Do you want to restart now?</source>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>No hay ningún servicio de inicio de sesión configurado, por lo que no se intentó ninguna conexión.</translation>
     </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>El archivo de esta planificación ha sido sustituido por otro archivo después de que usted la abriera.&lt;br&gt;&lt;br&gt;¿Desea sustituir ese archivo por su planificación? Ese archivo se descarta entonces. Si cancela, sus cambios se quedan aquí, sin guardar.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor no puede guardar la planificación: su archivo se sobrescribió después de que usted la abriera, y las partes de la planificación que usted no cambió ya no están en él.&lt;br&gt;&lt;br&gt;Sus cambios se quedan aquí, sin guardar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1130,6 +1130,18 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Aucun service de connexion n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
     </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Le fichier de cette planification a été remplacé par un autre fichier depuis que vous l&apos;avez ouverte.&lt;br&gt;&lt;br&gt;Voulez-vous remplacer ce fichier par votre planification&#xa0;? Ce fichier est alors supprimé. Si vous annulez, vos modifications restent ici, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor ne peut pas enregistrer la planification&#xa0;: son fichier a été écrasé depuis que vous l&apos;avez ouverte, et les parties de la planification que vous n&apos;avez pas modifiées n&apos;y figurent plus.&lt;br&gt;&lt;br&gt;Vos modifications restent ici, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1130,6 +1130,18 @@ Vuoi riavviare ora?</translation>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Nessun servizio di accesso è configurato, quindi non è stata tentata alcuna connessione.</translation>
     </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Il file di questa pianificazione è stato sostituito da un altro file dopo che l&apos;hai aperta.&lt;br&gt;&lt;br&gt;Vuoi sostituire quel file con la tua pianificazione? Quel file viene quindi eliminato. Se annulli, le tue modifiche restano qui, non salvate.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor non riesce a salvare la pianificazione: il suo file è stato sovrascritto dopo che l&apos;hai aperta, e le parti della pianificazione che non hai modificato non sono più presenti.&lt;br&gt;&lt;br&gt;Le tue modifiche restano qui, non salvate.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

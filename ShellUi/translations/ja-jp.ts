@@ -1128,6 +1128,18 @@ Do you want to restart now?</source>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>サインインのサービスが設定されていないため、接続は試行されませんでした。</translation>
     </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>このプランニングのファイルは、開いた後に別のファイルに置き換えられました。&lt;br&gt;&lt;br&gt;そのファイルを自分のプランニングで置き換えますか？置き換えると、そのファイルは破棄されます。キャンセルすると、変更は保存されないままここに残ります。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor はプランニングを保存できません。開いた後にファイルが上書きされ、変更していないプランニングの部分がファイルから失われています。&lt;br&gt;&lt;br&gt;変更は保存されないままここに残ります。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
