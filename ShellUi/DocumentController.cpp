@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -1009,12 +1010,20 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     document->setSaving();
     progress->setValue(-1);
     progress_controller->setProgressLabel(saving_planning_progress_label);
-    // The page shows what the save waits for (another program's save of the planning) and lets the user stop it.
-    main_window->switchToPage(main_window->getProgressPage());
+    // A save that takes longer than a moment (it waits for another program's save of the planning, or the planning
+    // is large) shows the progress page, which says what it waits for and lets the user stop it; an ordinary save
+    // leaves the document page in front.
+    const int step = ++save_step;
+    QTimer::singleShot(save_progress_delay, this, [this, step] {
+        if (step == save_step)
+            main_window->switchToPage(main_window->getProgressPage());
+    });
     const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
-    const Saving::ISaver::Replacing replacing =
-        replace_on_next_save ? Saving::ISaver::Replacing::Anyway : Saving::ISaver::Replacing::WhatWasRead;
+    // Replace answers the one save that the operation issued again runs.
+    const Saving::ISaver::Replacing replacing = std::exchange(replace_on_next_save, false)
+                                                    ? Saving::ISaver::Replacing::Anyway
+                                                    : Saving::ISaver::Replacing::WhatWasRead;
     runInBackground(
         [path, savedDocument, replacing](std::shared_ptr<Core::IProgress> workProgress) {
             auto* saver = static_cast<Saving::ISaver*>(
@@ -1030,6 +1039,7 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
                 error_handler = [this] { return restartSaveDocumentOnError(); };
         },
         [this, order, finished](bool result) {
+            ++save_step;
             // The saver unlocks the document itself once it got that far; otherwise the step does.
             if (document->isLocked())
                 document->setSaved(false);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -169,10 +170,15 @@ protected:
     std::function<bool()> cancel_function;
     std::function<bool()> error_handler;
     // Answers that hold for the operation issued again after a failure (Replace, Try again), so that it does not ask
-    // them again; both are cleared when a sequence ends. Replace to WM-4 or WM-5: its saves replace the file anyway.
+    // them again; both are cleared when a sequence ends. Replace to WM-4 or WM-5: its next save replaces the file
+    // anyway.
     bool replace_on_next_save = false;
     // Save to the close question: its close steps save the modified planning without asking.
     bool save_on_next_close = false;
+    // Counts the save steps begun and ended: the progress page comes up only while the step that asked for it runs.
+    int save_step = 0;
+    // How long a save runs before the progress page shows it.
+    std::chrono::milliseconds save_progress_delay{500};
     QDialog* pending_dialog = nullptr;
     std::shared_ptr<Core::Progress> progress;
     std::unique_ptr<ProgressWidgetController> progress_controller;

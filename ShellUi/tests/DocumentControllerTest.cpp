@@ -1176,8 +1176,9 @@ public:
     }
 };
 
-// While another program saves the planning, the save waits for it: the progress page says so, the window answers
-// (its Help menu opens), and Escape stops the wait without a message, the edit kept.
+// An ordinary save leaves the document page in front. While another program saves the planning, the save waits for
+// it: the progress page comes up and says so, the window answers (its Help menu opens), and Escape stops the wait
+// without a message, the edit kept.
 TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStopsIt)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
@@ -1185,20 +1186,32 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     const QString waiting = QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path);
     // Ends the wait also when the test fails before its Escape.
     std::atomic<bool> testEnded{false};
+    std::atomic<int> saves{0};
     ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        if (saves++ == 0)
+            return true;
         progress.setDescription(waiting);
         while (!progress.isCanceled() && !testEnded.load())
             QThread::msleep(20);
         return false;
     });
-    document().setModified(true);
     ShellUi::MainWindow& window = shell.window();
     ShellUi::ProgressWidget& page = *window.getProgressWidget();
     QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    QSignalSpy pages(&window, &ShellUi::MainWindow::pageChanged);
+    document().setModified(true);
     window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(finished.takeFirst().at(0).toBool());
+    EXPECT_TRUE(pages.isEmpty()) << "an ordinary save shows no other page";
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+
+    document().setModified(true);
+    window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.getCurrentPage() == window.getProgressPage(); }))
+        << "a save that waits shows the progress page";
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return page.getProgressDetailsLabel()->text() == waiting; }));
 
-    EXPECT_EQ(window.getCurrentPage(), window.getProgressPage());
     EXPECT_EQ(page.getProgressLabel()->text(), QStringLiteral("Saving the planning..."));
     EXPECT_TRUE(controller().isCancelSupported());
     EXPECT_TRUE(page.getCancelButton()->isEnabled());
