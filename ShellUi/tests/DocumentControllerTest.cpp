@@ -1044,6 +1044,36 @@ TEST_F(DocumentControllerTest, AnInvalidPlanningClosesOnceWithoutAQuestionAfterT
     EXPECT_EQ(finished.size(), 2);
 }
 
+// A planning that a colleague moved away or deleted while it is open is saved at its path from the file read, which
+// the document holds: nothing is asked, and a moved file stays as it was.
+TEST_F(DocumentControllerTest, APlanningMovedAwayOrDeletedWhileOpenIsSavedAtItsPath)
+{
+    startSaving();
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved away" : "deleted");
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        const QString aside = path + QStringLiteral(".aside");
+        const QByteArray before = ShellUiTest::ShellHarness::sampleBytes();
+        ASSERT_TRUE(moved ? QFile::rename(path, aside) : QFile::remove(path));
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+
+        EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{true});
+        EXPECT_TRUE(recorder.ids().isEmpty());
+        EXPECT_FALSE(document().isModified());
+        Model::Document reread;
+        EXPECT_TRUE(Loading::load(path, reread, std::make_shared<Core::Progress>(true))) << "saved at its path";
+        reread.setClosed();
+        if (moved) {
+            QFile file(aside);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(before, file.readAll()) << "the moved file stays as it was";
+        }
+        EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    }
+}
+
 TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
 {
     startSaving();
