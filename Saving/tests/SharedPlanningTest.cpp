@@ -274,6 +274,21 @@ private:
     std::promise<bool> m_told;
 };
 
+// Whether a user who is not this one may pass through every folder above path, as a colleague's program must.
+bool othersMayReach(const fs::path& path)
+{
+    for (fs::path folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        struct stat status
+        {
+        };
+        if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (folder == folder.root_path())
+            break;
+    }
+    return true;
+}
+
 // A colleague's program saving the planning as another user, in a process of its own (SaveRaceHelper "colleague").
 class ColleagueProcess
 {
@@ -334,6 +349,7 @@ TEST(SharedPlanning, NoReportedSaveIsLostWhereASaverOnceWentWithoutTheLock)
         {"a file system that keeps no locks", Way::FileSystemWithoutLocks, false, false, true},
     };
     TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unreachable;
     for (const auto& c : cases) {
         if (!rootOnly.mayRun(c.name, c.needsRoot))
             continue;
@@ -343,6 +359,10 @@ TEST(SharedPlanning, NoReportedSaveIsLostWhereASaverOnceWentWithoutTheLock)
         const QString path = planning.project.path();
         const fs::path file = path.toStdString();
         const gid_t team = TestSupport::anotherGroupId() + 1;
+        if (c.way == Way::ColleagueWhoMayNotWriteTheFile && !othersMayReach(planning.project.folder().path())) {
+            unreachable.push_back(c.name);
+            continue;
+        }
         if (c.way == Way::ColleagueWhoMayNotWriteTheFile) {
             const fs::path folder = planning.project.folder().path();
             ASSERT_EQ(0, ::chown(folder.c_str(), static_cast<uid_t>(-1), team));
@@ -448,6 +468,8 @@ TEST(SharedPlanning, NoReportedSaveIsLostWhereASaverOnceWentWithoutTheLock)
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+    if (!unreachable.empty())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users: " << unreachable.front();
 }
 
 // A planning moved away, deleted or replaced at its path while it is open: the file read stays the source of what
@@ -793,6 +815,7 @@ TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
          false, 0660, 0775, true},
     };
     TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unreachable;
     for (const auto& c : cases) {
         if (!rootOnly.mayRun(c.name, c.needsRoot))
             continue;
@@ -809,6 +832,10 @@ TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
         const fs::path target = c.saveAs ? folder / "new.vantorel" : file;
         planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
 
+        if (c.byColleague && !othersMayReach(folder)) {
+            unreachable.push_back(c.name);
+            continue;
+        }
         if (c.byColleague) {
             // The colleague's own group is not the team's: a copy of theirs starts in their own.
             ColleagueProcess colleague(QString::fromStdString(file.string()), TestSupport::anotherUserId(), shared + 1,
@@ -831,6 +858,8 @@ TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+    if (!unreachable.empty())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users: " << unreachable.front();
 }
 
 // Every name the system takes for a planning saves, in place and under another such name: the save's own files have
