@@ -232,7 +232,7 @@ std::string currentFailure()
     }
 }
 
-// Whether the file that an exchange put at the copy's name is the one the save examined at the target. True too where
+// Whether the entry that an exchange put at the copy's name is the one the save examined at the target. True too where
 // no exchange took place (the file system renamed instead, or nothing moved): the reading back judges the target then.
 bool cameOutAsExamined(const internal::SaveFolder& saveFolder, const struct stat& examined, int copyDescriptor)
 {
@@ -443,6 +443,11 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     {
     };
     const bool examinedKnown = atPath >= 0 && ::fstat(atPath, &examined) == 0;
+    // What a rename at the path replaces: the entry itself, a link of the user's rather than the file it leads to.
+    struct stat entry
+    {
+    };
+    const bool entryAtPath = ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
     const bool pathHoldsTheFileRead = read && atPath >= 0 && read->IsSameFile(atPath);
     CopySource source{read ? read->GetDescriptor() : -1, shown(sourceName)};
     bool sourceIsTheFileRead = read != nullptr;
@@ -549,7 +554,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     // Held from here on as the file this document was saved to, whatever later becomes of its name.
     auto saved = std::make_shared<vek::OpenedFile>(
         vek::OpenedFile::Adopt(::openat(saveFolder.descriptor(), kCopyName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
-    const Replacement replacement = !fileAtPath     ? Replacement::NoReplace
+    const Replacement replacement = !entryAtPath    ? Replacement::NoReplace
                                     : examinedKnown ? Replacement::Exchange
                                                     : Replacement::Rename;
     if (!replaceProjectFile(copy.path, path, replacement, error)) {
@@ -561,7 +566,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
             return savedByAnother();
         return false;
     }
-    if (replacement == Replacement::Exchange && !cameOutAsExamined(saveFolder, examined, copy.lock.GetDescriptor())) {
+    if (replacement == Replacement::Exchange && !cameOutAsExamined(saveFolder, entry, copy.lock.GetDescriptor())) {
         // Another save replaced the file since this one examined it: theirs goes back to the path.
         if (::renameat2(saveFolder.descriptor(), kCopyName, AT_FDCWD, QFile::encodeName(path).constData(),
                         RENAME_EXCHANGE) != 0)

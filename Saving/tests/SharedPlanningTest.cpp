@@ -625,6 +625,21 @@ TEST(SharedPlanning, ADeletedPlanningSavedAgainReplacesNothingPutAtItsPathMeanwh
     EXPECT_TRUE(planning.implant->isModified());
 }
 
+// A planning opened through a link of the user's saves at that path: the save replaces the entry there, as a rename
+// does, and does not take the link for someone else's file.
+TEST(SharedPlanning, APlanningOpenedThroughALinkSavesAtItsPath)
+{
+    PlanningFixture planning{{}};
+    const QString link = QString::fromStdString(planning.project.folder().file("link.vantorel").string());
+    fs::create_symlink(planning.project.path().toStdString(), link.toStdString());
+    planning.document.setPath(link);
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const auto progress = std::make_shared<ScriptedProgress>();
+
+    ASSERT_TRUE(Saving::Saver().save(link, planning.document, progress)) << progress->getErrorMessage().toStdString();
+    EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(link)));
+}
+
 // The save after someone else's, when the user chose to replace it anyway: the file holds the user's planning as the
 // window shows it, also where the other save changed an object this window did not, and the other save stays in
 // the file's history as its parent.
