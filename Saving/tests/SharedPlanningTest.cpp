@@ -575,17 +575,19 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
             if (saved)
                 break;
             EXPECT_EQ(attempt.second, progress->getErrorCode());
-            if (attempt.second == Saving::AnotherFileAtPath)
+            if (attempt.second == Saving::AnotherFileAtPath) {
                 EXPECT_EQ(QStringLiteral("The file %1 is no longer the planning that was opened here: it is another "
                                          "planning, an older copy of it, or no planning at all.")
                               .arg(path),
                           progress->getErrorMessage());
-            if (attempt.second == Saving::SourceOverwritten)
+            }
+            if (attempt.second == Saving::SourceOverwritten) {
                 EXPECT_EQ(QStringLiteral("The planning %1 cannot be saved: its file was overwritten after it was "
                                          "opened here, and the parts of the planning that did not change are gone "
                                          "from it.")
                               .arg(path),
                           progress->getErrorMessage());
+            }
             EXPECT_TRUE(planning.implant->isModified()) << "the edit stays";
             EXPECT_EQ(before, readAll(file)) << "the file is left as it is";
         }
@@ -664,8 +666,9 @@ TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
         Colleague reread(path);
         ASSERT_TRUE(reread.loaded);
         for (const std::shared_ptr<Model::Item>& item : reread.document.getIndex()) {
-            if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get()))
+            if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get())) {
                 ASSERT_NE(graftAsRead, graft->getTransform()) << "the colleague moved the bone graft";
+            }
         }
     }
     const vek::Matrix<double> moved = vek::Matrix<double>::Translate(1.0, 0.0, 0.0);
@@ -687,8 +690,9 @@ TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
     ASSERT_TRUE(reread.loaded);
     EXPECT_EQ(moved, reread.implant->getTransform()) << "the planning as this window has it";
     for (const std::shared_ptr<Model::Item>& item : reread.document.getIndex()) {
-        if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get()))
+        if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get())) {
             EXPECT_EQ(graftAsRead, graft->getTransform()) << "the bone graft where this window has it";
+        }
     }
 
     planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
