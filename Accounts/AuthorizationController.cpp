@@ -40,7 +40,9 @@ QString errorMessage(AuthorizationController::ErrorCode code)
         {AuthorizationController::server_error,
          QT_TRANSLATE_NOOP("QObject", "Authorization rejected by the server. Please try again later.")},
         {AuthorizationController::invalid_credentials,
-         QT_TRANSLATE_NOOP("QObject", "The username or password is incorrect. Please try again.")}};
+         QT_TRANSLATE_NOOP("QObject", "The username or password is incorrect. Please try again.")},
+        {AuthorizationController::no_service,
+         QT_TRANSLATE_NOOP("QObject", "No sign-in service is configured, so no connection was attempted.")}};
     const auto found = error_code_to_message.find(code);
     return found == error_code_to_message.end() ? QString() : QCoreApplication::translate("QObject", found->second);
 }
@@ -169,6 +171,13 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
         break;
     }
     case Step::RequestingToken: {
+        // An address without a host names no service: "no connection" would send the user to check the network.
+        if (m_oauth2Client->getIdentityServerUrl().host().isEmpty()) {
+            LOGGER_WARN(AuthorizationControllerClassName,
+                        "no sign-in service is configured: no access token is requested.");
+            onTokenFailed(no_service);
+            break;
+        }
         const unsigned call = awaitCall();
         LOGGER_INFO(AuthorizationControllerClassName, "requesting an access token.");
         m_oauth2Client->requestAccessToken(
@@ -179,7 +188,7 @@ void AuthorizationController::transition(Event event, vek::optional<ErrorCode> f
             },
             [this, call](bool replied, const QString& errorId) {
                 if (takeAnswer(call))
-                    onTokenFailed(replied, errorId);
+                    onTokenFailed(getErrorCode(replied, errorId));
             });
         break;
     }
@@ -285,10 +294,9 @@ void AuthorizationController::onTokenReceived(const Network::OAuth2AccessToken& 
     transition(Event::TokenReceived);
 }
 
-void AuthorizationController::onTokenFailed(bool replied, const QString& errorId)
+void AuthorizationController::onTokenFailed(ErrorCode code)
 {
     m_accessToken = Network::OAuth2AccessToken();
-    const ErrorCode code = getErrorCode(replied, errorId);
     LOGGER_WARN(AuthorizationControllerClassName, "sign-in failed: " << getErrorStringValue(code));
     if (code == invalid_credentials)
         m_credentials.setPassword(QString());

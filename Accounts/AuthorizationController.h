@@ -53,7 +53,9 @@ public:
         network_error,
         server_error,
         invalid_credentials,
-        invalid_token
+        invalid_token,
+        // No identity service is configured (its address names no host): nothing was sent.
+        no_service
     };
     Q_ENUM(ErrorCode)
 
@@ -167,7 +169,7 @@ private:
     void finishUi(bool accepted);
     void refreshWidgets(unsigned formChanges = 0, const QString& message = QString());
     void onTokenReceived(const Network::OAuth2AccessToken& token);
-    void onTokenFailed(bool replied, const QString& errorId);
+    void onTokenFailed(ErrorCode code);
     void validateAccessToken();
     void updateAccountInfo();
     void onAuthorizationInputAccepted();

@@ -14,8 +14,9 @@ class IProgress;
 }
 
 namespace vek {
+class OpenedFile;
 class SQLite3DerivedKeys;
-}
+} // namespace vek
 
 namespace Loading {
 
@@ -43,6 +44,9 @@ struct Context
     std::unique_ptr<vek::ProjectLog> projectLog;
     // The page keys the store was opened with, which the document keeps for later connections to the file.
     std::shared_ptr<vek::SQLite3DerivedKeys> storeKeys;
+    // The file read, held open for the document (Model::Document::getSourceFile); null where the name led to
+    // another file once the store was open.
+    std::shared_ptr<const vek::OpenedFile> sourceFile;
     // Set when opening the store rolled a journal back into the file: the way back when the planning does not load.
     std::shared_ptr<internal::JournalRecovery> journalRecovery;
     // -1 until the compatibility information has been read.

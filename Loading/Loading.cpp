@@ -128,6 +128,7 @@ int countPendingBuilders(Builders::Registry& registry)
 struct OpenedFile
 {
     std::shared_ptr<vek::SQLite3DerivedKeys> keys;
+    std::shared_ptr<const vek::OpenedFile> sourceFile;
     QString headRevision;
     std::shared_ptr<internal::JournalRecovery> journalRecovery;
 };
@@ -148,6 +149,7 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
     }
     o_opened.journalRecovery = context->journalRecovery;
     o_opened.keys = context->storeKeys;
+    o_opened.sourceFile = context->sourceFile;
     o_opened.headRevision = QString::fromStdString(context->projectLog->GetHead().GetId().ToString());
     Utilities::ScopeGuard registryGuard([registry = context->registry] { registry->clear(); });
 
@@ -232,6 +234,7 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
     document.setPath(path);
     document.setStoredRevision(opened.headRevision);
     document.setStoreKeys(opened.keys);
+    document.setSourceFile(opened.sourceFile);
     document.setOpened(true);
     LOGGER_INFO(kClassName, "loading finished.");
     return true;

@@ -32,9 +32,11 @@ public:
     enum class Replacing
     {
         // The file at path is replaced only while it holds what the document was read from or last saved as; when
-        // someone else saved it since, the save fails with Saving::SavedByAnother and leaves it as it is.
+        // someone else saved it since, the save fails with Saving::SavedByAnother, and when it is no revision of that
+        // planning at all with Saving::AnotherFileAtPath, leaving it as it is.
         WhatWasRead,
-        // Also after someone else's save, whose state then stays in the file's history as the parent of this one.
+        // Also after someone else's save, whose state then stays in the file's history as the parent of this one, or
+        // over another file, which is then discarded.
         Anyway,
     };
 

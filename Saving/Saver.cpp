@@ -17,6 +17,7 @@
 #include "Utilities/ScopeGuard.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/FileLock.h"
+#include "VekUtility/OpenedFile.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
 #include "vek/revisions/SQLite3Exception.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
@@ -30,11 +31,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -154,26 +157,23 @@ QString cannotWriteFolder(const QString& folder, int code)
 // made there would have.
 void keepOwnerAndGroup(int descriptor, const struct stat& replaced, const QString& target)
 {
-    struct stat own
-    {
-    };
-    if (::fstat(descriptor, &own) != 0 || (own.st_uid == replaced.st_uid && own.st_gid == replaced.st_gid))
-        return;
-    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) == 0)
-        return;
-    int code = errno;
-    if (own.st_gid != replaced.st_gid) {
-        if (::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0)
-            return;
-        code = errno;
-    }
-    LOGGER_INFO(kClassName, "the saved " << target << " keeps the saver's owner or group: " << std::strerror(code));
+    const int code = Utilities::giveOwnerAndGroup(descriptor, replaced.st_uid, replaced.st_gid);
+    if (code != 0)
+        LOGGER_INFO(kClassName, "the saved " << target << " keeps the saver's owner or group: " << std::strerror(code));
 }
 
-// The copy of source for a save to target, in the save's folder; failures name the folder or the target, which is
-// what the user knows.
-TemporaryCopy createTemporaryDocumentFileCopy(const QString& source, const QString& temporaryPath,
-                                              const QString& target, const QString& folder, QString& o_error)
+// What a save copies: a file held open (the file read, or the one at the target), or a file named by its path.
+struct CopySource
+{
+    int descriptor = -1;
+    QString name;
+};
+
+// The copy of source for a save to target, in the save's folder, taking the owner and group of replaced (the file at
+// the target) where there is one; failures name the folder or the target, which is what the user knows.
+TemporaryCopy createTemporaryDocumentFileCopy(const CopySource& source, const QString& temporaryPath,
+                                              const QString& target, const struct stat* replaced, const QString& folder,
+                                              QString& o_error)
 {
     TemporaryCopy copy;
     copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
@@ -186,13 +186,12 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& source, const QStri
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(source).constData(), &status) == 0) {
+    const bool found = source.descriptor >= 0 ? ::fstat(source.descriptor, &status) == 0
+                                              : ::stat(QFile::encodeName(source.name).constData(), &status) == 0;
+    if (found) {
         const int descriptor = copy.lock.GetDescriptor();
-        struct stat replaced
-        {
-        };
-        if (::stat(QFile::encodeName(target).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
-            keepOwnerAndGroup(descriptor, replaced, target);
+        if (replaced && S_ISREG(replaced->st_mode))
+            keepOwnerAndGroup(descriptor, *replaced, target);
         QString error;
         // The save writes the copy: a read-only source saved under another name gives a file its owner can write.
         if (::fchmod(descriptor, (status.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
@@ -204,7 +203,11 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& source, const QStri
                 error = Saver::tr("The permissions of %1 cannot be set: %2.")
                             .arg(shown(target), Utilities::describeSystemError(code));
         }
-        if (!error.isEmpty() || !Utilities::copyInto(source, descriptor, target, error)) {
+        const bool copied =
+            error.isEmpty() &&
+            (source.descriptor >= 0 ? Utilities::copyInto(source.descriptor, source.name, descriptor, target, error)
+                                    : Utilities::copyInto(source.name, descriptor, target, error));
+        if (!copied) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
             o_error = error;
@@ -215,6 +218,35 @@ TemporaryCopy createTemporaryDocumentFileCopy(const QString& source, const QStri
     }
     copy.path = temporaryPath;
     return copy;
+}
+
+// What the exception being handled says, for the log.
+std::string currentFailure()
+{
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Whether the entry that an exchange put at the copy's name is the one the save examined at the target. True too where
+// no exchange took place (the file system renamed instead, or nothing moved): the reading back judges the target then.
+bool cameOutAsExamined(const internal::SaveFolder& saveFolder, const struct stat& examined, int copyDescriptor)
+{
+    struct stat out
+    {
+    };
+    struct stat copy
+    {
+    };
+    if (::fstatat(saveFolder.descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (::fstat(copyDescriptor, &copy) == 0 && out.st_dev == copy.st_dev && out.st_ino == copy.st_ino)
+        return true;
+    return out.st_dev == examined.st_dev && out.st_ino == examined.st_ino;
 }
 
 // Adds the revision to the project file at path, as saveImpl does, building on io_revision's base.
@@ -261,11 +293,36 @@ std::chrono::milliseconds Saver::lockPatience() const
     return kLockPatience;
 }
 
-bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const
+int Saver::lockFile(int descriptor) const
 {
+    return internal::SaveLock::lockFile(descriptor);
+}
+
+bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
+                               QString& error) const
+{
+    const unsigned flags = replacement == Replacement::Exchange    ? RENAME_EXCHANGE
+                           : replacement == Replacement::NoReplace ? RENAME_NOREPLACE
+                                                                   : 0;
+    const auto rename = [&temporaryPath, flags](const QString& from, const QString& to) {
+        // Only the copy itself is exchanged; a staging file across file systems is renamed as it always was.
+        if (from != temporaryPath || flags == 0)
+            return Utilities::renameFile(from, to);
+        const QByteArray native = QFile::encodeName(from);
+        const QByteArray target = QFile::encodeName(to);
+        if (::renameat2(AT_FDCWD, native.constData(), AT_FDCWD, target.constData(), flags) == 0)
+            return 0;
+        const int code = errno;
+        if (code != EINVAL && code != ENOSYS && code != EOPNOTSUPP)
+            return code;
+        LOGGER_WARN(kClassName, "the file system of "
+                                    << to << " cannot "
+                                    << (flags == RENAME_EXCHANGE ? "exchange files" : "refuse to replace one") << " ("
+                                    << std::strerror(code) << "): renaming over it");
+        return Utilities::renameFile(from, to);
+    };
     bool renameTried = false;
-    if (Utilities::replaceFile(temporaryPath, targetPath, error, &Utilities::renameFile, &Utilities::syncFolder,
-                               &renameTried))
+    if (Utilities::replaceFile(temporaryPath, targetPath, error, rename, &Utilities::syncFolder, &renameTried))
         return true;
     LOGGER_WARN(kClassName, error);
     if (renameTried)
@@ -281,7 +338,8 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         return false;
     }
     LOGGER_INFO(kClassName, "saving document to \"" << path << "\" started.");
-    progress->setDescription(tr("Writing document file..."));
+    const QString writing = tr("Writing document file...");
+    progress->setDescription(writing);
     progress->setValue(0);
 
     document.setSaving();
@@ -303,26 +361,61 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         error = tr("The planning %1 is read-only.").arg(shown(path));
         return false;
     }
-    const QString source = document.getPath();
+    const QString sourceName = document.getPath();
+    // The file the document was read from or last saved to, wherever its name has gone since.
+    const std::shared_ptr<const vek::OpenedFile> read = document.getSourceFile();
     const QString folder = QFileInfo(path).absolutePath();
     // Saved over the file it was read from: only while that file is still what was read.
-    const bool overOwnFile = isSameFileName(path, source);
+    const bool overOwnFile = isSameFileName(path, sourceName);
     Revision revision;
     revision.base = revisionIdOf(document.getStoredRevision());
     revision.keys = document.getStoreKeys();
     if (!revision.keys)
         revision.keys = std::make_shared<vek::SQLite3DerivedKeys>();
-    const auto savedByAnother = [&progress, &error, &path]() {
-        LOGGER_WARN(kClassName, "the project file " << path << " was saved by someone else since it was read");
-        progress->setErrorCode(SavedByAnother);
-        error = tr("Someone else saved the planning %1 after it was opened here.").arg(shown(path));
+    const auto failWith = [&progress, &error](ErrorCodes code, const QString& text) {
+        progress->setErrorCode(code);
+        error = text;
         return false;
     };
+    const auto savedByAnother = [&path, &failWith]() {
+        LOGGER_WARN(kClassName, "the project file " << path << " was saved by someone else since it was read");
+        return failWith(SavedByAnother,
+                        tr("Someone else saved the planning %1 after it was opened here.").arg(shown(path)));
+    };
+    const auto anotherFileAtPath = [&path, &failWith]() {
+        LOGGER_WARN(kClassName, "the project file " << path << " holds no revision of the planning that was read");
+        return failWith(AnotherFileAtPath,
+                        tr("The file %1 is no longer the planning that was opened here: it is another "
+                           "planning, an older copy of it, or no planning at all.")
+                            .arg(shown(path)));
+    };
+    const auto sourceOverwritten = [&path, &failWith]() {
+        LOGGER_WARN(kClassName, "the file that " << path << " was read from no longer holds the revision read");
+        return failWith(
+            SourceOverwritten,
+            tr("The planning %1 cannot be saved: its file was overwritten after it was opened here, and the "
+               "parts of the planning that did not change are gone from it.")
+                .arg(shown(path)));
+    };
+    const auto sourceGone = [&path, &failWith]() {
+        LOGGER_WARN(kClassName, "the file that " << path << " was read from is not held and not at its path");
+        return failWith(SourceOverwritten, tr("The planning %1 cannot be saved: the file it was opened from is gone, "
+                                              "and the parts of the planning that did not change went with it.")
+                                               .arg(shown(path)));
+    };
 
-    internal::removeSaveLeftovers(folder, {path, source});
+    internal::removeSaveLeftovers(folder, {path, sourceName});
     // Held to the end: another program's save of this planning waits until this one has read its file back.
-    const internal::SaveLock lock =
-        internal::SaveLock::acquire(path, lockPatience(), [&progress]() { return progress->isCanceled(); });
+    bool waited = false;
+    const internal::SaveLock lock = internal::SaveLock::acquire(
+        path, lockPatience(), [&progress]() { return progress->isCanceled(); },
+        [&progress, &path, &waited]() {
+            waited = true;
+            LOGGER_INFO(kClassName, "waiting for another program's save of " << path);
+            progress->setDescription(
+                tr("Waiting for another program to finish saving the planning %1...").arg(shown(path)));
+        },
+        [this](int descriptor) { return lockFile(descriptor); });
     if (lock.state() == internal::SaveLock::State::Busy) {
         LOGGER_WARN(kClassName, "another program is saving " << path);
         if (!progress->isCanceled())
@@ -330,28 +423,80 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
                         .arg(shown(path));
         return false;
     }
+    if (waited)
+        progress->setDescription(writing);
     if (lock.state() == internal::SaveLock::State::Unavailable)
         LOGGER_INFO(kClassName, "saving " << path << " without its lock: " << std::strerror(lock.error()));
-    const auto headOfTarget = [&revision, &path, &folder, &error]() -> vek::optional<vek::ProjectRevisionId> {
-        try {
-            return internal::readHeadRevision(path, revision.keys);
-        } catch (const std::exception& failure) {
-            LOGGER_WARN(kClassName, "the project file " << path << " cannot be read: " << failure.what());
-            const Cause cause = causeOf(std::current_exception(), path, folder);
-            error = !cause.sentence.isEmpty() ? cause.sentence
-                    : cause.reason.isEmpty()  ? tr("The planning %1 cannot be read.").arg(shown(path))
-                                             : tr("The planning %1 cannot be read: %2.").arg(shown(path), cause.reason);
-            return vek::nullopt;
-        }
+    const auto cannotRead = [&path, &folder, &error]() {
+        LOGGER_WARN(kClassName, "the project file " << path << " cannot be read: " << currentFailure());
+        const Cause cause = causeOf(std::current_exception(), path, folder);
+        error = !cause.sentence.isEmpty() ? cause.sentence
+                : cause.reason.isEmpty()  ? tr("The planning %1 cannot be read.").arg(shown(path))
+                                          : tr("The planning %1 cannot be read: %2.").arg(shown(path), cause.reason);
+        return false;
     };
-    if (overOwnFile && revision.base && replacing == Replacing::WhatWasRead && QFileInfo::exists(path)) {
-        // Before any work: a save of someone else's since the planning was read is known at once.
-        const vek::optional<vek::ProjectRevisionId> head = headOfTarget();
-        if (!head)
-            return false;
-        if (*head != *revision.base)
-            return savedByAnother();
+
+    // What is at the path now decides what the save builds on: the file read, or a later revision of it there.
+    const bool fileAtPath = lock.state() != internal::SaveLock::State::NoFile;
+    const int atPath = lock.descriptor();
+    struct stat examined
+    {
+    };
+    const bool examinedKnown = atPath >= 0 && ::fstat(atPath, &examined) == 0;
+    // What a rename at the path replaces: the entry itself, a link of the user's rather than the file it leads to.
+    struct stat entry
+    {
+    };
+    const bool entryAtPath = ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+    const bool pathHoldsTheFileRead = read && atPath >= 0 && read->IsSameFile(atPath);
+    CopySource source{read ? read->GetDescriptor() : -1, shown(sourceName)};
+    bool sourceIsTheFileRead = read != nullptr;
+    // Whether the copy builds on the file at the path, whose head must then stay what the copy was made from.
+    bool buildsOnTheFileAtPath = false;
+    if (overOwnFile && revision.base && fileAtPath) {
+        internal::StoredState state;
+        bool foreign = false;
+        try {
+            state = internal::readStoredState(path, revision.keys, revision.base);
+        } catch (const vek::SideFileRefusedException&) {
+            return cannotRead();
+        } catch (const vek::SQLite3Exception& failure) {
+            if (failure.GetKind() != vek::SQLite3Exception::Kind::NotADatabase)
+                return cannotRead();
+            foreign = true;
+        } catch (const std::exception&) {
+            // A store without a planning's log: no planning.
+            foreign = true;
+        }
+        if (foreign || !state.holdsBase) {
+            if (pathHoldsTheFileRead)
+                return sourceOverwritten();
+            if (replacing == Replacing::WhatWasRead)
+                return anotherFileAtPath();
+            if (!read)
+                return sourceGone();
+        } else {
+            // Before any work: a save of someone else's since the planning was read is known at once.
+            if (state.head != *revision.base && replacing == Replacing::WhatWasRead)
+                return savedByAnother();
+            buildsOnTheFileAtPath = true;
+            if (!pathHoldsTheFileRead) {
+                source = CopySource{atPath, shown(path)};
+                sourceIsTheFileRead = false;
+            }
+        }
+    } else if (overOwnFile && revision.base && !read) {
+        return sourceGone();
+    } else if (overOwnFile && fileAtPath && (!read || pathHoldsTheFileRead)) {
+        // No revision known to compare with: the file at the path is built on as it is.
+        buildsOnTheFileAtPath = true;
+        if (!read && atPath >= 0) {
+            source = CopySource{atPath, shown(path)};
+            sourceIsTheFileRead = false;
+        }
     }
+    if (source.descriptor < 0)
+        source.name = sourceName;
 
     // The copy lies in a folder of the save's own beside the target: the final rename stays on one file system, the
     // source's folder may be read-only, and no other user of the target's folder can reach the copy or its side
@@ -363,42 +508,71 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         error = cannotWriteFolder(folder, saveFolder.error());
         return false;
     }
-    const TemporaryCopy copy = createTemporaryDocumentFileCopy(
-        source, saveFolder.filePath(QString::fromLatin1(kCopyName)), path, folder, error);
+    struct stat replaced
+    {
+    };
+    const bool replacedKnown =
+        examinedKnown ? (replaced = examined, true) : ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
+    const TemporaryCopy copy =
+        createTemporaryDocumentFileCopy(source, saveFolder.filePath(QString::fromLatin1(kCopyName)), path,
+                                        replacedKnown ? &replaced : nullptr, folder, error);
     if (copy.path.isEmpty())
         return false;
     if (!writeRevision(copy.path, document, progress, revision)) {
         if (progress->isCanceled())
             return false;
-        if (revision.baseMissing)
-            error = tr("The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the "
-                       "unchanged parts cannot be taken from it. Save the planning under another name.")
-                        .arg(shown(path), shown(source));
-        else
-            error = cannotSave(causeOf(revision.failure, path, folder), path);
+        if (revision.baseMissing) {
+            if (sourceIsTheFileRead)
+                return sourceOverwritten();
+            return savedByAnother();
+        }
+        error = cannotSave(causeOf(revision.failure, path, folder), path);
         return false;
     }
-    if (overOwnFile) {
+    if (overOwnFile && buildsOnTheFileAtPath) {
         // Someone else's save between the copy and now, where no lock kept it out.
         if (replacing == Replacing::WhatWasRead && revision.base && revision.parent &&
             *revision.parent != *revision.base)
             return savedByAnother();
-        const vek::optional<vek::ProjectRevisionId> head = headOfTarget();
-        if (!head)
+        try {
+            if (!revision.parent || internal::readHeadRevision(path, revision.keys) != *revision.parent)
+                return savedByAnother();
+        } catch (const std::exception&) {
+            return cannotRead();
+        }
+    } else if (!overOwnFile) {
+        if (const vek::optional<std::string> journal =
+                vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(path).toStdString())) {
+            LOGGER_WARN(kClassName, "an unfinished journal lies beside " << path << ": " << *journal);
+            error = causeOf(std::make_exception_ptr(vek::SideFileRefusedException(
+                                *journal, vek::SideFileRefusedException::Reason::Unfinished)),
+                            path, folder)
+                        .sentence;
             return false;
-        if (!revision.parent || *head != *revision.parent)
+        }
+    }
+    // Held from here on as the file this document was saved to, whatever later becomes of its name.
+    auto saved = std::make_shared<vek::OpenedFile>(
+        vek::OpenedFile::Adopt(::openat(saveFolder.descriptor(), kCopyName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
+    const Replacement replacement = !entryAtPath    ? Replacement::NoReplace
+                                    : examinedKnown ? Replacement::Exchange
+                                                    : Replacement::Rename;
+    if (!replaceProjectFile(copy.path, path, replacement, error)) {
+        struct stat now
+        {
+        };
+        // A file put at a name that had none since the save looked.
+        if (replacement == Replacement::NoReplace && ::lstat(QFile::encodeName(path).constData(), &now) == 0)
             return savedByAnother();
-    } else if (const vek::optional<std::string> journal =
-                   vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(path).toStdString())) {
-        LOGGER_WARN(kClassName, "an unfinished journal lies beside " << path << ": " << *journal);
-        error = causeOf(std::make_exception_ptr(
-                            vek::SideFileRefusedException(*journal, vek::SideFileRefusedException::Reason::Unfinished)),
-                        path, folder)
-                    .sentence;
         return false;
     }
-    if (!replaceProjectFile(copy.path, path, error))
-        return false;
+    if (replacement == Replacement::Exchange && !cameOutAsExamined(saveFolder, entry, copy.lock.GetDescriptor())) {
+        // Another save replaced the file since this one examined it: theirs goes back to the path.
+        if (::renameat2(saveFolder.descriptor(), kCopyName, AT_FDCWD, QFile::encodeName(path).constData(),
+                        RENAME_EXCHANGE) != 0)
+            LOGGER_ERROR(kClassName, "cannot put back the file that " << path << " held: " << std::strerror(errno));
+        return savedByAnother();
+    }
     // A rename that reported success may still have left something else at the path: only the file there, read
     // through a connection of its own that writes nothing, tells that the revision is in it.
     try {
@@ -423,6 +597,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     document.setPath(path);
     document.setStoredRevision(QString::fromStdString(revision.head.ToString()));
     document.setStoreKeys(revision.keys);
+    document.setSourceFile(saved->IsOpen() ? std::move(saved) : nullptr);
     document.setSaved(true);
     LOGGER_INFO(kClassName, "saving finished.");
     return true;

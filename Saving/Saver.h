@@ -13,18 +13,29 @@ namespace Saving {
 
 // Saves through a hidden copy of the document's project file in a folder of the save's own beside the target
 // (".<uuid>.saving", the saving user's alone and locked while the save runs, internal::SaveFolder): the copy
-// receives one new revision (saveImpl) and then takes the place of the file at the target path in one rename,
+// receives one new revision (saveImpl) and then takes the place of the file at the target path in one step,
 // keeping that file's permission bits, and its owner and group where the saver may set them, so the target holds
 // either the old project or the new one, never neither. The new revision holds the document: what did not change is
 // carried over from the revision the document was read from or last saved as (Model::Document::getStoredRevision),
 // and its parent is the head of the file it was copied from.
 //
-// Saves of one planning do not interleave, across programs and users (internal::SaveLock), and a save over the
-// document's own file replaces it only while the file still holds that revision as its head: when someone else saved
-// it since, the file is left as it is and the save fails with Saving::SavedByAnother, unless the caller asked to
-// replace it anyway. The save succeeds only when the file at the target path, opened anew and read-only, then has
-// the new revision as its head. Every connection to the file and its copy is keyed from the document's page keys
-// (Model::Document::getStoreKeys), so that no key is derived again for a file already read.
+// The copy is made from the file the document was read from or last saved to, held open by the document
+// (Model::Document::getSourceFile), so a planning moved away, deleted, or replaced at its path by a rename still
+// saves at its path; only where the file at the path is a later revision of that planning is the copy made from it.
+// A save over the document's own path replaces the file there only while it holds what the document was read from
+// or last saved as: where someone else saved it since, the file is left as it is and the save fails with
+// Saving::SavedByAnother; where it is no revision of that planning at all (another planning, an older copy), with
+// Saving::AnotherFileAtPath; either unless the caller asked to replace it anyway. Where the file read was itself
+// overwritten in place, the parts that did not change are gone and the save fails with Saving::SourceOverwritten.
+//
+// Saves of one planning do not interleave, across programs and users, also of colleagues who may replace the file
+// but not write it (internal::SaveLock, waited for with the progress saying so, and cancellable). The copy takes the
+// target's place by exchanging the two, and the file that comes out must be the one the save examined: otherwise it
+// is put back and the save fails as saved by another. Where the file system keeps no locks the exchange alone guards;
+// where it cannot exchange either, the log says so and the checks of the file's head guard alone. The save succeeds
+// only when the file at the target path, opened anew and read-only, then has the new revision as its head. Every
+// connection to the file and its copy is keyed from the document's page keys (Model::Document::getStoreKeys), so that
+// no key is derived again for a file already read.
 //
 // No other user of the target's folder can put a file or link where the copy, its journal or the store's temporary
 // files are written. Before making its folder a save removes what interrupted saves left in the target's folder; a
@@ -51,11 +62,25 @@ public:
 protected:
     // The name of the save's folder: ".%1.saving" with a new uuid.
     virtual QString createTemporaryFolderName() const;
+    // How the finished copy takes the target's place.
+    enum class Replacement
+    {
+        // Swapped with the file at the target, which then lies at the copy's name for the save to check.
+        Exchange,
+        // Only where no file is at the target.
+        NoReplace,
+        // Over whatever is at the target: what is no regular file of the save's reading, which the system then judges.
+        Rename,
+    };
     // Puts the finished copy in the place of the target; false leaves the target as it was, with the system's
-    // reason in error.
-    virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const;
+    // reason in error. Where the file system cannot exchange or refuse to replace, the copy is renamed over the
+    // target, with a line in the log.
+    virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
+                                    QString& error) const;
     // How long a save waits for another program's save of the same planning before it gives up.
     virtual std::chrono::milliseconds lockPatience() const;
+    // Tries the planning's lock on its open file without waiting: 0, or the errno value (internal::SaveLock).
+    virtual int lockFile(int descriptor) const;
 };
 
 // Adds one revision holding the document to the project file at path (an existing project store) and stores the

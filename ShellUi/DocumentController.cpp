@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -187,6 +188,25 @@ const MessageDialogTemplate saved_by_another_dialog_template =
             {button(QObject::tr("Replace"), QMessageBox::AcceptRole, false, false),
              button(QObject::tr("Cancel"), QMessageBox::RejectRole, true, true)},
             true);
+
+// WM-4's sentence that the other version stays in the history holds only for a later revision of the planning: a file
+// that is none is discarded by the replacement.
+const MessageDialogTemplate another_file_at_path_dialog_template =
+    declare("WM-5", QMessageBox::Warning,
+            QObject::tr("The file of this planning has been replaced by another file since you opened it.<br><br>Do "
+                        "you want to replace that file with your planning? That file is then discarded. If you cancel, "
+                        "your changes stay here, not saved."),
+            {button(QObject::tr("Replace"), QMessageBox::AcceptRole, false, false),
+             button(QObject::tr("Cancel"), QMessageBox::RejectRole, true, true)},
+            true);
+
+// Trying again cannot help, and the window has no other place to save to: the message advises nothing.
+const MessageDialogTemplate source_overwritten_dialog_template =
+    declare("WM-6", QMessageBox::Warning,
+            QObject::tr("VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and "
+                        "the parts of the planning that you did not change are gone from it.<br><br>Your changes stay "
+                        "here, not saved."),
+            {button(QObject::tr("OK"), QMessageBox::AcceptRole, true, true)}, true);
 
 const MessageDialogTemplate saving_document_request_dialog_template =
     declare("WM-1", QMessageBox::Question,
@@ -452,6 +472,7 @@ void DocumentController::finalizeSequence(bool result)
     if (!progress)
         LOGGER_FATAL_ABORT(document_controller_class_name, "cannot finalize sequence, progress is null.");
     replace_on_next_save = false;
+    save_on_next_close = false;
     resetSequence();
     emit operationFinished(result);
 }
@@ -508,6 +529,7 @@ bool DocumentController::restartCurrentOperation()
             guarded([&] { started = restart(); });
             if (!started) {
                 replace_on_next_save = false;
+                save_on_next_close = false;
                 emit operationFinished(false);
             }
         },
@@ -911,7 +933,7 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
     LOGGER_INFO(document_controller_class_name, "closing document.");
     progress->setValue(-1);
     if (isSavingSupported() && document->isModified()) {
-        if (!force && !approveCloseDocument(cancellable)) {
+        if (!force && !save_on_next_close && !approveCloseDocument(cancellable)) {
             LOGGER_INFO(document_controller_class_name, "closing document canceled.");
             finished(false);
             return;
@@ -920,6 +942,8 @@ void DocumentController::closeDocumentImpl(const Core::FinishedFunction& finishe
         // only inside a sequence.
         if (document->isModified()) {
             LOGGER_INFO(document_controller_class_name, "current document will be saved before closing.");
+            // Kept for the operation issued again after this save failed: its close saves without asking again.
+            save_on_next_close = true;
             invokator->pushFront([this](const Core::FinishedFunction& next) { closeDocumentImpl(next, false, true); });
             const QString path = document->getPath();
             invokator->pushFront(
@@ -986,8 +1010,17 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     document->setSaving();
     progress->setValue(-1);
     progress_controller->setProgressLabel(saving_planning_progress_label);
+    // A save that takes longer than a moment (it waits for another program's save of the planning, or the planning
+    // is large) shows the progress page, which says what it waits for and lets the user stop it; an ordinary save
+    // leaves the document page in front.
+    const int step = ++save_step;
+    QTimer::singleShot(save_progress_delay, this, [this, step] {
+        if (step == save_step)
+            main_window->switchToPage(main_window->getProgressPage());
+    });
     const std::shared_ptr<Ordering::Order> order = getDocumentOrder();
     Model::Document* savedDocument = document;
+    // Replace answers the one save that the operation issued again runs.
     const Saving::ISaver::Replacing replacing = std::exchange(replace_on_next_save, false)
                                                     ? Saving::ISaver::Replacing::Anyway
                                                     : Saving::ISaver::Replacing::WhatWasRead;
@@ -998,12 +1031,15 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
             return saver->save(path, *savedDocument, std::move(workProgress), replacing);
         },
         [this](int code) {
-            if (code == Saving::SavedByAnother)
-                error_handler = [this] { return replaceSavedByAnotherOnError(); };
+            if (code == Saving::SavedByAnother || code == Saving::AnotherFileAtPath)
+                error_handler = [this, code] { return replaceFileOnError(code); };
+            else if (code == Saving::SourceOverwritten)
+                error_handler = [this] { return showSourceOverwrittenOnError(); };
             else
                 error_handler = [this] { return restartSaveDocumentOnError(); };
         },
         [this, order, finished](bool result) {
+            ++save_step;
             // The saver unlocks the document itself once it got that far; otherwise the step does.
             if (document->isLocked())
                 document->setSaved(false);
@@ -1040,7 +1076,8 @@ bool DocumentController::saveDocumentToFile(QString file_path)
         LOGGER_WARN(document_controller_class_name, "the document editing is not allowed.");
         return false;
     }
-    if (!initializeSequence(&DocumentController::onSaveSequenceFinished, nullptr, saving_planning_progress_label)) {
+    if (!initializeSequence(&DocumentController::onSaveSequenceFinished, &DocumentController::cancelSequence,
+                            saving_planning_progress_label)) {
         LOGGER_WARN(document_controller_class_name, "cannot save document, another operation is in progress.");
         return false;
     }
@@ -1300,20 +1337,28 @@ bool DocumentController::cancelApproveAndUploadSequence()
     return false;
 }
 
-bool DocumentController::replaceSavedByAnotherOnError()
+bool DocumentController::replaceFileOnError(int code)
 {
+    const UiCommons::MessageDialogTemplate& question =
+        code == Saving::AnotherFileAtPath ? another_file_at_path_dialog_template : saved_by_another_dialog_template;
     UiCommons::MessageDialogTemplate dialogTemplate =
-        saved_by_another_dialog_template.withCause(progress ? progress->getErrorMessage() : QString());
+        question.withCause(progress ? progress->getErrorMessage() : QString());
     bool restarted = false;
     if (UiCommons::MessageDialogButtonTemplate* replace = findButton(dialogTemplate, QMessageBox::AcceptRole)) {
         replace->onClicked = [this, &restarted] {
-            LOGGER_INFO(document_controller_class_name, "the planning saved by someone else will be replaced.");
+            LOGGER_INFO(document_controller_class_name, "the file at the planning's path will be replaced.");
             replace_on_next_save = true;
             restarted = restartCurrentOperation();
         };
     }
     dialogTemplate.exec(main_window);
     return restarted;
+}
+
+bool DocumentController::showSourceOverwrittenOnError()
+{
+    source_overwritten_dialog_template.withCause(progress ? progress->getErrorMessage() : QString()).exec(main_window);
+    return false;
 }
 
 bool DocumentController::restartSaveDocumentOnError()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -148,9 +149,12 @@ protected:
     bool restartDownloadDocumentOnError(int code);
     bool restartOpenDocumentOnError(int code);
     bool restartSaveDocumentOnError();
-    // Asks WM-4 after someone else saved the planning since it was read: Replace issues the operation again with its
-    // save replacing the file anyway.
-    bool replaceSavedByAnotherOnError();
+    // Asks WM-4 after someone else saved the planning since it was read (Saving::SavedByAnother), WM-5 when another
+    // file took its place (Saving::AnotherFileAtPath): Replace issues the operation again with its save replacing
+    // the file anyway.
+    bool replaceFileOnError(int code);
+    // Shows WM-6: the file was overwritten in place and no save can succeed; the operation ends.
+    bool showSourceOverwrittenOnError();
     bool restartApproveAndUploadDocumentOnError(int code);
 
     // Whether to go on closing a modified document; shows the save question.
@@ -165,9 +169,16 @@ protected:
     std::function<bool()> restart_function;
     std::function<bool()> cancel_function;
     std::function<bool()> error_handler;
-    // Set by the answer Replace to WM-4: the next save step of the operation issued again replaces the file also
-    // after someone else's save. Cleared when a sequence ends.
+    // Answers that hold for the operation issued again after a failure (Replace, Try again), so that it does not ask
+    // them again; both are cleared when a sequence ends. Replace to WM-4 or WM-5: its next save replaces the file
+    // anyway.
     bool replace_on_next_save = false;
+    // Save to the close question: its close steps save the modified planning without asking.
+    bool save_on_next_close = false;
+    // Counts the save steps begun and ended: the progress page comes up only while the step that asked for it runs.
+    int save_step = 0;
+    // How long a save runs before the progress page shows it.
+    std::chrono::milliseconds save_progress_delay{500};
     QDialog* pending_dialog = nullptr;
     std::shared_ptr<Core::Progress> progress;
     std::unique_ptr<ProgressWidgetController> progress_controller;

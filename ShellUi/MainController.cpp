@@ -331,8 +331,8 @@ MainController::MainController(QObject* parent)
     connect(document, &Model::Document::opened, this, &MainController::onDocumentOpened);
     connect(document, &Model::Document::closing, this, &MainController::onDocumentClosing);
     connect(document, &Model::Document::closed, this, &MainController::onDocumentClosed);
-    connect(document, &Model::Document::locked, this, [this] { main_window->setBlocked(true); });
-    connect(document, &Model::Document::unlocked, this, [this] { main_window->setBlocked(false); });
+    // The document's lock while it is saved does not block the window: the save shows the progress page, whose Cancel
+    // must answer (a save may wait long for another program's), and every edit checks the lock itself.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(
             application, &QGuiApplication::commitDataRequest, this,
@@ -754,10 +754,13 @@ void MainController::onDocumentOperationFinishedDuringExiting(bool success)
         finishExiting();
         return;
     }
-    if (isExiting())
-        cancelExiting();
     disconnect(document_controller.get(), &DocumentController::operationFinished, this,
                &MainController::onDocumentOperationFinishedDuringExiting);
+    if (!isExiting())
+        return;
+    cancelExiting();
+    // The page was left as it was while exiting; the program goes on.
+    onDocumentOperationFinished(success);
 }
 
 void MainController::reloadFlavourImmediately()

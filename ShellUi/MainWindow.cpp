@@ -519,7 +519,10 @@ void MainWindow::switchToPage(QWidget* page)
     currentPageSwitch = [this, page] { switchToPage(page); };
     ui->pages_stack->setCurrentWidget(page);
     updateAcceptDrops();
-    if (page != ui->start_page_widget)
+    // Keys go to the focus: Escape reaches the progress page's Cancel only from inside the page.
+    if (page == ui->progress_page_widget)
+        ui->progress_widget->setFocus();
+    else if (page != ui->start_page_widget)
         setFocus();
     if (page == ui->document_page_widget)
         updateNotificationPosition();

@@ -189,17 +189,23 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
         return false;
     }
     Utilities::ScopeGuard closeInput([input]() { ::close(input); });
+    return copyInto(input, source, descriptor, destinationName, error);
+}
+
+bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName, QString& error)
+{
     std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-        const ssize_t count = ::read(input, buffer.data(), buffer.size());
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(source, buffer.data(), buffer.size(), offset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            error = cannotRead(source, errno);
+            error = cannotRead(sourceName, errno);
             return false;
         }
         if (count == 0)
             break;
+        offset += count;
         for (ssize_t done = 0; done < count;) {
             const ssize_t written = ::write(descriptor, buffer.data() + done, std::size_t(count - done));
             if (written < 0 && errno == EINTR)
@@ -216,6 +222,26 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
         return false;
     }
     return true;
+}
+
+int giveOwnerAndGroup(int descriptor, uid_t owner, gid_t group)
+{
+    struct stat own
+    {
+    };
+    if (::fstat(descriptor, &own) != 0)
+        return errno;
+    if (own.st_uid == owner && own.st_gid == group)
+        return 0;
+    if (::fchown(descriptor, owner, group) == 0)
+        return 0;
+    int code = errno;
+    if (own.st_gid != group) {
+        if (::fchown(descriptor, static_cast<uid_t>(-1), group) == 0)
+            return 0;
+        code = errno;
+    }
+    return code;
 }
 
 bool replaceFile(const QString& source, const QString& target, QString& error, const RenameFunction& rename,

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace Utilities {
 
 // Renames from onto to, replacing a file there in one step; 0 on success, else the errno value.
@@ -19,6 +21,14 @@ UTILITIES_EXPORT int syncFolder(const QString& folder);
 // Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the cause in
 // the user's language in error, naming source or destinationName and the system's reason.
 UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
+// The same from an open source, read from its start whatever its offset: the very file that was opened, not what its
+// name leads to now.
+UTILITIES_EXPORT bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName,
+                               QString& error);
+
+// Gives the open file the owner and group where this user may (root both), or else the group alone (a member of the
+// group may); 0 when the file has them or got the group, else the errno value of the refusal.
+UTILITIES_EXPORT int giveOwnerAndGroup(int descriptor, uid_t owner, gid_t group);
 
 // Puts source in the place of target so that target always names either the old file or the complete new one:
 // source takes the permission bits of the target it replaces (where the file system keeps any: its refusal passes),

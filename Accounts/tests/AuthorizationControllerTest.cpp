@@ -280,27 +280,38 @@ TEST_F(AuthorizationControllerTest, EmptyFieldsInTheFormSendNothing)
 
 TEST_F(AuthorizationControllerTest, FailuresWithoutAUsableReplyShowTheirMessages)
 {
+    enum class Fault
+    {
+        RefusedClient,
+        ClosedListener,
+        NoServiceConfigured
+    };
     const struct
     {
         const char* name;
-        bool refuse;
+        Fault fault;
         AuthorizationController::ErrorCode code;
         const char* message;
     } cases[] = {
-        {"refused client", false, AuthorizationController::server_error,
+        {"refused client", Fault::RefusedClient, AuthorizationController::server_error,
          "Authorization rejected by the server. Please try again later."},
-        {"no connection", true, AuthorizationController::network_error,
+        {"no connection", Fault::ClosedListener, AuthorizationController::network_error,
          "There is no connection to the server. Please check your internet connection and try again."},
+        {"no service configured", Fault::NoServiceConfigured, AuthorizationController::no_service,
+         "No sign-in service is configured, so no connection was attempted."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         controller.reset();
-        if (test.refuse) {
+        if (test.fault == Fault::ClosedListener) {
             service.closeListener();
             // A fresh manager, so that no kept-alive connection reaches the service.
             manager.reset(TestSupport::createTestAccessManager());
-        } else {
+        } else if (test.fault == Fault::RefusedClient) {
             service.setClient(QString::fromUtf8(ClientId), QStringLiteral("another secret"));
+        } else {
+            Core::Settings::getInstance().setValue(QStringLiteral("Network"),
+                                                   QStringLiteral("production/IdentityServer"), QString(), true);
         }
         create();
         answers = Answers();
@@ -395,7 +406,8 @@ TEST_F(AuthorizationControllerTest, ErrorCodesHaveTheirNames)
                  {2, "network_error"},
                  {4, "invalid_credentials"},
                  {5, "invalid_token"},
-                 {6, ""},
+                 {6, "no_service"},
+                 {7, ""},
                  {-1, ""}};
     for (const auto& test : cases)
         EXPECT_EQ(

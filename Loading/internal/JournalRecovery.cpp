@@ -12,12 +12,11 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Loading {
@@ -32,125 +31,281 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// A copy of source at destination (new, the user's alone until its mode follows the source's); false with the errno
-// value in o_code, leaving no destination behind.
-bool copyFile(const QString& source, const QString& destination, int& o_code)
+QByteArray encodedPath(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(destination);
+    return QFile::encodeName(path);
+}
+
+bool sameFile(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether the name leads to the open file, a link at it followed as the opening followed it.
+bool leadsTo(const QString& name, int descriptor)
+{
+    struct stat named
+    {
+    };
+    struct stat held
+    {
+    };
+    return ::stat(encodedPath(name).constData(), &named) == 0 && ::fstat(descriptor, &held) == 0 &&
+           sameFile(named, held);
+}
+
+// Whether the entry at the name itself is the open file.
+bool isAt(const QString& name, int descriptor)
+{
+    struct stat named
+    {
+    };
+    struct stat held
+    {
+    };
+    return ::lstat(encodedPath(name).constData(), &named) == 0 && ::fstat(descriptor, &held) == 0 &&
+           sameFile(named, held);
+}
+
+// A copy of the open source at path (new, the opener's alone until it holds the bytes, then with the source's mode);
+// -1 with the errno value in o_code, leaving nothing at path.
+int copyOf(int source, const QString& sourceName, const QString& path, int& o_code)
+{
     struct stat status
     {
     };
-    if (::stat(QFile::encodeName(source).constData(), &status) != 0) {
+    if (::fstat(source, &status) != 0) {
         o_code = errno;
-        return false;
+        return -1;
     }
-    const int descriptor = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor =
+        ::open(encodedPath(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         o_code = errno;
-        return false;
+        return -1;
     }
     QString error;
-    const bool copied = Utilities::copyInto(source, descriptor, destination, error);
-    o_code = errno;
-    // The journal put back with its own mode; a file system that keeps none refuses, and that does not matter.
-    ::fchmod(descriptor, status.st_mode & 0777);
-    ::close(descriptor);
-    if (!copied) {
-        ::unlink(native.constData());
-        if (o_code == 0)
-            o_code = EIO;
-        return false;
+    errno = 0;
+    if (!Utilities::copyInto(source, sourceName, descriptor, path, error)) {
+        o_code = errno != 0 ? errno : EIO;
+        if (isAt(path, descriptor))
+            ::unlink(encodedPath(path).constData());
+        ::close(descriptor);
+        return -1;
     }
-    return true;
+    // Kept for the user when it cannot be put back; a file system that keeps no modes refuses, and that does not
+    // matter.
+    ::fchmod(descriptor, status.st_mode & 0777);
+    return descriptor;
 }
 
-// Writes the copy's bytes back into the file itself, so that it keeps its owner, group, mode and links.
-bool writeBack(const QString& copy, const QString& file)
+// Where the journal's name stands now.
+enum class JournalName
 {
-    const int descriptor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
+    Free,
+    // Still the journal as it was copied: the opening did not use it up.
+    Unchanged,
+    // Another file, or the journal changed since: a write of someone else's may be under way.
+    Taken,
+};
+
+JournalName journalNameOf(const QString& name, int descriptor, const struct stat& copied)
+{
+    struct stat named
+    {
+    };
+    if (::lstat(encodedPath(name).constData(), &named) != 0)
+        return errno == ENOENT ? JournalName::Free : JournalName::Taken;
+    struct stat held
+    {
+    };
+    const bool unchanged = ::fstat(descriptor, &held) == 0 && sameFile(named, held) && held.st_size == copied.st_size &&
+                           held.st_mtim.tv_sec == copied.st_mtim.tv_sec &&
+                           held.st_mtim.tv_nsec == copied.st_mtim.tv_nsec;
+    return unchanged ? JournalName::Unchanged : JournalName::Taken;
+}
+
+enum class PutBack
+{
+    Done,
+    ChangedMeanwhile,
+    Failed,
+};
+
+// Puts the open file at name as a new entry, never over anything there: a link made through the descriptor, which
+// leads to the file itself whatever its own name leads to now. 0 or the errno value.
+int linkNew(int descriptor, const QString& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, encodedPath(name).constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                             : errno;
+}
+
+// Writes the copy's bytes back into the planning through its descriptor, so that it keeps its owner, group, mode and
+// links.
+bool writeBack(int copy, const QString& copyName, int planning, const QString& planningName)
+{
+    struct stat status
+    {
+    };
     QString error;
-    const bool written = Utilities::copyInto(copy, descriptor, file, error);
-    ::close(descriptor);
-    if (!written)
-        LOGGER_WARN(kJournalRecoveryClassName, "cannot put back " << file << ": " << error);
-    return written;
+    if (::fstat(copy, &status) != 0 || ::ftruncate(planning, status.st_size) != 0 ||
+        ::lseek(planning, 0, SEEK_SET) != 0)
+        error = Utilities::describeSystemError(errno);
+    else if (Utilities::copyInto(copy, copyName, planning, planningName, error))
+        return true;
+    LOGGER_WARN(kJournalRecoveryClassName, "cannot put back " << planningName << ": " << error);
+    return false;
 }
 
 } // namespace
 
-JournalRecovery::JournalRecovery(QString planning, QString journal, QString planningCopy, QString journalCopy)
-    : m_planning(std::move(planning)), m_journal(std::move(journal)), m_planningCopy(std::move(planningCopy)),
-      m_journalCopy(std::move(journalCopy))
+JournalRecovery::JournalRecovery(QString planning, QString journal)
 {
+    m_planning.path = std::move(planning);
+    m_journal.path = std::move(journal);
 }
 
 JournalRecovery::~JournalRecovery()
 {
-    for (const QString& copy : {m_planningCopy, m_journalCopy}) {
-        if (!copy.isEmpty())
-            ::unlink(QFile::encodeName(copy).constData());
+    if (!m_copiesKept)
+        removeCopies();
+    for (const HeldFile* file : {&m_planning, &m_journal, &m_planningCopy, &m_journalCopy}) {
+        if (file->descriptor >= 0)
+            ::close(file->descriptor);
+    }
+}
+
+void JournalRecovery::removeCopies()
+{
+    for (const HeldFile* copy : {&m_planningCopy, &m_journalCopy}) {
+        if (copy->descriptor >= 0 && isAt(copy->path, copy->descriptor))
+            ::unlink(encodedPath(copy->path).constData());
     }
 }
 
 std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, QString& o_error)
 {
     const vek::optional<std::string> found =
-        vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(path).toStdString());
+        vek::SQLite3FragmentStore::FindUnfinishedJournal(encodedPath(path).toStdString());
     if (!found)
         return nullptr;
     const QString journal = QFile::decodeName(QByteArray::fromStdString(*found));
+    std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(path, journal));
+
+    // The opening could not roll the journal back into a planning this user may not write, nor the recovery undo
+    // that: no copies are made, and the user learns which journal is in the way.
+    recovery->m_planning.descriptor = ::open(encodedPath(path).constData(), O_RDWR | O_CLOEXEC);
+    if (recovery->m_planning.descriptor < 0) {
+        const int code = errno;
+        LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
+                                                   << path << ", which cannot be written: " << std::strerror(code));
+        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
+                              "apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the "
+                              "planning.")
+                      .arg(shown(journal), shown(path), Utilities::describeSystemError(code));
+        return nullptr;
+    }
     const QDir folder = QFileInfo(path).absoluteDir();
     const QString name = QStringLiteral(".%1.rollback").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QString planningCopy = folder.absoluteFilePath(name);
-    const QString journalCopy = folder.absoluteFilePath(name + QStringLiteral("-journal"));
-    LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside " << path << ": keeping copies of both in "
-                                                                                << planningCopy << " and "
-                                                                                << journalCopy << " while it opens");
+    recovery->m_planningCopy.path = folder.absoluteFilePath(name);
+    recovery->m_journalCopy.path = folder.absoluteFilePath(name + QStringLiteral("-journal"));
+    LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside "
+                                               << path << ": keeping copies of both in "
+                                               << recovery->m_planningCopy.path << " and "
+                                               << recovery->m_journalCopy.path << " while it opens");
     int code = 0;
-    if (!copyFile(path, planningCopy, code)) {
+    recovery->m_planningCopy.descriptor =
+        copyOf(recovery->m_planning.descriptor, path, recovery->m_planningCopy.path, code);
+    if (recovery->m_planningCopy.descriptor < 0) {
         o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
                               "apply to it, and no copy of the planning can be kept first: %2.")
                       .arg(shown(journal), Utilities::describeSystemError(code));
         return nullptr;
     }
-    if (!copyFile(journal, journalCopy, code)) {
-        ::unlink(QFile::encodeName(planningCopy).constData());
+    recovery->m_journal.descriptor =
+        ::open(encodedPath(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    code = recovery->m_journal.descriptor < 0 ? errno : 0;
+    if (code == 0 && ::fstat(recovery->m_journal.descriptor, &recovery->m_journalStatus) != 0)
+        code = errno;
+    if (code == 0 && !S_ISREG(recovery->m_journalStatus.st_mode))
+        code = EINVAL;
+    if (code == 0)
+        recovery->m_journalCopy.descriptor =
+            copyOf(recovery->m_journal.descriptor, journal, recovery->m_journalCopy.path, code);
+    if (recovery->m_journalCopy.descriptor < 0) {
         o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
                               "apply to it, and no copy of it can be kept first: %2.")
                       .arg(shown(journal), Utilities::describeSystemError(code));
         return nullptr;
     }
-    return std::unique_ptr<JournalRecovery>(new JournalRecovery(path, journal, planningCopy, journalCopy));
+    return recovery;
 }
 
 QString JournalRecovery::restore()
 {
-    const bool planningBack = writeBack(m_planningCopy, m_planning);
-    const bool journalBack = planningBack && std::rename(QFile::encodeName(m_journalCopy).constData(),
-                                                         QFile::encodeName(m_journal).constData()) == 0;
-    if (planningBack && journalBack) {
-        ::unlink(QFile::encodeName(m_planningCopy).constData());
-        m_planningCopy.clear();
-        m_journalCopy.clear();
-        LOGGER_WARN(kJournalRecoveryClassName, "put back " << m_planning << " and " << m_journal << " as they were");
+    // Only into the file that was copied and only while its name still leads to it, and only while no other journal
+    // took the journal's name: what a colleague's save or write put there since stays, and so does a link's target.
+    const auto putBack = [this] {
+        const JournalName journalName = journalNameOf(m_journal.path, m_journal.descriptor, m_journalStatus);
+        if (!leadsTo(m_planning.path, m_planning.descriptor) || journalName == JournalName::Taken)
+            return PutBack::ChangedMeanwhile;
+        bool journalLinked = false;
+        if (journalName == JournalName::Free) {
+            // The journal stays whose it was, as a save keeps the planning's owner.
+            const int given =
+                Utilities::giveOwnerAndGroup(m_journalCopy.descriptor, m_journalStatus.st_uid, m_journalStatus.st_gid);
+            if (given != 0)
+                LOGGER_INFO(kJournalRecoveryClassName, m_journal.path
+                                                           << " is put back with the opener's owner or group: "
+                                                           << std::strerror(given));
+            const int code = linkNew(m_journalCopy.descriptor, m_journal.path);
+            if (code == EEXIST)
+                return PutBack::ChangedMeanwhile;
+            if (code != 0) {
+                LOGGER_WARN(kJournalRecoveryClassName,
+                            "cannot put back " << m_journal.path << ": " << std::strerror(code));
+                return PutBack::Failed;
+            }
+            journalLinked = true;
+        }
+        if (writeBack(m_planningCopy.descriptor, m_planningCopy.path, m_planning.descriptor, m_planning.path))
+            return PutBack::Done;
+        // A journal beside a planning that is not as it was would be rolled into it at the next opening.
+        if (journalLinked && isAt(m_journal.path, m_journalCopy.descriptor))
+            ::unlink(encodedPath(m_journal.path).constData());
+        return PutBack::Failed;
+    };
+
+    switch (putBack()) {
+    case PutBack::Done:
+        removeCopies();
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    "put back " << m_planning.path << " and " << m_journal.path << " as they were");
         return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
                            "applied to it: the change may belong to another file. Both files were put back as they "
                            "were.")
-            .arg(shown(m_planning), shown(m_journal));
+            .arg(shown(m_planning.path), shown(m_journal.path));
+    case PutBack::ChangedMeanwhile:
+        m_copiesKept = true;
+        LOGGER_ERROR(kJournalRecoveryClassName, "not putting back " << m_planning.path << " and " << m_journal.path
+                                                                    << ", changed meanwhile; they are kept in "
+                                                                    << m_planningCopy.path << " and "
+                                                                    << m_journalCopy.path);
+        return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                           "applied to it, and the planning at that name changed meanwhile, so the two were not put "
+                           "back. They are kept as they were in %3 and %4.")
+            .arg(shown(m_planning.path), shown(m_journal.path), shown(m_planningCopy.path), shown(m_journalCopy.path));
+    case PutBack::Failed:
+        break;
     }
-    LOGGER_ERROR(kJournalRecoveryClassName, "cannot put back " << m_planning << " and " << m_journal
-                                                               << "; they are kept in " << m_planningCopy << " and "
-                                                               << m_journalCopy);
-    const QString kept = QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it "
-                                     "holds applied to it, and the two could not be put back. They are kept as they "
-                                     "were in %3 and %4.")
-                             .arg(shown(m_planning), shown(m_journal), shown(m_planningCopy), shown(m_journalCopy));
-    // Kept for the user: the copies are all that is left of the planning as it was.
-    m_planningCopy.clear();
-    m_journalCopy.clear();
-    return kept;
+    m_copiesKept = true;
+    LOGGER_ERROR(kJournalRecoveryClassName, "cannot put back " << m_planning.path << " and " << m_journal.path
+                                                               << "; they are kept in " << m_planningCopy.path
+                                                               << " and " << m_journalCopy.path);
+    return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
+                       "it, and the two could not be put back. They are kept as they were in %3 and %4.")
+        .arg(shown(m_planning.path), shown(m_journal.path), shown(m_planningCopy.path), shown(m_journalCopy.path));
 }
 
 } // namespace internal

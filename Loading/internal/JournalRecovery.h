@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace Loading {
 namespace internal {
 
@@ -16,31 +18,54 @@ namespace internal {
 // hidden names; when the planning then does not load, both are put back as they were and named for the user; when it
 // loads, the copies go.
 //
+// Planning folders are shared, and colleagues who may write them move and save files while an opening runs. So the
+// planning, the journal and the copies are held open from the copy on: the planning is put back through its own
+// descriptor, and only while its name still leads to it, and the journal is put back without replacing anything at
+// its name; otherwise the copies are kept and named. An opener who may not write the planning gets no copies: the
+// opening could not roll the journal back, nor the recovery undo that.
+//
 // Threads: one thread.
 class LOADING_EXPORT JournalRecovery
 {
 public:
     // The recovery of the planning at path; null when no journal that opening it would roll back lies beside it, or,
-    // with the cause for the user in o_error, when the copies cannot be made (the planning must then not be opened
-    // read-write: nothing would be left to go back to).
+    // with the cause for the user in o_error, when this user may not write the planning or the copies cannot be made
+    // (the planning must then not be opened read-write: nothing would be left to go back to). Nothing is left beside
+    // the planning on failure.
     static std::unique_ptr<JournalRecovery> prepare(const QString& path, QString& o_error);
 
-    // Removes the copies that are still there.
+    // Removes the copies that are still there and are not kept for the user. Destroy it once the store is closed:
+    // closing its descriptor of the planning drops the record locks that a store keeps on the file.
     ~JournalRecovery();
     JournalRecovery(const JournalRecovery&) = delete;
     JournalRecovery& operator=(const JournalRecovery&) = delete;
 
     // Puts the planning and its journal back as they were before the opening; the cause for the user, naming both
-    // (or, where they could not be put back, the copies that keep them).
+    // (or, where they were not put back, the copies that keep them). Call it once the store is closed.
     QString restore();
 
 private:
-    JournalRecovery(QString planning, QString journal, QString planningCopy, QString journalCopy);
+    // A file and the descriptor it is held open by, -1 while it is not.
+    struct HeldFile
+    {
+        QString path;
+        int descriptor = -1;
+    };
 
-    QString m_planning;
-    QString m_journal;
-    QString m_planningCopy;
-    QString m_journalCopy;
+    JournalRecovery(QString planning, QString journal);
+
+    // Removes the copies' names where they still lead to the copies.
+    void removeCopies();
+
+    HeldFile m_planning;
+    HeldFile m_journal;
+    HeldFile m_planningCopy;
+    HeldFile m_journalCopy;
+    // The journal as it was copied: the owner, group and mode it is put back with.
+    struct stat m_journalStatus
+    {
+    };
+    bool m_copiesKept = false;
 };
 
 } // namespace internal

@@ -7,6 +7,7 @@
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "VekUtility/OpenedFile.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
@@ -25,9 +26,7 @@
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Loading {
 namespace internal {
@@ -63,8 +62,9 @@ QString systemReason(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The store says no more than "not a database" for all of these: the cause is found before opening it.
-void checkProjectFile(const QString& path, const Context& context)
+// The store says no more than "not a database" for all of these: the cause is found before opening it. The file
+// found is held open from here on.
+vek::OpenedFile checkProjectFile(const QString& path, const Context& context)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.isEmpty())
@@ -84,19 +84,19 @@ void checkProjectFile(const QString& path, const Context& context)
     if (S_ISDIR(status.st_mode))
         refuse(context, "the project file " + quoted(path) + " is a directory",
                QObject::tr("%1 is a folder, not a planning file.").arg(shown));
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int code = errno;
+    vek::OpenedFile file = vek::OpenedFile::Open(native.toStdString());
+    if (!file.IsOpen() && file.GetError() != EINVAL) {
+        const int code = file.GetError();
         refuse(context, "the project file " + quoted(path) + " cannot be read: " + std::strerror(code),
                QObject::tr("The file %1 cannot be read: %2.").arg(shown, systemReason(code)));
     }
-    ::close(descriptor);
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode) || !file.IsOpen())
         refuse(context, "the project file " + quoted(path) + " is no regular file",
                QObject::tr("%1 is not a regular file.").arg(shown));
     if (status.st_size == 0)
         refuse(context, "the project file " + quoted(path) + " is empty",
                QObject::tr("The file %1 is empty.").arg(shown));
+    return file;
 }
 
 // A readable file that the store refuses as no database of its kind.
@@ -111,7 +111,7 @@ bool isForeignFile(const std::exception& error)
 void openProject(const QString& path, Context& context)
 {
     context.registry = std::make_shared<Builders::Registry>();
-    checkProjectFile(path, context);
+    auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
     QString recoveryError;
     context.journalRecovery = JournalRecovery::prepare(path, recoveryError);
     if (!recoveryError.isEmpty())
@@ -140,6 +140,11 @@ void openProject(const QString& path, Context& context)
         vek::FragmentBasedProjectRevisionStore::Create(context.fragmentStore);
     context.fragmentIndex = vek::ProjectLog::Open(revisions).GetHead().GetIndex();
     context.projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(revisions));
+    // The store opened the file by its name: what is held is the file read only while the name still leads to it.
+    if (file->IsAt(QFile::encodeName(path).toStdString()))
+        context.sourceFile = std::move(file);
+    else
+        LOGGER_WARN("Loading", "the project file " << path << " was replaced while it was opened; it is not held");
 }
 
 } // namespace internal

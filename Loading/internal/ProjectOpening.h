@@ -18,8 +18,9 @@ namespace internal {
 // file beside it (a link at its journal's, log's or shared-memory file's name, or what the store cannot use there)
 // throws std::runtime_error naming that cause and leaves a cause for the user, naming the file, on the context's
 // progress (Core::IProgress::setErrorMessage). The store is keyed from new page keys, left in the context for the
-// document. A journal of an unfinished write beside the file, which the opening rolls back into it, is first kept
-// with the file (context.journalRecovery); where that cannot be done the file is refused, naming the journal.
+// document, and so is the file read, held open (context.sourceFile). A journal of an unfinished write beside the file,
+// which the opening rolls back into it, is first kept with the file (context.journalRecovery); where that cannot be
+// done the file is refused, naming the journal.
 LOADING_EXPORT void openProject(const QString& path, Context& context);
 
 } // namespace internal

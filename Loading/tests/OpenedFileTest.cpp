@@ -5,20 +5,38 @@
 #include "Loading/Loading.h"
 
 #include "Model/Document.h"
+#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "Utilities/SystemErrors.h"
+#include "VekUtility/OpenedFile.h"
+#include "testsupport/DefaultLogCapture.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/InterruptedWrite.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/StoredPlanning.h"
+#include "testsupport/TempDir.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +66,27 @@ protected:
 
     bool load() { return Loading::load(project.path(), document, progress); }
     fs::path file() const { return project.path().toStdString(); }
+    fs::path journal() const { return file().string() + "-journal"; }
+    // The planning with its own unfinished write's journal beside it: rolled back, it opens.
+    void interruptOwnWrite(int journalMode = 0644)
+    {
+        interrupted = TestSupport::interruptWrite(file());
+        writeBytes(file(), interrupted.database);
+        writeBytes(journal(), interrupted.journal);
+        TestSupport::setModeOf(journal(), journalMode);
+    }
+    // The copies that the journal recovery kept in the planning's folder, the planning's and the journal's.
+    std::vector<fs::path> keptCopies() const
+    {
+        std::vector<fs::path> copies(2);
+        for (const QString& name : entries()) {
+            if (name.startsWith('.') && name.endsWith(QStringLiteral(".rollback")))
+                copies[0] = project.folder().file(name.toStdString());
+            if (name.startsWith('.') && name.endsWith(QStringLiteral(".rollback-journal")))
+                copies[1] = project.folder().file(name.toStdString());
+        }
+        return copies;
+    }
     QStringList entries() const
     {
         return QDir(QString::fromStdString(project.folder().path().string()))
@@ -57,23 +96,35 @@ protected:
     LoadingTest::ProjectFixture project;
     TestSupport::PlanningWriter planning{project.writer()};
     vek::ProjectRevisionId head;
+    TestSupport::InterruptedWrite interrupted;
     Model::Document document;
     std::shared_ptr<LoadingTest::RecordingProgress> progress = std::make_shared<LoadingTest::RecordingProgress>();
 };
 
-// The document keeps the head it was read from and the page key its opening derived, the one derivation of an
-// opening, until it closes.
-TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadAndKeyUntilItCloses)
+// The document keeps the head it was read from, the page key its opening derived (the one derivation of an
+// opening) and the file read, held open also once the planning is moved away, until it closes.
+TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadKeyAndFileUntilItCloses)
 {
     const std::uint64_t before = vek::SQLite3DerivedKeys::GetDerivationCount();
     ASSERT_TRUE(load());
     EXPECT_EQ(before + 1, vek::SQLite3DerivedKeys::GetDerivationCount()) << "one derivation for the opening";
     EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
     EXPECT_TRUE(document.getStoreKeys());
+    const std::shared_ptr<const vek::OpenedFile> held = document.getSourceFile();
+    ASSERT_TRUE(held && held->IsOpen());
+    const std::string bytes = bytesOf(file());
+    const fs::path moved = project.folder().file("moved.vantorel");
+    fs::rename(file(), moved);
+    std::string read(bytes.size() + 1, '\0');
+    EXPECT_EQ(ssize_t(bytes.size()), ::pread(held->GetDescriptor(), &read[0], read.size(), 0));
+    read.resize(bytes.size());
+    EXPECT_EQ(bytes, read) << "the file read, wherever it went";
+    EXPECT_TRUE(held->IsAt(moved.string()));
 
     document.setClosed();
     EXPECT_TRUE(document.getStoredRevision().isEmpty());
     EXPECT_FALSE(document.getStoreKeys()) << "the key goes with the planning";
+    EXPECT_FALSE(document.getSourceFile());
 }
 
 // The journal of a write into the planning that died midway is rolled back by the opening, which makes the planning
@@ -90,26 +141,231 @@ TEST_F(OpenedFile, AJournalOfThePlanningsOwnUnfinishedWriteIsRolledBack)
 }
 
 // The journal of another file's unfinished write beside the planning would make it unreadable once rolled back: the
-// opening fails, the planning and the journal are put back byte for byte, and the message names both.
+// opening fails, the planning and the journal are put back byte for byte, and the message names both. The journal
+// put back keeps its mode, and its owner and group where the opener may give them (root: a colleague's journal stays
+// the colleague's).
 TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
     const std::string journal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
-    const fs::path journalPath = file().string() + "-journal";
-    writeBytes(journalPath, journal);
     const std::string planningBytes = bytesOf(file());
+    const struct
+    {
+        const char* name;
+        bool colleagues;
+    } cases[] = {
+        {"the opener's journal", false},
+        {"a colleague's journal", true},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.colleagues))
+            continue;
+        SCOPED_TRACE(c.name);
+        const fs::path journalPath = this->journal();
+        writeBytes(journalPath, journal);
+        TestSupport::setModeOf(journalPath, 0640);
+        if (c.colleagues) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journalPath));
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(0, ::lstat(journalPath.c_str(), &before));
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        EXPECT_FALSE(Loading::load(project.path(), document, caseProgress));
+        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                                 "applied to it: the change may belong to another file. Both files were put back as "
+                                 "they were.")
+                      .arg(project.path(), QString::fromStdString(journalPath.string())),
+                  caseProgress->getErrorMessage());
+        EXPECT_EQ(planningBytes, bytesOf(file()));
+        EXPECT_EQ(journal, bytesOf(journalPath));
+        struct stat after
+        {
+        };
+        ASSERT_EQ(0, ::lstat(journalPath.c_str(), &after));
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        EXPECT_EQ(0640, TestSupport::modeOf(journalPath));
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+        EXPECT_FALSE(document.isOpened());
+        fs::remove(journalPath);
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// What took the planning's name or its journal's while the opening loaded (a colleague's save, a link to another file
+// of the opener's, a journal of a colleague's write) is left as it is when the loading then fails: nothing is written
+// through the name or put over anything at it, and the planning and the journal as they were stay in the copies, which
+// the message names.
+TEST_F(OpenedFile, WhatTookThePlanningsNamesWhileItLoadedIsLeftAloneAndTheCopiesAreKept)
+{
+    TestSupport::TempDir elsewhere("vek-loading-private");
+    TestSupport::setModeOf(elsewhere.path(), 0700);
+    const fs::path privateFile = elsewhere.file("private.txt");
+    writeBytes(privateFile, "the opener's own");
+    const fs::path moved = project.folder().file("moved.vantorel");
+    const struct
+    {
+        const char* name;
+        std::function<void(const fs::path& planning, const fs::path& journal)> change;
+    } cases[] = {
+        {"the planning swapped for a link to another file of the opener's",
+         [&](const fs::path& planning, const fs::path&) {
+             fs::rename(planning, moved);
+             fs::create_symlink(privateFile, planning);
+         }},
+        {"a colleague's save renamed over the planning",
+         [&](const fs::path& planning, const fs::path&) {
+             const fs::path save = project.folder().file(".save.vantorel");
+             writeBytes(save, "a colleague's save");
+             fs::rename(save, planning);
+         }},
+        {"a journal of a colleague's write at the journal's name",
+         [&](const fs::path&, const fs::path& journal) { writeBytes(journal, "a colleague's journal"); }},
+    };
+    interruptOwnWrite();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), interrupted.database);
+        writeBytes(journal(), interrupted.journal);
+        std::vector<TestSupport::EntryState> changed;
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        const auto changeAndFail = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
+            c.change(file(), journal());
+            changed = {TestSupport::stateOf(file()), TestSupport::stateOf(journal()),
+                       TestSupport::stateOf(privateFile)};
+            return std::shared_ptr<Loading::Builders::Builder>();
+        };
+
+        EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, changeAndFail));
+        if (changed.size() != 3) {
+            ADD_FAILURE() << "the loading did not get as far as the document";
+            continue;
+        }
+        EXPECT_TRUE(changed[0] == TestSupport::stateOf(file())) << "the planning's name is left alone";
+        EXPECT_TRUE(changed[1] == TestSupport::stateOf(journal())) << "the journal's name is left alone";
+        EXPECT_TRUE(changed[2] == TestSupport::stateOf(privateFile)) << "the opener's other file is left alone";
+        const std::vector<fs::path> copies = keptCopies();
+        if (copies[0].empty() || copies[1].empty()) {
+            ADD_FAILURE() << "the copies are not kept";
+            continue;
+        }
+        EXPECT_TRUE(interrupted.database == bytesOf(copies[0])) << "the planning's copy holds it as it was";
+        EXPECT_TRUE(interrupted.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                                 "applied to it, and the planning at that name changed meanwhile, so the two were not "
+                                 "put back. They are kept as they were in %3 and %4.")
+                      .arg(project.path(), QString::fromStdString(journal().string()),
+                           QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()))
+                      .toStdString(),
+                  caseProgress->getErrorMessage().toStdString());
+    }
+}
+
+// File access of the calling thread checked as another user's while it lives (its file system ids: the opening's
+// checks all run on the calling thread); root only.
+class ActingAsAnotherUser
+{
+public:
+    ActingAsAnotherUser()
+        : m_group(::setfsgid(TestSupport::anotherGroupId())), m_user(::setfsuid(TestSupport::anotherUserId()))
+    {
+    }
+    ~ActingAsAnotherUser()
+    {
+        ::setfsuid(m_user);
+        ::setfsgid(m_group);
+    }
+    ActingAsAnotherUser(const ActingAsAnotherUser&) = delete;
+    ActingAsAnotherUser& operator=(const ActingAsAnotherUser&) = delete;
+
+    // Asking with an id that cannot be set tells the current one.
+    bool isActing() const
+    {
+        return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(TestSupport::anotherUserId());
+    }
+
+private:
+    int m_group;
+    int m_user;
+};
+
+// An opener who may write the folder but not the planning (a colleague's, readable by all) cannot have the journal
+// rolled back into it: the opening is refused before any copy is made, and the message names the journal to move
+// away.
+TEST_F(OpenedFile, AnOpenerWhoMayNotWriteThePlanningGetsNoCopiesAndIsToldToMoveTheJournal)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user (setfsuid)";
+    interruptOwnWrite();
+    TestSupport::setModeOf(project.folder().path(), 0777);
+    TestSupport::setModeOf(file(), 0644);
+    const ActingAsAnotherUser colleague;
+    ASSERT_TRUE(colleague.isActing());
+    if (!std::ifstream(file()).is_open())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users";
 
     EXPECT_FALSE(load());
-    EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                             "applied to it: the change may belong to another file. Both files were put back as they "
-                             "were.")
-                  .arg(project.path(), QString::fromStdString(journalPath.string())),
-              progress->getErrorMessage());
-    EXPECT_EQ(planningBytes, bytesOf(file()));
-    EXPECT_EQ(journal, bytesOf(journalPath));
-    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
-    EXPECT_FALSE(document.isOpened());
+    EXPECT_EQ(
+        QStringLiteral("%1 beside the planning holds an unfinished change, which opening the planning would "
+                       "apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the "
+                       "planning.")
+            .arg(QString::fromStdString(journal().string()), project.path(), Utilities::describeSystemError(EACCES))
+            .toStdString(),
+        progress->getErrorMessage().toStdString());
+    EXPECT_EQ("planning.vantorel planning.vantorel-journal", entries().join(' ').toStdString()) << "no copy is made";
+    EXPECT_TRUE(interrupted.database == bytesOf(file())) << "the planning is left as it was";
+    EXPECT_TRUE(interrupted.journal == bytesOf(journal())) << "the journal is left as it was";
+}
+
+std::string hexOf(const unsigned char* bytes, std::size_t size, const char* format)
+{
+    std::string hex;
+    for (std::size_t i = 0; i < size; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, format, bytes[i]);
+        hex += digits;
+    }
+    return hex;
+}
+
+// Opening a planning writes no key material to the log at any level, debug included: neither the store key (the
+// project schema's passphrase) nor the page key derived from it for the file, raw, as hexadecimal digits of either
+// case or in base 64.
+TEST_F(OpenedFile, NoKeyMaterialReachesTheLogAtAnyLevel)
+{
+    std::string text;
+    {
+        TestSupport::LogCapture4cplus log;
+        TestSupport::DefaultLogCapture inHouseLog;
+        ASSERT_TRUE(load()) << progress->getErrorMessage().toStdString();
+        for (const std::string& message : log.messages())
+            text += message + '\n';
+        text += inHouseLog.GetText();
+    }
+    ASSERT_FALSE(text.empty()) << "the opening writes lines to the log";
+    const vantorel::ProjectSchemaEncryptionKey storeKey = vantorel::GetProjectSchemaEncryptionKey();
+    vek::SQLite3DerivedKeys::Salt salt{};
+    const std::string planningBytes = bytesOf(file());
+    ASSERT_GE(planningBytes.size(), salt.size());
+    std::copy_n(planningBytes.begin(), salt.size(), salt.begin());
+    ASSERT_TRUE(document.getStoreKeys());
+    const vek::EncryptionKey pageKey = document.getStoreKeys()->Get(storeKey, salt);
+    for (const auto& key : {std::make_pair("the store key", storeKey), std::make_pair("the page key", pageKey)}) {
+        SCOPED_TRACE(key.first);
+        const std::string raw(key.second.begin(), key.second.end());
+        for (const std::string& form : {raw, hexOf(key.second.data(), key.second.size(), "%02x"),
+                                        hexOf(key.second.data(), key.second.size(), "%02X"),
+                                        QByteArray::fromStdString(raw).toBase64().toStdString()})
+            EXPECT_EQ(std::string::npos, text.find(form)) << "in the log:\n" << text;
+    }
 }
 
 } // namespace

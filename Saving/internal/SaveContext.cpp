@@ -54,5 +54,16 @@ vek::ProjectRevisionId readHeadRevision(const QString& path, std::shared_ptr<vek
     return vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetId();
 }
 
+StoredState readStoredState(const QString& path, std::shared_ptr<vek::SQLite3DerivedKeys> keys,
+                            const vek::optional<vek::ProjectRevisionId>& base)
+{
+    const auto store = createFragmentStore(path, vek::SQLite3FragmentStore::OpenMode::ReadOnly, std::move(keys));
+    const auto revisions = vek::FragmentBasedProjectRevisionStore::Create(store);
+    StoredState state;
+    state.head = vek::ProjectLog::Open(revisions).GetHead().GetId();
+    state.holdsBase = base && (state.head == *base || revisions->HasRevisionWithId(*base));
+    return state;
+}
+
 } // namespace internal
 } // namespace Saving

@@ -2,6 +2,7 @@
 
 #include "SavingExport.h"
 
+#include "VekUtility/Optional.h"
 #include "vek/revisions/HashBasedObjectId.h"
 
 #include <QString>
@@ -35,6 +36,17 @@ SAVING_EXPORT std::shared_ptr<Context> createContext(const QString& path, std::s
 // a journal of an unfinished write beside the file is refused by name (vek::SideFileRefusedException).
 SAVING_EXPORT vek::ProjectRevisionId readHeadRevision(const QString& path,
                                                       std::shared_ptr<vek::SQLite3DerivedKeys> keys = nullptr);
+
+// What the existing project file at path holds, read as readHeadRevision reads it: its head, and whether base is
+// among its revisions (a later revision of the planning that base was read from holds it; another planning or an
+// older copy does not). Throws as readHeadRevision does.
+struct StoredState
+{
+    vek::ProjectRevisionId head;
+    bool holdsBase = false;
+};
+SAVING_EXPORT StoredState readStoredState(const QString& path, std::shared_ptr<vek::SQLite3DerivedKeys> keys,
+                                          const vek::optional<vek::ProjectRevisionId>& base);
 
 } // namespace internal
 } // namespace Saving

@@ -33,6 +33,8 @@ public:
     // The path of name inside the folder, resolved through the held descriptor ("/proc/self/fd/<n>/name") where
     // the system offers that, by the folder's name otherwise.
     QString filePath(const QString& name) const;
+    // The folder's own descriptor, for calls relative to it; -1 when not valid.
+    int descriptor() const { return m_lock.GetDescriptor(); }
 
 private:
     QString m_path;

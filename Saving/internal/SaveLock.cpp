@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,18 +17,6 @@ namespace internal {
 namespace {
 
 constexpr std::chrono::milliseconds kRetryInterval{20};
-
-struct flock lockRequest(short type)
-{
-    struct flock request
-    {
-    };
-    request.l_type = type;
-    request.l_whence = SEEK_SET;
-    request.l_start = SaveLock::kLockedByte;
-    request.l_len = 1;
-    return request;
-}
 
 bool isSameFile(int descriptor, const QByteArray& path)
 {
@@ -41,16 +30,12 @@ bool isSameFile(int descriptor, const QByteArray& path)
            held.st_ino == named.st_ino;
 }
 
-// The type of the lock that stands in the way of ours, or F_UNLCK when none does any more.
-short conflictingLock(int descriptor)
-{
-    struct flock request = lockRequest(F_WRLCK);
-    if (::fcntl(descriptor, F_OFD_GETLK, &request) != 0)
-        return F_UNLCK;
-    return request.l_type;
-}
-
 } // namespace
+
+int SaveLock::lockFile(int descriptor)
+{
+    return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
 
 SaveLock::~SaveLock()
 {
@@ -82,57 +67,50 @@ void SaveLock::release()
 }
 
 SaveLock SaveLock::acquire(const QString& path, std::chrono::milliseconds patience,
-                           const std::function<bool()>& canceled)
+                           const std::function<bool()>& canceled, const std::function<void()>& waiting,
+                           const LockFunction& lock)
 {
     const QByteArray native = QFile::encodeName(path);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    SaveLock lock;
+    SaveLock result;
+    bool told = false;
     for (;;) {
-        // As the database opens it: through the user's own link to the planning, too.
-        const int descriptor = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        // As the database opens it: through the user's own link to the planning, too. Reading is all a flock needs.
+        const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) {
-            lock.m_error = errno;
-            lock.m_state = lock.m_error == ENOENT ? State::NoFile : State::Unavailable;
-            return lock;
+            result.m_error = errno;
+            result.m_state = result.m_error == ENOENT ? State::NoFile : State::Unavailable;
+            return result;
         }
         struct stat status
         {
         };
         if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
             ::close(descriptor);
-            lock.m_error = EINVAL;
-            lock.m_state = State::Unavailable;
-            return lock;
+            result.m_error = EINVAL;
+            result.m_state = State::Unavailable;
+            return result;
         }
-        struct flock request = lockRequest(F_WRLCK);
-        if (::fcntl(descriptor, F_OFD_SETLK, &request) == 0) {
-            if (isSameFile(descriptor, native)) {
-                lock.m_descriptor = descriptor;
-                lock.m_state = State::Held;
-                return lock;
+        const int code = lock(descriptor);
+        if (code != EWOULDBLOCK && code != EINTR) {
+            if (!isSameFile(descriptor, native)) {
+                // Replaced by the save that held the lock: the new file is the one to lock.
+                ::close(descriptor);
+                continue;
             }
-            // Replaced by the save that held the lock: the new file is the one to lock.
-            ::close(descriptor);
-            continue;
+            result.m_descriptor = descriptor;
+            result.m_error = code;
+            result.m_state = code == 0 ? State::Held : State::Unavailable;
+            return result;
         }
-        const int code = errno;
-        if (code != EAGAIN && code != EACCES) {
-            ::close(descriptor);
-            lock.m_error = code;
-            lock.m_state = State::Unavailable;
-            return lock;
-        }
-        const short holder = conflictingLock(descriptor);
         ::close(descriptor);
-        if (holder == F_RDLCK) {
-            lock.m_error = code;
-            lock.m_state = State::Unavailable;
-            return lock;
-        }
         if ((canceled && canceled()) || std::chrono::steady_clock::now() >= deadline) {
-            lock.m_state = State::Busy;
-            return lock;
+            result.m_state = State::Busy;
+            return result;
         }
+        if (!told && waiting)
+            waiting();
+        told = true;
         std::this_thread::sleep_for(kRetryInterval);
     }
 }

@@ -10,16 +10,16 @@
 namespace Saving {
 namespace internal {
 
-// Keeps the saves of one planning from interleaving, across programs and users: a write lock on one byte of the
-// planning file, far from the bytes the database library locks, held by the open file description (so no other
-// open or close of the file in this process drops it) until the object goes. A write lock needs the file opened for
-// writing, so only those who may write the planning take it, and it lives on the planning itself, so no entry of
-// anyone's in the planning's folder can redirect it. A save waits while another program's save holds it.
+// Keeps the saves of one planning from interleaving, across programs and users: an exclusive flock on the planning
+// file, held by its open file description (so no other open or close of the file in this process drops it, and the
+// database's record locks do not meet it) until the object goes. A flock needs the file opened for reading only, so
+// every saver takes it, also a colleague who may replace the planning in a shared folder but not write it, and it
+// lives on the planning itself, so no entry of anyone's in the planning's folder can redirect it. A save waits while
+// another holds it: another save, or a reader holding a flock of its own, which can make a save wait (visibly, and
+// for no longer than the save's patience) but never lets one go on without the lock.
 //
-// The lock is a help, not a condition: where the file cannot be opened for writing (another user's file in a
-// folder the saver may write), where the file system keeps no such locks, or where someone holds a read lock on
-// that byte (anyone who may read the file can, and no save does), the save goes on without it, and only its check
-// of the file's head guards it.
+// Where the file system keeps no such locks (some network shares) the save goes on without it; the file at the path
+// is then still held open (descriptor()), so that the save can tell whether the file it replaced was that one.
 //
 // Threads: one object is used by one thread at a time.
 class SAVING_EXPORT SaveLock
@@ -30,11 +30,16 @@ public:
         Held,
         // No file at the path: nothing to serialise with.
         NoFile,
-        // Going on without the lock, for one of the reasons above.
+        // Going on without the lock: the file system keeps none, or the file cannot be opened for reading.
         Unavailable,
-        // Another save held it longer than the patience, or the wait was cancelled.
+        // Someone held it longer than the patience, or the wait was cancelled.
         Busy,
     };
+
+    // Tries the lock on the open file without waiting: 0, or the errno value (EWOULDBLOCK while someone holds it).
+    using LockFunction = std::function<int(int descriptor)>;
+    // The system's flock.
+    static int lockFile(int descriptor);
 
     SaveLock() = default;
     ~SaveLock();
@@ -43,18 +48,18 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
-    // Locks the file at path, waiting at most patience for another save, and asking canceled between tries. The
-    // file locked is the one at the path when the lock is taken: a file that a save replaced while this one waited
-    // is let go and the new one locked.
+    // Locks the file at path, waiting at most patience for whoever holds it, and asking canceled between tries;
+    // waiting is told once, when the wait begins. The file locked is the one at the path when the lock is taken: a
+    // file that a save replaced while this one waited is let go and the new one locked.
     static SaveLock acquire(const QString& path, std::chrono::milliseconds patience,
-                            const std::function<bool()>& canceled);
+                            const std::function<bool()>& canceled, const std::function<void()>& waiting = {},
+                            const LockFunction& lock = &lockFile);
 
     State state() const { return m_state; }
     // The errno value behind Unavailable, or 0.
     int error() const { return m_error; }
-
-    // The byte locked, beyond the database library's locks (which begin at 1 GiB and span 512 bytes).
-    static constexpr long long kLockedByte = 0x40000000LL + 0x1000LL;
+    // The file at the path, opened for reading, while Held or Unavailable with a file; -1 otherwise.
+    int descriptor() const { return m_descriptor; }
 
 private:
     void release();

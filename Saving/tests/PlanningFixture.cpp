@@ -16,7 +16,9 @@
 #include "ProjectSchema/RestorativeSpace.h"
 #include "ProjectSchema/Scan.h"
 #include "VekMesh3D/FaceVertexMesh.h"
+#include "VekUtility/OpenedFile.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -131,6 +133,8 @@ PlanningFixture::PlanningFixture(std::vector<vantorel::ModificationHistory::Prod
         document.getIndex().add(item);
     document.setPath(project.path());
     document.setStoredRevision(QString::fromStdString(head.GetId().ToString()));
+    document.setSourceFile(
+        std::make_shared<vek::OpenedFile>(vek::OpenedFile::Open(QFile::encodeName(project.path()).toStdString())));
     document.setOpened(true);
 }
 

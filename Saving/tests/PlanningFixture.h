@@ -30,7 +30,7 @@ vantorel::ModificationHistory::ProductInfo thisProduct();
 // A planning with a patient, an implant on its restorative space, a bone graft and a scan of two slices,
 // written into a project file by the fixture writer, and the document that loading makes of it: the same
 // schema objects, none modified, their meshes set as stored, the case read, the path and the head revision it was
-// read from set, opened.
+// read from set, the file held open, opened.
 class PlanningFixture
 {
 public:

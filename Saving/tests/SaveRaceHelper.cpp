@@ -7,11 +7,16 @@
 // "save <target> <count>" saves a planning with a new mesh to target count times and prints how many failed;
 // "hang <target>" starts such a save and stops for good once the save has its copy and a temporary fragment file
 // in its folder beside target, after printing "saving".
+// "colleague <target> <uid> <gid> <group>" is a colleague's program: as that user (switched to when it differs, in
+// the group as well as its own), it opens the planning at target, moves its implant, prints "loaded", and saves it
+// once a line arrives on its input; it prints "waiting" when the save waits for the planning's lock, and at the end
+// "saved <revision>" or "refused <error code>".
 // "save-without-modes <target>" saves once as "save" does where every change of a file's mode or owner is refused
 // as a file system that keeps none refuses it (ENOSYS, as FAT through FUSE answers), and prints the same; it prints
 // "unconfined" and saves nothing where the system offers no such filter.
 #include "PlanningFixture.h"
 
+#include "Loading/Loading.h"
 #include "Model/Dom/Implant.h"
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveLeftovers.h"
@@ -37,7 +42,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
+#include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -150,6 +157,54 @@ bool refuseModesAndOwners()
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
+// Says when the save waits for the planning's lock.
+class TellingProgress : public SavingTest::ScriptedProgress
+{
+public:
+    void setDescription(const QString& description) override
+    {
+        SavingTest::ScriptedProgress::setDescription(description);
+        if (description.startsWith(QLatin1String("Waiting for another program")))
+            std::cout << "waiting" << std::endl;
+    }
+};
+
+bool becomeUser(uid_t user, gid_t group, gid_t team)
+{
+    if (::geteuid() == user)
+        return true;
+    const gid_t groups[] = {team};
+    return ::setgroups(1, groups) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+}
+
+int colleague(const QString& target, uid_t user, gid_t group, gid_t team)
+{
+    if (!becomeUser(user, group, team)) {
+        std::cerr << "cannot become user " << user << ": " << std::strerror(errno) << std::endl;
+        return 3;
+    }
+    Model::Document document;
+    if (!Loading::load(target, document, std::make_shared<SavingTest::ScriptedProgress>())) {
+        std::cerr << "cannot open " << target.toStdString() << std::endl;
+        return 4;
+    }
+    for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
+        if (auto* implant = qobject_cast<Model::Dom::Implant*>(item.get()))
+            implant->setTransform(vek::Matrix<double>::Translate(0.0, 0.0, 7.0));
+    }
+    std::cout << "loaded" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    const auto progress = std::make_shared<TellingProgress>();
+    if (Saving::Saver().save(target, document, progress))
+        std::cout << "saved " << document.getStoredRevision().toStdString() << std::endl;
+    else
+        std::cout << "refused " << progress->getErrorCode() << " " << progress->getErrorMessage().toStdString()
+                  << std::endl;
+    document.setClosed();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,6 +215,8 @@ int main(int argc, char** argv)
     const QString mode = arguments.value(1);
     if (mode == QLatin1String("save") && arguments.size() == 4)
         return save(arguments[2], arguments[3].toInt(), std::make_shared<SavingTest::ScriptedProgress>());
+    if (mode == QLatin1String("colleague") && arguments.size() == 6)
+        return colleague(arguments[2], arguments[3].toUInt(), arguments[4].toUInt(), arguments[5].toUInt());
     if (mode == QLatin1String("save-without-modes") && arguments.size() == 3) {
         if (!refuseModesAndOwners()) {
             std::cout << "unconfined" << std::endl;

@@ -1,5 +1,6 @@
 #include "PlanningFixture.h"
 
+#include "Saving/ErrorCodes.h"
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveContext.h"
 
@@ -47,14 +48,15 @@ protected:
         return temporaryName.isEmpty() ? Saving::Saver::createTemporaryFolderName() : temporaryName;
     }
 
-    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
+                            QString& error) const override
     {
         // Where the copy really is: the saver reaches it through its folder's descriptor.
         lastTemporaryPath = QFileInfo(temporaryPath).canonicalFilePath();
         if (failReplacement)
             return false;
         const bool replaced = rename ? Utilities::replaceFile(temporaryPath, targetPath, error, rename)
-                                     : Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
+                                     : Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
         if (replaced && afterReplacement)
             afterReplacement(targetPath);
         return replaced;
@@ -540,13 +542,18 @@ TEST_F(Saver, AReadOnlyProjectSavedUnderAnotherNameGivesAFileItsOwnerCanWrite)
     EXPECT_EQ(original, contentOf(planning.project.path()));
 }
 
+// A document whose file is neither at its path nor held open has nothing to take its unchanged parts from.
 TEST_F(Saver, ADocumentWithoutProjectFileCannotBeSaved)
 {
-    planning.document.setPath(QString::fromStdString(planning.project.folder().file("gone.vantorel").string()));
-    TestSupport::LogCapture4cplus log;
-    EXPECT_FALSE(save(planning.document.getPath()));
-    EXPECT_TRUE(log.contains("Saving: project file does not exist, temporary file will be created from scratch"));
-    EXPECT_TRUE(log.contains("Saving: cannot create saving context: No valid head revision defined."));
+    const QString gone = QString::fromStdString(planning.project.folder().file("gone.vantorel").string());
+    planning.document.setPath(gone);
+    planning.document.setSourceFile(nullptr);
+    EXPECT_FALSE(save(gone));
+    EXPECT_EQ(Saving::SourceOverwritten, progress->getErrorCode());
+    EXPECT_EQ(QStringLiteral("The planning %1 cannot be saved: the file it was opened from is gone, and the parts of "
+                             "the planning that did not change went with it.")
+                  .arg(gone),
+              progress->getErrorMessage());
     EXPECT_EQ(QStringList{"planning.vantorel"}, filesIn(planning.project.folder()));
 }
 

@@ -9,6 +9,7 @@
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
+#include "Model/Dom/BoneGraft.h"
 #include "Model/Dom/Implant.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/InterruptedWrite.h"
@@ -38,6 +39,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,14 +49,19 @@ namespace fs = std::filesystem;
 using SavingTest::PlanningFixture;
 using SavingTest::ScriptedProgress;
 
-// The saver with a hook before its copy is made and one after its rename.
+// The saver with hooks before its copy is made, before it replaces the file and after it did, on a file system that
+// keeps no locks where asked.
 class HookedSaver : public Saving::Saver
 {
 public:
     std::function<void()> beforeCopy;
+    std::function<void()> beforeReplace;
     std::function<void()> afterRename;
+    bool withoutLocks = false;
 
 protected:
+    int lockFile(int descriptor) const override { return withoutLocks ? ENOLCK : Saving::Saver::lockFile(descriptor); }
+
     QString createTemporaryFolderName() const override
     {
         if (beforeCopy)
@@ -62,9 +69,12 @@ protected:
         return Saving::Saver::createTemporaryFolderName();
     }
 
-    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, QString& error) const override
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
+                            QString& error) const override
     {
-        const bool replaced = Saving::Saver::replaceProjectFile(temporaryPath, targetPath, error);
+        if (beforeReplace)
+            beforeReplace();
+        const bool replaced = Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
         if (replaced && afterRename)
             afterRename();
         return replaced;
@@ -103,6 +113,11 @@ void writeAll(const fs::path& path, const std::string& bytes)
 vek::ProjectRevisionId headOf(const QString& path)
 {
     return Saving::internal::readHeadRevision(path);
+}
+
+vek::ProjectRevisionId revisionIdOf(const QString& text)
+{
+    return vek::ProjectRevisionId(vek::Sha256Hash(text.toStdString()));
 }
 
 QString textOf(const vek::ProjectRevisionId& id)
@@ -235,20 +250,427 @@ TEST(SharedPlanning, TwoSaversOfOnePlanningNeverLoseAReportedSave)
     }
 }
 
+// A save's progress that tells once when the save waits for the planning's lock, or when it ended without waiting.
+class NoticingProgress : public ScriptedProgress
+{
+public:
+    void setDescription(const QString& description) override
+    {
+        ScriptedProgress::setDescription(description);
+        if (description.startsWith(QLatin1String("Waiting for another program to finish saving the planning ")))
+            tell(true);
+    }
+    void ended() { tell(false); }
+    // Whether the save waited, once it waits or has ended.
+    std::future<bool> waitedOrEnded() { return m_told.get_future(); }
+
+private:
+    void tell(bool waited)
+    {
+        if (!m_once.exchange(true))
+            m_told.set_value(waited);
+    }
+    std::atomic<bool> m_once{false};
+    std::promise<bool> m_told;
+};
+
+// Whether a user who is not this one may pass through every folder above path, as a colleague's program must.
+bool othersMayReach(const fs::path& path)
+{
+    for (fs::path folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        struct stat status
+        {
+        };
+        if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (folder == folder.root_path())
+            break;
+    }
+    return true;
+}
+
+// A colleague's program saving the planning as another user, in a process of its own (SaveRaceHelper "colleague").
+class ColleagueProcess
+{
+public:
+    ColleagueProcess(const QString& path, uid_t user, gid_t group, gid_t team)
+    {
+        m_process.start(QStringLiteral(SAVING_RACE_HELPER), {QStringLiteral("colleague"), path, QString::number(user),
+                                                             QString::number(group), QString::number(team)});
+    }
+    ~ColleagueProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The next line the program prints, empty once it has ended.
+    QString nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(120000))
+                return m_process.canReadLine() ? nextLine() : QString();
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    void save() { m_process.write("save\n"); }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+};
+
+// Two colleagues' saves of one planning, the second started while the first stands just before it replaces the
+// file, for each way a save once went on without the planning's lock: a colleague who may replace the planning in a
+// team folder but not write it (the default umask makes it 0644, and each save makes it the saver's), a reader's
+// record lock on the planning, and a file system that keeps no locks. Where the lock can be had the second save
+// waits for it and is then refused; where none can, the first save finds at the copy's name a file other than the one
+// it examined, puts it back and is refused. Either way every save reported done is in the file's history, and a
+// refused one keeps its edit.
+TEST(SharedPlanning, NoReportedSaveIsLostWhereASaverOnceWentWithoutTheLock)
+{
+    enum class Way
+    {
+        ColleagueWhoMayNotWriteTheFile,
+        ReadersRecordLock,
+        FileSystemWithoutLocks,
+    };
+    const struct
+    {
+        const char* name;
+        Way way;
+        bool needsRoot;
+        // Whether the first and the second save are reported done.
+        bool firstSaved;
+        bool secondSaved;
+    } cases[] = {
+        {"a colleague who may replace the planning but not write it", Way::ColleagueWhoMayNotWriteTheFile, true, true,
+         false},
+        {"a reader's record lock on the planning", Way::ReadersRecordLock, false, true, false},
+        {"a file system that keeps no locks", Way::FileSystemWithoutLocks, false, false, true},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unreachable;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.needsRoot))
+            continue;
+        SCOPED_TRACE(c.name);
+        const TestSupport::ScopedUmask umask(022);
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        const fs::path file = path.toStdString();
+        const gid_t team = TestSupport::anotherGroupId() + 1;
+        if (c.way == Way::ColleagueWhoMayNotWriteTheFile && !othersMayReach(planning.project.folder().path())) {
+            unreachable.push_back(c.name);
+            continue;
+        }
+        if (c.way == Way::ColleagueWhoMayNotWriteTheFile) {
+            const fs::path folder = planning.project.folder().path();
+            ASSERT_EQ(0, ::chown(folder.c_str(), static_cast<uid_t>(-1), team));
+            TestSupport::setModeOf(folder, 02775);
+            ASSERT_EQ(0, ::chown(file.c_str(), static_cast<uid_t>(-1), team));
+            TestSupport::setModeOf(file, 0644);
+        }
+        int reader = -1;
+        if (c.way == Way::ReadersRecordLock) {
+            reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            struct flock request
+            {
+            };
+            request.l_type = F_RDLCK;
+            request.l_whence = SEEK_SET;
+            request.l_start = 0x40000000LL + 0x1000LL;
+            request.l_len = 1;
+            ASSERT_EQ(0, ::fcntl(reader, F_OFD_SETLK, &request));
+        }
+
+        // The second saver: a colleague's program of another user, or one in this process.
+        std::unique_ptr<ColleagueProcess> process;
+        std::unique_ptr<Colleague> colleague;
+        if (c.way == Way::ColleagueWhoMayNotWriteTheFile) {
+            process = std::make_unique<ColleagueProcess>(path, TestSupport::anotherUserId(),
+                                                         TestSupport::anotherGroupId(), team);
+            ASSERT_EQ(QStringLiteral("loaded"), process->nextLine()) << process->errors().toStdString();
+        } else {
+            colleague = std::make_unique<Colleague>(path);
+            ASSERT_TRUE(colleague->loaded);
+            colleague->implant->setTransform(vek::Matrix<double>::Translate(0.0, 0.0, 7.0));
+        }
+        HookedSaver secondSaver;
+        secondSaver.withoutLocks = c.way == Way::FileSystemWithoutLocks;
+        const auto secondProgress = std::make_shared<NoticingProgress>();
+        std::thread second;
+        bool secondSaved = false;
+        QString secondResult;
+        bool secondWaited = false;
+        HookedSaver first;
+        first.withoutLocks = c.way == Way::FileSystemWithoutLocks;
+        bool secondStarted = false;
+        first.beforeReplace = [&] {
+            if (std::exchange(secondStarted, true))
+                return;
+            if (process) {
+                process->save();
+                secondResult = process->nextLine();
+                secondWaited = secondResult == QLatin1String("waiting");
+                return;
+            }
+            std::future<bool> told = secondProgress->waitedOrEnded();
+            second = std::thread([&] {
+                secondSaved = secondSaver.save(path, colleague->document, secondProgress);
+                secondProgress->ended();
+            });
+            ASSERT_EQ(std::future_status::ready, told.wait_for(std::chrono::minutes(2)));
+            secondWaited = told.get();
+        };
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        const auto firstProgress = std::make_shared<ScriptedProgress>();
+
+        const bool firstSaved = first.save(path, planning.document, firstProgress);
+        QStringList reported;
+        if (process) {
+            if (secondWaited)
+                secondResult = process->nextLine();
+            secondSaved = secondResult.startsWith(QLatin1String("saved "));
+            if (secondSaved)
+                reported << secondResult.mid(6);
+            else
+                EXPECT_EQ(QStringLiteral("refused %1 Someone else saved the planning %2 after it was opened here.")
+                              .arg(Saving::SavedByAnother)
+                              .arg(path),
+                          secondResult)
+                    << process->errors().toStdString();
+        } else {
+            if (second.joinable())
+                second.join();
+            if (secondSaved)
+                reported << colleague->document.getStoredRevision();
+            else
+                EXPECT_EQ(Saving::SavedByAnother, secondProgress->getErrorCode());
+            EXPECT_EQ(!secondSaved, colleague->implant->isModified()) << "a refused save keeps its edit";
+        }
+        if (firstSaved)
+            reported << planning.document.getStoredRevision();
+        else
+            EXPECT_EQ(Saving::SavedByAnother, firstProgress->getErrorCode())
+                << firstProgress->getErrorMessage().toStdString();
+        if (reader >= 0)
+            ::close(reader);
+
+        EXPECT_EQ(c.firstSaved, firstSaved) << firstProgress->getErrorMessage().toStdString();
+        EXPECT_EQ(c.secondSaved, secondSaved);
+        EXPECT_EQ(!c.secondSaved, secondWaited) << "the second save waits for the first one's lock where it can";
+        EXPECT_EQ(!firstSaved, planning.implant->isModified()) << "a refused save keeps its edit";
+        for (const QString& revision : reported) {
+            EXPECT_TRUE(Saving::internal::readStoredState(path, nullptr, revisionIdOf(revision)).holdsBase)
+                << "the save reported done as " << revision.toStdString() << " is in the file's history";
+        }
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+    if (!unreachable.empty())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users: " << unreachable.front();
+}
+
+// A planning moved away, deleted or replaced at its path while it is open: the file read stays the source of what
+// did not change. Moved or deleted, it saves at its path; replaced by a rename with another planning or an older
+// copy, the save asks first (that file is discarded), replaced by a later revision as after any save of someone
+// else's; overwritten in place, its unchanged parts are gone and the save says so, replacing or not. The edit stays
+// wherever the save is refused.
+TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRead)
+{
+    enum class Change
+    {
+        MovedAway,
+        Deleted,
+        AnotherPlanningRenamedThere,
+        AnOlderCopyRenamedThere,
+        ALaterRevisionSavedThere,
+        OverwrittenWithAnOlderCopy,
+        OverwrittenWithAnotherPlanning,
+    };
+    // What the save does: saved, or refused with the code; 0 where it is not tried.
+    constexpr int kSaved = -1;
+    constexpr int kNotTried = 0;
+    const struct
+    {
+        const char* name;
+        Change change;
+        int asRead;
+        int anyway;
+        // Whether the saved revision's parent is the other file's head rather than the revision read.
+        bool parentIsTheOthers;
+    } cases[] = {
+        {"moved away", Change::MovedAway, kSaved, kNotTried, false},
+        {"deleted", Change::Deleted, kSaved, kNotTried, false},
+        {"replaced by another planning renamed to its name", Change::AnotherPlanningRenamedThere,
+         Saving::AnotherFileAtPath, kSaved, false},
+        {"replaced by an older copy renamed to its name", Change::AnOlderCopyRenamedThere, Saving::AnotherFileAtPath,
+         kSaved, false},
+        {"replaced by a colleague's later save", Change::ALaterRevisionSavedThere, Saving::SavedByAnother, kSaved,
+         true},
+        {"overwritten in place with an older copy", Change::OverwrittenWithAnOlderCopy, Saving::SourceOverwritten,
+         Saving::SourceOverwritten, false},
+        {"overwritten in place with another planning", Change::OverwrittenWithAnotherPlanning,
+         Saving::SourceOverwritten, Saving::SourceOverwritten, false},
+    };
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        const fs::path file = path.toStdString();
+        const fs::path older = planning.project.folder().file("older.vantorel");
+        const fs::path aside = planning.project.folder().file("aside.vantorel");
+        fs::copy_file(file, older);
+        Saving::Saver saver;
+        planning.implant->setTransform(vek::Matrix<double>::Translate(0.5, 0.0, 0.0));
+        ASSERT_TRUE(saver.save(path, planning.document, std::make_shared<ScriptedProgress>()));
+        const vek::ProjectRevisionId read = revisionIdOf(planning.document.getStoredRevision());
+
+        vek::optional<vek::ProjectRevisionId> others;
+        switch (c.change) {
+        case Change::MovedAway:
+            fs::rename(file, aside);
+            break;
+        case Change::Deleted:
+            fs::remove(file);
+            break;
+        case Change::AnotherPlanningRenamedThere:
+            fs::copy_file(stranger.path().toStdString(), aside);
+            fs::rename(aside, file);
+            break;
+        case Change::AnOlderCopyRenamedThere:
+            fs::rename(older, file);
+            break;
+        case Change::ALaterRevisionSavedThere: {
+            Colleague colleague(path);
+            ASSERT_TRUE(colleague.loaded);
+            colleague.implant->setTransform(vek::Matrix<double>::Translate(0.0, 5.0, 0.0));
+            ASSERT_TRUE(Saving::Saver().save(path, colleague.document, std::make_shared<ScriptedProgress>()));
+            others = headOf(path);
+            break;
+        }
+        case Change::OverwrittenWithAnOlderCopy:
+            writeAll(file, readAll(older));
+            break;
+        case Change::OverwrittenWithAnotherPlanning:
+            writeAll(file, readAll(stranger.path().toStdString()));
+            break;
+        }
+        const std::string before = fs::exists(file) ? readAll(file) : std::string();
+        const std::string movedBefore = fs::exists(aside) ? readAll(aside) : std::string();
+        const vek::Matrix<double> edit = vek::Matrix<double>::Translate(1.0, 0.0, 0.0);
+        planning.implant->setTransform(edit);
+
+        for (const auto& attempt : {std::make_pair(Saving::ISaver::Replacing::WhatWasRead, c.asRead),
+                                    std::make_pair(Saving::ISaver::Replacing::Anyway, c.anyway)}) {
+            if (attempt.second == kNotTried)
+                continue;
+            SCOPED_TRACE(attempt.first == Saving::ISaver::Replacing::Anyway ? "replacing anyway" : "as read");
+            const auto progress = std::make_shared<ScriptedProgress>();
+            const bool saved = saver.save(path, planning.document, progress, attempt.first);
+            ASSERT_EQ(attempt.second == kSaved, saved) << progress->getErrorMessage().toStdString();
+            if (saved)
+                break;
+            EXPECT_EQ(attempt.second, progress->getErrorCode());
+            if (attempt.second == Saving::AnotherFileAtPath) {
+                EXPECT_EQ(QStringLiteral("The file %1 is no longer the planning that was opened here: it is another "
+                                         "planning, an older copy of it, or no planning at all.")
+                              .arg(path),
+                          progress->getErrorMessage());
+            }
+            if (attempt.second == Saving::SourceOverwritten) {
+                EXPECT_EQ(QStringLiteral("The planning %1 cannot be saved: its file was overwritten after it was "
+                                         "opened here, and the parts of the planning that did not change are gone "
+                                         "from it.")
+                              .arg(path),
+                          progress->getErrorMessage());
+            }
+            EXPECT_TRUE(planning.implant->isModified()) << "the edit stays";
+            EXPECT_EQ(before, readAll(file)) << "the file is left as it is";
+        }
+        if (c.asRead != kSaved && c.anyway != kSaved)
+            continue;
+        const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
+        EXPECT_EQ(planning.document.getStoredRevision(), textOf(head.GetId()));
+        ASSERT_TRUE(head.GetParentId());
+        EXPECT_EQ(others ? *others : read, *head.GetParentId());
+        EXPECT_EQ(c.parentIsTheOthers, others.has_value());
+        Colleague reread(path);
+        ASSERT_TRUE(reread.loaded);
+        EXPECT_EQ(edit, reread.implant->getTransform()) << "the planning as this window has it";
+        EXPECT_EQ(movedBefore, fs::exists(aside) ? readAll(aside) : std::string()) << "the moved file stays as it was";
+    }
+}
+
+// A deleted planning is written at its path again only while nothing is there: a file that someone puts there while
+// the save runs stays, and the save is refused with its edit kept.
+TEST(SharedPlanning, ADeletedPlanningSavedAgainReplacesNothingPutAtItsPathMeanwhile)
+{
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    const fs::path file = path.toStdString();
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string theirs = readAll(stranger.path().toStdString());
+    fs::remove(file);
+    HookedSaver saver;
+    saver.beforeReplace = [&] { writeAll(file, theirs); };
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const auto progress = std::make_shared<ScriptedProgress>();
+
+    EXPECT_FALSE(saver.save(path, planning.document, progress));
+    EXPECT_EQ(Saving::SavedByAnother, progress->getErrorCode());
+    EXPECT_EQ(theirs, readAll(file));
+    EXPECT_TRUE(planning.implant->isModified());
+}
+
+// A planning opened through a link of the user's saves at that path: the save replaces the entry there, as a rename
+// does, and does not take the link for someone else's file.
+TEST(SharedPlanning, APlanningOpenedThroughALinkSavesAtItsPath)
+{
+    PlanningFixture planning{{}};
+    const QString link = QString::fromStdString(planning.project.folder().file("link.vantorel").string());
+    fs::create_symlink(planning.project.path().toStdString(), link.toStdString());
+    planning.document.setPath(link);
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const auto progress = std::make_shared<ScriptedProgress>();
+
+    ASSERT_TRUE(Saving::Saver().save(link, planning.document, progress)) << progress->getErrorMessage().toStdString();
+    EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(link)));
+}
+
 // The save after someone else's, when the user chose to replace it anyway: the file holds the user's planning as the
-// window shows it, and the other save stays in the file's history as its parent.
+// window shows it, also where the other save changed an object this window did not, and the other save stays in
+// the file's history as its parent.
 TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
 {
     PlanningFixture planning{{}};
     const QString path = planning.project.path();
+    const vek::Matrix<double> graftAsRead = planning.boneGraft->getTransform();
     {
         Colleague colleague(path);
         ASSERT_TRUE(colleague.loaded);
         colleague.implant->setTransform(vek::Matrix<double>::Translate(0.0, 5.0, 0.0));
+        for (const std::shared_ptr<Model::Item>& item : colleague.document.getIndex()) {
+            if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get()))
+                graft->setTransform(vek::Matrix<double>::Translate(0.0, 0.0, 3.0));
+        }
         Saving::Saver colleagueSaver;
         ASSERT_TRUE(colleagueSaver.save(path, colleague.document, std::make_shared<ScriptedProgress>()));
     }
     const vek::ProjectRevisionId colleagues = headOf(path);
+    {
+        Colleague reread(path);
+        ASSERT_TRUE(reread.loaded);
+        for (const std::shared_ptr<Model::Item>& item : reread.document.getIndex()) {
+            if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get())) {
+                ASSERT_NE(graftAsRead, graft->getTransform()) << "the colleague moved the bone graft";
+            }
+        }
+    }
     const vek::Matrix<double> moved = vek::Matrix<double>::Translate(1.0, 0.0, 0.0);
     planning.implant->setTransform(moved);
     Saving::Saver saver;
@@ -267,46 +689,61 @@ TEST(SharedPlanning, ReplacingAnotherSaveAnywayKeepsItAsTheParent)
     Colleague reread(path);
     ASSERT_TRUE(reread.loaded);
     EXPECT_EQ(moved, reread.implant->getTransform()) << "the planning as this window has it";
+    for (const std::shared_ptr<Model::Item>& item : reread.document.getIndex()) {
+        if (auto* graft = qobject_cast<Model::Dom::BoneGraft*>(item.get())) {
+            EXPECT_EQ(graftAsRead, graft->getTransform()) << "the bone graft where this window has it";
+        }
+    }
 
     planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
     EXPECT_TRUE(saver.save(path, planning.document, std::make_shared<ScriptedProgress>()))
         << "the next save builds on the one that replaced";
 }
 
-// What holds a save up at the planning's lock: another save's write lock makes it wait and, past its patience, fail
-// naming the planning, its edit kept; a read lock, which anyone who may read the file can take and no save takes,
-// holds no save up.
-TEST(SharedPlanning, OnlyAnotherSaveHoldsASaveUp)
+// What holds a save up at the planning's lock: another save's lock, or a reader's flock, makes it wait and, past its
+// patience, fail naming the planning, its edit kept; a reader's record locks, which the database takes and anyone who
+// may read the file can take on any byte, hold no save up.
+TEST(SharedPlanning, WhatHoldsASaveUpAtThePlanningsLock)
 {
     class ImpatientSaver : public Saving::Saver
     {
     protected:
         std::chrono::milliseconds lockPatience() const override { return std::chrono::milliseconds(0); }
     };
+    enum class Holder
+    {
+        AnotherSave,
+        ReadersFlock,
+        ReadersRecordLock,
+    };
     const struct
     {
         const char* name;
-        short type;
+        Holder holder;
         bool saved;
     } cases[] = {
-        {"another save's write lock", F_WRLCK, false},
-        {"a reader's read lock", F_RDLCK, true},
+        {"another save's lock", Holder::AnotherSave, false},
+        {"a reader's shared flock", Holder::ReadersFlock, false},
+        {"a reader's record lock on a byte beyond the database's", Holder::ReadersRecordLock, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlanningFixture planning{{}};
         const QString path = planning.project.path();
-        const int holder =
-            ::open(QFile::encodeName(path).constData(), (c.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holder, 0);
-        struct flock request
-        {
-        };
-        request.l_type = c.type;
-        request.l_whence = SEEK_SET;
-        request.l_start = Saving::internal::SaveLock::kLockedByte;
-        request.l_len = 1;
-        ASSERT_EQ(0, ::fcntl(holder, F_OFD_SETLK, &request));
+        if (c.holder == Holder::ReadersRecordLock) {
+            struct flock request
+            {
+            };
+            request.l_type = F_RDLCK;
+            request.l_whence = SEEK_SET;
+            request.l_start = 0x40000000LL + 0x1000LL;
+            request.l_len = 1;
+            ASSERT_EQ(0, ::fcntl(holder, F_OFD_SETLK, &request));
+        } else {
+            ASSERT_EQ(0, ::flock(holder, c.holder == Holder::AnotherSave ? LOCK_EX : LOCK_SH));
+        }
         planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
         const auto progress = std::make_shared<ScriptedProgress>();
 
@@ -321,6 +758,42 @@ TEST(SharedPlanning, OnlyAnotherSaveHoldsASaveUp)
         }
         ::close(holder);
     }
+}
+
+// A save that waits for another's lock says so, naming the planning, and the user can stop waiting: the save ends
+// without a failure to show, and the edit stays.
+TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
+{
+    class CancellingProgress : public ScriptedProgress
+    {
+    public:
+        QStringList descriptions;
+        void setDescription(const QString& description) override
+        {
+            ScriptedProgress::setDescription(description);
+            descriptions << description;
+            if (description.startsWith(QLatin1String("Waiting")))
+                setCanceled(true);
+        }
+    };
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(0, ::flock(holder, LOCK_EX));
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const std::string before = readAll(path.toStdString());
+    const auto progress = std::make_shared<CancellingProgress>();
+
+    EXPECT_FALSE(Saving::Saver().save(path, planning.document, progress));
+    ::close(holder);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Writing document file..."),
+                     QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path)}),
+        progress->descriptions);
+    EXPECT_TRUE(progress->getErrorMessage().isEmpty());
+    EXPECT_TRUE(planning.implant->isModified());
+    EXPECT_EQ(before, readAll(path.toStdString()));
 }
 
 // The saved file keeps the replaced file's owner and group where the saver may give them, and a save in a shared
@@ -348,12 +821,20 @@ TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
         bool anotherOwner;
         bool saveAs;
         int mode;
+        int folderMode;
+        // Saved by a colleague of another user in the group, whose program cannot give the file to its owner.
+        bool byColleague;
     } cases[] = {
-        {"a planning of the shared folder's group", false, false, false, 0664},
-        {"a new planning in the shared folder", false, false, true, 0664},
-        {"another user's planning saved by root", true, true, false, 0600},
+        {"a planning of the shared folder's group", false, false, false, 0664, 02775, false},
+        {"a new planning in the shared folder", false, false, true, 0664, 02775, false},
+        {"another user's planning saved by root", true, true, false, 0600, 02775, false},
+        {"the user's own planning of the team's group in a folder without the setgid bit", false, false, false, 0664,
+         0775, false},
+        {"another user's planning saved by a colleague in its group, in a folder without the setgid bit", true, false,
+         false, 0660, 0775, true},
     };
     TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unreachable;
     for (const auto& c : cases) {
         if (!rootOnly.mayRun(c.name, c.needsRoot))
             continue;
@@ -363,26 +844,41 @@ TEST(SharedPlanning, ASaveKeepsTheOwnerAndGroupOfTheFileAndOfASharedFolder)
         const fs::path folder = planning.project.folder().path();
         const fs::path file = planning.project.path().toStdString();
         ASSERT_EQ(0, ::chown(folder.c_str(), static_cast<uid_t>(-1), shared));
-        TestSupport::setModeOf(folder, 02775);
+        TestSupport::setModeOf(folder, c.folderMode);
         const uid_t owner = c.anotherOwner ? TestSupport::anotherUserId() : ::geteuid();
         ASSERT_EQ(0, ::chown(file.c_str(), owner, shared));
         TestSupport::setModeOf(file, c.mode);
         const fs::path target = c.saveAs ? folder / "new.vantorel" : file;
         planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
 
-        const auto progress = std::make_shared<ScriptedProgress>();
-        ASSERT_TRUE(Saving::Saver().save(QString::fromStdString(target.string()), planning.document, progress))
-            << progress->getErrorMessage().toStdString();
+        if (c.byColleague && !othersMayReach(folder)) {
+            unreachable.push_back(c.name);
+            continue;
+        }
+        if (c.byColleague) {
+            // The colleague's own group is not the team's: a copy of theirs starts in their own.
+            ColleagueProcess colleague(QString::fromStdString(file.string()), TestSupport::anotherUserId(), shared + 1,
+                                       shared);
+            ASSERT_EQ(QStringLiteral("loaded"), colleague.nextLine()) << colleague.errors().toStdString();
+            colleague.save();
+            ASSERT_TRUE(colleague.nextLine().startsWith(QLatin1String("saved "))) << colleague.errors().toStdString();
+        } else {
+            const auto progress = std::make_shared<ScriptedProgress>();
+            ASSERT_TRUE(Saving::Saver().save(QString::fromStdString(target.string()), planning.document, progress))
+                << progress->getErrorMessage().toStdString();
+        }
         struct stat status
         {
         };
         ASSERT_EQ(0, ::stat(target.c_str(), &status));
-        EXPECT_EQ(owner, status.st_uid);
-        EXPECT_EQ(shared, status.st_gid);
+        EXPECT_EQ(c.byColleague ? TestSupport::anotherUserId() : owner, status.st_uid);
+        EXPECT_EQ(shared, status.st_gid) << "the team keeps the planning";
         EXPECT_EQ(c.mode, int(status.st_mode & 07777));
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+    if (!unreachable.empty())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users: " << unreachable.front();
 }
 
 // Every name the system takes for a planning saves, in place and under another such name: the save's own files have

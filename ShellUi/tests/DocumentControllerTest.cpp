@@ -12,6 +12,7 @@
 #include "Loading/Loading.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
+#include "Saving/ErrorCodes.h"
 #include "Saving/ISaver.h"
 #include "Saving/SavingModule.h"
 
@@ -51,16 +52,20 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -102,6 +107,70 @@ public:
     void setRestart(std::function<bool()> restart) { restart_function = std::move(restart); }
     std::shared_ptr<Core::Progress> currentProgress() const { return progress; }
 };
+
+// A saver of the test's own in the place of the saving module's, published under "Saving::ISaver" while it lives:
+// each save records how the shell asked it to replace and runs the test's script on the shell's background thread.
+// A save the script lets succeed marks the document saved, as the module's saver does.
+class ScriptedSaver : public QObject, public Saving::ISaver
+{
+public:
+    using Script = std::function<bool(Core::IProgress&, Replacing)>;
+
+    explicit ScriptedSaver(Script script) : m_script(std::move(script))
+    {
+        EXPECT_TRUE(
+            Core::ObjectsPool::getInstance().add(Core::ObjectsPool::Entry(static_cast<Saving::ISaver*>(this), this),
+                                                 QStringLiteral("Saving::ISaver"), false));
+    }
+    ~ScriptedSaver() override { Core::ObjectsPool::getInstance().erase(this); }
+
+    using ISaver::save;
+    bool save(const QString&, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
+              Replacing replacing) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_replacings.push_back(replacing);
+        }
+        if (!m_script(*progress, replacing))
+            return false;
+        document.setSaved(true);
+        return true;
+    }
+
+    std::vector<Replacing> replacings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_replacings;
+    }
+
+private:
+    const Script m_script;
+    mutable std::mutex m_mutex;
+    std::vector<Replacing> m_replacings;
+};
+
+int darkPixels(const QImage& picture)
+{
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
+// How many pixels of the picture differ clearly from its corner's colour, the page's background.
+int drawnPixels(const QImage& picture)
+{
+    const QRgb background = picture.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 64 ? 1 : 0;
+    }
+    return drawn;
+}
 
 // Names of the steps that the log shows, in order.
 QStringList steps(const TestSupport::LogCapture4cplus& log)
@@ -975,6 +1044,36 @@ TEST_F(DocumentControllerTest, AnInvalidPlanningClosesOnceWithoutAQuestionAfterT
     EXPECT_EQ(finished.size(), 2);
 }
 
+// A planning that a colleague moved away or deleted while it is open is saved at its path from the file read, which
+// the document holds: nothing is asked, and a moved file stays as it was.
+TEST_F(DocumentControllerTest, APlanningMovedAwayOrDeletedWhileOpenIsSavedAtItsPath)
+{
+    startSaving();
+    for (const bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved away" : "deleted");
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        const QString aside = path + QStringLiteral(".aside");
+        const QByteArray before = ShellUiTest::ShellHarness::sampleBytes();
+        ASSERT_TRUE(moved ? QFile::rename(path, aside) : QFile::remove(path));
+        document().setModified(true);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Cancel")));
+
+        EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{true});
+        EXPECT_TRUE(recorder.ids().isEmpty());
+        EXPECT_FALSE(document().isModified());
+        Model::Document reread;
+        EXPECT_TRUE(Loading::load(path, reread, std::make_shared<Core::Progress>(true))) << "saved at its path";
+        reread.setClosed();
+        if (moved) {
+            QFile file(aside);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(before, file.readAll()) << "the moved file stays as it was";
+        }
+        EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+    }
+}
+
 TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
 {
     startSaving();
@@ -1012,43 +1111,57 @@ TEST_F(DocumentControllerTest, TheSaveStepLocksTheDocumentAlsoWhenTheSaverFails)
     document().setModified(false);
 }
 
-// "Try again" after a failed save before closing issues the close again, which asks again.
-TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingAsksAgain)
+// "Try again" after a save chosen before closing failed issues the operation again with the answer "Save" kept: once
+// space is freed, the planning is saved and the operation goes on without a second question.
+TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingSavesWithoutAskingAgain)
 {
     startSaving();
-    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
-    ASSERT_TRUE(openFile(path));
-    document().setModified(true);
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
-    QStringList answers = {"Save", "Try again", "Don't save"};
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
-    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
-    EXPECT_FALSE(document().isOpened());
-}
-
-TEST_F(DocumentControllerTest, ASaveFailingInAnOpenSequenceOffersTryAgainForTheOpen)
-{
-    startSaving();
-    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
-    ASSERT_TRUE(openFile(path));
-    document().setModified(true);
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
-    const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
-    QStringList answers = {"Save", "Try again", "Don't save"};
-    TestSupport::LogCapture4cplus log;
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
-    EXPECT_EQ(run([&] { return controller().openDocumentFromFile(other); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3", "WM-1"}));
-    EXPECT_EQ(log.find("DocumentController: opening document from file requested, path: " + other.toStdString()).size(),
-              2u)
-        << "the open operation was issued again";
-    EXPECT_TRUE(document().isOpened());
-    EXPECT_EQ(QFileInfo(document().getPath()).fileName(), QStringLiteral("case.02.vantorel"));
+    const struct
+    {
+        const char* operation;
+        std::function<bool(const QString& other)> start;
+        // The log line of the operation's request, issued twice.
+        const char* requested;
+        // The planning open at the end, by name, or none.
+        const char* open;
+    } cases[] = {
+        {"close", [this](const QString&) { return controller().closeDocument(); },
+         "DocumentController: closing document requested.", nullptr},
+        {"open another", [this](const QString& other) { return controller().openDocumentFromFile(other); },
+         "DocumentController: opening document from file requested, path: ", "case.02.vantorel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        document().setModified(true);
+        auto fullDisk = std::make_unique<TestSupport::FileSizeLimit>(static_cast<rlim_t>(QFileInfo(path).size() / 2));
+        QStringList answers = {"Save", "Try again"};
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (answers.isEmpty()) {
+                ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+                return;
+            }
+            if (answers.first() == QLatin1String("Try again"))
+                fullDisk.reset();
+            ModalDialogDriver::clickButton(answers.takeFirst())(dialog);
+        });
+        TestSupport::LogCapture4cplus log;
+        EXPECT_EQ(run([&] { return c.start(other); }), std::vector<bool>{true});
+        fullDisk.reset();
+        EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
+        EXPECT_EQ(log.find(c.requested).size(), 2u) << "the operation was issued again";
+        EXPECT_EQ(log.find("DocumentController: saving document to file, path: " + path.toStdString()).size(), 2u);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(file.readAll(), ShellUiTest::ShellHarness::sampleBytes()) << "saved";
+        EXPECT_EQ(document().isOpened(), c.open != nullptr);
+        if (c.open) {
+            EXPECT_EQ(QFileInfo(document().getPath()).fileName(), QString::fromLatin1(c.open));
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+        }
+    }
 }
 
 TEST_F(DocumentControllerTest, TheFirstCloseOfAnOpenAnsweredCancelKeepsTheOldPlanning)
@@ -1092,6 +1205,181 @@ public:
         return file.readAll();
     }
 };
+
+// An ordinary save leaves the document page in front. While another program saves the planning, the save waits for
+// it: the progress page comes up and says so, the window answers (its Help menu opens), and Escape stops the wait
+// without a message, the edit kept.
+TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStopsIt)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    const QString waiting = QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path);
+    // Ends the wait also when the test fails before its Escape.
+    std::atomic<bool> testEnded{false};
+    std::atomic<int> saves{0};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        if (saves++ == 0)
+            return true;
+        progress.setDescription(waiting);
+        while (!progress.isCanceled() && !testEnded.load())
+            QThread::msleep(20);
+        return false;
+    });
+    ShellUi::MainWindow& window = shell.window();
+    ShellUi::ProgressWidget& page = *window.getProgressWidget();
+    QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+    QSignalSpy pages(&window, &ShellUi::MainWindow::pageChanged);
+    document().setModified(true);
+    window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(finished.takeFirst().at(0).toBool());
+    EXPECT_TRUE(pages.isEmpty()) << "an ordinary save shows no other page";
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+
+    document().setModified(true);
+    window.getSaveAction()->trigger();
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.getCurrentPage() == window.getProgressPage(); }))
+        << "a save that waits shows the progress page";
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return page.getProgressDetailsLabel()->text() == waiting; }));
+
+    EXPECT_EQ(page.getProgressLabel()->text(), QStringLiteral("Saving the planning..."));
+    EXPECT_TRUE(controller().isCancelSupported());
+    EXPECT_TRUE(page.getCancelButton()->isEnabled());
+    const QImage picture = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitsForAnotherProgram.png"));
+    const auto partOf = [&window](const QImage& windowPicture, QWidget* widget) {
+        return windowPicture.copy(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
+    };
+    EXPECT_GT(drawnPixels(partOf(picture, page.getProgressDetailsLabel())), 200) << "the wait is told";
+    // Cancel is drawn, and drawn otherwise than the same button disabled.
+    QPushButton* cancel = page.getCancelButton();
+    EXPECT_GT(drawnPixels(partOf(picture, cancel)), 30);
+    cancel->setEnabled(false);
+    const QImage disabledCancel = partOf(window.grab().toImage(), cancel);
+    cancel->setEnabled(true);
+    EXPECT_NE(partOf(picture, cancel), disabledCancel) << "Cancel is drawn enabled";
+
+    QPointer<QWidget> helpMenu;
+    QTimer::singleShot(0, &window, [&helpMenu] {
+        helpMenu = QApplication::activePopupWidget();
+        if (helpMenu)
+            helpMenu->close();
+    });
+    QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(helpMenu) << "the Help menu opens";
+
+    TestSupport::LogCapture4cplus log;
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    const bool stoppedByEscape = TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000);
+    testEnded = true;
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(stoppedByEscape);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(log.contains("ProgressWidgetController: cancelling..."));
+    EXPECT_TRUE(document().isOpened());
+    EXPECT_TRUE(document().isModified());
+    EXPECT_FALSE(document().isLocked());
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+    document().setModified(false);
+}
+
+// The saver finds another file at the planning's path (WM-5) or the file read overwritten in place (WM-6), from Ctrl+S
+// or from the close question's Save. WM-5 asks as WM-4 does, and its Replace issues the operation again with the save
+// replacing anyway; WM-6 only says why, and the edit stays. Both show the saver's cause below.
+TEST_F(DocumentControllerTest, AnotherFileAtThePathAsksToReplaceItAndAnOverwrittenOneSaysWhy)
+{
+    using Replacing = Saving::ISaver::Replacing;
+    struct Case
+    {
+        const char* what;
+        int code;
+        bool closing;
+        QStringList answers;
+        QStringList questions;
+        std::vector<Replacing> replacings;
+        std::vector<bool> results;
+        bool open;
+    };
+    const Case cases[] = {
+        {"another file, Replace",
+         Saving::AnotherFileAtPath,
+         false,
+         {"Replace"},
+         {"WM-5"},
+         {Replacing::WhatWasRead, Replacing::Anyway},
+         {true},
+         true},
+        {"another file, Cancel",
+         Saving::AnotherFileAtPath,
+         false,
+         {"Cancel"},
+         {"WM-5"},
+         {Replacing::WhatWasRead},
+         {false},
+         true},
+        {"another file when closing, Replace",
+         Saving::AnotherFileAtPath,
+         true,
+         {"Save", "Replace"},
+         {"WM-1", "WM-5"},
+         {Replacing::WhatWasRead, Replacing::Anyway},
+         {true},
+         false},
+        {"overwritten when closing, OK",
+         Saving::SourceOverwritten,
+         true,
+         {"Save", "OK"},
+         {"WM-1", "WM-6"},
+         {Replacing::WhatWasRead},
+         {false},
+         true},
+    };
+    QImage picture;
+    QImage causePicture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+        ASSERT_TRUE(openFile(path));
+        const QString cause = QStringLiteral("The planning %1 was changed by another program.").arg(path);
+        ScriptedSaver saver([&c, &cause](Core::IProgress& progress, Replacing replacing) {
+            if (replacing == Replacing::Anyway)
+                return true;
+            progress.setErrorCode(c.code);
+            progress.setErrorMessage(cause);
+            return false;
+        });
+        document().setModified(true);
+        QStringList answers = c.answers;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (picture.isNull() && MessageDialogRecorder::describe(dialog).id == QLatin1String("WM-5")) {
+                picture = dialog.grab().toImage();
+                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                    causePicture = label->grab().toImage();
+            }
+            ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
+        });
+
+        const std::vector<bool> results =
+            run([&] { return c.closing ? controller().closeDocument() : controller().saveDocumentToFile(); });
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(recorder.ids(), c.questions);
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().back().informativeText).toPlainText(), cause);
+        EXPECT_EQ(saver.replacings(), c.replacings);
+        EXPECT_EQ(document().isOpened(), c.open);
+        if (document().isOpened()) {
+            EXPECT_EQ(document().isModified(), !c.results.front()) << "a refused save keeps the edit";
+            document().setModified(false);
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
+        }
+    }
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiAnotherFileAtPath.png"));
+    ASSERT_FALSE(causePicture.isNull());
+    EXPECT_GT(darkPixels(causePicture), 200) << "the cause is drawn";
+}
 
 TEST_F(DocumentControllerTest, ASaveThatCannotStartSaysWhyAndStartsNothing)
 {
@@ -1164,7 +1452,7 @@ TEST_F(SavingTest, SavingAnOrdersPlanningMarksItsProjectFileModifiedSoRevertStay
     EXPECT_TRUE(shell.orders().getOrder()->isProjectFileModified());
     EXPECT_FALSE(window.getSaveAction()->isEnabled());
     EXPECT_TRUE(window.getRevertChangesButton()->isEnabled());
-    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "saving stays on the document page";
+    EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "back on the document page after the save";
     bool recorded = false;
     for (const UsageAnalyticsCall& call : usage.calls())
         recorded |= call.arguments.value(0) == QLatin1String("Save file locally");
@@ -1262,7 +1550,12 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         document().setModified(true);
         QImage picture;
         QImage causePicture;
+        int shown = 0;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (shown++ > 0) {
+                ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+                return;
+            }
             picture = dialog.grab().toImage();
             if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                 causePicture = label->grab().toImage();
@@ -1275,41 +1568,54 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
         picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSavedByAnother%1.png").arg(c.answer));
         // The cause, naming the planning, is drawn below the question in dark text.
         ASSERT_FALSE(causePicture.isNull());
-        int dark = 0;
-        for (int y = 0; y < causePicture.height(); ++y) {
-            for (int x = 0; x < causePicture.width(); ++x)
-                dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        EXPECT_GT(dark, 200) << "the cause is drawn";
+        EXPECT_GT(darkPixels(causePicture), 200) << "the cause is drawn";
         EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText(),
                   QStringLiteral("Someone else saved the planning %1 after it was opened here.").arg(path));
         EXPECT_EQ(document().isModified(), !c.replaced);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll() != theirs, c.replaced);
         file.close();
+
+        // The answer ends with its operation: after their next save, the next save asks again.
+        colleagueSaves(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray theirsAgain = file.readAll();
+        file.close();
+        document().setModified(true);
+        EXPECT_EQ(run([&] { return controller().saveDocumentToFile(); }), std::vector<bool>{false});
+        EXPECT_EQ(recorder.ids(), (QStringList{"WM-4", "WM-4"}));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), theirsAgain);
+        file.close();
         document().setModified(false);
         EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
     }
 }
 
-// The same question when the save was chosen before closing: Replace issues the close again, whose save then
-// replaces the colleague's.
-TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceIt)
+// The same question when the save was chosen before closing: Replace issues the close again with that answer kept,
+// whose save then replaces the colleague's, and the planning closes without a second question.
+TEST_F(SavingTest, SavingBeforeClosingAfterSomeoneElsesSaveAsksToReplaceItOnce)
 {
     const QString path = shell.copySample(QStringLiteral("closing.vantorel"));
     ASSERT_TRUE(openFile(path));
     colleagueSaves(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray theirs = file.readAll();
+    file.close();
     for (const std::shared_ptr<Model::Item>& item : document().getIndex())
         item->getRevision().markModified();
     document().setModified(true);
-    QStringList answers = {"Save", "Replace", "Save"};
-    MessageDialogRecorder recorder(
-        [&answers](QWidget& dialog) { ModalDialogDriver::clickButton(answers.takeFirst())(dialog); });
+    QStringList answers = {"Save", "Replace"};
+    MessageDialogRecorder recorder([&answers](QWidget& dialog) {
+        ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
+    });
 
     EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{true});
-    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-4", "WM-1"}));
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-4"}));
     EXPECT_FALSE(document().isOpened());
-    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), theirs) << "saved over theirs";
 }
 
 // In a German session the cause below a save failure is German, naming the planning and the system's reason.

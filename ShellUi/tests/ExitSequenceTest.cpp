@@ -17,6 +17,7 @@
 #include "Network/Credentials.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -32,6 +34,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -158,7 +162,37 @@ TEST_F(ExitSequenceTest, ASaveChosenWhenQuittingThatFailsSaysWhyAndTheProgramGoe
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(shell.document().isOpened());
     EXPECT_TRUE(shell.document().isModified());
+    EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getDocumentPage()) << "back from the save's page";
     shell.document().setModified(false);
+}
+
+// "Try again" after the save chosen when quitting failed on a full disk: once space is freed, the planning is saved
+// and the program quits without asking again.
+TEST_F(ExitSequenceTest, TryAgainAfterASaveChosenWhenQuittingFailedSavesAndQuitsWithoutAskingAgain)
+{
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    openModified();
+    const QString path = shell.document().getPath();
+    auto fullDisk = std::make_unique<TestSupport::FileSizeLimit>(static_cast<rlim_t>(QFileInfo(path).size() / 2));
+    QStringList answers = {"Save", "Try again"};
+    MessageDialogRecorder recorder([&](QWidget& dialog) {
+        if (answers.isEmpty()) {
+            ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+            return;
+        }
+        if (answers.first() == QLatin1String("Try again"))
+            fullDisk.reset();
+        ModalDialogDriver::clickButton(answers.takeFirst())(dialog);
+    });
+    shell.window().getExitAction()->trigger();
+    const bool quit = TestSupport::runEventLoopUntil([&] { return quits == 1; }, 60000);
+    fullDisk.reset();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
+    EXPECT_FALSE(shell.document().isOpened());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), ShellHarness::sampleBytes()) << "saved";
 }
 
 TEST_F(ExitSequenceTest, AQuitDuringADownloadCancelsItFirst)

@@ -1118,6 +1118,30 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und die Planung %2 kann nicht geschrieben werden: %3. Verschieben Sie %1 an einen anderen Ort, um die Planung zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die Planung unter diesem Namen wurde inzwischen geändert, daher wurden die beiden Dateien nicht wiederhergestellt. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
+    </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Es ist kein Anmeldedienst konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
+    </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Die Datei dieser Planung wurde durch eine andere Datei ersetzt, nachdem Sie sie geöffnet haben.&lt;br&gt;&lt;br&gt;Möchten Sie diese Datei durch Ihre Planung ersetzen? Diese Datei wird dabei verworfen. Wenn Sie abbrechen, bleiben Ihre Änderungen hier erhalten, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor kann die Planung nicht speichern: Ihre Datei wurde überschrieben, nachdem Sie sie geöffnet haben, und die Teile der Planung, die Sie nicht geändert haben, sind darin nicht mehr vorhanden.&lt;br&gt;&lt;br&gt;Ihre Änderungen bleiben hier erhalten, ungespeichert.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1178,10 +1202,6 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>Die Planung %1 kann nicht gelesen werden: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>Die Planung %1 kann nicht gespeichert werden: %2 enthält den geöffneten Stand nicht mehr, daher können die unveränderten Teile nicht daraus übernommen werden. Speichern Sie die Planung unter einem anderen Namen.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Die Datei %1 enthält nicht die gespeicherte Planung.</translation>
     </message>
@@ -1192,6 +1212,22 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>Die gespeicherte Planung %1 kann nicht zurückgelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Die Datei %1 ist nicht mehr die Planung, die hier geöffnet wurde: Sie ist eine andere Planung, eine ältere Kopie davon oder gar keine Planung.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Ihre Datei wurde überschrieben, nachdem sie hier geöffnet wurde, und die unveränderten Teile der Planung sind darin nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Die Datei, aus der sie geöffnet wurde, ist nicht mehr vorhanden, und mit ihr die unveränderten Teile der Planung.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Warten, bis ein anderes Programm das Speichern der Planung %1 beendet hat...</translation>
     </message>
 </context>
 <context>

@@ -1118,6 +1118,30 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>Sustituir</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede escribir en la planificación %2: %3. Mueva %1 a otro lugar para abrir la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y la planificación con ese nombre ha cambiado mientras tanto, por lo que no se han restaurado los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
+    </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>No hay ningún servicio de inicio de sesión configurado, por lo que no se intentó ninguna conexión.</translation>
+    </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>El archivo de esta planificación ha sido sustituido por otro archivo después de que usted la abriera.&lt;br&gt;&lt;br&gt;¿Desea sustituir ese archivo por su planificación? Ese archivo se descarta entonces. Si cancela, sus cambios se quedan aquí, sin guardar.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor no puede guardar la planificación: su archivo se sobrescribió después de que usted la abriera, y las partes de la planificación que usted no cambió ya no están en él.&lt;br&gt;&lt;br&gt;Sus cambios se quedan aquí, sin guardar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1178,10 +1202,6 @@ Do you want to restart now?</source>
         <translation>No se puede leer la planificación %1: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>No se puede guardar la planificación %1: %2 ya no contiene el estado que se abrió, por lo que no se pueden tomar de él las partes sin cambios. Guarde la planificación con otro nombre.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>El archivo %1 no contiene la planificación guardada.</translation>
     </message>
@@ -1192,6 +1212,22 @@ Do you want to restart now?</source>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>No se puede volver a leer la planificación guardada %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>El archivo %1 ya no es la planificación que se abrió aquí: es otra planificación, una copia más antigua de ella o no es una planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>No se puede guardar la planificación %1: su archivo se sobrescribió después de abrirse aquí y las partes de la planificación que no cambiaron ya no están en él.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>No se puede guardar la planificación %1: el archivo desde el que se abrió ya no existe y, con él, las partes de la planificación que no cambiaron.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Esperando a que otro programa termine de guardar la planificación %1...</translation>
     </message>
 </context>
 <context>

@@ -1118,6 +1118,30 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Replace</source>
         <translation>Remplacer</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et la planification %2 ne peut pas être écrite&#xa0;: %3. Déplacez %1 ailleurs pour ouvrir la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et la planification portant ce nom a été modifiée entre-temps&#xa0;: les deux fichiers n&apos;ont donc pas été remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
+    </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Aucun service de connexion n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
+    </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Le fichier de cette planification a été remplacé par un autre fichier depuis que vous l&apos;avez ouverte.&lt;br&gt;&lt;br&gt;Voulez-vous remplacer ce fichier par votre planification&#xa0;? Ce fichier est alors supprimé. Si vous annulez, vos modifications restent ici, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor ne peut pas enregistrer la planification&#xa0;: son fichier a été écrasé depuis que vous l&apos;avez ouverte, et les parties de la planification que vous n&apos;avez pas modifiées n&apos;y figurent plus.&lt;br&gt;&lt;br&gt;Vos modifications restent ici, non enregistrées.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1178,10 +1202,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>La planification %1 ne peut pas être lue&#xa0;: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: %2 ne contient plus l&apos;état qui a été ouvert, les parties inchangées ne peuvent donc pas en être reprises. Enregistrez la planification sous un autre nom.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Le fichier %1 ne contient pas la planification enregistrée.</translation>
     </message>
@@ -1192,6 +1212,22 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>La planification enregistrée %1 ne peut pas être relue&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Le fichier %1 n&apos;est plus la planification ouverte ici&#xa0;: c&apos;est une autre planification, une copie plus ancienne de celle-ci, ou pas une planification du tout.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: son fichier a été écrasé après son ouverture ici, et les parties de la planification qui n&apos;ont pas changé n&apos;y sont plus.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: le fichier à partir duquel elle a été ouverte a disparu, et avec lui les parties de la planification qui n&apos;ont pas changé.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>Attente de la fin de l&apos;enregistrement de la planification %1 par un autre programme...</translation>
     </message>
 </context>
 <context>

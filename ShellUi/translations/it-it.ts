@@ -1118,6 +1118,30 @@ Vuoi riavviare ora?</translation>
         <source>Replace</source>
         <translation>Sostituisci</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e non è possibile scrivere la pianificazione %2: %3. Spostare %1 altrove per aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e nel frattempo la pianificazione con quel nome è stata modificata, quindi i due file non sono stati ripristinati. Sono conservati com&apos;erano in %3 e %4.</translation>
+    </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>Nessun servizio di accesso è configurato, quindi non è stata tentata alcuna connessione.</translation>
+    </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>Il file di questa pianificazione è stato sostituito da un altro file dopo che l&apos;hai aperta.&lt;br&gt;&lt;br&gt;Vuoi sostituire quel file con la tua pianificazione? Quel file viene quindi eliminato. Se annulli, le tue modifiche restano qui, non salvate.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor non riesce a salvare la pianificazione: il suo file è stato sovrascritto dopo che l&apos;hai aperta, e le parti della pianificazione che non hai modificato non sono più presenti.&lt;br&gt;&lt;br&gt;Le tue modifiche restano qui, non salvate.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1178,10 +1202,6 @@ Vuoi riavviare ora?</translation>
         <translation>Impossibile leggere la pianificazione %1: %2.</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>Impossibile salvare la pianificazione %1: %2 non contiene più lo stato che è stato aperto, quindi non è possibile prenderne le parti non modificate. Salva la pianificazione con un altro nome.</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>Il file %1 non contiene la pianificazione salvata.</translation>
     </message>
@@ -1192,6 +1212,22 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>Impossibile rileggere la pianificazione salvata %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>Il file %1 non è più la pianificazione aperta qui: è un&apos;altra pianificazione, una sua copia meno recente o non è affatto una pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>Impossibile salvare la pianificazione %1: il suo file è stato sovrascritto dopo che è stata aperta qui e le parti della pianificazione che non sono cambiate non vi si trovano più.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>Impossibile salvare la pianificazione %1: il file da cui è stata aperta non esiste più e con esso le parti della pianificazione che non sono cambiate.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>In attesa che un altro programma finisca di salvare la pianificazione %1...</translation>
     </message>
 </context>
 <context>

@@ -1116,6 +1116,30 @@ Do you want to restart now?</source>
         <source>Replace</source>
         <translation>置き換える</translation>
     </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、プランニング %2 に書き込めません: %3。プランニングを開くには、%1 を別の場所に移動してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、その名前のプランニングがその間に変更されたため、2 つのファイルは元に戻されませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
+    </message>
+    <message>
+        <source>No sign-in service is configured, so no connection was attempted.</source>
+        <translation>サインインのサービスが設定されていないため、接続は試行されませんでした。</translation>
+    </message>
+    <message>
+        <source>The file of this planning has been replaced by another file since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace that file with your planning? That file is then discarded. If you cancel, your changes stay here, not saved.</source>
+        <translation>このプランニングのファイルは、開いた後に別のファイルに置き換えられました。&lt;br&gt;&lt;br&gt;そのファイルを自分のプランニングで置き換えますか？置き換えると、そのファイルは破棄されます。キャンセルすると、変更は保存されないままここに残ります。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot save the planning: its file was overwritten since you opened it, and the parts of the planning that you did not change are gone from it.&lt;br&gt;&lt;br&gt;Your changes stay here, not saved.</source>
+        <translation>VANTOREL Editor はプランニングを保存できません。開いた後にファイルが上書きされ、変更していないプランニングの部分がファイルから失われています。&lt;br&gt;&lt;br&gt;変更は保存されないままここに残ります。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1176,10 +1200,6 @@ Do you want to restart now?</source>
         <translation>プランニング %1 を読み込めません: %2。</translation>
     </message>
     <message>
-        <source>The planning %1 cannot be saved: %2 no longer holds the state that was opened, so the unchanged parts cannot be taken from it. Save the planning under another name.</source>
-        <translation>プランニング %1 を保存できません: %2 には開いたときの状態がもう含まれていないため、変更されていない部分を取得できません。プランニングを別の名前で保存してください。</translation>
-    </message>
-    <message>
         <source>The file %1 does not hold the saved planning.</source>
         <translation>ファイル %1 には保存したプランニングが含まれていません。</translation>
     </message>
@@ -1190,6 +1210,22 @@ Do you want to restart now?</source>
     <message>
         <source>The saved planning %1 cannot be read back: %2.</source>
         <translation>保存したプランニング %1 を読み戻せません: %2。</translation>
+    </message>
+    <message>
+        <source>The file %1 is no longer the planning that was opened here: it is another planning, an older copy of it, or no planning at all.</source>
+        <translation>ファイル %1 は、ここで開いたプランニングではなくなっています。別のプランニング、その古いコピー、またはプランニングではないファイルです。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: its file was overwritten after it was opened here, and the parts of the planning that did not change are gone from it.</source>
+        <translation>プランニング %1 を保存できません: ここで開いた後にファイルが上書きされ、変更されていないプランニングの部分がファイルから失われています。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the file it was opened from is gone, and the parts of the planning that did not change went with it.</source>
+        <translation>プランニング %1 を保存できません: 開いたファイルが存在しなくなり、変更されていないプランニングの部分も失われました。</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to finish saving the planning %1...</source>
+        <translation>別のプログラムがプランニング %1 の保存を終えるのを待っています...</translation>
     </message>
 </context>
 <context>

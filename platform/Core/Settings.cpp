@@ -1,6 +1,7 @@
 #include "Core/Settings.h"
 
 #include "Core/PathProvider.h"
+#include "Core/internal/MemoryFile.h"
 #include "Logger/Log.h"
 #include "VekUtility/PrivateFiles.h"
 
@@ -13,15 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Core {
 
@@ -45,36 +41,32 @@ QString systemErrorText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The values of Qt's INI store over the bytes, which Qt reads from a file in the process's memory named through /proc:
-// reading needs no free space on any disk nor a folder for a copy, and Qt never opens the settings file itself.
-bool readIniValues(const QByteArray& i_bytes, QVariantMap& o_values, QString& o_error)
+// The values of Qt's INI store over the bytes, which Qt reads as a file in memory: reading needs no free space on any
+// disk, no folder for a copy and no /proc (which some containers and chroots lack), and Qt never opens the settings
+// file itself. False, saying why, when Qt cannot read them; o_wellFormed false when Qt read them but for lines it
+// could not make out, whose values are then missing.
+bool readIniValues(const QByteArray& i_bytes, QVariantMap& o_values, bool& o_wellFormed, QString& o_error)
 {
     o_values.clear();
+    o_wellFormed = true;
     if (i_bytes.isEmpty())
         return true;
-    const int descriptor = ::memfd_create("vek-settings", MFD_CLOEXEC);
-    QFile memory;
-    if (descriptor < 0 || !memory.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        o_error = QStringLiteral("no file in memory for its copy: ") + systemErrorText();
-        return false;
-    }
-    // Qt keeps what it read of a file by its name, and takes it again while its size and time match: each copy has
-    // a time of its own, so that none is taken for an earlier one under the same descriptor's name.
-    static std::atomic<long long> copies{0};
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(++copies), 0}};
-    if (memory.write(i_bytes) != i_bytes.size() || !memory.flush() || ::futimens(descriptor, times) != 0) {
-        o_error = QStringLiteral("its copy in memory cannot be written: ") + systemErrorText();
-        return false;
-    }
-    const QSettings store(QStringLiteral("/proc/self/fd/%1").arg(descriptor), QSettings::IniFormat);
-    if (store.status() == QSettings::AccessError) {
+    const Internal::MemoryFile memory(i_bytes);
+    // Qt reads a file that is not found as an empty one, and says nothing.
+    if (!memory.isReadable() || !QFileInfo(memory.fileName()).isFile()) {
         o_error = QStringLiteral("Qt's store cannot read its copy in memory");
         return false;
     }
+    // After the file: Qt's store ends before it.
+    const QSettings store(memory.fileName(), QSettings::IniFormat);
     for (const QString& key : store.allKeys())
         o_values.insert(key, store.value(key));
+    if (store.status() == QSettings::AccessError) {
+        o_values.clear();
+        o_error = QStringLiteral("Qt's store cannot read its copy in memory");
+        return false;
+    }
+    o_wellFormed = store.status() == QSettings::NoError;
     return true;
 }
 
@@ -242,10 +234,14 @@ void Settings::openStore(const QString& i_path) const
         return;
     }
     QString failure;
-    if (!readIniValues(bytes, m_values, failure)) {
+    bool wellFormed = true;
+    if (!readIniValues(bytes, m_values, wellFormed, failure)) {
         LOGGER_WARN("Settings", "the settings are kept for this run only, not in " << m_path << ": " << failure << '.');
         return;
     }
+    if (!wellFormed)
+        LOGGER_WARN("Settings", "some lines of the settings file "
+                                    << m_path << " cannot be read, the defaults apply to their keys.");
     m_fileUsable = true;
 }
 

@@ -17,7 +17,9 @@ namespace Core {
 // instead. Whatever else stands at the file's name (another user's file or link, a link of the user's that leads to
 // no file of the user's) is never read nor written through: it is removed, with a line in the log, and the defaults
 // apply. Values that another process writes into the file meanwhile are kept, and taken up, when this one writes.
-// Reading keeps its copy in memory, on no disk: the settings are read also where no disk has free space left.
+// Reading keeps its copy in memory, on no disk and without /proc: the settings are read also where no disk has free
+// space left, and in containers and chroots without /proc. Lines of the file that cannot be read are logged; their keys
+// give the defaults.
 //
 // getInstance() returns a reference, like the other services of this library.
 // Threads: every operation may be called from any thread.

@@ -160,6 +160,18 @@ void Document::setStoreKeys(std::shared_ptr<vek::SQLite3DerivedKeys> keys)
     m_storeKeys = std::move(keys);
 }
 
+std::shared_ptr<const vek::OpenedFile> Document::getSourceFile() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sourceFile;
+}
+
+void Document::setSourceFile(std::shared_ptr<const vek::OpenedFile> file)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sourceFile = std::move(file);
+}
+
 void Document::empty()
 {
     m_index->clear();
@@ -169,6 +181,7 @@ void Document::empty()
         m_caseData = vantorel::Case();
         m_storedRevision.clear();
         m_storeKeys.reset();
+        m_sourceFile.reset();
     }
     m_cache.clear();
 }

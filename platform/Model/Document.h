@@ -13,8 +13,9 @@
 #include <mutex>
 
 namespace vek {
+class OpenedFile;
 class SQLite3DerivedKeys;
-}
+} // namespace vek
 
 namespace Model {
 
@@ -92,6 +93,11 @@ public:
     void setStoredRevision(const QString& revision);
     std::shared_ptr<vek::SQLite3DerivedKeys> getStoreKeys() const;
     void setStoreKeys(std::shared_ptr<vek::SQLite3DerivedKeys> keys);
+    // The planning's file as it was read or last saved, held open: where that file was moved, deleted or replaced at
+    // the path since, a save still takes the parts of the planning that did not change from it. Null when the
+    // document was not read from a file held so. It goes when the document is emptied.
+    std::shared_ptr<const vek::OpenedFile> getSourceFile() const;
+    void setSourceFile(std::shared_ptr<const vek::OpenedFile> file);
 
 signals:
     void opening();
@@ -127,6 +133,7 @@ private:
     vantorel::Case m_caseData;
     QString m_storedRevision;
     std::shared_ptr<vek::SQLite3DerivedKeys> m_storeKeys;
+    std::shared_ptr<const vek::OpenedFile> m_sourceFile;
 };
 
 } // namespace Model

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,32 @@ public:
 private:
     // First: restored last, after the folder is gone.
     TestSupport::ScopedEnvironment m_environment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-    TestSupport::TempDir m_dir;
+    // Below /tmp, not TMPDIR: the other user of a case must reach the home.
+    TestSupport::TempDir m_dir{"vek-test", "/tmp"};
+};
+
+// The process acts as the other user of TestSupport::giveToAnotherUser for the object's life; root stays its real
+// user, to come back to.
+class ActingAsAnotherUser
+{
+public:
+    ActingAsAnotherUser()
+        : m_acting(::setegid(TestSupport::anotherGroupId()) == 0 && ::seteuid(TestSupport::anotherUserId()) == 0)
+    {
+    }
+    ~ActingAsAnotherUser()
+    {
+        // A test process left as another user would fail every later test for a wrong reason.
+        if (::seteuid(::getuid()) != 0 || ::setegid(::getgid()) != 0)
+            std::abort();
+    }
+    ActingAsAnotherUser(const ActingAsAnotherUser&) = delete;
+    ActingAsAnotherUser& operator=(const ActingAsAnotherUser&) = delete;
+
+    bool isActing() const { return m_acting; }
+
+private:
+    bool m_acting;
 };
 
 QString pathOf(const std::filesystem::path& path)
@@ -71,7 +99,8 @@ QStringList programsFolders()
 // Root started with a user's home (sudo -E, su without "-") would make the program's folders there, root's alone, and
 // the user's next start would refuse them. A folder of the program's that lies in another user's home, or in another
 // user's base folder, is refused with that folder and its owner, and nothing is made or changed there, whether the
-// program's folders are there already or not. The folders of the program's elsewhere are made as ever.
+// program's folders are there already or not. The folders of the program's elsewhere are made as ever. Root's home is
+// no other user's: a user whose home is root's, with base folders of the user's own in it, is never sent to root.
 TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMadeThere)
 {
     if (::geteuid() != 0)
@@ -84,6 +113,8 @@ TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMade
         bool programsFoldersThere;
         // Which of programsFolders() lie in it.
         std::vector<bool> refused;
+        // The program runs as the other user, the given folder stays root's and what it holds is given away.
+        bool runByTheOtherUser = false;
     };
     const Case cases[] = {
         {"a fresh home of another user", "HOME", false, {true, true, true, true}},
@@ -94,6 +125,11 @@ TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMade
          true,
          {false, true, true, false}},
         {"another user's cache folder", "XDG_CACHE_HOME", false, {false, false, false, true}},
+        {"root's home with the base folders of the user running the program",
+         "HOME",
+         false,
+         {false, false, false, false},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,15 +144,28 @@ TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMade
                 std::ofstream(made + "/kept") << "the other user's";
             }
         }
-        for (const auto& [path, state] : TestSupport::statesOf(given))
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(path)) << path;
+        if (c.runByTheOtherUser) {
+            for (const char* base : {".config", ".local/share", ".cache"})
+                std::filesystem::create_directories(given / base);
+            TestSupport::setModeOf(home.home().parent_path(), 0755);
+        }
+        for (const auto& [path, state] : TestSupport::statesOf(given)) {
+            if (!c.runByTheOtherUser || path != given.string()) {
+                ASSERT_TRUE(TestSupport::giveToAnotherUser(path)) << path;
+            }
+        }
         const std::map<std::string, TestSupport::EntryState> before = TestSupport::statesOf(given);
 
         for (int index = 0; index < folders.size(); ++index) {
             SCOPED_TRACE(folders[index].toStdString());
             Core::PathProvider::Refusal refusal;
+            std::optional<ActingAsAnotherUser> otherUser;
+            if (c.runByTheOtherUser) {
+                ASSERT_TRUE(otherUser.emplace().isActing());
+            }
             const bool made = Core::PathProvider::makePrivateDirectory(
                 folders[index], Core::PathProvider::Narrowing::ContentsToo, &refusal);
+            otherUser.reset();
             EXPECT_EQ(made, !c.refused[index]);
             if (made)
                 continue;
@@ -132,6 +181,8 @@ TEST(PathProvider, AFolderInAnotherUsersHomeOrBaseFolderIsRefusedWithNothingMade
             EXPECT_EQ(refusal.describeForUser().toStdString(),
                       QStringLiteral("The folder %1 belongs to the user %2.").arg(pathOf(given), owner).toStdString());
         }
-        EXPECT_EQ(TestSupport::statesOf(given), before);
+        if (std::find(c.refused.begin(), c.refused.end(), true) != c.refused.end()) {
+            EXPECT_EQ(TestSupport::statesOf(given), before);
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -548,4 +549,63 @@ TEST(Settings, FilesOfOneSizeReadInTurnGiveTheirOwnValues)
         EXPECT_EQ(QStringLiteral("other"), settings.getValue("Accounts", "LastUser").toString()) << turn;
     }
     settings.setFilePath(QString());
+}
+
+// Some containers and chroots mount no /proc: the settings are read there as anywhere, the chosen language among
+// them. A process reads them with a folder of the test's as its root, where there is no /proc.
+TEST(Settings, StoredValuesAreReadWhereNoProcIsMounted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process with a folder of the test's as its root (chroot)";
+    TestSupport::TempDir root;
+    std::filesystem::create_directories(root.file("config"));
+    const QDateTime time(QDate(2024, 5, 17), QTime(13, 45, 12), Qt::UTC);
+    Core::Settings& settings = Core::Settings::getInstance();
+    settings.setFilePath(QString::fromStdString(root.file("config/settings.ini").string()));
+    settings.setValue("Core", "Translation", "de-de.qm", false);
+    settings.setValue("ShellUi", "FilesPath", QStringLiteral("/data/pl\u00e4ne"), false);
+    settings.setValue("Ordering", "SynchronizationTime", time, true);
+    settings.setFilePath(QString());
+    ASSERT_FALSE(std::filesystem::exists(root.file("proc")));
+
+    QProcess helper;
+    helper.start(QStringLiteral(CORE_TEST_SETTINGS_HELPER),
+                 {QString::fromStdString(root.path().string()), QStringLiteral("/config/settings.ini"),
+                  QStringLiteral("Core/Translation"), QStringLiteral("ShellUi/FilesPath"),
+                  QStringLiteral("Ordering/SynchronizationTime")});
+    ASSERT_TRUE(helper.waitForFinished(20000));
+    if (helper.exitCode() == 77)
+        GTEST_SKIP() << "the system refuses to change a process's root here";
+    ASSERT_EQ(0, helper.exitCode()) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(QStringLiteral("de-de.qm\n/data/pl\u00e4ne\n%1\n").arg(QVariant(time).toString()).toStdString(),
+              QString::fromUtf8(helper.readAllStandardOutput()).toStdString());
+}
+
+// A file with lines that Qt's store cannot make out (edited by hand) gives the values of the others, and says so in
+// the log, naming the file.
+TEST(Settings, LinesThatCannotBeReadAreLoggedAndTheOthersRead)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool logged;
+    } cases[] = {
+        {"well formed", "[Core]\nTranslation=de-de.qm\n\n[ShellUi]\nLayout=3\n", false},
+        {"a line without a value", "[Core]\nTranslation=de-de.qm\nLanguage\n\n[ShellUi]\nLayout=3\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        std::ofstream(dir.file("settings.ini")) << c.text;
+        TestSupport::LogCapture4cplus log;
+        Core::Settings& settings = Core::Settings::getInstance();
+        settings.setFilePath(QString::fromStdString(dir.file("settings.ini").string()));
+        EXPECT_EQ(QStringLiteral("de-de.qm"), settings.getValue("Core", "Translation").toString());
+        EXPECT_EQ(3, settings.getValue("ShellUi", "Layout", 1).toInt());
+        EXPECT_EQ(c.logged,
+                  log.contains("Settings: some lines of the settings file " + dir.file("settings.ini").string() +
+                               " cannot be read, the defaults apply to their keys."));
+        settings.setFilePath(QString());
+    }
 }
