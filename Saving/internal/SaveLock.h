@@ -2,6 +2,8 @@
 
 #include "SavingExport.h"
 
+#include "VekUtility/OpenedFile.h"
+
 #include <QString>
 
 #include <chrono>
@@ -41,13 +43,6 @@ public:
     // The system's flock.
     static int lockFile(int descriptor);
 
-    SaveLock() = default;
-    ~SaveLock();
-    SaveLock(SaveLock&& io_other) noexcept;
-    SaveLock& operator=(SaveLock&& io_other) noexcept;
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
     // Locks the file at path, waiting at most patience for whoever holds it, and asking canceled between tries;
     // waiting is told once, when the wait begins. The file locked is the one at the path when the lock is taken: a
     // file that a save replaced while this one waited is let go and the new one locked.
@@ -59,12 +54,11 @@ public:
     // The errno value behind Unavailable, or 0.
     int error() const { return m_error; }
     // The file at the path, opened for reading, while Held or Unavailable with a file; -1 otherwise.
-    int descriptor() const { return m_descriptor; }
+    int descriptor() const { return m_file.GetDescriptor(); }
 
 private:
-    void release();
-
-    int m_descriptor = -1;
+    // Closing the only descriptor of its open file description releases the lock.
+    vek::OpenedFile m_file;
     State m_state = State::NoFile;
     int m_error = 0;
 };

@@ -1,3 +1,4 @@
+#include "FullDiskUntilTryAgain.h"
 #include "ShellHarness.h"
 
 #include "ShellUi/DocumentController.h"
@@ -1136,20 +1137,11 @@ TEST_F(DocumentControllerTest, TryAgainAfterAFailedSaveBeforeClosingSavesWithout
         const QString other = shell.copySample(QStringLiteral("case.02.vantorel"));
         ASSERT_TRUE(openFile(path));
         document().setModified(true);
-        auto fullDisk = std::make_unique<TestSupport::FileSizeLimit>(static_cast<rlim_t>(QFileInfo(path).size() / 2));
-        QStringList answers = {"Save", "Try again"};
-        MessageDialogRecorder recorder([&](QWidget& dialog) {
-            if (answers.isEmpty()) {
-                ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
-                return;
-            }
-            if (answers.first() == QLatin1String("Try again"))
-                fullDisk.reset();
-            ModalDialogDriver::clickButton(answers.takeFirst())(dialog);
-        });
+        ShellUiTest::FullDiskUntilTryAgain user(path, {"Save", "Try again"});
+        MessageDialogRecorder recorder(user.answers());
         TestSupport::LogCapture4cplus log;
         EXPECT_EQ(run([&] { return c.start(other); }), std::vector<bool>{true});
-        fullDisk.reset();
+        user.freeSpace();
         EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
         EXPECT_EQ(log.find(c.requested).size(), 2u) << "the operation was issued again";
         EXPECT_EQ(log.find("DocumentController: saving document to file, path: " + path.toStdString()).size(), 2u);

@@ -1,3 +1,4 @@
+#include "FullDiskUntilTryAgain.h"
 #include "ShellHarness.h"
 
 #include "ShellUi/DocumentController.h"
@@ -17,7 +18,6 @@
 #include "Network/Credentials.h"
 
 #include "testsupport/EventLoop.h"
-#include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 
@@ -173,20 +173,11 @@ TEST_F(ExitSequenceTest, TryAgainAfterASaveChosenWhenQuittingFailedSavesAndQuits
     ASSERT_TRUE(shell.load({"-f", "Editor"}));
     openModified();
     const QString path = shell.document().getPath();
-    auto fullDisk = std::make_unique<TestSupport::FileSizeLimit>(static_cast<rlim_t>(QFileInfo(path).size() / 2));
-    QStringList answers = {"Save", "Try again"};
-    MessageDialogRecorder recorder([&](QWidget& dialog) {
-        if (answers.isEmpty()) {
-            ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
-            return;
-        }
-        if (answers.first() == QLatin1String("Try again"))
-            fullDisk.reset();
-        ModalDialogDriver::clickButton(answers.takeFirst())(dialog);
-    });
+    ShellUiTest::FullDiskUntilTryAgain user(path, {"Save", "Try again"});
+    MessageDialogRecorder recorder(user.answers());
     shell.window().getExitAction()->trigger();
     const bool quit = TestSupport::runEventLoopUntil([&] { return quits == 1; }, 60000);
-    fullDisk.reset();
+    user.freeSpace();
     EXPECT_TRUE(quit);
     EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
     EXPECT_FALSE(shell.document().isOpened());
