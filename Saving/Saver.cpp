@@ -61,6 +61,11 @@ QString decoded(const std::string& path)
     return shown(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
+QString notAFile(const QString& target)
+{
+    return Saver::tr("The planning %1 is not a file that this program can use.").arg(shown(target));
+}
+
 // The hidden copy of the project file in the save's folder, created exclusively and held open while the save runs;
 // not held on failure. The folder takes it away with itself.
 struct TemporaryCopy
@@ -113,6 +118,9 @@ Cause causeOf(const std::exception_ptr& failure, const QString& target, const QS
                     Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
                               "would apply to it. Move that file away, then save again.")
                         .arg(side, shown(target));
+                break;
+            case vek::SideFileRefusedException::Reason::NotAFile:
+                cause.sentence = notAFile(target);
                 break;
             }
         } catch (const vek::SQLite3Exception& error) {
@@ -173,7 +181,7 @@ struct CopySource
 // the target) where there is one; failures name the folder or the target, which is what the user knows.
 TemporaryCopy createTemporaryDocumentFileCopy(const CopySource& source, const QString& temporaryPath,
                                               const QString& target, const struct stat* replaced, const QString& folder,
-                                              QString& o_error)
+                                              const Core::IProgress& progress, QString& o_error)
 {
     TemporaryCopy copy;
     copy.lock = vek::FileLock::CreateExclusive(QFile::encodeName(temporaryPath).toStdString(), 0600);
@@ -203,10 +211,13 @@ TemporaryCopy createTemporaryDocumentFileCopy(const CopySource& source, const QS
                 error = Saver::tr("The permissions of %1 cannot be set: %2.")
                             .arg(shown(target), Utilities::describeSystemError(code));
         }
-        const bool copied =
-            error.isEmpty() &&
-            (source.descriptor >= 0 ? Utilities::copyInto(source.descriptor, source.name, descriptor, target, error)
-                                    : Utilities::copyInto(source.name, descriptor, target, error));
+        // A large planning takes a while to copy: the user may stop it.
+        const auto canceled = [&progress]() { return progress.isCanceled(); };
+        bool copied = error.isEmpty();
+        if (copied && source.descriptor >= 0)
+            copied = Utilities::copyInto(source.descriptor, source.name, descriptor, target, error, canceled);
+        else if (copied)
+            copied = Utilities::copyInto(source.name, descriptor, target, error, canceled);
         if (!copied) {
             LOGGER_WARN(kClassName,
                         "cannot copy original project file to temporary file " << temporaryPath << ": " << error);
@@ -411,16 +422,23 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         path, lockPatience(), [&progress]() { return progress->isCanceled(); },
         [&progress, &path, &waited]() {
             waited = true;
-            LOGGER_INFO(kClassName, "waiting for another program's save of " << path);
+            LOGGER_INFO(kClassName, "waiting for another program that holds " << path);
             progress->setDescription(
-                tr("Waiting for another program to finish saving the planning %1...").arg(shown(path)));
+                tr("Waiting for another program that holds the planning %1 (for example while saving it)...")
+                    .arg(shown(path)));
         },
         [this](int descriptor) { return lockFile(descriptor); });
     if (lock.state() == internal::SaveLock::State::Busy) {
-        LOGGER_WARN(kClassName, "another program is saving " << path);
+        LOGGER_WARN(kClassName, "another program holds " << path);
         if (!progress->isCanceled())
-            error = tr("The planning %1 is being saved by another program. Try again when it has finished.")
+            error = tr("Another program holds the planning %1 (for example while saving it). Try again when it has "
+                       "released it.")
                         .arg(shown(path));
+        return false;
+    }
+    if (lock.state() == internal::SaveLock::State::NotAFile) {
+        LOGGER_WARN(kClassName, "cannot save: " << path << " is no regular file");
+        error = notAFile(path);
         return false;
     }
     if (waited)
@@ -515,7 +533,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
         examinedKnown ? (replaced = examined, true) : ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
     const TemporaryCopy copy =
         createTemporaryDocumentFileCopy(source, saveFolder.filePath(QString::fromLatin1(kCopyName)), path,
-                                        replacedKnown ? &replaced : nullptr, folder, error);
+                                        replacedKnown ? &replaced : nullptr, folder, *progress, error);
     if (copy.path.isEmpty())
         return false;
     if (!writeRevision(copy.path, document, progress, revision)) {

@@ -40,7 +40,9 @@ namespace Saving {
 // No other user of the target's folder can put a file or link where the copy, its journal or the store's temporary
 // files are written. Before making its folder a save removes what interrupted saves left in the target's folder; a
 // read-only target is refused before anything is written, and so is a target beside which lies the journal of an
-// unfinished write (which opening the saved file would apply to it). On any failure the target is left as it was
+// unfinished write (which opening the saved file would apply to it). Nothing at the target's name or beside it is
+// opened in a way that waits: what is no regular file there (a pipe put in its place), found at any step, fails the
+// save at once, naming the planning. On any failure the target is left as it was
 // (unless the failure is found only after the rename), the folder is removed with the copy and the document is marked
 // not saved; the cause is left on the progress (Core::IProgress::setErrorMessage) in the user's language, naming the
 // planning or the folder at fault, not the copy, and the system's reason.
@@ -77,7 +79,8 @@ protected:
     // target, with a line in the log.
     virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
                                     QString& error) const;
-    // How long a save waits for another program's save of the same planning before it gives up.
+    // How long a save waits for another program that holds the planning (another save, or a reader's lock) before it
+    // gives up.
     virtual std::chrono::milliseconds lockPatience() const;
     // Tries the planning's lock on its open file without waiting: 0, or the errno value (internal::SaveLock).
     virtual int lockFile(int descriptor) const;

@@ -181,21 +181,38 @@ int syncFolder(const QString& folder)
     return code;
 }
 
-bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error)
+bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error,
+              const CanceledFunction& canceled)
 {
-    const int input = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int input = ::open(nativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (input < 0) {
         error = cannotRead(source, errno);
         return false;
     }
     Utilities::ScopeGuard closeInput([input]() { ::close(input); });
-    return copyInto(input, source, descriptor, destinationName, error);
+    struct stat status
+    {
+    };
+    if (::fstat(input, &status) != 0) {
+        error = cannotRead(source, errno);
+        return false;
+    }
+    // A folder fails its first read with the system's own reason.
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        error =
+            QCoreApplication::translate("Utilities::FileReplacement", "%1 is not a regular file.").arg(shown(source));
+        return false;
+    }
+    return copyInto(input, source, descriptor, destinationName, error, canceled);
 }
 
-bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName, QString& error)
+bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName, QString& error,
+              const CanceledFunction& canceled)
 {
     std::vector<char> buffer(kCopyChunk);
     for (off_t offset = 0;;) {
+        if (canceled && canceled())
+            return false;
         const ssize_t count = ::pread(source, buffer.data(), buffer.size(), offset);
         if (count < 0 && errno == EINTR)
             continue;

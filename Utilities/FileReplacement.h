@@ -18,13 +18,18 @@ UTILITIES_EXPORT int renameFile(const QString& from, const QString& to);
 using SyncFolderFunction = std::function<int(const QString& folder)>;
 UTILITIES_EXPORT int syncFolder(const QString& folder);
 
+// Asked between the chunks of a copy: true stops it.
+using CanceledFunction = std::function<bool()>;
+
 // Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the cause in
-// the user's language in error, naming source or destinationName and the system's reason.
-UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
+// the user's language in error, naming source or destinationName and the system's reason. What is no regular file at
+// source (a pipe) is refused without waiting on it. A copy that canceled stops ends false with no error.
+UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error,
+                               const CanceledFunction& canceled = {});
 // The same from an open source, read from its start whatever its offset: the very file that was opened, not what its
 // name leads to now.
 UTILITIES_EXPORT bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName,
-                               QString& error);
+                               QString& error, const CanceledFunction& canceled = {});
 
 // Gives the open file the owner and group where this user may (root both), or else the group alone (a member of the
 // group may); 0 when the file has them or got the group, else the errno value of the refusal.

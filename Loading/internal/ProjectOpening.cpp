@@ -85,7 +85,7 @@ vek::OpenedFile checkProjectFile(const QString& path, const Context& context)
         refuse(context, "the project file " + quoted(path) + " is a directory",
                QObject::tr("%1 is a folder, not a planning file.").arg(shown));
     vek::OpenedFile file = vek::OpenedFile::Open(native.toStdString());
-    if (!file.IsOpen() && file.GetError() != EINVAL) {
+    if (!file.IsOpen() && file.GetError() != EINVAL && file.GetError() != EISDIR) {
         const int code = file.GetError();
         refuse(context, "the project file " + quoted(path) + " cannot be read: " + std::strerror(code),
                QObject::tr("The file %1 cannot be read: %2.").arg(shown, systemReason(code)));
@@ -121,6 +121,9 @@ void openProject(const QString& path, Context& context)
         context.fragmentStore = createFragmentStore(path, context.storeKeys);
     } catch (const vek::SideFileRefusedException& error) {
         const QString side = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(error.GetPath())));
+        // Put at the planning's name since it was looked at.
+        if (error.GetReason() == vek::SideFileRefusedException::Reason::NotAFile)
+            refuse(context, error.what(), QObject::tr("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
         if (error.GetReason() == vek::SideFileRefusedException::Reason::Link)
             refuse(context, error.what(),
                    QObject::tr("%1 beside the planning is a link, which could lead the planning's data into another "

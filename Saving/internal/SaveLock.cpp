@@ -35,7 +35,9 @@ SaveLock SaveLock::acquire(const QString& path, std::chrono::milliseconds patien
         vek::OpenedFile file = vek::OpenedFile::Open(native.toStdString());
         if (!file.IsOpen()) {
             result.m_error = file.GetError();
-            result.m_state = result.m_error == ENOENT ? State::NoFile : State::Unavailable;
+            result.m_state = result.m_error == ENOENT   ? State::NoFile
+                             : result.m_error == EINVAL ? State::NotAFile
+                                                        : State::Unavailable;
             return result;
         }
         const int descriptor = file.GetDescriptor();

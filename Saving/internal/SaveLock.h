@@ -18,7 +18,8 @@ namespace internal {
 // every saver takes it, also a colleague who may replace the planning in a shared folder but not write it, and it
 // lives on the planning itself, so no entry of anyone's in the planning's folder can redirect it. A save waits while
 // another holds it: another save, or a reader holding a flock of its own, which can make a save wait (visibly, and
-// for no longer than the save's patience) but never lets one go on without the lock.
+// for no longer than the save's patience) but never lets one go on without the lock. Nothing at the path is opened in
+// a way that waits: a pipe there is found at once (State::NotAFile).
 //
 // Where the file system keeps no such locks (some network shares) the save goes on without it; the file at the path
 // is then still held open (descriptor()), so that the save can tell whether the file it replaced was that one.
@@ -34,6 +35,9 @@ public:
         NoFile,
         // Going on without the lock: the file system keeps none, or the file cannot be opened for reading.
         Unavailable,
+        // What is at the path is no regular file and no folder (a pipe, a device): nothing a save may read or replace.
+        // A folder is Unavailable, with its EISDIR: the save fails at it with the system's own reason.
+        NotAFile,
         // Someone held it longer than the patience, or the wait was cancelled.
         Busy,
     };

@@ -13,6 +13,7 @@
 #include "Model/Dom/Implant.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/InterruptedWrite.h"
+#include "testsupport/PipeRelease.h"
 #include "testsupport/TempDir.h"
 #include "vek/math3d/Matrix.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,18 +52,23 @@ namespace fs = std::filesystem;
 using SavingTest::PlanningFixture;
 using SavingTest::ScriptedProgress;
 
-// The saver with hooks before its copy is made, before it replaces the file and after it did, on a file system that
-// keeps no locks where asked.
+// The saver with hooks at every try of the planning's lock (given the try's result), before its copy is made, before
+// it replaces the file and after it did, on a file system that keeps no locks where asked.
 class HookedSaver : public Saving::Saver
 {
 public:
+    std::function<int(int tried)> atLock;
     std::function<void()> beforeCopy;
     std::function<void()> beforeReplace;
     std::function<void()> afterRename;
     bool withoutLocks = false;
 
 protected:
-    int lockFile(int descriptor) const override { return withoutLocks ? ENOLCK : Saving::Saver::lockFile(descriptor); }
+    int lockFile(int descriptor) const override
+    {
+        const int tried = withoutLocks ? ENOLCK : Saving::Saver::lockFile(descriptor);
+        return atLock ? atLock(tried) : tried;
+    }
 
     QString createTemporaryFolderName() const override
     {
@@ -98,6 +106,30 @@ private:
     mutable std::atomic<bool> m_told{false};
     mutable std::promise<void> m_waiting;
 };
+
+// How many of this process's descriptors reach the file at path now, found without /proc.
+int descriptorsReaching(const QString& path)
+{
+    struct stat file
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return -1;
+    struct rlimit limit
+    {
+    };
+    // The system gives out the lowest free numbers: what a loop keeps lies low.
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, 65536) : 1024;
+    int count = 0;
+    for (int descriptor = 0; rlim_t(descriptor) < last; ++descriptor) {
+        struct stat held
+        {
+        };
+        if (::fstat(descriptor, &held) == 0 && held.st_dev == file.st_dev && held.st_ino == file.st_ino)
+            ++count;
+    }
+    return count;
+}
 
 std::string readAll(const fs::path& path)
 {
@@ -257,7 +289,7 @@ public:
     void setDescription(const QString& description) override
     {
         ScriptedProgress::setDescription(description);
-        if (description.startsWith(QLatin1String("Waiting for another program to finish saving the planning ")))
+        if (description.startsWith(QLatin1String("Waiting for another program that holds the planning ")))
             tell(true);
     }
     void ended() { tell(false); }
@@ -482,6 +514,7 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
     enum class Change
     {
         MovedAway,
+        MovedAwayThenOverwritten,
         Deleted,
         AnotherPlanningRenamedThere,
         AnOlderCopyRenamedThere,
@@ -502,6 +535,8 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
         bool parentIsTheOthers;
     } cases[] = {
         {"moved away", Change::MovedAway, kSaved, kNotTried, false},
+        {"moved away and then overwritten where it went with an older copy", Change::MovedAwayThenOverwritten,
+         Saving::SourceOverwritten, Saving::SourceOverwritten, false},
         {"deleted", Change::Deleted, kSaved, kNotTried, false},
         {"replaced by another planning renamed to its name", Change::AnotherPlanningRenamedThere,
          Saving::AnotherFileAtPath, kSaved, false},
@@ -529,10 +564,13 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
         ASSERT_TRUE(saver.save(path, planning.document, std::make_shared<ScriptedProgress>()));
         const vek::ProjectRevisionId read = revisionIdOf(planning.document.getStoredRevision());
 
-        vek::optional<vek::ProjectRevisionId> others;
         switch (c.change) {
         case Change::MovedAway:
             fs::rename(file, aside);
+            break;
+        case Change::MovedAwayThenOverwritten:
+            fs::rename(file, aside);
+            writeAll(aside, readAll(older));
             break;
         case Change::Deleted:
             fs::remove(file);
@@ -549,7 +587,6 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
             ASSERT_TRUE(colleague.loaded);
             colleague.implant->setTransform(vek::Matrix<double>::Translate(0.0, 5.0, 0.0));
             ASSERT_TRUE(Saving::Saver().save(path, colleague.document, std::make_shared<ScriptedProgress>()));
-            others = headOf(path);
             break;
         }
         case Change::OverwrittenWithAnOlderCopy:
@@ -558,6 +595,14 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
         case Change::OverwrittenWithAnotherPlanning:
             writeAll(file, readAll(stranger.path().toStdString()));
             break;
+        }
+        // The head of the planning that the save finds at its path, as that file has it.
+        vek::optional<vek::ProjectRevisionId> others;
+        if (fs::exists(file)) {
+            try {
+                others = headOf(path);
+            } catch (const std::exception&) {
+            }
         }
         const std::string before = fs::exists(file) ? readAll(file) : std::string();
         const std::string movedBefore = fs::exists(aside) ? readAll(aside) : std::string();
@@ -596,8 +641,12 @@ TEST(SharedPlanning, APlanningMovedDeletedOrReplacedWhileOpenSavesFromTheFileRea
         const vek::ProjectRevision head = planning.project.open()->projectLog->GetHead();
         EXPECT_EQ(planning.document.getStoredRevision(), textOf(head.GetId()));
         ASSERT_TRUE(head.GetParentId());
-        EXPECT_EQ(others ? *others : read, *head.GetParentId());
-        EXPECT_EQ(c.parentIsTheOthers, others.has_value());
+        if (c.parentIsTheOthers) {
+            ASSERT_TRUE(others);
+            EXPECT_EQ(*others, *head.GetParentId()) << "built on the planning at the path";
+        } else {
+            EXPECT_EQ(read, *head.GetParentId()) << "built on the file read";
+        }
         Colleague reread(path);
         ASSERT_TRUE(reread.loaded);
         EXPECT_EQ(edit, reread.implant->getTransform()) << "the planning as this window has it";
@@ -750,8 +799,8 @@ TEST(SharedPlanning, WhatHoldsASaveUpAtThePlanningsLock)
         EXPECT_EQ(c.saved, ImpatientSaver().save(path, planning.document, progress))
             << progress->getErrorMessage().toStdString();
         if (!c.saved) {
-            EXPECT_EQ(QStringLiteral("The planning %1 is being saved by another program. Try again when it has "
-                                     "finished.")
+            EXPECT_EQ(QStringLiteral("Another program holds the planning %1 (for example while saving it). Try again "
+                                     "when it has released it.")
                           .arg(path),
                       progress->getErrorMessage());
             EXPECT_TRUE(planning.implant->isModified());
@@ -760,8 +809,8 @@ TEST(SharedPlanning, WhatHoldsASaveUpAtThePlanningsLock)
     }
 }
 
-// A save that waits for another's lock says so, naming the planning, and the user can stop waiting: the save ends
-// without a failure to show, and the edit stays.
+// A save that waits for another's lock says so, naming the planning, and the user can stop waiting: the save stops
+// trying the lock at once and ends without a failure to show, and the edit stays.
 TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
 {
     class CancellingProgress : public ScriptedProgress
@@ -784,16 +833,85 @@ TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
     planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
     const std::string before = readAll(path.toStdString());
     const auto progress = std::make_shared<CancellingProgress>();
+    HookedSaver saver;
+    int tries = 0;
+    // A save that went on waiting after the cancel is let through well before its patience, as if the file system
+    // kept no locks: the tries tell it.
+    saver.atLock = [&tries](int tried) { return ++tries > 50 ? ENOLCK : tried; };
 
-    EXPECT_FALSE(Saving::Saver().save(path, planning.document, progress));
+    EXPECT_FALSE(saver.save(path, planning.document, progress));
     ::close(holder);
-    EXPECT_EQ(
-        (QStringList{QStringLiteral("Writing document file..."),
-                     QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path)}),
-        progress->descriptions);
+    EXPECT_EQ(2, tries) << "the try before the wait was told, and one after the cancel";
+    EXPECT_EQ((QStringList{QStringLiteral("Writing document file..."),
+                           QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
+                                          "saving it)...")
+                               .arg(path)})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              progress->descriptions.join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(progress->getErrorMessage().isEmpty());
     EXPECT_TRUE(planning.implant->isModified());
     EXPECT_EQ(before, readAll(path.toStdString()));
+}
+
+// A save held up a while by another's lock waits with its own patience, which is longer, and then saves: it says once
+// that it waits, says what it does again as soon as it holds the lock, and keeps no descriptor of the tries it gave
+// up.
+TEST(SharedPlanning, ASaveHeldUpAWhileByAnothersLockSaysSoOnceAndThenSaves)
+{
+    class RecordingProgress : public ScriptedProgress
+    {
+    public:
+        QStringList descriptions;
+        void setDescription(const QString& description) override
+        {
+            ScriptedProgress::setDescription(description);
+            descriptions << description;
+        }
+    };
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(0, ::flock(holder, LOCK_EX));
+    planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+    const auto progress = std::make_shared<RecordingProgress>();
+    HookedSaver saver;
+    // About half a second of tries, every one refused, before the holder lets go.
+    constexpr int kRefusedTries = 25;
+    int tries = 0;
+    int reachingAtSecondTry = -1;
+    int reachingAtLastRefusal = -1;
+    saver.atLock = [&](int tried) {
+        ++tries;
+        if (tries == 2)
+            reachingAtSecondTry = descriptorsReaching(path);
+        if (tries == kRefusedTries) {
+            reachingAtLastRefusal = descriptorsReaching(path);
+            ::close(holder);
+            holder = -1;
+        }
+        return tried;
+    };
+    QString whileReplacing;
+    saver.beforeReplace = [&] { whileReplacing = progress->getDescription(); };
+
+    EXPECT_TRUE(saver.save(path, planning.document, progress)) << progress->getErrorMessage().toStdString();
+    if (holder >= 0)
+        ::close(holder);
+    EXPECT_EQ(kRefusedTries + 1, tries);
+    const QString writing = QStringLiteral("Writing document file...");
+    EXPECT_EQ((QStringList{writing,
+                           QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
+                                          "saving it)...")
+                               .arg(path),
+                           writing})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              progress->descriptions.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(writing.toStdString(), whileReplacing.toStdString());
+    EXPECT_EQ(reachingAtSecondTry, reachingAtLastRefusal) << "descriptors of the planning held after its tries";
+    EXPECT_EQ(planning.document.getStoredRevision(), textOf(headOf(path)));
 }
 
 // The saved file keeps the replaced file's owner and group where the saver may give them, and a save in a shared
@@ -1077,6 +1195,96 @@ TEST(SharedPlanning, ASaveDerivesNoKeyForTheFileItWasReadFrom)
     const auto progress = std::make_shared<ScriptedProgress>();
     EXPECT_FALSE(saver.save(path, reader.document, progress));
     EXPECT_EQ(QStringLiteral("The file %1 does not hold the saved planning.").arg(path), progress->getErrorMessage());
+}
+
+// A pipe at the planning's name, put there before the save or while it runs, fails the save at once, naming the
+// planning, and the edit stays: no step of the save waits for a writer to come to the pipe.
+TEST(SharedPlanning, APipeAtThePlanningsNameFailsTheSaveAtOnceAndKeepsTheEdit)
+{
+    enum class Moment
+    {
+        BeforeTheSave,
+        OnceTheLockIsHeld,
+        BeforeTheCopy,
+        AfterTheRename,
+    };
+    enum class Way
+    {
+        // mkfifo .f && mv .f planning.vantorel
+        RenamedOverIt,
+        MadeWhereItWasDeleted,
+    };
+    const struct
+    {
+        const char* name;
+        Moment moment;
+        Way way;
+        bool underAnotherName;
+    } cases[] = {
+        {"a pipe renamed over the planning", Moment::BeforeTheSave, Way::RenamedOverIt, false},
+        {"a pipe made where the planning was deleted", Moment::BeforeTheSave, Way::MadeWhereItWasDeleted, false},
+        {"a pipe at the name the planning is saved under", Moment::BeforeTheSave, Way::MadeWhereItWasDeleted, true},
+        {"a pipe renamed over the planning once the save holds its lock", Moment::OnceTheLockIsHeld, Way::RenamedOverIt,
+         false},
+        {"a pipe renamed over the planning before the save's copy", Moment::BeforeTheCopy, Way::RenamedOverIt, false},
+        {"a pipe renamed over the saved planning", Moment::AfterTheRename, Way::RenamedOverIt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanningFixture planning{{}};
+        const fs::path folder = planning.project.folder().path();
+        const QString target =
+            c.underAnotherName ? QString::fromStdString((folder / "other.vantorel").string()) : planning.project.path();
+        const fs::path pipe = target.toStdString();
+        bool planted = false;
+        const auto plant = [&] {
+            planted = true;
+            if (c.way == Way::RenamedOverIt) {
+                const fs::path made = folder / ".f";
+                EXPECT_EQ(0, ::mkfifo(made.c_str(), 0644));
+                fs::rename(made, pipe);
+            } else {
+                fs::remove(pipe);
+                EXPECT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+            }
+        };
+        HookedSaver saver;
+        switch (c.moment) {
+        case Moment::BeforeTheSave:
+            plant();
+            break;
+        case Moment::OnceTheLockIsHeld:
+            saver.atLock = [&](int tried) {
+                if (tried == 0 && !planted)
+                    plant();
+                return tried;
+            };
+            break;
+        case Moment::BeforeTheCopy:
+            saver.beforeCopy = plant;
+            break;
+        case Moment::AfterTheRename:
+            saver.afterRename = plant;
+            break;
+        }
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        planning.document.setModified(true);
+        const QString readFrom = planning.document.getPath();
+        const auto progress = std::make_shared<ScriptedProgress>();
+
+        bool saved = true;
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({pipe}, [&] {
+            saved = saver.save(target, planning.document, progress);
+        })) << "the save waited on the pipe";
+        ASSERT_TRUE(planted);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(QStringLiteral("The planning %1 is not a file that this program can use.").arg(target).toStdString(),
+                  progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(planning.implant->isModified()) << "the edit stays";
+        EXPECT_TRUE(planning.document.isModified());
+        EXPECT_FALSE(planning.document.isLocked());
+        EXPECT_EQ(readFrom.toStdString(), planning.document.getPath().toStdString());
+    }
 }
 
 } // namespace

@@ -1198,14 +1198,16 @@ public:
     }
 };
 
-// An ordinary save leaves the document page in front. While another program saves the planning, the save waits for
+// An ordinary save leaves the document page in front. While another program holds the planning, the save waits for
 // it: the progress page comes up and says so, the window answers (its Help menu opens), and Escape stops the wait
 // without a message, the edit kept.
 TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStopsIt)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
     ASSERT_TRUE(openFile(path));
-    const QString waiting = QStringLiteral("Waiting for another program to finish saving the planning %1...").arg(path);
+    const QString waiting =
+        QStringLiteral("Waiting for another program that holds the planning %1 (for example while saving it)...")
+            .arg(path);
     // Ends the wait also when the test fails before its Escape.
     std::atomic<bool> testEnded{false};
     std::atomic<int> saves{0};

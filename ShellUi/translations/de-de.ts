@@ -1190,10 +1190,6 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>Jemand anderes hat die Planung %1 gespeichert, nachdem sie hier geöffnet wurde.</translation>
     </message>
     <message>
-        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
-        <translation>Die Planung %1 wird gerade von einem anderen Programm gespeichert. Versuchen Sie es erneut, wenn es fertig ist.</translation>
-    </message>
-    <message>
         <source>The planning %1 cannot be read.</source>
         <translation>Die Planung %1 kann nicht gelesen werden.</translation>
     </message>
@@ -1226,8 +1222,16 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>Die Planung %1 kann nicht gespeichert werden: Die Datei, aus der sie geöffnet wurde, ist nicht mehr vorhanden, und mit ihr die unveränderten Teile der Planung.</translation>
     </message>
     <message>
-        <source>Waiting for another program to finish saving the planning %1...</source>
-        <translation>Warten, bis ein anderes Programm das Speichern der Planung %1 beendet hat...</translation>
+        <source>The planning %1 is not a file that this program can use.</source>
+        <translation>Die Planung %1 ist keine Datei, die dieses Programm verwenden kann.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while saving it)...</source>
+        <translation>Warten auf ein anderes Programm, das die Planung %1 belegt (zum Beispiel, während es sie speichert)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
+        <translation>Ein anderes Programm belegt die Planung %1 (zum Beispiel, während es sie speichert). Versuchen Sie es erneut, wenn es sie freigegeben hat.</translation>
     </message>
 </context>
 <context>
@@ -1374,6 +1378,10 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>The permissions of %1 cannot be kept: %2.</source>
         <translation>Die Berechtigungen von %1 können nicht beibehalten werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 ist keine reguläre Datei.</translation>
     </message>
 </context>
 <context>

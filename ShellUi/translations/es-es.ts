@@ -1190,10 +1190,6 @@ Do you want to restart now?</source>
         <translation>Otra persona guardó la planificación %1 después de que se abriera aquí.</translation>
     </message>
     <message>
-        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
-        <translation>Otro programa está guardando la planificación %1. Vuelva a intentarlo cuando haya terminado.</translation>
-    </message>
-    <message>
         <source>The planning %1 cannot be read.</source>
         <translation>No se puede leer la planificación %1.</translation>
     </message>
@@ -1226,8 +1222,16 @@ Do you want to restart now?</source>
         <translation>No se puede guardar la planificación %1: el archivo desde el que se abrió ya no existe y, con él, las partes de la planificación que no cambiaron.</translation>
     </message>
     <message>
-        <source>Waiting for another program to finish saving the planning %1...</source>
-        <translation>Esperando a que otro programa termine de guardar la planificación %1...</translation>
+        <source>The planning %1 is not a file that this program can use.</source>
+        <translation>La planificación %1 no es un archivo que este programa pueda usar.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while saving it)...</source>
+        <translation>Esperando a otro programa que tiene ocupada la planificación %1 (por ejemplo, mientras la guarda)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
+        <translation>Otro programa tiene ocupada la planificación %1 (por ejemplo, mientras la guarda). Vuelva a intentarlo cuando la haya liberado.</translation>
     </message>
 </context>
 <context>
@@ -1374,6 +1378,10 @@ Do you want to restart now?</source>
     <message>
         <source>The permissions of %1 cannot be kept: %2.</source>
         <translation>No se pueden conservar los permisos de %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 no es un archivo normal.</translation>
     </message>
 </context>
 <context>

@@ -1190,10 +1190,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>Quelqu&apos;un d&apos;autre a enregistré la planification %1 après son ouverture ici.</translation>
     </message>
     <message>
-        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
-        <translation>La planification %1 est en cours d&apos;enregistrement par un autre programme. Réessayez lorsqu&apos;il aura terminé.</translation>
-    </message>
-    <message>
         <source>The planning %1 cannot be read.</source>
         <translation>La planification %1 ne peut pas être lue.</translation>
     </message>
@@ -1226,8 +1222,16 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>La planification %1 ne peut pas être enregistrée&#xa0;: le fichier à partir duquel elle a été ouverte a disparu, et avec lui les parties de la planification qui n&apos;ont pas changé.</translation>
     </message>
     <message>
-        <source>Waiting for another program to finish saving the planning %1...</source>
-        <translation>Attente de la fin de l&apos;enregistrement de la planification %1 par un autre programme...</translation>
+        <source>The planning %1 is not a file that this program can use.</source>
+        <translation>La planification %1 n&apos;est pas un fichier que ce programme peut utiliser.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while saving it)...</source>
+        <translation>Attente d&apos;un autre programme qui occupe la planification %1 (par exemple pendant qu&apos;il l&apos;enregistre)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
+        <translation>Un autre programme occupe la planification %1 (par exemple pendant qu&apos;il l&apos;enregistre). Réessayez lorsqu&apos;il l&apos;aura libérée.</translation>
     </message>
 </context>
 <context>
@@ -1374,6 +1378,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>The permissions of %1 cannot be kept: %2.</source>
         <translation>Les autorisations de %1 ne peuvent pas être conservées&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 n&apos;est pas un fichier ordinaire.</translation>
     </message>
 </context>
 <context>

@@ -1190,10 +1190,6 @@ Vuoi riavviare ora?</translation>
         <translation>Qualcun altro ha salvato la pianificazione %1 dopo che è stata aperta qui.</translation>
     </message>
     <message>
-        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
-        <translation>Un altro programma sta salvando la pianificazione %1. Riprova quando ha finito.</translation>
-    </message>
-    <message>
         <source>The planning %1 cannot be read.</source>
         <translation>Impossibile leggere la pianificazione %1.</translation>
     </message>
@@ -1226,8 +1222,16 @@ Vuoi riavviare ora?</translation>
         <translation>Impossibile salvare la pianificazione %1: il file da cui è stata aperta non esiste più e con esso le parti della pianificazione che non sono cambiate.</translation>
     </message>
     <message>
-        <source>Waiting for another program to finish saving the planning %1...</source>
-        <translation>In attesa che un altro programma finisca di salvare la pianificazione %1...</translation>
+        <source>The planning %1 is not a file that this program can use.</source>
+        <translation>La pianificazione %1 non è un file che questo programma può usare.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while saving it)...</source>
+        <translation>In attesa di un altro programma che tiene occupata la pianificazione %1 (ad esempio mentre la salva)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
+        <translation>Un altro programma tiene occupata la pianificazione %1 (ad esempio mentre la salva). Riprova quando l&apos;avrà rilasciata.</translation>
     </message>
 </context>
 <context>
@@ -1374,6 +1378,10 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>The permissions of %1 cannot be kept: %2.</source>
         <translation>Impossibile mantenere i permessi di %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 non è un file normale.</translation>
     </message>
 </context>
 <context>

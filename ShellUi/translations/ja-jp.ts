@@ -1188,10 +1188,6 @@ Do you want to restart now?</source>
         <translation>プランニング %1 は、ここで開いた後に別のユーザーによって保存されました。</translation>
     </message>
     <message>
-        <source>The planning %1 is being saved by another program. Try again when it has finished.</source>
-        <translation>プランニング %1 は別のプログラムによって保存中です。保存が終わってから、もう一度お試しください。</translation>
-    </message>
-    <message>
         <source>The planning %1 cannot be read.</source>
         <translation>プランニング %1 を読み込めません。</translation>
     </message>
@@ -1224,8 +1220,16 @@ Do you want to restart now?</source>
         <translation>プランニング %1 を保存できません: 開いたファイルが存在しなくなり、変更されていないプランニングの部分も失われました。</translation>
     </message>
     <message>
-        <source>Waiting for another program to finish saving the planning %1...</source>
-        <translation>別のプログラムがプランニング %1 の保存を終えるのを待っています...</translation>
+        <source>The planning %1 is not a file that this program can use.</source>
+        <translation>プランニング %1 は、このプログラムで使用できるファイルではありません。</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while saving it)...</source>
+        <translation>プランニング %1 を使用中の別のプログラム (保存中など) を待っています...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
+        <translation>別のプログラムがプランニング %1 を使用中です (保存中など)。解放されてから、もう一度お試しください。</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1376,10 @@ Do you want to restart now?</source>
     <message>
         <source>The permissions of %1 cannot be kept: %2.</source>
         <translation>%1 のアクセス権を維持できません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 は通常のファイルではありません。</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "Utilities/FileReplacement.h"
 
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/PipeRelease.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
@@ -209,6 +210,8 @@ TEST_F(FileReplacement, FailuresGiveTheSystemsReasonAndARenameIsOnlyReportedWhen
 
 TEST_F(FileReplacement, ACopyIntoAFileGivesTheSystemsReason)
 {
+    const std::filesystem::path pipe = folder.file("pipe.vantorel");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
     const struct
     {
         const char* name;
@@ -221,17 +224,40 @@ TEST_F(FileReplacement, ACopyIntoAFileGivesTheSystemsReason)
         {"source is a directory", folder.path(), "/dev/null",
          folder.path().string() + " cannot be read: it is a folder."},
         {"full disk", source, "/dev/full", "/dev/full cannot be written: the disk is full."},
+        {"source is a pipe", pipe, "/dev/null", pipe.string() + " is not a regular file."},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const int descriptor = ::open(testCase.destination, O_WRONLY | O_CLOEXEC);
         ASSERT_GE(descriptor, 0);
         QString error;
-        EXPECT_FALSE(
-            Utilities::copyInto(qpath(testCase.source), descriptor, QString::fromLatin1(testCase.destination), error));
+        bool copied = true;
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({pipe}, [&] {
+            copied = Utilities::copyInto(qpath(testCase.source), descriptor, QString::fromLatin1(testCase.destination),
+                                         error);
+        })) << "the copy waited on the pipe";
+        EXPECT_FALSE(copied);
         ::close(descriptor);
         EXPECT_EQ(testCase.error, error.toStdString());
     }
+}
+
+// A long copy asks between its chunks whether to go on: stopped, it ends at once without a reason to show.
+TEST_F(FileReplacement, ACopyStopsBetweenItsChunksWhenCanceled)
+{
+    const std::filesystem::path large = folder.file("large.vantorel");
+    writeFile(large, QByteArray(3 * 1024 * 1024 + 1, 'p'));
+    const std::filesystem::path copy = folder.file("copy.vantorel");
+    const int descriptor = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    int asked = 0;
+    QString error;
+
+    EXPECT_FALSE(Utilities::copyInto(qpath(large), descriptor, qpath(copy), error, [&asked] { return ++asked > 1; }));
+    ::close(descriptor);
+    EXPECT_EQ(2, asked);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(std::uintmax_t(1024 * 1024), std::filesystem::file_size(copy)) << "one chunk copied";
 }
 
 TEST_F(FileReplacement, AFailedStagedRenameLeavesTheTargetAndNoStagingFile)

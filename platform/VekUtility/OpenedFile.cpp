@@ -60,7 +60,7 @@ OpenedFile OpenedFile::Adopt(int i_descriptor)
     if (i_descriptor < 0 || ::fstat(i_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (i_descriptor >= 0)
             ::close(i_descriptor);
-        file.m_error = EINVAL;
+        file.m_error = i_descriptor >= 0 && S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return file;
     }
     const int flags = ::fcntl(i_descriptor, F_GETFL);

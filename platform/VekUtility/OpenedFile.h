@@ -20,10 +20,12 @@ public:
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
 
-    // Opens the regular file at the path for reading, following links as any reader does; not open on failure,
-    // with the errno value in GetError() (EINVAL for what is no regular file).
+    // Opens the regular file at the path for reading, following links as any reader does, and without waiting on a
+    // pipe; not open on failure, with the errno value in GetError() (EISDIR for a folder, EINVAL for anything else
+    // that is no regular file).
     static OpenedFile Open(const std::string& i_path);
-    // Takes over an open descriptor of a regular file; not open (EINVAL), the descriptor closed, for anything else.
+    // Takes over an open descriptor of a regular file; not open (EISDIR or EINVAL, as Open), the descriptor closed,
+    // for anything else.
     static OpenedFile Adopt(int i_descriptor);
 
     bool IsOpen() const { return m_descriptor >= 0; }

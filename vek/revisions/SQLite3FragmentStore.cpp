@@ -83,15 +83,21 @@ void Execute(const internal::SQLite3Connection& ip_db, const char* ip_statement,
 // The first bytes of a database file: the salt its page key is derived with. Nothing for a file too short to hold one.
 vek::optional<SQLite3DerivedKeys::Salt> ReadSalt(const std::string& i_path)
 {
-    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a pipe put at the name since the library opened the file: it is no file with a salt.
+    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         return vek::nullopt;
     }
+    struct stat status
+    {
+    };
     SQLite3DerivedKeys::Salt salt{};
     ssize_t count = 0;
-    do {
-        count = ::pread(descriptor, salt.data(), salt.size(), 0);
-    } while (count < 0 && errno == EINTR);
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        do {
+            count = ::pread(descriptor, salt.data(), salt.size(), 0);
+        } while (count < 0 && errno == EINTR);
+    }
     ::close(descriptor);
     if (count != static_cast<ssize_t>(salt.size())) {
         return vek::nullopt;
@@ -143,7 +149,11 @@ SQLite3FragmentStore::~SQLite3FragmentStore()
 
 void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
 {
-    if (i_mode == OpenMode::CreateNew && std::ifstream(m_databasePath).is_open()) {
+    struct stat existing
+    {
+    };
+    // A look, not an opening, which a pipe at the name would hold up.
+    if (i_mode == OpenMode::CreateNew && ::stat(m_databasePath.c_str(), &existing) == 0) {
         throw std::runtime_error("Failed to create new database, file already exists.");
     }
     const bool readOnly = i_mode == OpenMode::ReadOnly;
@@ -153,7 +163,7 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
         flags |= SQLITE_OPEN_CREATE;
     }
     internal::RefuseUnsafeSideFiles(m_databasePath);
-    internal::TakeRefusedSideFile();
+    internal::TakeRefusedFile();
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, internal::SideFileSafeVfs());
     m_db = std::shared_ptr<sqlite3>(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });

@@ -7,20 +7,21 @@ namespace {
 std::string DescribeRefusal(const std::string& i_path, SideFileRefusedException::Reason i_reason,
                             const std::string& i_context)
 {
-    std::string text = i_context.empty() ? std::string() : i_context + " ";
-    text += "Refused the side file '" + i_path + "' of the database: ";
+    const std::string text = (i_context.empty() ? std::string() : i_context + " ") + "Refused ";
+    const std::string side = text + "the side file '" + i_path + "' of the database: ";
     switch (i_reason) {
     case SideFileRefusedException::Reason::Link:
-        text += "it is a link.";
-        break;
+        return side + "it is a link.";
     case SideFileRefusedException::Reason::Unusable:
-        text += "it is no journal the store can use (a folder, or a write-ahead log, which the store does not read).";
-        break;
+        return side +
+               "it is no journal the store can use (a folder, a pipe, or a write-ahead log, which the store does "
+               "not read).";
     case SideFileRefusedException::Reason::Unfinished:
-        text += "it holds an unfinished write, which a read-only store does not roll back.";
-        break;
+        return side + "it holds an unfinished write, which a read-only store does not roll back.";
+    case SideFileRefusedException::Reason::NotAFile:
+        return text + "the database '" + i_path + "': it is no regular file.";
     }
-    return text;
+    return side;
 }
 
 } // namespace

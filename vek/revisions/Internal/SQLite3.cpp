@@ -39,9 +39,9 @@ namespace {
     text += sqlite3_errstr(i_result);
     text += ")";
     // Taken whatever the failure, so that a refusal never names the file of a later, unrelated one.
-    const vek::optional<std::string> refused = TakeRefusedSideFile();
+    const vek::optional<RefusedFile> refused = TakeRefusedFile();
     if (refused && (i_result & 0xff) == SQLITE_CANTOPEN) {
-        throw SideFileRefusedException(*refused, SideFileRefusedException::Reason::Link, text);
+        throw SideFileRefusedException(refused->path, refused->reason, text);
     }
     if (ip_db && sqlite3_extended_errcode(ip_db) == SQLITE_READONLY_ROLLBACK) {
         const char* database = sqlite3_db_filename(ip_db, "main");

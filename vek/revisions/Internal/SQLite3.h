@@ -21,7 +21,7 @@ using SQLite3Connection = std::shared_ptr<sqlite3>;
 
 // Throws vek::SQLite3Exception "<message> Error code: <n> (<library text>)" unless i_result is i_expected: a
 // vek::SideFileRefusedException naming the file when the database could not be used because the store's file
-// layer refused a side file as a link (SQLite3SideFiles.h).
+// layer refused to open the database or a side file (SQLite3SideFiles.h).
 VEKREVISIONS_EXPORT void CheckResult(int i_result, const char* ip_message, int i_expected = 0);
 // The same for a result of the connection: the exception also carries the system's error of the call that failed,
 // where the library kept one, and a journal of an unfinished write that a read-only connection cannot roll back is

@@ -5,11 +5,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vek::internal {
 
@@ -20,27 +22,62 @@ const int SideFileOpenFlags = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLIT
 
 using OpenCall = int (*)(const char*, int, int);
 
-// The default layer opens every file through one replaceable open call. It is replaced once by one that adds
-// O_NOFOLLOW while this layer has a journal or log opened: the kernel then refuses a link at the very moment of
-// the opening, where a look before it would leave a moment for a link to be put in place. The database itself is
-// opened as named, since its user may reach it through a link of their own.
+// The default layer opens every file through one replaceable open call. It is replaced once by one that guards the
+// file this layer is opening (the name given to its open, not the library's own fillers and folders): whatever is
+// neither a regular file nor a folder there is refused without waiting (a pipe would hold the opening up for good),
+// and a journal or log is not opened through a link (O_NOFOLLOW). The kernel decides at the very moment of the opening,
+// where a look before it would leave a moment for another file to be put in place. The database itself is opened as
+// named, since its user may reach it through a link of their own.
 OpenCall systemOpen = nullptr;
-thread_local bool openingSideFile = false;
-thread_local vek::optional<std::string> refusedSideFile;
 
-int OpenWithoutFollowingSideFiles(const char* ip_path, int i_flags, int i_mode)
+// The file this layer is opening on this thread, if any.
+struct Opening
 {
-    if (!openingSideFile) {
+    const char* name = nullptr;
+    bool sideFile = false;
+};
+thread_local Opening opening;
+thread_local vek::optional<RefusedFile> refusedFile;
+
+void Refuse(const char* ip_path, SideFileRefusedException::Reason i_reason)
+{
+    // Called from the library's C code: nothing may leave by an exception.
+    try {
+        refusedFile = RefusedFile{std::string(ip_path), i_reason};
+    } catch (...) {
+    }
+}
+
+int GuardedSystemOpen(const char* ip_path, int i_flags, int i_mode)
+{
+    if (!opening.name || std::strcmp(ip_path, opening.name) != 0) {
         return systemOpen(ip_path, i_flags, i_mode);
     }
-    const int descriptor = systemOpen(ip_path, i_flags | O_NOFOLLOW, i_mode);
-    if (descriptor < 0 && errno == ELOOP) {
-        // Called from the library's C code: nothing may leave by an exception.
-        try {
-            refusedSideFile = std::string(ip_path);
-        } catch (...) {
+    const int descriptor = systemOpen(ip_path, i_flags | O_NONBLOCK | (opening.sideFile ? O_NOFOLLOW : 0), i_mode);
+    if (descriptor < 0) {
+        const int code = errno;
+        if (opening.sideFile && code == ELOOP) {
+            Refuse(ip_path, SideFileRefusedException::Reason::Link);
         }
-        errno = ELOOP;
+        errno = code;
+        return descriptor;
+    }
+    struct stat status
+    {
+    };
+    // A folder does not hold the opening up: the library fails on it with the system's own reason.
+    if (::fstat(descriptor, &status) != 0 || (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))) {
+        ::close(descriptor);
+        Refuse(ip_path, opening.sideFile ? SideFileRefusedException::Reason::Unusable
+                                         : SideFileRefusedException::Reason::NotAFile);
+        errno = EINVAL;
+        return -1;
+    }
+    if ((i_flags & O_NONBLOCK) == 0) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags >= 0) {
+            ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+        }
     }
     return descriptor;
 }
@@ -152,9 +189,9 @@ int OpenGuarded(sqlite3_vfs* ip_vfs, const char* ip_name, sqlite3_file* ip_file,
     guarded->inner = reinterpret_cast<sqlite3_file*>(guarded + 1);
     guarded->inner->pMethods = nullptr;
     sqlite3_vfs* inner = InnerVfs(ip_vfs);
-    openingSideFile = ip_name != nullptr && (i_flags & SideFileOpenFlags) != 0;
+    opening = Opening{ip_name, ip_name != nullptr && (i_flags & SideFileOpenFlags) != 0};
     const int result = inner->xOpen(inner, ip_name, guarded->inner, i_flags, o_flags);
-    openingSideFile = false;
+    opening = Opening{};
     // The library closes what has methods, also after a failed open.
     if (guarded->inner->pMethods) {
         guarded->base.pMethods = &GuardedMethods;
@@ -233,8 +270,7 @@ void RegisterSideFileVfs()
     }
     systemOpen = reinterpret_cast<OpenCall>(inner->xGetSystemCall(inner, "open"));
     if (!systemOpen ||
-        inner->xSetSystemCall(inner, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutFollowingSideFiles)) !=
-            SQLITE_OK) {
+        inner->xSetSystemCall(inner, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedSystemOpen)) != SQLITE_OK) {
         throw std::runtime_error("The open call of the database library cannot be replaced.");
     }
     sideFileVfs.iVersion = 2;
@@ -269,10 +305,10 @@ const char* SideFileSafeVfs()
     return SideFileVfsName;
 }
 
-vek::optional<std::string> TakeRefusedSideFile()
+vek::optional<RefusedFile> TakeRefusedFile()
 {
-    vek::optional<std::string> refused = std::move(refusedSideFile);
-    refusedSideFile = vek::nullopt;
+    vek::optional<RefusedFile> refused = std::move(refusedFile);
+    refusedFile = vek::nullopt;
     return refused;
 }
 

@@ -2,6 +2,7 @@
 #include "vek/revisions/SideFileRefusedException.h"
 
 #include "testsupport/FileModes.h"
+#include "testsupport/PipeRelease.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,72 @@ TEST_F(SQLite3SideFilesTest, AnotherUsersSideFilesAreLeftAsTheyAre)
     if (!rootOnly.passedOver().empty()) {
         GTEST_SKIP() << rootOnly.passedOver();
     }
+}
+
+// A pipe put at the database's name, or at its journal's once the store is open, is refused at once and named:
+// the store never waits for a writer to come to it, whatever it opens the database for.
+TEST_F(SQLite3SideFilesTest, APipeAtTheDatabasesOrTheJournalsNameIsRefusedWithoutWaiting)
+{
+    const fs::path database = Database();
+    const fs::path aside = m_shared.file("aside.vantorel");
+    const struct
+    {
+        const char* name;
+        SideFileMode mode;
+    } modes[] = {
+        {"read-only", SideFileMode::ReadOnly},
+        {"existing", SideFileMode::OpenExisting},
+        {"created when missing", SideFileMode::CreateOrOpen},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        fs::rename(database, aside);
+        ASSERT_EQ(0, ::mkfifo(database.c_str(), 0600));
+        vek::optional<vek::SideFileRefusedException> refused;
+        std::string otherFailure;
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({database}, [&] {
+            try {
+                Open(m.mode);
+            } catch (const vek::SideFileRefusedException& error) {
+                refused = error;
+            } catch (const std::exception& error) {
+                otherFailure = error.what();
+            }
+        })) << "the opening waited on the pipe";
+        EXPECT_TRUE(refused) << otherFailure;
+        if (refused) {
+            EXPECT_EQ(database.string(), refused->GetPath());
+            EXPECT_EQ(SideFileReason::NotAFile, refused->GetReason());
+            EXPECT_NE(std::string::npos, std::string(refused->what()).find("'" + database.string() + "'"))
+                << refused->what();
+        }
+        fs::remove(database);
+        fs::rename(aside, database);
+    }
+
+    auto store = Open(SideFileMode::OpenExisting);
+    const fs::path journal = database.string() + "-journal";
+    ASSERT_EQ(0, ::mkfifo(journal.c_str(), 0600));
+    vek::optional<vek::SideFileRefusedException> refused;
+    std::string otherFailure;
+    EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({journal}, [&] {
+        try {
+            vek::FragmentBuilder builder = store->AddFragment("text/plain");
+            builder.GetOutputStream() << std::string(256 * 1024, 'p');
+            builder.Bake();
+        } catch (const vek::SideFileRefusedException& error) {
+            refused = error;
+        } catch (const std::exception& error) {
+            otherFailure = error.what();
+        }
+    })) << "the write waited on the pipe";
+    EXPECT_TRUE(refused) << otherFailure;
+    if (refused) {
+        EXPECT_EQ(journal.string(), refused->GetPath());
+        EXPECT_EQ(SideFileReason::Unusable, refused->GetReason());
+    }
+    fs::remove(journal);
+    ExpectWorking(*store, m_stored);
 }
 
 } // namespace
