@@ -116,6 +116,34 @@ Core::ObjectsPool& pool()
     return Core::ObjectsPool::getInstance();
 }
 
+// A relative file name means the file in the folder where it was typed; named in full, so that the log says which
+// file was meant. Without an absolute folder, empty.
+QString fileNameIn(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return name;
+    return QDir::isAbsolutePath(folder) ? QDir(folder).absoluteFilePath(name) : QString();
+}
+
+// Another instance's arguments with their document's name placed in that instance's folder: this process's own
+// folder may hold another planning of that name. A relative name whose folder is unknown is dropped, with a warning.
+QStringList withDocumentIn(const QString& folder, QStringList arguments)
+{
+    const Core::CommandLineOption file =
+        Core::CommandLineParser(arguments, true).getOption(document_file_option_descriptor);
+    if (!file.given || file.end - file.first < 2)
+        return arguments;
+    const QString placed = fileNameIn(folder, file.value);
+    if (placed.isEmpty() && !file.value.isEmpty()) {
+        LOGGER_WARN(main_controller_class_name,
+                    "the document named by another instance is dropped: that instance's folder is unknown.");
+        arguments.erase(arguments.begin() + file.first, arguments.begin() + file.end);
+        return arguments;
+    }
+    arguments[file.first + 1] = placed;
+    return arguments;
+}
+
 ShellUi::Internal::ProcessLauncher& processLauncher()
 {
     static ShellUi::Internal::ProcessLauncher launcher;
@@ -475,7 +503,9 @@ void MainController::onFlavourLoadingCompleted()
     const Core::CommandLineOption file = parser->getOption(document_file_option_descriptor);
     if (file.given) {
         UsageTrace::UsageTrace::getInstance()->logFeature(ux_feature_open_locally);
-        document_controller->openDocumentFromFile(file.value);
+        const QString placed = fileNameIn(QDir::currentPath(), file.value);
+        // A folder that is gone holds no planning: the name as given fails to open, as it should.
+        document_controller->openDocumentFromFile(placed.isEmpty() ? file.value : placed);
         return;
     }
     showStartPage();
@@ -531,21 +561,22 @@ void MainController::processIncomingArguments(QStringList new_arguments)
 
 void MainController::onSingleInstanceMessage()
 {
-    const QList<QStringList> messages = pool().find<Core::SingleInstanceController>(true)->takeMessages();
-    if (messages.isEmpty() || messages.last().isEmpty()) {
+    const QList<Core::SingleInstanceController::Message> messages =
+        pool().find<Core::SingleInstanceController>(true)->takeMessages();
+    if (messages.isEmpty() || messages.last().arguments.isEmpty()) {
         LOGGER_WARN(main_controller_class_name, "no messages to process by single instance message handler!");
         return;
     }
     main_window->setWindowState(main_window->windowState() & ~Qt::WindowMinimized);
     main_window->raise();
     main_window->activateWindow();
-    const QStringList& last = messages.last();
+    const QStringList& last = messages.last().arguments;
     if (last.size() == 1 && (last.first().isEmpty() || last.first() == QLatin1String(" "))) {
         LOGGER_INFO(main_controller_class_name,
                     "no useful arguments from other instance, so just raise the main window.");
         return;
     }
-    processIncomingArguments(last);
+    processIncomingArguments(withDocumentIn(messages.last().folder, last));
 }
 
 void MainController::onFileDragged(const QString& fileName, bool& accepted)

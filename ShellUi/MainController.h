@@ -42,8 +42,9 @@ class TranslationsController;
 // Every request to open something (a link or file from the operating system, the arguments of a second instance,
 // a dropped file, the open-archive dialog, the recent order) becomes an argument list with which the flavour is
 // reloaded; only the order and document options found when flavour loading completes open a planning in the
-// running flavour. It chooses the main window's page and the start page's mode from the sign-in state, the
-// updater and the document's events.
+// running flavour. A relative document name means the file in the folder where it was typed: a second instance's
+// is placed in that instance's folder before the reload. It chooses the main window's page and the start page's mode
+// from the sign-in state, the updater and the document's events.
 //
 // Reload, quit and restart share one exit sequence: a running document operation is cancelled (or awaited) and
 // the planning closed, with the user's questions, before the exit step runs; a refused or failed close cancels

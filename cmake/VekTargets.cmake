@@ -342,9 +342,12 @@ function(vek_add_tests library)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    # Discovery runs at test time so widget tests list their cases under the test display.
+    # Discovery runs at test time so widget tests list their cases under the test display. A parameterised case is
+    # named by its suite's name generator alone: the printed parameter (raw bytes for a struct without PrintTo)
+    # would otherwise be appended to every such name.
     gtest_discover_tests(${target}
         TEST_PREFIX "${library}."
+        NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${ARG_PROPERTIES})

@@ -286,19 +286,25 @@ TEST_F(AuthorizationControllerTest, FailuresWithoutAUsableReplyShowTheirMessages
         ClosedListener,
         NoServiceConfigured
     };
+    const char* const noService = "No sign-in service is configured, so no connection was attempted.";
     const struct
     {
         const char* name;
         Fault fault;
         AuthorizationController::ErrorCode code;
         const char* message;
+        const char* identityServer; // the configured address, for no service
     } cases[] = {
         {"refused client", Fault::RefusedClient, AuthorizationController::server_error,
-         "Authorization rejected by the server. Please try again later."},
+         "Authorization rejected by the server. Please try again later.", nullptr},
         {"no connection", Fault::ClosedListener, AuthorizationController::network_error,
-         "There is no connection to the server. Please check your internet connection and try again."},
-        {"no service configured", Fault::NoServiceConfigured, AuthorizationController::no_service,
-         "No sign-in service is configured, so no connection was attempted."},
+         "There is no connection to the server. Please check your internet connection and try again.", nullptr},
+        {"no service configured", Fault::NoServiceConfigured, AuthorizationController::no_service, noService, ""},
+        // An address without a host names no service either: the user is not sent to check the connection.
+        {"a scheme alone", Fault::NoServiceConfigured, AuthorizationController::no_service, noService, "https://"},
+        {"a path alone", Fault::NoServiceConfigured, AuthorizationController::no_service, noService, "/token"},
+        {"a file address", Fault::NoServiceConfigured, AuthorizationController::no_service, noService, "file:///x"},
+        {"an empty host", Fault::NoServiceConfigured, AuthorizationController::no_service, noService, "http:///path"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -311,7 +317,8 @@ TEST_F(AuthorizationControllerTest, FailuresWithoutAUsableReplyShowTheirMessages
             service.setClient(QString::fromUtf8(ClientId), QStringLiteral("another secret"));
         } else {
             Core::Settings::getInstance().setValue(QStringLiteral("Network"),
-                                                   QStringLiteral("production/IdentityServer"), QString(), true);
+                                                   QStringLiteral("production/IdentityServer"),
+                                                   QString::fromLatin1(test.identityServer), true);
         }
         create();
         answers = Answers();

@@ -352,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(ScanBuilder, CancelledAmongManySlices,
                                          CancellationCase{5 * kWeight + kRead, 5 * kWeight + kRead},
                                          CancellationCase{5 * kWeight + kRead + 1, 6 * kWeight},
                                          CancellationCase{17 * kWeight, 17 * kWeight},
-                                         CancellationCase{23 * kWeight + 2, 23 * kWeight + kRead}));
+                                         CancellationCase{23 * kWeight + 2, 23 * kWeight + kRead}),
+                         [](const testing::TestParamInfo<CancellationCase>& info) {
+                             return "CancelAfter" + std::to_string(info.param.cancelAfter);
+                         });
 
 // Each case breaks slices of a 24-slice scan; the failure of the earliest broken slice is the one reported.
 struct ManyBrokenSlicesCase

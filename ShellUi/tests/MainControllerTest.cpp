@@ -36,6 +36,8 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -66,7 +68,8 @@ QStringList waitForLoad(int count)
     return loads.size() >= count ? loads.at(count - 1) : QStringList();
 }
 
-// Hands an argument list to the master process over its channel, as a second instance does.
+// Hands an argument list to the master process over its channel, as a second instance started in this process's
+// folder does; also a list that no second start sends (an empty one).
 bool sendToMaster(const QStringList& arguments)
 {
     QString name = QCoreApplication::applicationName();
@@ -78,10 +81,10 @@ bool sendToMaster(const QStringList& arguments)
                            QStringLiteral(".socket"));
     if (!TestSupport::runEventLoopUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }))
         return false;
-    QByteArray payload;
+    QByteArray payload = QDir::currentPath().toUtf8() + '\0';
     for (const QString& argument : arguments)
         payload += argument.toUtf8() + '\0';
-    QByteArray message = QByteArrayLiteral("VSI2");
+    QByteArray message = QByteArrayLiteral("VSI3");
     message.resize(8);
     qToBigEndian<quint32>(static_cast<quint32>(payload.size()), message.data() + 4);
     socket.write(message + payload);
@@ -94,12 +97,52 @@ bool sendToMaster(const QStringList& arguments)
         [&] { return log.contains("SingleInstanceController: received the arguments of another instance."); });
 }
 
+// This process's working folder for a while.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const QString& folder) : m_previous(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir::setCurrent(folder)) << folder.toStdString();
+    }
+    ~ScopedWorkingFolder() { QDir::setCurrent(m_previous); }
+
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    QString m_previous;
+};
+
 class MainControllerTest : public testing::Test
 {
 protected:
     ShellUi::MainController& controller() { return shell.mainController(); }
     ShellUi::MainWindow& window() { return shell.window(); }
 
+    // A second start of the program typed in the folder: the single-instance controller of another process, started
+    // there, hands the arguments to this process, the master. With folderGone that process first removes its folder
+    // (which must be empty), so that it cannot tell where it was started. True when the master took them.
+    bool secondStartIn(const QString& folder, const QStringList& arguments, bool folderGone = false) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORE_TEST_APPLICATION_NAME"), QCoreApplication::applicationName());
+        if (folderGone)
+            environment.insert(QStringLiteral("CORE_TEST_LEAVE_FOLDER"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.start(secondStartProgram, arguments);
+        // The master answers from this process's event loop.
+        const bool ended =
+            TestSupport::runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+        EXPECT_EQ(process.exitCode(), 1) << process.readAllStandardOutput().toStdString()
+                                         << process.readAllStandardError().toStdString();
+        return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1;
+    }
+
+    // In full, while this process still runs in the build tree's root, whose path it is given from.
+    const QString secondStartProgram = QFileInfo(QStringLiteral(SHELLUI_TEST_SECOND_START)).absoluteFilePath();
     ShellHarness shell;
 };
 
@@ -274,6 +317,76 @@ TEST_F(MainControllerTest, SecondInstanceMessagesRaiseTheWindowAndOnlyTheLastCou
             EXPECT_EQ(waitForLoad(++loads), c.reload);
         } else {
             EXPECT_EQ(ShellHarness::flavourLoads().size(), loads);
+        }
+    }
+}
+
+// A relative document name means the planning in the folder where it was typed. The first start opens the one of
+// its own folder; a second start typed in another folder opens the one of that folder, whether the running program's
+// folder holds a planning of that name or none, and the log names the file in full. A second start that cannot tell
+// its folder opens nothing rather than the running program's planning of that name.
+TEST_F(MainControllerTest, ARelativeDocumentNameOpensThePlanningInTheFolderWhereItWasTyped)
+{
+    const QString running = shell.path(QStringLiteral("running"));
+    const QString typed = shell.path(QStringLiteral("typed"));
+    const QString gone = shell.path(QStringLiteral("gone"));
+    const QString name = QStringLiteral("mine.vantorel");
+    for (const QString& folder : {running, typed, gone})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& folder : {running, typed})
+        ASSERT_TRUE(QFile::copy(shell.copySample(name), folder + '/' + name));
+    // As the system names a working folder.
+    const QString runningPlanning = QDir(running).canonicalPath() + '/' + name;
+    const QString typedPlanning = QDir(typed).canonicalPath() + '/' + name;
+    const QString opening = QStringLiteral("DocumentController: opening document from file requested, path: ");
+    auto openedPlanning = [this] {
+        TestSupport::runEventLoopUntil(
+            [this] { return shell.document().isOpened() && !shell.documentController().isOperating(); }, 60000);
+        return (shell.document().isOpened() ? shell.document().getPath() : QString()).toStdString();
+    };
+    const ScopedWorkingFolder working(running);
+
+    {
+        SCOPED_TRACE("the first start");
+        TestSupport::LogCapture4cplus log;
+        ASSERT_TRUE(shell.load({"-f", "Editor", "-d", name}));
+        EXPECT_EQ(openedPlanning(), runningPlanning.toStdString());
+        EXPECT_TRUE(log.contains((opening + runningPlanning).toStdString()));
+    }
+
+    const struct
+    {
+        const char* what;
+        bool runningHoldsOne;
+        bool folderGone;
+        QString opened; // empty: none
+    } cases[] = {
+        {"the running program's folder holds a planning of that name", true, false, typedPlanning},
+        {"the running program's folder holds none", false, false, typedPlanning},
+        {"the second start cannot tell its folder", true, true, QString()},
+    };
+    int loads = ShellHarness::flavourLoads().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.runningHoldsOne) {
+            ASSERT_TRUE(QFile::remove(runningPlanning));
+        }
+        TestSupport::LogCapture4cplus log;
+        ASSERT_TRUE(secondStartIn(c.folderGone ? gone : typed, {"-f", "Editor", "-d", name}, c.folderGone));
+        if (!c.opened.isEmpty()) {
+            EXPECT_EQ(waitForLoad(++loads).join(' ').toStdString(), "Editor -f Editor -d " + c.opened.toStdString());
+            EXPECT_EQ(openedPlanning(), c.opened.toStdString());
+            EXPECT_TRUE(log.contains((opening + c.opened).toStdString()));
+        } else {
+            EXPECT_EQ(waitForLoad(++loads).join(' ').toStdString(), "Editor -f Editor");
+            EXPECT_TRUE(log.contains("MainController: the document named by another instance is dropped: that "
+                                     "instance's folder is unknown."));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(shell.document().isOpened());
+            EXPECT_TRUE(log.find(opening.toStdString()).empty());
+        }
+        if (!c.runningHoldsOne) {
+            ASSERT_TRUE(QFile::copy(typedPlanning, runningPlanning));
         }
     }
 }

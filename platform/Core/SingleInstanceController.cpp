@@ -32,8 +32,10 @@ namespace Core {
 
 namespace {
 
-// The second version of the exchange: message, answer, then the sender's confirmation that it still waits.
-const QByteArray magic = QByteArrayLiteral("VSI2");
+// The third version of the exchange: message (the sender's working folder, then its arguments), answer, then the
+// sender's confirmation that it still waits. A master of an earlier version refuses it rather than reading the
+// folder as an argument.
+const QByteArray magic = QByteArrayLiteral("VSI3");
 const int header_size = 8;
 const quint32 max_payload = 1024 * 1024;
 const char ack = 'K';
@@ -44,6 +46,7 @@ const int lock_timeout_ms = 5000;
 const int connection_life_ms = 5000;
 const char* const state_property = "vekInstanceState";
 const char* const arguments_property = "vekInstanceArguments";
+const char* const folder_property = "vekInstanceFolder";
 
 // Where the master stands with one connection.
 enum class ConnectionState
@@ -248,7 +251,7 @@ bool peerIsThisUser(QLocalSocket* i_socket)
     return credentials.uid == getuid();
 }
 
-Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
+Forwarding forward(const QString& i_socketPath, const QString& i_folder, const QStringList& i_arguments)
 {
     QLocalSocket socket;
     socket.connectToServer(i_socketPath);
@@ -260,7 +263,7 @@ Forwarding forward(const QString& i_socketPath, const QStringList& i_arguments)
                     "a listener of another user at " << i_socketPath << " was not sent the arguments.");
         return Forwarding::NoMaster;
     }
-    QByteArray payload;
+    QByteArray payload = FileNameCodec::encode(i_folder) + '\0';
     for (const QString& argument : i_arguments)
         payload += FileNameCodec::encode(argument) + '\0';
     if (static_cast<quint32>(payload.size()) > max_payload)
@@ -447,7 +450,7 @@ int SingleInstanceController::startImpl()
         QStringList arguments = ProcessArguments::get().mid(1);
         if (arguments.isEmpty())
             arguments.append(QStringLiteral(" "));
-        switch (forward(socketPath, arguments)) {
+        switch (forward(socketPath, QDir::currentPath(), arguments)) {
         case Forwarding::Forwarded:
             LOGGER_INFO("SingleInstanceController", "arguments handed to the running instance.");
             return 1;
@@ -499,9 +502,9 @@ bool SingleInstanceController::isMasterProcess() const
     return m_server && m_server->isListening();
 }
 
-QList<QStringList> SingleInstanceController::takeMessages()
+QList<SingleInstanceController::Message> SingleInstanceController::takeMessages()
 {
-    QList<QStringList> messages;
+    QList<Message> messages;
     messages.swap(m_messages);
     return messages;
 }
@@ -544,14 +547,20 @@ void SingleInstanceController::readMessage(QLocalSocket* socket)
             return;
         socket->read(header_size);
         const QByteArray payload = socket->read(size);
-        if (!payload.isEmpty() && !payload.endsWith('\0')) {
+        // At least the folder.
+        if (!payload.endsWith('\0')) {
             refuse();
             return;
         }
+        const QList<QByteArray> parts = payload.split('\0').mid(0, payload.count('\0'));
+        QString folder = FileNameCodec::decode(parts.first());
+        if (!QDir::isAbsolutePath(folder))
+            folder.clear();
         QStringList arguments;
-        for (const QByteArray& argument : payload.split('\0').mid(0, payload.count('\0')))
+        for (const QByteArray& argument : parts.mid(1))
             arguments.append(FileNameCodec::decode(argument));
         socket->setProperty(arguments_property, arguments);
+        socket->setProperty(folder_property, folder);
         setState(socket, ConnectionState::AwaitingConfirmation);
         socket->write(QByteArray(1, ack));
         socket->flush();
@@ -563,7 +572,8 @@ void SingleInstanceController::readMessage(QLocalSocket* socket)
         return;
     }
     setState(socket, ConnectionState::Done);
-    m_messages.append(socket->property(arguments_property).toStringList());
+    m_messages.append(
+        {socket->property(arguments_property).toStringList(), socket->property(folder_property).toString()});
     LOGGER_INFO("SingleInstanceController", "received the arguments of another instance.");
     emit messageReceived();
 }

@@ -14,7 +14,7 @@ namespace Core {
 // Makes one process per user the master of the application. start() is called once at start-up:
 //   0 - this process is the master: it listens for later instances;
 //   1 - a master runs and took this process's arguments (without the program path; one blank argument " " when
-//       there are none): this process should end;
+//       there are none) with the folder this process was started in: this process should end;
 //   2 - neither was possible; getFailure() tells why.
 // The channel is a local socket named after the application name, in a folder only the user can reach. Every
 // process of the user looks for that folder in the same order, so that they meet: $XDG_RUNTIME_DIR; else the
@@ -27,6 +27,10 @@ namespace Core {
 // another user's file at the lock's name is removed (a lock is taken only of the user's own file), and a listener
 // at the channel's name that runs as another user is no master: it is never sent the arguments, which may carry a
 // password.
+//
+// A relative file name among the arguments means the file in the folder where it was typed, which the master
+// cannot know: the sender hands over its working folder, and the master's reader of the arguments places such names
+// in it.
 //
 // The master acts on a message only once the sender confirmed that it still waited for the answer: a sender that
 // gave up (the master was busy or stopped) has told its user so, and its request is dropped. Connections of other
@@ -83,6 +87,14 @@ public:
         QString describeForUser() const;
     };
 
+    // One request of a later instance.
+    struct Message
+    {
+        QStringList arguments;
+        // The sender's working folder, absolute; empty when the sender could not tell it (its folder was removed).
+        QString folder;
+    };
+
     static int start();
     // Closes the channel, so that a new process can become the master.
     static void stop();
@@ -94,8 +106,8 @@ public:
     ~SingleInstanceController() override;
 
     bool isMasterProcess() const;
-    // The argument lists received so far, oldest first; the list is emptied.
-    QList<QStringList> takeMessages();
+    // The requests received so far, oldest first; the list is emptied.
+    QList<Message> takeMessages();
 
 signals:
     void messageReceived();
@@ -115,7 +127,7 @@ private:
     QString m_ownFolder;
     Failure m_failure = Failure::None;
     QList<PassedOver> m_passedOver;
-    QList<QStringList> m_messages;
+    QList<Message> m_messages;
 };
 
 } // namespace Core

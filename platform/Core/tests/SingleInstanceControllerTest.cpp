@@ -1,5 +1,6 @@
 #include "testsupport/EventLoop.h"
 
+#include "Core/FileNameCodec.h"
 #include "Core/ObjectsPool.h"
 #include "Core/SingleInstanceController.h"
 
@@ -85,6 +86,15 @@ std::vector<std::string> summaryOfPassedOver()
     return summary;
 }
 
+// The argument lists of the messages, oldest first.
+QList<QStringList> argumentsOf(const QList<Core::SingleInstanceController::Message>& i_messages)
+{
+    QList<QStringList> arguments;
+    for (const Core::SingleInstanceController::Message& message : i_messages)
+        arguments.append(message.arguments);
+    return arguments;
+}
+
 SecondRun expected(int i_result, Failure i_failure)
 {
     SecondRun run;
@@ -159,15 +169,19 @@ public:
             Core::ObjectsPool::getInstance().find("Core::SingleInstanceController", true));
     }
 
-    // Starts the helper process with the arguments (in this process's environment); with keepLoopRunning false
-    // this process's event loop stands still meanwhile, as a busy master's does.
-    std::optional<SecondRun> runSecondProcess(const QStringList& i_arguments, bool keepLoopRunning = true)
+    // Starts the helper process with the arguments (in this process's environment, in the given working folder or
+    // this process's); with keepLoopRunning false this process's event loop stands still meanwhile, as a busy
+    // master's does.
+    std::optional<SecondRun> runSecondProcess(const QStringList& i_arguments, bool keepLoopRunning = true,
+                                              const QString& i_workingFolder = QString())
     {
         QProcess process;
+        process.setWorkingDirectory(i_workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("CORE_TEST_APPLICATION_NAME", QCoreApplication::applicationName());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CORE_TEST_SINGLE_INSTANCE_HELPER), i_arguments);
+        // In full: the path is the build tree's, and the helper may start in another folder.
+        process.start(QFileInfo(QStringLiteral(CORE_TEST_SINGLE_INSTANCE_HELPER)).absoluteFilePath(), i_arguments);
         const bool ended =
             keepLoopRunning
                 ? TestSupport::runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000)
@@ -206,16 +220,24 @@ TEST_F(SingleInstanceControllerTest, SecondProcessHandsItsArgumentsToTheMaster)
     EXPECT_EQ(Core::SingleInstanceController::start(), 0) << "a master stays master";
     QSignalSpy received(master, &Core::SingleInstanceController::messageReceived);
 
-    EXPECT_EQ(runSecondProcess({"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}),
+    // Each started in a folder of its own, not the master's: a relative file name among its arguments means a file
+    // there. A name that is no valid UTF-8 is handed over as it is, with the program's codec for file names.
+    Core::FileNameCodec::installForLocale();
+    const QString first = makeFolder(QStringLiteral("first"));
+    const QString second = makeFolder(QFile::decodeName("second \xff"));
+    ASSERT_NE(QDir::currentPath(), first);
+    EXPECT_EQ(runSecondProcess({"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}, true, first),
               expected(1, Failure::None));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
-    EXPECT_EQ(runSecondProcess({}), expected(1, Failure::None));
+    EXPECT_EQ(runSecondProcess({}, true, second), expected(1, Failure::None));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 2; }));
 
-    const QList<QStringList> messages = master->takeMessages();
+    const QList<Core::SingleInstanceController::Message> messages = master->takeMessages();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], (QStringList{"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}));
-    EXPECT_EQ(messages[1], QStringList{QStringLiteral(" ")}) << "a process without arguments sends one blank";
+    EXPECT_EQ(messages[0].arguments, (QStringList{"--order", "12 345", QStringLiteral("gr\u00fc\u00dfe"), ""}));
+    EXPECT_EQ(messages[0].folder.toStdString(), QFileInfo(first).canonicalFilePath().toStdString());
+    EXPECT_EQ(messages[1].arguments, QStringList{QStringLiteral(" ")}) << "a process without arguments sends one blank";
+    EXPECT_EQ(QFile::encodeName(messages[1].folder), QFile::encodeName(QFileInfo(second).canonicalFilePath()));
     EXPECT_TRUE(master->takeMessages().isEmpty());
 }
 
@@ -355,7 +377,7 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
         QSignalSpy received(&controller(), &Core::SingleInstanceController::messageReceived);
         EXPECT_EQ(runSecondProcess({"--order", "7"}), expected(1, Failure::None));
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
-        EXPECT_EQ(controller().takeMessages(), (QList<QStringList>{{"--order", "7"}}));
+        EXPECT_EQ(argumentsOf(controller().takeMessages()), (QList<QStringList>{{"--order", "7"}}));
 
         EXPECT_TRUE(QFileInfo::exists(cacheFolder() + '/' + QCoreApplication::applicationName() + ".socket"));
         struct stat status
@@ -643,7 +665,7 @@ TEST_F(SingleInstanceControllerTest, ARequestWhoseSenderStoppedWaitingIsDropped)
     // The master answers again once it runs.
     EXPECT_EQ(runSecondProcess({"--order", "10"}), expected(1, Failure::None));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
-    EXPECT_EQ(controller().takeMessages(), (QList<QStringList>{{"--order", "10"}}));
+    EXPECT_EQ(argumentsOf(controller().takeMessages()), (QList<QStringList>{{"--order", "10"}}));
 }
 
 // The cache folder's channel folder is made like the program's other folders: under the usual umask the folders it

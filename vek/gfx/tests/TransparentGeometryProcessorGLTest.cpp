@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -257,6 +258,9 @@ TEST_F(TransparentGeometryProcessorGLTest, ClipPlanesCutOpaqueAndTransparentSurf
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DepthCopiedOrRedrawn, TransparentGeometryProcessorOcclusionGLTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DepthCopiedOrRedrawn, TransparentGeometryProcessorOcclusionGLTest, ::testing::Bool(),
+                         [](::testing::TestParamInfo<bool> const& i_info) {
+                             return std::string(i_info.param ? "TargetWithDepth" : "TargetWithoutDepth");
+                         });
 
 } // namespace
