@@ -100,7 +100,8 @@ QStringList objectsOf(const Model::Document& document)
     QStringList objects;
     for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
         const auto* object = qobject_cast<const Model::Dom::Object*>(item.get());
-        if (qobject_cast<const Model::Dom::Screw*>(object) || qobject_cast<const Model::Dom::DistanceMeasurement*>(object)) {
+        if (qobject_cast<const Model::Dom::Screw*>(object) ||
+            qobject_cast<const Model::Dom::DistanceMeasurement*>(object)) {
             objects << QString::fromStdString(item->getId().GetValue()) +
                            (object->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
         }
@@ -237,7 +238,8 @@ TEST_F(EditsDuringASaveTest, NoEditMadeWhileTheSaveRunsIsCountedSavedWithoutBein
         trigger(window().getSaveAction());
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return saver.isPaused(); }, 60000));
         // The save's page comes up after half a second; until then the user has the document page.
-        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window().getCurrentPage() == window().getProgressPage(); }));
+        ASSERT_TRUE(
+            TestSupport::runEventLoopUntil([&] { return window().getCurrentPage() == window().getProgressPage(); }));
         window().switchToPage(window().getDocumentPage());
         ASSERT_TRUE(document().isLocked());
 
