@@ -24,16 +24,15 @@ bool Action::perform()
 {
     if (!m_command || !m_command->isDoable())
         return false;
-    undoManager().push(m_command.release());
-    return true;
+    return undoManager().push(m_command.release());
 }
 
-void Action::addToUndoStack()
+bool Action::addToUndoStack()
 {
     if (!m_command)
-        return;
+        return false;
     m_command->setIgnoreFirstRedo(true);
-    undoManager().push(m_command.release());
+    return undoManager().push(m_command.release());
 }
 
 Action& Action::setText(const QString& text)

@@ -41,10 +41,16 @@ UndoManager::~UndoManager()
     disconnect(this, &QUndoStack::indexChanged, this, &UndoManager::onIndexChanged);
 }
 
-void UndoManager::push(QUndoCommand* command)
+bool UndoManager::push(QUndoCommand* command)
 {
+    if (m_document->isLocked()) {
+        LOGGER_INFO("UndoManager", "the document is being saved; \"" << command->text() << "\" refused.");
+        delete command;
+        return false;
+    }
     QUndoStack::push(command);
     onIndexChanged(index());
+    return true;
 }
 
 UndoManager::Mark UndoManager::markBelow(int index) const

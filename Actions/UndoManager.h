@@ -21,6 +21,9 @@ namespace Actions {
 // serial number (Commands::Command), so a destroyed saved command whose address a new command reuses never passes
 // for the saved one. Closing the document empties the stack; commands left on it when a document opens are fatal.
 //
+// While the document is locked (a save reads it: Model::Document::isLocked) no command enters the history: a save
+// marks every item saved when it ends, so an edit made meanwhile would count as saved without being in the file.
+//
 // The document ("Model::Document") must be in the objects pool when the manager is built.
 //
 // Threads: GUI thread only, like the document and every action that pushes.
@@ -32,9 +35,10 @@ public:
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
 
-    // QUndoStack's push. At the undo limit a push drops the oldest command and leaves the index where it was, so
-    // the stack reports no index change; the modified flag is compared again here instead.
-    void push(QUndoCommand* command);
+    // QUndoStack's push, which runs the command; false, the command destroyed unrun, while the document is locked.
+    // At the undo limit a push drops the oldest command and leaves the index where it was, so the stack reports no
+    // index change; the modified flag is compared again here instead.
+    bool push(QUndoCommand* command);
 
     void onIndexChanged(int index);
     void onDocumentOpened();

@@ -338,7 +338,9 @@ void ClinicalManipulator::stopTransforming()
             Actions::SetTransformAction action(screw, m_startTransform, screw->getTransform(), m_startCurvePosition,
                                                screw->getPositionOnCurve(), true);
             action.setText(getActionName());
-            action.addToUndoStack();
+            // Not recorded (the document is being saved): the screw goes back as when the action is not supported.
+            if (!action.addToUndoStack())
+                screw->setTransform(m_startTransform, m_startCurvePosition);
         } else {
             screw->setTransform(m_startTransform, m_startCurvePosition);
         }

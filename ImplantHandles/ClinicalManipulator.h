@@ -22,7 +22,8 @@ namespace ImplantHandles {
 // Moves and rotates one screw (an implant or a fixation screw) in the clinical frame of the jaw: along and
 // across the panoramic curve, toward the occlusal plane or the apex, or along and about the screw's own axis.
 // Every operation changes the screw at once; the outermost startTransforming/stopTransforming pair turns the
-// whole gesture into one undoable action that holds the transform and curve position before and after it.
+// whole gesture into one undoable action that holds the transform and curve position before and after it; where
+// the undo manager refuses that action (the document is being saved), the screw goes back to where it started.
 //
 // The on-curve frame at arc length s has the curve point as origin and the columns X (along increasing arc
 // length, the same in both jaws), N (buccal) and U (occlusal: the curve's up direction, turned over in the upper

@@ -48,7 +48,9 @@ void Measurement2dEditingTool::onDragStopped(int index)
     const Model::Dom::PointOnSlice current = measurement->getPoint(index);
     if (samePointOnSlice(current, m_dragStart))
         return;
-    Actions::SetMeasurementPointAction(measurement, index, m_dragStart, current).perform();
+    // Not recorded (the document is being saved): the point goes back to where the drag started.
+    if (!Actions::SetMeasurementPointAction(measurement, index, m_dragStart, current).perform())
+        measurement->setPoint(index, m_dragStart);
 }
 
 bool Measurement2dEditingTool::setPoint(int index, const QPoint& viewPoint)

@@ -36,7 +36,9 @@ void Measurement3dEditingTool::onDragStopped(int index)
     // Same coordinates on the same surface, or both on none (a surface that is gone counts as none).
     if (current == m_dragStart)
         return;
-    Actions::SetMeasurementPointAction(measurement, index, m_dragStart, current).perform();
+    // Not recorded (the document is being saved): the point goes back to where the drag started.
+    if (!Actions::SetMeasurementPointAction(measurement, index, m_dragStart, current).perform())
+        measurement->setPoint(index, m_dragStart);
 }
 
 bool Measurement3dEditingTool::setPoint(int index, const QPoint& viewPoint)

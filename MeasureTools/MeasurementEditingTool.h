@@ -25,8 +25,9 @@ class MeasurementPointHandle;
 // (also through undo and redo); hovering a handle highlights it, a left press on it starts a drag while the
 // document allows edits, and the derived tool writes each dragged position straight into the measurement. When
 // the drag ends (release, a move without exactly the left button, another press, or the tool's destruction) the
-// derived tool records the whole move as one undoable step, or nothing when the point is back where it started.
-// The document starting to save ends the tool.
+// derived tool records the whole move as one undoable step, or nothing when the point is back where it started; a
+// move the undo manager refuses (the document is being saved) puts the point back. The document starting to save
+// ends the tool.
 //
 // The measurement must outlive the tool. Needs the document, the selection service and the cursors cache in the
 // objects pool.

@@ -5,9 +5,13 @@
 #include "Actions/SetTransformAction.h"
 #include "Actions/SetVisibilityAction.h"
 #include "Environment.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/ModalDialogDriver.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +168,93 @@ TEST_F(ActionsEditing, DeleteAndChangeActions)
     EXPECT_DEATH(Actions::DeleteAction(nullptr), "DeleteAction: null object received!");
     EXPECT_DEATH(Actions::NewAction(std::vector<std::shared_ptr<Model::Dom::Object>>()),
                  "NewAction: empty objects collection received!");
+}
+
+// While a save locks the document (it reads it on its thread and marks every item saved at its end), every kind of
+// action is refused: nothing in the document changes, no child command runs (the guide a moved screw would delete),
+// nothing enters the history. Once the save is over the same action goes in.
+TEST_F(ActionsEditing, NoActionEntersTheDocumentWhileASaveLocksIt)
+{
+    const auto implant = addImplant("I");
+    const auto space = addRestorativeSpace("S", implant);
+    addGuide("G", {implant});
+    const auto nerve = addNerve("N");
+    const auto other = addNerve("O");
+    const auto measurement = add<Model::Dom::DistanceMeasurement2D, vantorel::DistanceMeasurement2d>("M");
+    const auto shifted = vek::Matrix<double>::Translate(2, 0, 0);
+    const std::shared_ptr<Model::Dom::Screw> screw = implant;
+    struct Case
+    {
+        const char* action;
+        std::function<bool()> edit;
+    };
+    const Case cases[] = {
+        {"show/hide", [&] { return Actions::SetVisibilityAction(nerve, false).perform(); }},
+        {"show/hide of a group",
+         [&] {
+             const std::vector<std::shared_ptr<Model::Dom::Object>> both = {nerve, other};
+             return Actions::SetVisibilityAction(both.begin(), both.end(), false).perform();
+         }},
+        {"delete", [&] { return Actions::DeleteAction(measurement).perform(); }},
+        {"new", [&] { return Actions::NewAction(make<Model::Dom::Nerve, vantorel::Nerve>("New")).perform(); }},
+        {"change",
+         [&] {
+             return Actions::ChangeAction(screw, make<Model::Dom::Implant, vantorel::Implant>("J"),
+                                          make<Model::Dom::RestorativeSpace, vantorel::RestorativeSpace>("T"))
+                 .perform();
+         }},
+        {"move",
+         [&] { return Actions::SetTransformAction(std::shared_ptr<Model::Dom::Surface>(nerve), shifted).perform(); }},
+        {"move of a screw a guide holds",
+         [&] { return Actions::SetTransformAction(screw, vek::Matrix<double>(), shifted, 1.0, 2.0, false).perform(); }},
+        {"a screw's move made live, recorded",
+         [&] {
+             return Actions::SetTransformAction(screw, vek::Matrix<double>(), vek::Matrix<double>(), 1.0, 2.0, true)
+                 .addToUndoStack();
+         }},
+        {"a measurement point",
+         [&] {
+             return Actions::SetMeasurementPointAction(measurement, 1, Model::Dom::PointOnSlice{Point(6, 0, 0), 2.0})
+                 .perform();
+         }},
+    };
+    // Each object as far as an action changes it, and whether its revision counts it changed.
+    const auto objects = [] {
+        std::vector<std::string> described;
+        for (const std::shared_ptr<Model::Item>& item : document().getIndex()) {
+            std::string line = nameOf(item) + (item->isModified() ? " modified" : "");
+            if (const auto* object = qobject_cast<const Model::Dom::Object*>(item.get()))
+                line += object->isVisible() ? " shown" : " hidden";
+            if (const auto* surface = qobject_cast<const Model::Dom::Surface*>(item.get()))
+                line += " at " + std::to_string(surface->getTransform()(0, 3));
+            if (const auto* distance = qobject_cast<const Model::Dom::DistanceMeasurement2D*>(item.get()))
+                line += " to " + std::to_string(distance->getPoint(1).position[0]);
+            described.push_back(line);
+        }
+        std::sort(described.begin(), described.end());
+        return described;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (const std::shared_ptr<Model::Item>& item : document().getIndex())
+            item->getRevision().setSaved();
+        document().setSaving();
+        const std::vector<std::string> before = objects();
+        TestSupport::LogCapture4cplus log;
+        EXPECT_FALSE(c.edit());
+        EXPECT_EQ(objects(), before);
+        EXPECT_EQ(undoManager().count(), 0);
+        EXPECT_FALSE(document().isModified());
+        EXPECT_TRUE(log.contains("UndoManager: the document is being saved;"));
+        document().setSaved(true);
+
+        EXPECT_TRUE(c.edit()) << "after the save";
+        EXPECT_EQ(undoManager().count(), 1);
+        EXPECT_TRUE(document().isModified());
+        undoManager().undo();
+        undoManager().clear();
+    }
+    EXPECT_TRUE(inDocument(space));
 }
 
 TEST_F(ActionsSupport, SupportTests)

@@ -478,6 +478,26 @@ TEST_F(ClinicalManipulatorTest, UndoAndRedoRestoreTransformAndCurvePosition)
     EXPECT_DOUBLE_EQ(screw->getPositionOnCurve(), position);
 }
 
+// A gesture that ends only once a save has locked the document is not recorded (the save would count it saved
+// without writing it): the screw goes back to where the gesture started, and a guide that holds it stays.
+TEST_F(ClinicalManipulatorTest, AGestureEndedWhileASaveLocksTheDocumentPutsTheScrewBack)
+{
+    makeStraight();
+    const auto guide = addGuide(screw);
+    const Matrix before = screw->getTransform();
+    ModalDialogDriver driver(ModalDialogDriver::clickButton(QStringLiteral("Continue editing")));
+    manipulator->startTransforming();
+    manipulator->translate(M::AxisBuccal, 1.0);
+    ASSERT_NE(screw->getTransform(), before);
+    document().setSaving();
+    manipulator->stopTransforming();
+    EXPECT_EQ(screw->getTransform(), before) << "put back";
+    EXPECT_DOUBLE_EQ(screw->getPositionOnCurve(), 10.0);
+    EXPECT_EQ(undoStack().count(), 0);
+    EXPECT_TRUE(inDocument(guide));
+    document().setSaved(true);
+}
+
 TEST_F(ClinicalManipulatorTest, AScrewHeldByAGuideMovesOnlyWithTheUsersConsent)
 {
     makeStraight();

@@ -271,7 +271,7 @@ TEST_F(Editing2dTest, OnlyALeftPressOnAHandleInAnEditableDocumentStartsADrag)
     }
 }
 
-TEST_F(Editing2dTest, EveryEndOfADragRecordsItOnce)
+TEST_F(Editing2dTest, EveryEndOfADragRecordsItOnceOrPutsItBackDuringASave)
 {
     struct Case
     {
@@ -279,50 +279,69 @@ TEST_F(Editing2dTest, EveryEndOfADragRecordsItOnce)
         std::function<bool(Editing2dTest&, const QPoint&)> end;
         bool result;
         bool endsTool;
+        // False where the owner ends the tool only once the save has locked the document: the undo manager refuses
+        // the move, and the point goes back to where the drag started.
+        bool recorded;
     };
     const Case cases[] = {
-        {"the release", [](Editing2dTest& t, const QPoint& p) { return t.release(p); }, true, false},
+        {"the release", [](Editing2dTest& t, const QPoint& p) { return t.release(p); }, true, false, true},
         {"a move without the left button", [](Editing2dTest& t, const QPoint& p) { return t.move(p, Qt::NoButton); },
-         false, false},
+         false, false, true},
         {"a move with the right button too",
-         [](Editing2dTest& t, const QPoint& p) { return t.move(p, Qt::LeftButton | Qt::RightButton); }, false, false},
+         [](Editing2dTest& t, const QPoint& p) { return t.move(p, Qt::LeftButton | Qt::RightButton); }, false, false,
+         true},
         {"a right press",
          [](Editing2dTest& t, const QPoint& p) {
              return t.press(p, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
          },
-         false, false},
-        {"the document saving",
+         false, false, true},
+        {"the document saving, the tool ended when it asks",
+         [](Editing2dTest& t, const QPoint&) {
+             // As the view tools controller does: at once, before the document locks.
+             QObject::connect(t.tool.get(), &Editing2d::workFinished, [&t] { t.tool.reset(); });
+             document().setSaving();
+             return false;
+         },
+         false, true, true},
+        {"the document saving, the tool ended later",
          [](Editing2dTest&, const QPoint&) {
              document().setSaving();
              return false;
          },
-         false, true},
+         false, true, false},
         {"another slice",
          [](Editing2dTest& t, const QPoint&) {
              t.axial->setCurrentSlice(t.axial->getCurrentSlice() + 1);
              return false;
          },
-         false, true},
+         false, true, true},
     };
     int expectedSteps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeTool();
         const QPoint on = handlePixel(0);
+        const Model::Dom::PointOnSlice start = measurement->getPoint(0);
         ASSERT_TRUE(move(on));
         ASSERT_TRUE(press(on));
         const QPoint target = on + QPoint(7, 5 + expectedSteps);
         ASSERT_TRUE(move(target, Qt::LeftButton));
+        ASSERT_NE(measurement->getPoint(0).position, start.position) << "dragged live";
         EXPECT_EQ(c.end(*this, target), c.result);
         if (c.endsTool) {
             EXPECT_EQ(finished->count(), 1) << "the tool asks to be ended";
-            EXPECT_TRUE(tool->isDragging()) << "recorded when the owner ends it";
-            tool.reset();
+            if (tool) {
+                EXPECT_TRUE(tool->isDragging()) << "recorded when the owner ends it";
+                tool.reset();
+            }
         } else {
             EXPECT_FALSE(tool->isDragging());
             EXPECT_EQ(finished->count(), 0);
         }
-        ++expectedSteps;
+        if (c.recorded)
+            ++expectedSteps;
+        else
+            EXPECT_EQ(measurement->getPoint(0), start) << "put back";
         EXPECT_EQ(undoStack().count(), expectedSteps);
         if (document().isLocked())
             document().setSaved(true);

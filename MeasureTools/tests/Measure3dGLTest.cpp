@@ -246,6 +246,17 @@ TEST_F(Tools3dFixture, AnEndPointDragsOntoSurfacesAsOneStep)
     ASSERT_TRUE(tool->onMousePressed(onPoint, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     EXPECT_TRUE(tool->onMouseReleased(onPoint, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     EXPECT_EQ(undoStack().count(), 1);
+
+    // A drag that its owner ends only once a save has locked the document is refused and goes back where it started.
+    const Model::Dom::PointOnObject start = measurement->getPoint(0);
+    ASSERT_TRUE(tool->onMousePressed(onPoint, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    ASSERT_TRUE(tool->onMouseMoved(onSpace + tool->getGrabOffset(), Qt::LeftButton, Qt::NoModifier));
+    ASSERT_EQ(measurement->getPoint(0).object.lock(), built.upper.restorativeSpace);
+    document().setSaving();
+    tool.reset();
+    EXPECT_TRUE(measurement->getPoint(0) == start) << "put back";
+    EXPECT_EQ(undoStack().count(), 1);
+    document().setSaved(true);
 }
 
 TEST_F(Tools3dFixture, TheModuleOffersTheThreeDimensionalToolsForTheThreeDimensionalMeasurement)

@@ -532,9 +532,13 @@ template <class Row> void SidePanelController::connectRow(Row* row, const std::s
         else
             m_selectionService->deselect(object);
     });
-    connect(row->getVisibilityButton(), &QToolButton::clicked, row, [weak](bool checked) {
-        if (const auto object = weak.lock())
-            Actions::SetVisibilityAction(object, checked).perform();
+    connect(row->getVisibilityButton(), &QToolButton::clicked, row, [row, weak](bool checked) {
+        const auto object = weak.lock();
+        if (!object)
+            return;
+        // A refused edit (the document is being saved) leaves the object as it was: so does the button.
+        if (!Actions::SetVisibilityAction(object, checked).perform())
+            row->getVisibilityButton()->setChecked(object->isVisible());
     });
 }
 
@@ -690,9 +694,9 @@ template <class Row> void SidePanelController::setGroupVisibilityImpl(SidePanelG
         if (object->isVisible() != visible)
             objects.push_back(object);
     }
-    // One undo step for the whole group.
-    if (!objects.empty())
-        Actions::SetVisibilityAction(objects.begin(), objects.end(), visible).perform();
+    // One undo step for the whole group; a refused one leaves the rows as they were, and the group's button with them.
+    if (!objects.empty() && !Actions::SetVisibilityAction(objects.begin(), objects.end(), visible).perform())
+        updateGroupStateImpl<Row>(group);
 }
 
 template <class Row> void SidePanelController::updateGroupStateImpl(SidePanelGroupWidget* group)

@@ -37,7 +37,8 @@ class SidePanelWidget;
 // with the open document: objects entering and leaving its index, renames, moved screws, visibility, the model's
 // selection and hovering. Rows turn clicks into selection, hovering, navigation, show/hide and delete requests, and
 // an implant row's change button into the changeImplant signal. Only exact model classes are listed (implants,
-// fixation screws, 2D and 3D distance measurements); measurements only while a filter is set.
+// fixation screws, 2D and 3D distance measurements); measurements only while a filter is set. A show/hide the undo
+// manager refuses (the document is being saved) leaves the buttons showing the objects as they are.
 //
 // The document, the selection service and the hovering service are taken from the objects pool at construction;
 // a missing one is a broken invariant. The controller neither owns the panel nor its groups: its destructor only
