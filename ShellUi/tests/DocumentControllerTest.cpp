@@ -1277,6 +1277,109 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     document().setModified(false);
 }
 
+// A key whose press went to something else does not cancel the save when it is released over the progress page: Return
+// on "Try again" in WM-3 tries the save again as a click does, and Escape that closes a menu leaves the waiting save
+// running. (Escape pressed on the page itself stops the save: the test above.)
+TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    enum class End
+    {
+        None,
+        Fail,
+        Succeed
+    };
+    // Each save waits until the test lets it fail or succeed, or it is cancelled.
+    std::atomic<End> end{End::None};
+    std::atomic<bool> testEnded{false};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        progress.setDescription(QStringLiteral("Waiting for another program..."));
+        End ending = End::None;
+        while ((ending = end.exchange(End::None)) == End::None && !progress.isCanceled() && !testEnded.load())
+            QThread::msleep(5);
+        if (ending == End::Fail) {
+            progress.setErrorCode(Saving::WriteFailed);
+            progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
+        }
+        return ending == End::Succeed;
+    });
+    ShellUi::MainWindow& window = shell.window();
+    ShellUi::ProgressWidget& page = *window.getProgressWidget();
+    const auto waitingOnThePage = [&] {
+        return TestSupport::runEventLoopUntil(
+            [&] {
+                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
+                       !page.getProgressDetailsLabel()->text().isEmpty();
+            },
+            30000);
+    };
+
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return on Try again" : "a click on Try again");
+        document().setModified(true);
+        const std::size_t savesBefore = saver.replacings().size();
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        QString focusedButton;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (!byReturn) {
+                ModalDialogDriver::clickButton(QStringLiteral("Try again"))(dialog);
+                return;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget()))
+                focusedButton = button->text();
+            QTest::keyPress(dialog.windowHandle(), Qt::Key_Return);
+        });
+        window.getSaveAction()->trigger();
+        ASSERT_TRUE(waitingOnThePage());
+        end = End::Fail;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil(
+            [&] { return saver.replacings().size() == savesBefore + 2 && page.getCancelButton()->isEnabled(); }, 30000))
+            << "the save is tried again";
+        EXPECT_EQ(recorder.ids(), QStringList{"WM-3"});
+        if (byReturn) {
+            EXPECT_EQ(focusedButton, QStringLiteral("Try again"));
+            // The release lands on the page, where the save tried again waits.
+            QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
+        end = End::Succeed;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool()) << "saved when tried again";
+        EXPECT_FALSE(document().isModified());
+        EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+    }
+    {
+        SCOPED_TRACE("Escape that closes a menu");
+        document().setModified(true);
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        window.getSaveAction()->trigger();
+        ASSERT_TRUE(waitingOnThePage());
+        bool menuOpened = false;
+        QTimer::singleShot(0, &window, [&] {
+            menuOpened = QApplication::activePopupWidget() != nullptr;
+            QTest::keyPress(window.windowHandle(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
+        EXPECT_TRUE(menuOpened) << "the Help menu opened";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape closed it";
+        QTest::keyRelease(window.windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
+        EXPECT_TRUE(controller().isOperating()) << "the save still waits";
+        end = End::Succeed;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        EXPECT_FALSE(document().isModified());
+    }
+    testEnded = true;
+}
+
 // The saver finds another file at the planning's path (WM-5) or the file read overwritten in place (WM-6), from Ctrl+S
 // or from the close question's Save. WM-5 asks as WM-4 does, and its Replace issues the operation again with the save
 // replacing anyway; WM-6 only says why, and the edit stays. Both show the saver's cause below.
