@@ -1,4 +1,5 @@
 #include "FullDiskUntilTryAgain.h"
+#include "HeldPlanningSaver.h"
 #include "ShellHarness.h"
 
 #include "ShellUi/DocumentController.h"
@@ -55,6 +56,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -171,6 +174,24 @@ int drawnPixels(const QImage& picture)
             drawn += std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 64 ? 1 : 0;
     }
     return drawn;
+}
+
+// The room the label's text takes when laid out as the label lays it out, in lines as wide as the label.
+QSizeF laidOut(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QSizeF size;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        size.setWidth(std::max(size.width(), line.naturalTextWidth()));
+        size.setHeight(size.height() + line.height());
+    }
+    layout.endLayout();
+    return size;
 }
 
 // Names of the steps that the log shows, in order.
@@ -1378,6 +1399,73 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         EXPECT_FALSE(document().isModified());
     }
     testEnded = true;
+}
+
+// The wait for another program names a planning in a folder of 170 characters: on the page of a 1200 pixel window
+// the sentence wraps within the window, and Cancel keeps its whole label, in every language of the catalogues.
+TEST(SaveWaitPage, WrapsALongPathWithinTheWindowAndKeepsCancelWholeInEveryLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR)));
+    for (const char* language : {"", "de-de", "es-es", "fr-fr", "it-it", "ja-jp"}) {
+        const QString name = QString::fromLatin1(*language ? language : "en");
+        SCOPED_TRACE(name.toStdString());
+        QTranslator translator;
+        if (*language) {
+            ASSERT_TRUE(translator.load(name + QStringLiteral(".qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            ShellUiTest::ShellHarness shell;
+            ASSERT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+            QString folder = shell.path(QStringLiteral("plannings"));
+            while (folder.size() < 170)
+                folder += QStringLiteral("/shared_team_plannings");
+            folder.truncate(170);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/case.01.vantorel");
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_PLANNING_SMALL), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_TRUE(shell.openDocument(path));
+
+            ShellUi::MainWindow& window = shell.window();
+            window.showNormal();
+            window.resize(1200, 800);
+            ShellUiTest::HeldPlanningSaver saver;
+            ShellUi::ProgressWidget& page = *window.getProgressWidget();
+            QLabel& details = *page.getProgressDetailsLabel();
+            QPushButton& cancel = *page.getCancelButton();
+            shell.document().setModified(true);
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(TestSupport::runEventLoopUntil(
+                [&] {
+                    return window.getCurrentPage() == window.getProgressPage() && cancel.isEnabled() &&
+                           details.text().contains(QDir::toNativeSeparators(path));
+                },
+                30000));
+            ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.width() == 1200 && details.isVisible(); }));
+            QCoreApplication::processEvents();
+
+            const QImage picture = window.grab().toImage();
+            picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitLongPath_%1.png").arg(name));
+            const QRect windowRect(QPoint(0, 0), window.size());
+            const QRect detailsRect(details.mapTo(&window, QPoint(0, 0)), details.size());
+            const QRect cancelRect(cancel.mapTo(&window, QPoint(0, 0)), cancel.size());
+            EXPECT_TRUE(windowRect.contains(detailsRect)) << "the sentence lies within the window";
+            EXPECT_TRUE(windowRect.contains(cancelRect)) << "Cancel lies within the window";
+            EXPECT_FALSE(detailsRect.intersects(cancelRect));
+            const QSizeF needed = laidOut(details);
+            EXPECT_LE(needed.width(), details.contentsRect().width()) << "no line is wider than the label";
+            EXPECT_LE(needed.height(), details.contentsRect().height()) << "every line of it is shown";
+            EXPECT_GT(drawnPixels(picture.copy(detailsRect)), 200) << "the sentence is drawn";
+            EXPECT_GE(cancel.width(), cancel.sizeHint().width()) << cancel.text().toStdString();
+
+            saver.release();
+            ASSERT_TRUE(
+                TestSupport::runEventLoopUntil([&] { return !shell.documentController().isOperating(); }, 30000));
+            shell.document().setModified(false);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 // The saver finds another file at the planning's path (WM-5) or the file read overwritten in place (WM-6), from Ctrl+S
