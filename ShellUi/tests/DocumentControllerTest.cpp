@@ -1246,7 +1246,9 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     window.getSaveAction()->trigger();
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
     ASSERT_TRUE(finished.takeFirst().at(0).toBool());
-    EXPECT_TRUE(pages.isEmpty()) << "an ordinary save shows no other page";
+    // Past the moment after which a save that still runs shows the progress page.
+    EXPECT_FALSE(TestSupport::runEventLoopUntil([&] { return !pages.isEmpty(); }, 1000))
+        << "an ordinary save shows no other page";
     EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
 
     document().setModified(true);
