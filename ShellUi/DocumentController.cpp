@@ -494,6 +494,9 @@ bool DocumentController::cancelSequence()
     if (!progress)
         LOGGER_FATAL_ABORT(document_controller_class_name, "cannot cancel sequence, progress is null.");
     LOGGER_INFO(document_controller_class_name, "canceling progress.");
+    // Nobody asked on the progress page: the save stopped is told by the close question that follows.
+    if (document->isLocked())
+        save_stopped_untold = true;
     progress->setCanceled(true);
     authorization_controller->cancelAuthorization();
     update_controller->cancelInteraction();
@@ -621,6 +624,7 @@ void DocumentController::onDocumentClosing()
     UsageTrace::UsageTrace::getInstance()->logFeature(
         ux_feature_close_document,
         std::make_pair(ux_tag_changed, isGuidePresent() ? QStringLiteral("No") : QStringLiteral("Yes")));
+    save_stopped_untold = false;
     updateActions();
 }
 
@@ -979,7 +983,10 @@ bool DocumentController::approveCloseDocument(bool cancellable)
 {
     if (!document->isOpened() || !document->isModified())
         return true;
-    UiCommons::MessageDialogTemplate dialogTemplate = saving_document_request_dialog_template;
+    UiCommons::MessageDialogTemplate dialogTemplate = saving_document_request_dialog_template.withCause(
+        std::exchange(save_stopped_untold, false)
+            ? tr("The save of the planning was stopped before it finished: your changes are not saved.")
+            : QString());
     if (!cancellable) {
         if (UiCommons::MessageDialogButtonTemplate* cancel = findButton(dialogTemplate, QMessageBox::RejectRole))
             cancel->text.clear();
@@ -1008,6 +1015,7 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
     LOGGER_INFO(document_controller_class_name, "saving document to file, path: " << path);
     // Locked for the whole step, so that nothing edits the document while the saver reads it on its thread.
     document->setSaving();
+    save_stopped_untold = false;
     progress->setValue(-1);
     progress_controller->setProgressLabel(saving_planning_progress_label);
     // A save that takes longer than a moment (it waits for another program's save of the planning, or the planning
@@ -1040,6 +1048,8 @@ void DocumentController::saveDocumentToFileImpl(const QString& path, const Core:
         },
         [this, order, finished](bool result) {
             ++save_step;
+            if (result)
+                save_stopped_untold = false;
             // The saver unlocks the document itself once it got that far; otherwise the step does.
             if (document->isLocked())
                 document->setSaved(false);

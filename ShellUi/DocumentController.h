@@ -177,6 +177,9 @@ protected:
     bool save_on_next_close = false;
     // Counts the save steps begun and ended: the progress page comes up only while the step that asked for it runs.
     int save_step = 0;
+    // A save step stopped by a cancel request (the exit sequence's), not by the user on the progress page: the next
+    // close question says that the planning was not saved.
+    bool save_stopped_untold = false;
     // How long a save runs before the progress page shows it.
     std::chrono::milliseconds save_progress_delay{500};
     QDialog* pending_dialog = nullptr;

@@ -756,6 +756,7 @@ void MainController::cancelExiting()
 {
     exit_step = nullptr;
     pending_arguments.clear();
+    restart_requested = false;
 }
 
 void MainController::onDocumentOperationCanceledDuringExiting(bool)
@@ -769,6 +770,8 @@ void MainController::onDocumentOperationCanceledDuringExiting(bool)
         finishExiting();
         return;
     }
+    // The stopped operation's page would stay behind the close question, its Cancel beside the question's own.
+    main_window->switchToPage(main_window->getDocumentPage());
     connect(document_controller.get(), &DocumentController::operationFinished, this,
             &MainController::onDocumentOperationFinishedDuringExiting);
     if (!document_controller->closeDocument()) {

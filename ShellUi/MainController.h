@@ -48,7 +48,8 @@ class TranslationsController;
 //
 // Reload, quit and restart share one exit sequence: a running document operation is cancelled (or awaited) and
 // the planning closed, with the user's questions, before the exit step runs; a refused or failed close cancels
-// the exit. While exiting, every open request, reload and quit is dropped.
+// the exit. After a cancelled operation the close question is asked over the document page, and says so when a save
+// was stopped. While exiting, every open request, reload and quit is dropped.
 //
 // Built only in the process that is the single-instance master (anything else is a broken invariant: fatal log
 // and abort). Threads: GUI thread; processIncomingArguments may be called from any thread.

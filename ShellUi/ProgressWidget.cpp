@@ -4,6 +4,15 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+bool isCancellingKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+} // namespace
+
 namespace ShellUi {
 
 ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent)
@@ -58,21 +67,33 @@ QWidget* ProgressWidget::getCancelButtonProperty() const
     return getCancelButton();
 }
 
+void ProgressWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (!isCancellingKey(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
+}
+
 void ProgressWidget::keyReleaseEvent(QKeyEvent* event)
 {
     // Every release is taken here, so none reaches the window behind the page.
     event->accept();
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (m_form)
-            m_form->progress_cancel_button->click();
-        break;
-    default:
-        break;
-    }
+    if (event->isAutoRepeat() || event->key() != m_pressedKey)
+        return;
+    m_pressedKey = 0;
+    if (m_form)
+        m_form->progress_cancel_button->click();
+}
+
+void ProgressWidget::focusOutEvent(QFocusEvent* event)
+{
+    // A key pressed here and released after a message box or a menu took the keys was meant for neither.
+    m_pressedKey = 0;
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace ShellUi

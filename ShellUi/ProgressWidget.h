@@ -16,8 +16,9 @@ namespace ShellUi {
 
 // The content of the progress page: title, details, bar and Cancel button of a long document operation. The four
 // controls belong to the main window's form, which the window hands over once it is set up; their getters and
-// properties are valid from then on. Escape, Return, Enter and Space released on the widget click Cancel (which
-// does nothing while it is disabled). Threads: GUI thread.
+// properties are valid from then on. Escape, Return, Enter or Space pressed and released on the widget clicks Cancel
+// (which does nothing while it is disabled); a release whose press went elsewhere (to a message box's button, to a
+// menu it closed) does nothing. Threads: GUI thread.
 class SHELLUI_EXPORT ProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -44,10 +45,14 @@ public:
     QWidget* getCancelButtonProperty() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Ui::MainWindow* m_form = nullptr;
+    // The cancelling key whose press this widget received and whose release is still to come, or 0.
+    int m_pressedKey = 0;
 };
 
 } // namespace ShellUi

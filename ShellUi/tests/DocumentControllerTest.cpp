@@ -1,4 +1,5 @@
 #include "FullDiskUntilTryAgain.h"
+#include "HeldPlanningSaver.h"
 #include "ShellHarness.h"
 
 #include "ShellUi/DocumentController.h"
@@ -55,6 +56,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -171,6 +174,24 @@ int drawnPixels(const QImage& picture)
             drawn += std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 64 ? 1 : 0;
     }
     return drawn;
+}
+
+// The room the label's text takes when laid out as the label lays it out, in lines as wide as the label.
+QSizeF laidOut(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QSizeF size;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        size.setWidth(std::max(size.width(), line.naturalTextWidth()));
+        size.setHeight(size.height() + line.height());
+    }
+    layout.endLayout();
+    return size;
 }
 
 // Names of the steps that the log shows, in order.
@@ -1227,7 +1248,9 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     window.getSaveAction()->trigger();
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
     ASSERT_TRUE(finished.takeFirst().at(0).toBool());
-    EXPECT_TRUE(pages.isEmpty()) << "an ordinary save shows no other page";
+    // Past the moment after which a save that still runs shows the progress page.
+    EXPECT_FALSE(TestSupport::runEventLoopUntil([&] { return !pages.isEmpty(); }, 1000))
+        << "an ordinary save shows no other page";
     EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
 
     document().setModified(true);
@@ -1277,6 +1300,176 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     EXPECT_FALSE(document().isLocked());
     EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
     document().setModified(false);
+}
+
+// A key whose press went to something else does not cancel the save when it is released over the progress page: Return
+// on "Try again" in WM-3 tries the save again as a click does, and Escape that closes a menu leaves the waiting save
+// running. (Escape pressed on the page itself stops the save: the test above.)
+TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    enum class End
+    {
+        None,
+        Fail,
+        Succeed
+    };
+    // Each save waits until the test lets it fail or succeed, or it is cancelled.
+    std::atomic<End> end{End::None};
+    std::atomic<bool> testEnded{false};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        progress.setDescription(QStringLiteral("Waiting for another program..."));
+        End ending = End::None;
+        while ((ending = end.exchange(End::None)) == End::None && !progress.isCanceled() && !testEnded.load())
+            QThread::msleep(5);
+        if (ending == End::Fail) {
+            progress.setErrorCode(Saving::WriteFailed);
+            progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
+        }
+        return ending == End::Succeed;
+    });
+    ShellUi::MainWindow& window = shell.window();
+    ShellUi::ProgressWidget& page = *window.getProgressWidget();
+    const auto waitingOnThePage = [&] {
+        return TestSupport::runEventLoopUntil(
+            [&] {
+                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
+                       !page.getProgressDetailsLabel()->text().isEmpty();
+            },
+            30000);
+    };
+
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "Return on Try again" : "a click on Try again");
+        document().setModified(true);
+        const std::size_t savesBefore = saver.replacings().size();
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        QString focusedButton;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            if (!byReturn) {
+                ModalDialogDriver::clickButton(QStringLiteral("Try again"))(dialog);
+                return;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget()))
+                focusedButton = button->text();
+            QTest::keyPress(dialog.windowHandle(), Qt::Key_Return);
+        });
+        window.getSaveAction()->trigger();
+        ASSERT_TRUE(waitingOnThePage());
+        end = End::Fail;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil(
+            [&] { return saver.replacings().size() == savesBefore + 2 && page.getCancelButton()->isEnabled(); }, 30000))
+            << "the save is tried again";
+        EXPECT_EQ(recorder.ids(), QStringList{"WM-3"});
+        if (byReturn) {
+            EXPECT_EQ(focusedButton, QStringLiteral("Try again"));
+            // The release lands on the page, where the save tried again waits.
+            QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
+        end = End::Succeed;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool()) << "saved when tried again";
+        EXPECT_FALSE(document().isModified());
+        EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+    }
+    {
+        SCOPED_TRACE("Escape that closes a menu");
+        document().setModified(true);
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        window.getSaveAction()->trigger();
+        ASSERT_TRUE(waitingOnThePage());
+        bool menuOpened = false;
+        QTimer::singleShot(0, &window, [&] {
+            menuOpened = QApplication::activePopupWidget() != nullptr;
+            QTest::keyPress(window.windowHandle(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
+        EXPECT_TRUE(menuOpened) << "the Help menu opened";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape closed it";
+        QTest::keyRelease(window.windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
+        EXPECT_TRUE(controller().isOperating()) << "the save still waits";
+        end = End::Succeed;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        EXPECT_FALSE(document().isModified());
+    }
+    testEnded = true;
+}
+
+// The wait for another program names a planning in a folder of 170 characters: on the page of a 1200 pixel window
+// the sentence wraps within the window, and Cancel keeps its whole label, in every language of the catalogues.
+TEST(SaveWaitPage, WrapsALongPathWithinTheWindowAndKeepsCancelWholeInEveryLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR)));
+    for (const char* language : {"", "de-de", "es-es", "fr-fr", "it-it", "ja-jp"}) {
+        const QString name = QString::fromLatin1(*language ? language : "en");
+        SCOPED_TRACE(name.toStdString());
+        QTranslator translator;
+        if (*language) {
+            ASSERT_TRUE(translator.load(name + QStringLiteral(".qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            ShellUiTest::ShellHarness shell;
+            ASSERT_TRUE(shell.load({QStringLiteral("-f"), QStringLiteral("Editor")}));
+            QString folder = shell.path(QStringLiteral("plannings"));
+            while (folder.size() < 170)
+                folder += QStringLiteral("/shared_team_plannings");
+            folder.truncate(170);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/case.01.vantorel");
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_PLANNING_SMALL), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_TRUE(shell.openDocument(path));
+
+            ShellUi::MainWindow& window = shell.window();
+            window.showNormal();
+            window.resize(1200, 800);
+            ShellUiTest::HeldPlanningSaver saver;
+            ShellUi::ProgressWidget& page = *window.getProgressWidget();
+            QLabel& details = *page.getProgressDetailsLabel();
+            QPushButton& cancel = *page.getCancelButton();
+            shell.document().setModified(true);
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(TestSupport::runEventLoopUntil(
+                [&] {
+                    return window.getCurrentPage() == window.getProgressPage() && cancel.isEnabled() &&
+                           details.text().contains(QDir::toNativeSeparators(path));
+                },
+                30000));
+            ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.width() == 1200 && details.isVisible(); }));
+            QCoreApplication::processEvents();
+
+            const QImage picture = window.grab().toImage();
+            picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitLongPath_%1.png").arg(name));
+            const QRect windowRect(QPoint(0, 0), window.size());
+            const QRect detailsRect(details.mapTo(&window, QPoint(0, 0)), details.size());
+            const QRect cancelRect(cancel.mapTo(&window, QPoint(0, 0)), cancel.size());
+            EXPECT_TRUE(windowRect.contains(detailsRect)) << "the sentence lies within the window";
+            EXPECT_TRUE(windowRect.contains(cancelRect)) << "Cancel lies within the window";
+            EXPECT_FALSE(detailsRect.intersects(cancelRect));
+            const QSizeF needed = laidOut(details);
+            EXPECT_LE(needed.width(), details.contentsRect().width()) << "no line is wider than the label";
+            EXPECT_LE(needed.height(), details.contentsRect().height()) << "every line of it is shown";
+            EXPECT_GT(drawnPixels(picture.copy(detailsRect)), 200) << "the sentence is drawn";
+            EXPECT_GE(cancel.width(), cancel.sizeHint().width()) << cancel.text().toStdString();
+
+            saver.release();
+            ASSERT_TRUE(
+                TestSupport::runEventLoopUntil([&] { return !shell.documentController().isOperating(); }, 30000));
+            shell.document().setModified(false);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 // The saver finds another file at the planning's path (WM-5) or the file read overwritten in place (WM-6), from Ctrl+S

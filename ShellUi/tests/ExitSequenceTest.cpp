@@ -1,11 +1,15 @@
 #include "FullDiskUntilTryAgain.h"
+#include "HeldPlanningSaver.h"
 #include "ShellHarness.h"
 
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/ProgressWidget.h"
+#include "ShellUi/TranslationsMenu.h"
 #include "ShellUi/internal/ExitSeams.h"
 
+#include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
 #include "Accounts/AuthorizationWidget.h"
 #include "Ordering/Order.h"
@@ -13,6 +17,7 @@
 
 #include "Core/FlavourLoader.h"
 #include "Core/ObjectsPool.h"
+#include "Core/PathProvider.h"
 #include "Model/Document.h"
 #include "Network/Configuration.h"
 #include "Network/Credentials.h"
@@ -20,6 +25,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
+#include "testsupport/TempDir.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,10 +33,15 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -184,6 +195,144 @@ TEST_F(ExitSequenceTest, TryAgainAfterASaveChosenWhenQuittingFailedSavesAndQuits
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_NE(file.readAll(), ShellHarness::sampleBytes()) << "saved";
+}
+
+// A quit (Ctrl+Q) or a restart for another language while a save waits for another program stops the save; the close
+// question then says so, over the document page alone, one Cancel in sight. Save there waits again on the progress
+// page, whose Cancel Escape reaches: the program goes on with the planning modified and that page in front.
+TEST_F(ExitSequenceTest, AQuitOrARestartDuringAWaitingSaveStopsItAndTheCloseQuestionSaysSo)
+{
+    const QString stopped =
+        QStringLiteral("The save of the planning was stopped before it finished: your changes are not saved.");
+    struct Case
+    {
+        const char* what;
+        bool saveRunning;
+        bool restart;
+        QStringList questions;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q", true, false, {"WM-1"}, stopped},
+        {"a restart for German", true, true, {"TM-1", "WM-1"}, stopped},
+        {"Ctrl+Q with nothing running", false, false, {"WM-1"}, QString()},
+    };
+    ShellHarness::setSaverInFlavour(false);
+    ASSERT_TRUE(shell.load({"-f", "Editor"}));
+    // The language menu finds the German catalogue in a folder of the test's own.
+    const struct ApplicationFolder
+    {
+        ApplicationFolder()
+        {
+            const QString translations = QString::fromStdString(dir.path().string()) + QStringLiteral("/translations");
+            EXPECT_TRUE(QDir().mkpath(translations));
+            EXPECT_TRUE(QFile::copy(QStringLiteral(SHELLUI_TRANSLATIONS_DIR "/de-de.qm"),
+                                    translations + QStringLiteral("/de-de.qm")));
+            Core::PathProvider::setApplicationDirectoryPath(QString::fromStdString(dir.path().string()));
+        }
+        ~ApplicationFolder()
+        {
+            Core::PathProvider::setApplicationDirectoryPath(QStringLiteral(SHELLUI_TEST_FLAVOURS_DIR));
+        }
+        TestSupport::TempDir dir;
+    } applicationFolder;
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR)));
+    ShellUi::MainWindow& window = shell.window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellUiTest::HeldPlanningSaver saver;
+        openModified();
+        ShellUi::ProgressWidget& page = *window.getProgressWidget();
+        QPushButton* pageCancel = page.getCancelButton();
+        // How much of the progress box's place in the picture has the box's own grey.
+        const auto progressBoxShare = [&window, &page](const QImage& picture) {
+            const QRect box = QRect(page.mapTo(&window, QPoint(0, 0)), page.size()) & picture.rect();
+            int grey = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    grey += picture.pixel(x, y) == qRgb(0xf4, 0xf4, 0xf4) ? 1 : 0;
+            }
+            return box.isEmpty() ? 0.0 : static_cast<double>(grey) / (box.width() * box.height());
+        };
+        const auto waitingOnThePage = [&] {
+            return TestSupport::runEventLoopUntil(
+                [&] {
+                    return window.getCurrentPage() == window.getProgressPage() && pageCancel->isEnabled() &&
+                           !page.getProgressDetailsLabel()->text().isEmpty();
+                },
+                30000);
+        };
+        if (c.saveRunning) {
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(waitingOnThePage());
+            EXPECT_GT(progressBoxShare(window.grab().toImage()), 0.5) << "the waiting page shows its box";
+        }
+
+        QStringList shown;
+        QImage behindTheQuestion;
+        QWidget* pageInFront = nullptr;
+        bool pageCancelShown = false;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            const QString id = MessageDialogRecorder::describe(dialog).id;
+            shown << id;
+            if (id == QLatin1String("TM-1")) {
+                ModalDialogDriver::clickButton(QStringLiteral("Restart Now"))(dialog);
+                return;
+            }
+            if (id == QLatin1String("WM-1") && behindTheQuestion.isNull()) {
+                pageInFront = window.getCurrentPage();
+                pageCancelShown = pageCancel->isVisible();
+                behindTheQuestion = window.grab().toImage();
+                const QString name = QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'));
+                behindTheQuestion.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiQuitDuringASave_%1.png").arg(name));
+                dialog.grab().save(
+                    QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiQuitDuringASave_%1_question.png").arg(name));
+                ModalDialogDriver::clickButton(QStringLiteral("Save"))(dialog);
+                return;
+            }
+            ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
+        });
+        TestSupport::LogCapture4cplus log;
+        if (c.restart) {
+            auto* menu = qobject_cast<ShellUi::TranslationsMenu*>(window.getAccountWidget()->actions().value(0));
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == QLatin1String("Deutsch (German)"))
+                    action->trigger();
+            }
+        } else {
+            // A shortcut of the window acts only while it is the active one.
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return shown.contains(QStringLiteral("WM-1")); }, 30000));
+        EXPECT_EQ(shown, c.questions);
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(recorder.dialogs().back().informativeText).toPlainText(), c.notice);
+        QStringList buttons;
+        for (const TestSupport::RecordedButton& button : recorder.dialogs().back().buttons)
+            buttons << button.text;
+        EXPECT_EQ(buttons.count(QStringLiteral("Cancel")), 1) << buttons.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(pageInFront, window.getDocumentPage()) << "the question covers the document page alone";
+        EXPECT_FALSE(pageCancelShown) << "no Cancel of the progress page beside the question's";
+        EXPECT_LT(progressBoxShare(behindTheQuestion), 0.1) << "no progress box drawn behind the question";
+
+        // Save waits again on the progress page; Escape there stops it and the program goes on.
+        ASSERT_TRUE(waitingOnThePage());
+        EXPECT_EQ(window.focusWidget(), &page) << "the window's keys go to the page in front";
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntilIdle());
+        EXPECT_TRUE(log.contains("ProgressWidgetController: cancelling..."));
+        EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage()) << "put back, with nothing running";
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(launches.isEmpty());
+        EXPECT_TRUE(shell.document().isOpened());
+        EXPECT_TRUE(shell.document().isModified());
+        shell.document().setModified(false);
+    }
+    controller().quitApplication();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(launches.isEmpty()) << "a restart that did not happen is not made up by a later quit";
 }
 
 TEST_F(ExitSequenceTest, AQuitDuringADownloadCancelsItFirst)

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -94,7 +95,7 @@ TEST_F(ProgressPage, CancelFollowsCancelabilityAndTheCanceledFlag)
         ProgressWidgetController controller(&widget(), progress, QString());
         EXPECT_FALSE(cancel().isEnabled());
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Space})
-            QTest::keyRelease(&widget(), key);
+            QTest::keyClick(&widget(), key);
         EXPECT_FALSE(progress->isCanceled()) << "keys do nothing while Cancel is disabled";
 
         emit progress->canceledFlagChanged(false);
@@ -112,23 +113,66 @@ TEST_F(ProgressPage, CancelFollowsCancelabilityAndTheCanceledFlag)
     }
 }
 
-TEST_F(ProgressPage, EscapeReturnEnterAndSpaceClickAnEnabledCancel)
+// Escape, Return, Enter and Space pressed and released on the page click an enabled Cancel; a release whose press the
+// page did not get (it went to a message box or a menu, or the page lost the focus in between) does nothing.
+TEST_F(ProgressPage, EscapeReturnEnterAndSpacePressedOnThePageClickAnEnabledCancel)
 {
+    enum class Stroke
+    {
+        Click,
+        ReleaseOnly,
+        FocusLostBetween,
+        AnotherKeysRelease,
+    };
     struct Case
     {
+        const char* what;
         Qt::Key key;
+        Stroke stroke;
         bool cancels;
     };
-    const Case cases[] = {{Qt::Key_Escape, true}, {Qt::Key_Return, true}, {Qt::Key_Enter, true},
-                          {Qt::Key_Space, true},  {Qt::Key_A, false},     {Qt::Key_Tab, false}};
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Stroke::Click, true},
+        {"Return", Qt::Key_Return, Stroke::Click, true},
+        {"Enter", Qt::Key_Enter, Stroke::Click, true},
+        {"Space", Qt::Key_Space, Stroke::Click, true},
+        {"A", Qt::Key_A, Stroke::Click, false},
+        {"Tab", Qt::Key_Tab, Stroke::Click, false},
+        {"the release of Escape alone", Qt::Key_Escape, Stroke::ReleaseOnly, false},
+        {"the release of Return alone", Qt::Key_Return, Stroke::ReleaseOnly, false},
+        {"Return with the focus lost in between", Qt::Key_Return, Stroke::FocusLostBetween, false},
+        {"Escape released after Return pressed", Qt::Key_Escape, Stroke::AnotherKeysRelease, false},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TestSupport::LogCapture4cplus log;
         auto progress = std::make_shared<Core::Progress>(true);
         ProgressWidgetController controller(&widget(), progress, QString());
-        QTest::keyRelease(&widget(), c.key);
-        EXPECT_EQ(progress->isCanceled(), c.cancels) << c.key;
-        EXPECT_EQ(log.contains("ProgressWidgetController: cancelling..."), c.cancels) << c.key;
-        EXPECT_EQ(cancel().isEnabled(), !c.cancels) << c.key;
+        switch (c.stroke) {
+        case Stroke::Click:
+            QTest::keyClick(&widget(), c.key);
+            break;
+        case Stroke::ReleaseOnly:
+            QTest::keyRelease(&widget(), c.key);
+            break;
+        case Stroke::FocusLostBetween: {
+            QTest::keyPress(&widget(), c.key);
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(&widget(), &out);
+            QTest::keyRelease(&widget(), c.key);
+            break;
+        }
+        case Stroke::AnotherKeysRelease:
+            QTest::keyPress(&widget(), Qt::Key_Return);
+            QTest::keyRelease(&widget(), c.key);
+            break;
+        }
+        EXPECT_EQ(progress->isCanceled(), c.cancels);
+        EXPECT_EQ(log.contains("ProgressWidgetController: cancelling..."), c.cancels);
+        EXPECT_EQ(cancel().isEnabled(), !c.cancels);
+        // Whatever was left pressed is forgotten with the page's focus.
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(&widget(), &out);
     }
 }
 

@@ -102,7 +102,7 @@ TEST(ProgressWidget, GivesTheFormsControlsAndCancelsOnTheUsualKeys)
     for (const Case& c : cases) {
         widget->getCancelButton()->setEnabled(c.enabled);
         QSignalSpy clicked(widget->getCancelButton(), &QPushButton::clicked);
-        QTest::keyRelease(widget, c.key);
+        QTest::keyClick(widget, c.key);
         EXPECT_EQ(clicked.count(), c.clicks) << "key " << c.key << (c.enabled ? " enabled" : " disabled");
     }
 }

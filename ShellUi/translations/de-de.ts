@@ -1252,6 +1252,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Checking for updates...</source>
         <translation>Suche nach Updates...</translation>
     </message>
+    <message>
+        <source>The save of the planning was stopped before it finished: your changes are not saved.</source>
+        <translation>Das Speichern der Planung wurde abgebrochen, bevor es fertig war: Ihre Änderungen sind nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentUiController</name>

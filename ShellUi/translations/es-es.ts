@@ -1252,6 +1252,10 @@ Do you want to restart now?</source>
         <source>Checking for updates...</source>
         <translation>Buscando actualizaciones...</translation>
     </message>
+    <message>
+        <source>The save of the planning was stopped before it finished: your changes are not saved.</source>
+        <translation>El guardado de la planificación se detuvo antes de terminar: sus cambios no están guardados.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentUiController</name>

@@ -1252,6 +1252,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Checking for updates...</source>
         <translation>Recherche de mises à jour...</translation>
     </message>
+    <message>
+        <source>The save of the planning was stopped before it finished: your changes are not saved.</source>
+        <translation>L&apos;enregistrement de la planification a été arrêté avant la fin&#xa0;: vos modifications ne sont pas enregistrées.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentUiController</name>

@@ -1252,6 +1252,10 @@ Vuoi riavviare ora?</translation>
         <source>Checking for updates...</source>
         <translation>Ricerca di aggiornamenti...</translation>
     </message>
+    <message>
+        <source>The save of the planning was stopped before it finished: your changes are not saved.</source>
+        <translation>Il salvataggio della pianificazione è stato interrotto prima della fine: le tue modifiche non sono salvate.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentUiController</name>

@@ -1250,6 +1250,10 @@ Do you want to restart now?</source>
         <source>Checking for updates...</source>
         <translation>アップデートを確認しています...</translation>
     </message>
+    <message>
+        <source>The save of the planning was stopped before it finished: your changes are not saved.</source>
+        <translation>プランニングの保存は完了前に中止されました。変更は保存されていません。</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentUiController</name>
