@@ -153,7 +153,9 @@ FileLock FileLock::Lock(const std::string& i_path, bool i_folder)
         lock.m_error = EWOULDBLOCK;
         return lock;
     }
-    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (i_folder ? O_DIRECTORY : 0));
+    // Not blocking: a pipe put at the name since the look must not hold the caller up; its inode tells it apart.
+    const int descriptor =
+        ::open(i_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (i_folder ? O_DIRECTORY : 0));
     if (descriptor < 0) {
         lock.m_error = errno;
         return lock;
