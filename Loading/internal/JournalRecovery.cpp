@@ -127,7 +127,9 @@ JournalName journalNameOf(const QString& name, int descriptor, const struct stat
 
 enum class PutBack
 {
-    Done,
+    Both,
+    // The journal could not go back: its copy is kept.
+    PlanningOnly,
     ChangedMeanwhile,
     Failed,
 };
@@ -164,23 +166,29 @@ JournalRecovery::JournalRecovery(QString planning, QString journal)
 {
     m_planning.path = std::move(planning);
     m_journal.path = std::move(journal);
+    m_link = &linkNew;
 }
 
 JournalRecovery::~JournalRecovery()
 {
-    if (!m_copiesKept)
-        removeCopies();
+    removeCopies();
     for (const HeldFile* file : {&m_planning, &m_journal, &m_planningCopy, &m_journalCopy}) {
         if (file->descriptor >= 0)
             ::close(file->descriptor);
     }
 }
 
+void JournalRecovery::setLinkFunction(LinkFunction link)
+{
+    m_link = std::move(link);
+}
+
 void JournalRecovery::removeCopies()
 {
-    for (const HeldFile* copy : {&m_planningCopy, &m_journalCopy}) {
-        if (copy->descriptor >= 0 && isAt(copy->path, copy->descriptor))
-            ::unlink(encodedPath(copy->path).constData());
+    for (const auto& copy :
+         {std::make_pair(&m_planningCopy, m_planningCopyKept), std::make_pair(&m_journalCopy, m_journalCopyKept)}) {
+        if (!copy.second && copy.first->descriptor >= 0 && isAt(copy.first->path, copy.first->descriptor))
+            ::unlink(encodedPath(copy.first->path).constData());
     }
 }
 
@@ -195,7 +203,8 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, Q
 
     // The opening could not roll the journal back into a planning this user may not write, nor the recovery undo
     // that: no copies are made, and the user learns which journal is in the way.
-    recovery->m_planning.descriptor = ::open(encodedPath(path).constData(), O_RDWR | O_CLOEXEC);
+    // Not blocking: a pipe put at the name must not hold the opening up; it is refused below as no regular file.
+    recovery->m_planning.descriptor = ::open(encodedPath(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (recovery->m_planning.descriptor < 0) {
         const int code = errno;
         LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
@@ -206,6 +215,18 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, Q
                       .arg(shown(journal), shown(path), Utilities::describeSystemError(code));
         return nullptr;
     }
+    struct stat planningStatus
+    {
+    };
+    if (::fstat(recovery->m_planning.descriptor, &planningStatus) != 0 || !S_ISREG(planningStatus.st_mode)) {
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    "an unfinished journal lies beside " << path << ", which is no regular file");
+        o_error = QObject::tr("%1 is not a regular file.").arg(shown(path));
+        return nullptr;
+    }
+    const int flags = ::fcntl(recovery->m_planning.descriptor, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(recovery->m_planning.descriptor, F_SETFL, flags & ~O_NONBLOCK);
     const QDir folder = QFileInfo(path).absoluteDir();
     const QString name = QStringLiteral(".%1.rollback").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     recovery->m_planningCopy.path = folder.absoluteFilePath(name);
@@ -251,6 +272,7 @@ QString JournalRecovery::restore()
         if (!leadsTo(m_planning.path, m_planning.descriptor) || journalName == JournalName::Taken)
             return PutBack::ChangedMeanwhile;
         bool journalLinked = false;
+        bool journalLeft = false;
         if (journalName == JournalName::Free) {
             // The journal stays whose it was, as a save keeps the planning's owner.
             const int given =
@@ -259,18 +281,18 @@ QString JournalRecovery::restore()
                 LOGGER_INFO(kJournalRecoveryClassName, m_journal.path
                                                            << " is put back with the opener's owner or group: "
                                                            << std::strerror(given));
-            const int code = linkNew(m_journalCopy.descriptor, m_journal.path);
+            const int code = m_link(m_journalCopy.descriptor, m_journal.path);
             if (code == EEXIST)
                 return PutBack::ChangedMeanwhile;
-            if (code != 0) {
+            // The planning still goes back: the journal rolled into it may be another file's, and its copy is kept.
+            if (code != 0)
                 LOGGER_WARN(kJournalRecoveryClassName,
                             "cannot put back " << m_journal.path << ": " << std::strerror(code));
-                return PutBack::Failed;
-            }
-            journalLinked = true;
+            journalLinked = code == 0;
+            journalLeft = code != 0;
         }
         if (writeBack(m_planningCopy.descriptor, m_planningCopy.path, m_planning.descriptor, m_planning.path))
-            return PutBack::Done;
+            return journalLeft ? PutBack::PlanningOnly : PutBack::Both;
         // A journal beside a planning that is not as it was would be rolled into it at the next opening.
         if (journalLinked && isAt(m_journal.path, m_journalCopy.descriptor))
             ::unlink(encodedPath(m_journal.path).constData());
@@ -278,7 +300,7 @@ QString JournalRecovery::restore()
     };
 
     switch (putBack()) {
-    case PutBack::Done:
+    case PutBack::Both:
         removeCopies();
         LOGGER_WARN(kJournalRecoveryClassName,
                     "put back " << m_planning.path << " and " << m_journal.path << " as they were");
@@ -286,8 +308,18 @@ QString JournalRecovery::restore()
                            "applied to it: the change may belong to another file. Both files were put back as they "
                            "were.")
             .arg(shown(m_planning.path), shown(m_journal.path));
+    case PutBack::PlanningOnly:
+        m_journalCopyKept = true;
+        removeCopies();
+        LOGGER_ERROR(kJournalRecoveryClassName, "put back " << m_planning.path << " as it was; " << m_journal.path
+                                                            << " is kept in " << m_journalCopy.path);
+        return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                           "applied to it: the change may belong to another file. The planning was put back as it "
+                           "was; the change could not be put back beside it and is kept as it was in %3.")
+            .arg(shown(m_planning.path), shown(m_journal.path), shown(m_journalCopy.path));
     case PutBack::ChangedMeanwhile:
-        m_copiesKept = true;
+        m_planningCopyKept = true;
+        m_journalCopyKept = true;
         LOGGER_ERROR(kJournalRecoveryClassName, "not putting back " << m_planning.path << " and " << m_journal.path
                                                                     << ", changed meanwhile; they are kept in "
                                                                     << m_planningCopy.path << " and "
@@ -299,7 +331,8 @@ QString JournalRecovery::restore()
     case PutBack::Failed:
         break;
     }
-    m_copiesKept = true;
+    m_planningCopyKept = true;
+    m_journalCopyKept = true;
     LOGGER_ERROR(kJournalRecoveryClassName, "cannot put back " << m_planning.path << " and " << m_journal.path
                                                                << "; they are kept in " << m_planningCopy.path
                                                                << " and " << m_journalCopy.path);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -28,10 +29,13 @@ namespace internal {
 class LOADING_EXPORT JournalRecovery
 {
 public:
+    // Puts the open file at name as a new entry, never over anything there; 0 or the errno value.
+    using LinkFunction = std::function<int(int descriptor, const QString& name)>;
+
     // The recovery of the planning at path; null when no journal that opening it would roll back lies beside it, or,
-    // with the cause for the user in o_error, when this user may not write the planning or the copies cannot be made
-    // (the planning must then not be opened read-write: nothing would be left to go back to). Nothing is left beside
-    // the planning on failure.
+    // with the cause for the user in o_error, when this user may not write the planning, it is no regular file, or
+    // the copies cannot be made (the planning must then not be opened read-write: nothing would be left to go back
+    // to). Nothing is left beside the planning on failure.
     static std::unique_ptr<JournalRecovery> prepare(const QString& path, QString& o_error);
 
     // Removes the copies that are still there and are not kept for the user. Destroy it once the store is closed:
@@ -40,8 +44,14 @@ public:
     JournalRecovery(const JournalRecovery&) = delete;
     JournalRecovery& operator=(const JournalRecovery&) = delete;
 
-    // Puts the planning and its journal back as they were before the opening; the cause for the user, naming both
-    // (or, where they were not put back, the copies that keep them). Call it once the store is closed.
+    // How restore puts the journal back: unless set, by a link made through the journal's copy's descriptor
+    // (/proc/self/fd), which leads to the copy itself whatever its name leads to now; where /proc is hidden, or the
+    // file system keeps no hard links, that fails.
+    void setLinkFunction(LinkFunction link);
+
+    // Puts the planning back as it was whenever its name still leads to it, and the journal where its name is free;
+    // the cause for the user, naming both, and the copies that keep what was not put back. Call it once the store is
+    // closed.
     QString restore();
 
 private:
@@ -65,7 +75,9 @@ private:
     struct stat m_journalStatus
     {
     };
-    bool m_copiesKept = false;
+    LinkFunction m_link;
+    bool m_planningCopyKept = false;
+    bool m_journalCopyKept = false;
 };
 
 } // namespace internal

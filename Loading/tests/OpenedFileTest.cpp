@@ -2,7 +2,9 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
+#include "Loading/Context.h"
 #include "Loading/Loading.h"
+#include "Loading/internal/JournalRecovery.h"
 
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
@@ -18,6 +20,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -30,11 +33,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <unistd.h>
 
@@ -51,6 +56,16 @@ std::string bytesOf(const fs::path& path)
 void writeBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that no compression shrinks, the same in every run.
+std::string noise(std::size_t size)
+{
+    std::mt19937 generator(7);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
 }
 
 class OpenedFile : public testing::Test
@@ -148,15 +163,23 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
-    const std::string journal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    // Rolled in, the journal of a file larger than the planning lengthens it past its own end.
+    LoadingTest::ProjectFixture larger("larger.vantorel");
+    larger.writer().addFragment("large", noise(400000), "application/octet-stream", false);
+    larger.commit();
+    const std::string largerFilesJournal = TestSupport::interruptWrite(larger.path().toStdString()).journal;
     const std::string planningBytes = bytesOf(file());
+    ASSERT_LT(planningBytes.size(), fs::file_size(larger.path().toStdString()));
     const struct
     {
         const char* name;
         bool colleagues;
+        const std::string& journal;
     } cases[] = {
-        {"the opener's journal", false},
-        {"a colleague's journal", true},
+        {"the opener's journal", false, strangersJournal},
+        {"a colleague's journal", true, strangersJournal},
+        {"the journal of a file larger than the planning", false, largerFilesJournal},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -164,6 +187,7 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
             continue;
         SCOPED_TRACE(c.name);
         const fs::path journalPath = this->journal();
+        const std::string& journal = c.journal;
         writeBytes(journalPath, journal);
         TestSupport::setModeOf(journalPath, 0640);
         if (c.colleagues) {
@@ -181,8 +205,10 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
                                  "they were.")
                       .arg(project.path(), QString::fromStdString(journalPath.string())),
                   caseProgress->getErrorMessage());
-        EXPECT_EQ(planningBytes, bytesOf(file()));
-        EXPECT_EQ(journal, bytesOf(journalPath));
+        const std::string putBack = bytesOf(file());
+        EXPECT_TRUE(planningBytes == putBack)
+            << "the planning as it was: " << planningBytes.size() << " bytes, put back: " << putBack.size();
+        EXPECT_TRUE(journal == bytesOf(journalPath)) << "the journal as it was";
         struct stat after
         {
         };
@@ -267,6 +293,163 @@ TEST_F(OpenedFile, WhatTookThePlanningsNamesWhileItLoadedIsLeftAloneAndTheCopies
                       .toStdString(),
                   caseProgress->getErrorMessage().toStdString());
     }
+}
+
+// A journal that cannot be put back (where /proc is hidden, the link through the journal's descriptor fails; where the
+// file system keeps no hard links, every link does) does not keep the planning from going back as it was, whether the
+// journal was the planning's own or another file's: its name still leads to it. The journal's copy is kept and named.
+TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKeptAndNamed)
+{
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    interrupted = TestSupport::interruptWrite(file());
+    const std::string planningBytes = bytesOf(file());
+    const auto failingLink = [this](int code) {
+        return [this, code](const QString& path, std::shared_ptr<LoadingTest::RecordingProgress> caseProgress) {
+            const auto failLinks = [code](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+                if (context->journalRecovery)
+                    context->journalRecovery->setLinkFunction([code](int, const QString&) { return code; });
+                return std::shared_ptr<Loading::Builders::Builder>();
+            };
+            EXPECT_FALSE(Loading::internal::load(path, document, caseProgress, failLinks));
+            return caseProgress->getErrorMessage();
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        // Loads the planning and gives the cause for the user, or nothing where the case cannot run here.
+        std::function<QString(const QString&, std::shared_ptr<LoadingTest::RecordingProgress>)> load;
+    } cases[] = {
+        {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, failingLink(ENOENT)},
+        {"the planning's own journal, no hard links", interrupted.database, interrupted.journal, failingLink(EPERM)},
+        {"another file's journal, no hard links", planningBytes, strangersJournal,
+         [](const QString& path, std::shared_ptr<LoadingTest::RecordingProgress>) {
+             QProcess opening;
+             opening.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("without-links"), path});
+             EXPECT_TRUE(opening.waitForFinished(60000));
+             return QString::fromUtf8(opening.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+         }},
+    };
+    std::vector<std::string> passedOver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planning);
+        TestSupport::setModeOf(file(), 0664);
+        writeBytes(journal(), c.journal);
+
+        const QString message = c.load(project.path(), std::make_shared<LoadingTest::RecordingProgress>());
+        if (message == QLatin1String("unconfined")) {
+            passedOver.push_back(c.name);
+            continue;
+        }
+        EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning is put back as it was";
+        EXPECT_EQ(0664, TestSupport::modeOf(file()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(journal()))) << "nothing is at the journal's name";
+        const std::vector<fs::path> copies = keptCopies();
+        EXPECT_TRUE(copies[0].empty()) << "the planning's copy goes";
+        if (copies[1].empty()) {
+            ADD_FAILURE() << "the journal's copy is not kept";
+            continue;
+        }
+        EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                                 "applied to it: the change may belong to another file. The planning was put back as "
+                                 "it was; the change could not be put back beside it and is kept as it was in %3.")
+                      .arg(project.path(), QString::fromStdString(journal().string()),
+                           QString::fromStdString(copies[1].string()))
+                      .toStdString(),
+                  message.toStdString());
+    }
+    if (!passedOver.empty())
+        GTEST_SKIP() << "no system call filter here for: " << passedOver.front();
+}
+
+// Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
+// the folder can put there, is refused at once with a cause naming it, or left alone, and so is a link; the opening
+// never blocks on one.
+TEST_F(OpenedFile, APipeOrLinkAtTheJournalsOrTheCopiesNamesIsRefusedAtOnceOrLeftAlone)
+{
+    const fs::path copy = project.folder().file(".0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback");
+    const fs::path journalCopy = copy.string() + "-journal";
+    const std::string planningBytes = bytesOf(file());
+    const std::string ownJournal = TestSupport::interruptWrite(file()).journal;
+    const auto pipeAt = [](const fs::path& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+        bool planningLoads;
+        // The cause for the user where the opening fails on what was planted.
+        const char* cause;
+    } cases[] = {
+        {"a pipe at the journal's name", [&] { pipeAt(journal()); }, true,
+         "%1 beside the planning is not a file that this program can use."},
+        {"pipes at a copy's names beside a planning that opens",
+         [&] {
+             pipeAt(copy);
+             pipeAt(journalCopy);
+         },
+         true, nullptr},
+        {"pipes at a copy's names beside a planning that does not open",
+         [&] {
+             pipeAt(copy);
+             pipeAt(journalCopy);
+         },
+         false, nullptr},
+        {"links at a copy's names to the planning beside a planning that opens",
+         [&] {
+             fs::create_symlink(file(), copy);
+             fs::create_symlink(file(), journalCopy);
+         },
+         true, nullptr},
+        {"links at a copy's names to the planning beside a planning that does not open",
+         [&] {
+             fs::create_symlink(file(), copy);
+             fs::create_symlink(file(), journalCopy);
+         },
+         false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planningLoads ? planningBytes : std::string("no planning"));
+        c.plant();
+        const QStringList planted = entries();
+        const std::vector<TestSupport::EntryState> before{TestSupport::stateOf(journal()), TestSupport::stateOf(copy),
+                                                          TestSupport::stateOf(journalCopy)};
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::load(project.path(), document, caseProgress);
+        document.setClosed();
+        EXPECT_EQ(c.planningLoads && !c.cause, loaded);
+        if (c.cause) {
+            EXPECT_EQ(QString::fromLatin1(c.cause).arg(QString::fromStdString(journal().string())).toStdString(),
+                      caseProgress->getErrorMessage().toStdString());
+        }
+        EXPECT_FALSE(caseProgress->getErrorMessage().contains(QStringLiteral(".rollback")))
+            << caseProgress->getErrorMessage().toStdString();
+        EXPECT_EQ(planted, entries());
+        EXPECT_TRUE(before[0] == TestSupport::stateOf(journal()));
+        EXPECT_TRUE(before[1] == TestSupport::stateOf(copy));
+        EXPECT_TRUE(before[2] == TestSupport::stateOf(journalCopy));
+    }
+
+    // Swapped in for the planning after the opening looked at it, a pipe at its name does not hold the recovery up.
+    for (const QString& name : entries())
+        fs::remove(project.folder().file(name.toStdString()));
+    pipeAt(file());
+    writeBytes(journal(), ownJournal);
+    QString error;
+    EXPECT_FALSE(Loading::internal::JournalRecovery::prepare(project.path(), error));
+    EXPECT_EQ(QStringLiteral("%1 is not a regular file.").arg(project.path()).toStdString(), error.toStdString());
+    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
 }
 
 // File access of the calling thread checked as another user's while it lives (its file system ids: the opening's

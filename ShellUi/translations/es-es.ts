@@ -1142,6 +1142,10 @@ Do you want to restart now?</source>
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. La planificación se ha restaurado tal como estaba; el cambio no se ha podido restaurar junto a ella y se conserva tal como estaba en %3.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

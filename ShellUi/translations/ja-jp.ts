@@ -1140,6 +1140,10 @@ Do you want to restart now?</source>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。プランニングは元の状態に戻されました。変更は横に戻せなかったため、元の状態のまま %3 に保存されています。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
