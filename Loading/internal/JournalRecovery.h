@@ -2,12 +2,20 @@
 
 #include "LoadingExport.h"
 
+#include "VekUtility/FileLock.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 #include <sys/stat.h>
+
+namespace vek {
+class ProjectRevisionStore;
+class SQLite3DerivedKeys;
+} // namespace vek
 
 namespace Loading {
 namespace internal {
@@ -24,6 +32,11 @@ namespace internal {
 // descriptor, and only while its name still leads to it, and the journal is put back without replacing anything at
 // its name; otherwise the copies are kept and named. An opener who may not write the planning gets no copies: the
 // opening could not roll the journal back, nor the recovery undo that.
+//
+// The copies are locked (vek::FileLock) from before their first byte until the recovery ends, so copies whose lock is
+// free are those of a recovery that is over: kept for the user, or left by an opening that died, perhaps after the
+// rollback, when they may hold the only good bytes of the planning. Nothing but a regular file of the copies' name
+// shape is ever taken for one, and none is opened in a way that could block.
 //
 // Threads: one thread.
 class LOADING_EXPORT JournalRecovery
@@ -54,6 +67,17 @@ public:
     // closed.
     QString restore();
 
+    // For the planning at path, just opened and loaded from planning (its descriptor) into revisions: removes this
+    // user's copies of it (of its salt, which every save keeps) left by a recovery that is over, where the planning
+    // holds their revision or a later one (the revision the copies hold as an opening reads them: the journal's copy
+    // rolled into the planning's, else the planning's copy alone); the others are kept, and logged. Keys: those the
+    // planning was opened with.
+    static void removeNeedlessCopies(const QString& path, int planning, const vek::ProjectRevisionStore& revisions,
+                                     std::shared_ptr<vek::SQLite3DerivedKeys> keys);
+    // The copies of a recovery that is over beside the planning at path, shown for the user: for an opening that
+    // fails, which cannot tell whether they hold the only good bytes of the planning.
+    static QStringList findKeptCopies(const QString& path);
+
 private:
     // A file and the descriptor it is held open by, -1 while it is not.
     struct HeldFile
@@ -61,16 +85,24 @@ private:
         QString path;
         int descriptor = -1;
     };
+    // A copy, locked while it is made and while the recovery lives.
+    struct HeldCopy
+    {
+        QString path;
+        vek::FileLock file;
+        int descriptor() const { return file.GetDescriptor(); }
+    };
 
     JournalRecovery(QString planning, QString journal);
 
-    // Removes the copies' names where they still lead to the copies.
+    // Removes the copies' names where they still lead to the copies: the journal's first, since a planning's copy
+    // left alone is one that the next opening can still judge.
     void removeCopies();
 
     HeldFile m_planning;
     HeldFile m_journal;
-    HeldFile m_planningCopy;
-    HeldFile m_journalCopy;
+    HeldCopy m_planningCopy;
+    HeldCopy m_journalCopy;
     // The journal as it was copied: the owner, group and mode it is put back with.
     struct stat m_journalStatus
     {

@@ -370,6 +370,147 @@ TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKe
         GTEST_SKIP() << "no system call filter here for: " << passedOver.front();
 }
 
+// An opening of the planning in another process that stops for good once it has rolled the journal back: its copies
+// stay beside the planning, held while it runs and left behind once it is killed.
+class StoppedOpening
+{
+public:
+    explicit StoppedOpening(const QString& planning)
+    {
+        m_process.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("stop"), planning});
+        while (!m_opened && m_process.waitForReadyRead(60000))
+            m_opened = m_process.readAllStandardOutput().contains("opened");
+    }
+    ~StoppedOpening() { kill(); }
+    StoppedOpening(const StoppedOpening&) = delete;
+    StoppedOpening& operator=(const StoppedOpening&) = delete;
+
+    bool opened() const { return m_opened; }
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    bool m_opened = false;
+};
+
+// The copies of an opening that died may hold the only good bytes of the planning (killed after rolling another
+// file's journal into it), so the next opening removes them only once they are known not to: their holder is gone
+// and the planning at the path loads and holds the revision they hold, or a later one. Otherwise they stay as they
+// are; an opening that fails names them, and another user's stay theirs. Those of an opening still under way are
+// never touched, nor named.
+TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRevision)
+{
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const std::string first = bytesOf(file());
+    project.writer().addFragment("later", "a later revision", "text/plain", true);
+    project.commit();
+    const std::string later = bytesOf(file());
+    const TestSupport::InterruptedWrite laterWrite = TestSupport::interruptWrite(file());
+    writeBytes(file(), first);
+    const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
+
+    enum class Copies
+    {
+        Removed,
+        KeptAndNamed,
+        Kept,
+    };
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        // What is at the planning's name once the opening died.
+        const std::string* then;
+        bool otherUsers;
+        bool underWay;
+        Copies copies;
+    } cases[] = {
+        {"the planning's own journal", firstWrite.database, firstWrite.journal, nullptr, false, false, Copies::Removed},
+        {"another file's journal, the planning left unreadable", first, strangersJournal, nullptr, false, false,
+         Copies::KeptAndNamed},
+        {"another file's journal, then a later revision of the planning at its name", first, strangersJournal, &later,
+         false, false, Copies::Removed},
+        {"the planning's own journal, then an older revision of the planning at its name", laterWrite.database,
+         laterWrite.journal, &first, false, false, Copies::Kept},
+        {"another user's copies, their revision held", firstWrite.database, firstWrite.journal, nullptr, true, false,
+         Copies::Kept},
+        {"the planning's own journal, the opening under way", firstWrite.database, firstWrite.journal, nullptr, false,
+         true, Copies::Removed},
+        {"another file's journal, the opening under way", first, strangersJournal, nullptr, false, true,
+         Copies::KeptAndNamed},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.otherUsers))
+            continue;
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planning);
+        writeBytes(journal(), c.journal);
+        StoppedOpening opening(project.path());
+        ASSERT_TRUE(opening.opened());
+        if (!c.underWay)
+            opening.kill();
+        if (c.then)
+            writeBytes(file(), *c.then);
+        const std::vector<fs::path> copies = keptCopies();
+        if (copies[0].empty() || copies[1].empty()) {
+            ADD_FAILURE() << "the opening made no copies";
+            continue;
+        }
+        if (c.otherUsers) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[0]));
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[1]));
+        }
+        const std::vector<TestSupport::EntryState> left{TestSupport::stateOf(file()), TestSupport::stateOf(copies[0]),
+                                                        TestSupport::stateOf(copies[1])};
+        const bool loads = c.copies != Copies::KeptAndNamed;
+        const QString named =
+            QStringLiteral("Copies that an earlier opening kept of a planning in this folder as it "
+                           "was lie beside it: %1, %2.")
+                .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()));
+        const auto openAgain = [&] {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_EQ(loads, Loading::load(project.path(), document, caseProgress));
+            document.setClosed();
+            return caseProgress->getErrorMessage();
+        };
+
+        if (c.underWay) {
+            const QString message = openAgain();
+            EXPECT_FALSE(message.contains(QStringLiteral(".rollback"))) << message.toStdString();
+            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is left alone";
+            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is left alone";
+            opening.kill();
+        }
+        const QString message = openAgain();
+        if (c.copies == Copies::Removed) {
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the copies go";
+            continue;
+        }
+        EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
+        EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
+        EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
+        if (c.copies == Copies::KeptAndNamed) {
+            EXPECT_TRUE(message == named || message.endsWith(QLatin1Char(' ') + named)) << message.toStdString();
+            EXPECT_TRUE(c.planning == bytesOf(copies[0])) << "the planning's copy holds it as it was";
+            EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        }
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
 // Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
 // the folder can put there, is refused at once with a cause naming it, or left alone, and so is a link; the opening
 // never blocks on one.

@@ -1,8 +1,13 @@
 // Openings of a planning as another process runs them, for the tests of the journal recovery:
+// "stop <planning>" opens the planning as a load opens it (the journal beside it copied and rolled back into it) and,
+// whatever came of that, prints "opened" and stops for good with its copies beside the planning: killed, it is an
+// opening that died after the rollback.
 // "without-links <planning>" loads the planning where every hard link is refused as a file system that keeps none
 // refuses it (EPERM), and prints the cause the load left for the user; it prints "unconfined" and loads nothing where
 // the system offers no such filter.
+#include "Loading/Context.h"
 #include "Loading/Loading.h"
+#include "Loading/internal/ProjectOpening.h"
 
 #include "Core/Progress.h"
 #include "Model/Document.h"
@@ -13,6 +18,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -40,6 +46,20 @@ bool refuseHardLinks()
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
+int stop(const QString& planning)
+{
+    Loading::Context context;
+    context.progress = std::make_shared<Core::Progress>(true);
+    try {
+        Loading::internal::openProject(planning, context);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+    }
+    std::cout << "opened" << std::endl;
+    for (;;)
+        ::pause();
+}
+
 int loadWithoutLinks(const QString& planning)
 {
     if (!refuseHardLinks()) {
@@ -62,6 +82,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3)
         return 2;
+    if (arguments[1] == QLatin1String("stop"))
+        return stop(arguments[2]);
     if (arguments[1] == QLatin1String("without-links"))
         return loadWithoutLinks(arguments[2]);
     return 2;
