@@ -321,7 +321,7 @@ TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKe
         const char* name;
         std::string planning;
         std::string journal;
-        // Loads the planning and gives the cause for the user, or nothing where the case cannot run here.
+        // Loads the planning and gives the cause for the user, or "unconfined" where the case cannot run here.
         std::function<QString(const QString&, std::shared_ptr<LoadingTest::RecordingProgress>)> load;
     } cases[] = {
         {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, failingLink(ENOENT)},
