@@ -21,10 +21,15 @@ UTILITIES_EXPORT int syncFolder(const QString& folder);
 // Copies the content of source into the open, empty file descriptor and flushes it to disk; false with the cause in
 // the user's language in error, naming source or destinationName and the system's reason.
 UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error);
-// The same from an open source, read from its start whatever its offset: the very file that was opened, not what its
-// name leads to now.
+// The same from an open source, read from its start into the destination's start whatever their offsets: the very file
+// that was opened, not what its name leads to now.
 UTILITIES_EXPORT bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName,
                                QString& error);
+// Copies the bytes of the open source from offset from up to offset to (its end where to is negative) into the same
+// offsets of the open descriptor, neither file's offset used nor moved, and does not flush them; false with the cause
+// in the user's language in error, naming sourceName or destinationName and the system's reason.
+UTILITIES_EXPORT bool copyRange(int source, const QString& sourceName, int descriptor, const QString& destinationName,
+                                off_t from, off_t to, QString& error);
 
 // Gives the open file the owner and group where this user may (root both), or else the group alone (a member of the
 // group may); 0 when the file has them or got the group, else the errno value of the refusal.
