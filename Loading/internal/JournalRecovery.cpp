@@ -3,6 +3,7 @@
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/FileReplacement.h"
+#include "Utilities/ScopeGuard.h"
 #include "Utilities/SystemErrors.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
@@ -147,6 +148,19 @@ int linkNew(int descriptor, const QString& name)
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, encodedPath(name).constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
                                                                                                              : errno;
+}
+
+// A journal's header fills at least its first 512 bytes and opens with its magic: while they are unwritten (zeros),
+// SQLite takes the journal for no hot one and rolls nothing of it back.
+constexpr off_t kJournalHeaderSize = 512;
+
+// Gives the journal put back the owner and group it had, as a save keeps the planning's.
+void giveOwnerAndGroup(int descriptor, const QString& name, const struct stat& status)
+{
+    const int given = Utilities::giveOwnerAndGroup(descriptor, status.st_uid, status.st_gid);
+    if (given != 0)
+        LOGGER_INFO(kJournalRecoveryClassName,
+                    name << " is put back with the opener's owner or group: " << std::strerror(given));
 }
 
 // Writes the copy's bytes back into the planning through its descriptor, so that it keeps its owner, group, mode and
@@ -317,6 +331,7 @@ JournalRecovery::JournalRecovery(QString planning, QString journal)
     m_planning.path = std::move(planning);
     m_journal.path = std::move(journal);
     m_link = &linkNew;
+    m_copy = &Utilities::copyRange;
 }
 
 JournalRecovery::~JournalRecovery()
@@ -331,6 +346,51 @@ JournalRecovery::~JournalRecovery()
 void JournalRecovery::setLinkFunction(LinkFunction link)
 {
     m_link = std::move(link);
+}
+
+void JournalRecovery::setCopyFunction(CopyFunction copy)
+{
+    m_copy = std::move(copy);
+}
+
+int JournalRecovery::writeJournalAnew(bool& o_nameTaken) const
+{
+    o_nameTaken = false;
+    const QByteArray name = encodedPath(m_journal.path);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        o_nameTaken = errno == EEXIST;
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot write " << m_journal.path << " anew: " << std::strerror(errno));
+        return -1;
+    }
+    giveOwnerAndGroup(descriptor, m_journal.path, m_journalStatus);
+    // A file system that keeps no modes refuses, and that does not matter.
+    ::fchmod(descriptor, m_journalStatus.st_mode & 0777);
+    // The header last, and each part on the disk before the next: a journal that a kill or a power loss cuts short
+    // is no hot one, never one that SQLite rolls back in part.
+    QString error;
+    const auto flushed = [descriptor, &error] {
+        if (::fsync(descriptor) == 0)
+            return true;
+        error = Utilities::describeSystemError(errno);
+        return false;
+    };
+    const int copy = m_journalCopy.descriptor();
+    if (m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, kJournalHeaderSize, -1, error) && flushed() &&
+        m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, 0, kJournalHeaderSize, error) && flushed()) {
+        const QString folder = QFileInfo(m_journal.path).absolutePath();
+        const int code = Utilities::syncFolder(folder);
+        // The journal is in place; only its survival of a power loss is in doubt.
+        if (code != 0)
+            LOGGER_WARN(kJournalRecoveryClassName,
+                        "cannot flush folder " << folder << " to disk: " << std::strerror(code));
+        return descriptor;
+    }
+    LOGGER_WARN(kJournalRecoveryClassName, "cannot write " << m_journal.path << " anew: " << error);
+    if (isAt(m_journal.path, descriptor))
+        ::unlink(name.constData());
+    ::close(descriptor);
+    return -1;
 }
 
 void JournalRecovery::removeCopies()
@@ -420,30 +480,37 @@ QString JournalRecovery::restore()
         const JournalName journalName = journalNameOf(m_journal.path, m_journal.descriptor, m_journalStatus);
         if (!leadsTo(m_planning.path, m_planning.descriptor) || journalName == JournalName::Taken)
             return PutBack::ChangedMeanwhile;
-        bool journalLinked = false;
-        bool journalLeft = false;
+        // What stands at the journal's name as it was put back: its copy linked there, or a file written anew.
+        int journalPutBack = -1;
+        int journalWritten = -1;
+        const Utilities::ScopeGuard closeWritten([&journalWritten] {
+            if (journalWritten >= 0)
+                ::close(journalWritten);
+        });
         if (journalName == JournalName::Free) {
-            // The journal stays whose it was, as a save keeps the planning's owner.
-            const int given = Utilities::giveOwnerAndGroup(m_journalCopy.descriptor(), m_journalStatus.st_uid,
-                                                           m_journalStatus.st_gid);
-            if (given != 0)
-                LOGGER_INFO(kJournalRecoveryClassName, m_journal.path
-                                                           << " is put back with the opener's owner or group: "
-                                                           << std::strerror(given));
+            giveOwnerAndGroup(m_journalCopy.descriptor(), m_journal.path, m_journalStatus);
             const int code = m_link(m_journalCopy.descriptor(), m_journal.path);
             if (code == EEXIST)
                 return PutBack::ChangedMeanwhile;
-            // The planning still goes back: the journal rolled into it may be another file's, and its copy is kept.
-            if (code != 0)
-                LOGGER_WARN(kJournalRecoveryClassName,
-                            "cannot put back " << m_journal.path << ": " << std::strerror(code));
-            journalLinked = code == 0;
-            journalLeft = code != 0;
+            if (code == 0) {
+                journalPutBack = m_journalCopy.descriptor();
+            } else {
+                LOGGER_INFO(kJournalRecoveryClassName, "cannot link " << m_journal.path
+                                                                      << " back: " << std::strerror(code)
+                                                                      << "; writing it anew from its copy");
+                bool nameTaken = false;
+                journalWritten = writeJournalAnew(nameTaken);
+                if (nameTaken)
+                    return PutBack::ChangedMeanwhile;
+                journalPutBack = journalWritten;
+            }
         }
+        // The planning still goes back where the journal could not: the journal rolled into it may be another
+        // file's, and its copy is kept.
         if (writeBack(m_planningCopy.descriptor(), m_planningCopy.path, m_planning.descriptor, m_planning.path))
-            return journalLeft ? PutBack::PlanningOnly : PutBack::Both;
+            return journalName == JournalName::Free && journalPutBack < 0 ? PutBack::PlanningOnly : PutBack::Both;
         // A journal beside a planning that is not as it was would be rolled into it at the next opening.
-        if (journalLinked && isAt(m_journal.path, m_journalCopy.descriptor()))
+        if (journalPutBack >= 0 && isAt(m_journal.path, journalPutBack))
             ::unlink(encodedPath(m_journal.path).constData());
         return PutBack::Failed;
     };

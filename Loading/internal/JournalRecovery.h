@@ -44,6 +44,10 @@ class LOADING_EXPORT JournalRecovery
 public:
     // Puts the open file at name as a new entry, never over anything there; 0 or the errno value.
     using LinkFunction = std::function<int(int descriptor, const QString& name)>;
+    // Copies the open source's bytes from offset from up to to (its end where negative) into the same offsets of the
+    // open descriptor, as Utilities::copyRange; false with the cause in error.
+    using CopyFunction = std::function<bool(int source, const QString& sourceName, int descriptor,
+                                            const QString& destinationName, off_t from, off_t to, QString& error)>;
 
     // The recovery of the planning at path; null when no journal that opening it would roll back lies beside it, or,
     // with the cause for the user in o_error, when this user may not write the planning, it is no regular file, or
@@ -59,8 +63,10 @@ public:
 
     // How restore puts the journal back: unless set, by a link made through the journal's copy's descriptor
     // (/proc/self/fd), which leads to the copy itself whatever its name leads to now; where /proc is hidden, or the
-    // file system keeps no hard links, that fails.
+    // file system keeps no hard links, that fails, and the journal is written anew at its name from its copy.
     void setLinkFunction(LinkFunction link);
+    // How restore copies the journal's copy into the journal written anew: unless set, Utilities::copyRange.
+    void setCopyFunction(CopyFunction copy);
 
     // Puts the planning back as it was whenever its name still leads to it, and the journal where its name is free;
     // the cause for the user, naming both, and the copies that keep what was not put back. Call it once the store is
@@ -98,6 +104,9 @@ private:
     // Removes the copies' names where they still lead to the copies: the journal's first, since a planning's copy
     // left alone is one that the next opening can still judge.
     void removeCopies();
+    // Where no link can be made: the journal as a new file at its name, written from its copy without replacing
+    // anything there; its descriptor, or -1, nothing of it left, and o_nameTaken where something was at the name.
+    int writeJournalAnew(bool& o_nameTaken) const;
 
     HeldFile m_planning;
     HeldFile m_journal;
@@ -108,6 +117,7 @@ private:
     {
     };
     LinkFunction m_link;
+    CopyFunction m_copy;
     bool m_planningCopyKept = false;
     bool m_journalCopyKept = false;
 };

@@ -8,6 +8,7 @@
 
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "Utilities/FileReplacement.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -17,6 +18,7 @@
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -295,79 +297,241 @@ TEST_F(OpenedFile, WhatTookThePlanningsNamesWhileItLoadedIsLeftAloneAndTheCopies
     }
 }
 
-// A journal that cannot be put back (where /proc is hidden, the link through the journal's descriptor fails; where the
-// file system keeps no hard links, every link does) does not keep the planning from going back as it was, whether the
-// journal was the planning's own or another file's: its name still leads to it. The journal's copy is kept and named.
-TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKeptAndNamed)
+// A journal that cannot be linked back (where /proc is hidden, the link through the journal's descriptor fails; where
+// the file system keeps no hard links, every link does) is written anew at its name from its copy: the planning and the
+// journal go back byte for byte, the journal with its mode and, where the opener may give them, its owner and group
+// (root: a colleague's stays the colleague's), and no copy is left. An opening cancelled once it rolled the planning's
+// own journal back so leaves both as they were, and the next opening rolls the journal back and opens.
+TEST_F(OpenedFile, AJournalThatCannotBeLinkedBackIsWrittenAnewFromItsCopy)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
     const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
     interrupted = TestSupport::interruptWrite(file());
     const std::string planningBytes = bytesOf(file());
-    const auto failingLink = [this](int code) {
-        return [this, code](const QString& path, std::shared_ptr<LoadingTest::RecordingProgress> caseProgress) {
-            const auto failLinks = [code](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
-                if (context->journalRecovery)
-                    context->journalRecovery->setLinkFunction([code](int, const QString&) { return code; });
-                return std::shared_ptr<Loading::Builders::Builder>();
-            };
-            EXPECT_FALSE(Loading::internal::load(path, document, caseProgress, failLinks));
-            return caseProgress->getErrorMessage();
-        };
-    };
+    // The link's failure as the seam gives it; none: the opening runs in a process that may make no hard links.
+    constexpr int kInProcessWithoutLinks = 0;
     const struct
     {
         const char* name;
         std::string planning;
         std::string journal;
-        // Loads the planning and gives the cause for the user, or "unconfined" where the case cannot run here.
-        std::function<QString(const QString&, std::shared_ptr<LoadingTest::RecordingProgress>)> load;
+        int linkFailure;
+        bool colleagues;
+        bool cancelled;
     } cases[] = {
-        {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, failingLink(ENOENT)},
-        {"the planning's own journal, no hard links", interrupted.database, interrupted.journal, failingLink(EPERM)},
-        {"another file's journal, no hard links", planningBytes, strangersJournal,
-         [](const QString& path, std::shared_ptr<LoadingTest::RecordingProgress>) {
-             QProcess opening;
-             opening.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("without-links"), path});
-             EXPECT_TRUE(opening.waitForFinished(60000));
-             return QString::fromUtf8(opening.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
-         }},
+        {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, ENOENT, false, false},
+        {"the planning's own journal, no hard links", interrupted.database, interrupted.journal, EPERM, false, false},
+        {"a colleague's journal of the planning, too many links", interrupted.database, interrupted.journal, EMLINK,
+         true, false},
+        {"another file's journal, no hard links", planningBytes, strangersJournal, kInProcessWithoutLinks, false,
+         false},
+        {"the planning's own journal, /proc hidden, the opening cancelled after the rollback", interrupted.database,
+         interrupted.journal, ENOENT, false, true},
     };
-    std::vector<std::string> passedOver;
+    TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unconfined;
     for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.colleagues))
+            continue;
         SCOPED_TRACE(c.name);
         for (const QString& name : entries())
             fs::remove(project.folder().file(name.toStdString()));
         writeBytes(file(), c.planning);
         TestSupport::setModeOf(file(), 0664);
         writeBytes(journal(), c.journal);
-
-        const QString message = c.load(project.path(), std::make_shared<LoadingTest::RecordingProgress>());
-        if (message == QLatin1String("unconfined")) {
-            passedOver.push_back(c.name);
-            continue;
+        TestSupport::setModeOf(journal(), 0640);
+        if (c.colleagues) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journal()));
         }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(0, ::lstat(journal().c_str(), &before));
+
+        QString message;
+        if (c.linkFailure != kInProcessWithoutLinks) {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+                if (context->journalRecovery)
+                    context->journalRecovery->setLinkFunction([&c](int, const QString&) { return c.linkFailure; });
+                // Once the store rolled the journal back.
+                if (c.cancelled)
+                    caseProgress->setCanceled(true);
+                return std::shared_ptr<Loading::Builders::Builder>();
+            };
+            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+            message = caseProgress->getErrorMessage();
+        } else {
+            QProcess opening;
+            opening.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("without-links"), project.path()});
+            EXPECT_TRUE(opening.waitForFinished(60000));
+            message = QString::fromUtf8(opening.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+            if (message == QLatin1String("unconfined")) {
+                unconfined.push_back(c.name);
+                continue;
+            }
+        }
+        EXPECT_EQ(c.cancelled ? QString()
+                              : QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
+                                               "beside it holds applied to it: the change may belong to another file. "
+                                               "Both files were put back as they were.")
+                                    .arg(project.path(), QString::fromStdString(journal().string())),
+                  message);
         EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning is put back as it was";
         EXPECT_EQ(0664, TestSupport::modeOf(file()));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(journal()))) << "nothing is at the journal's name";
+        EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal is put back as it was";
+        EXPECT_EQ(0640, TestSupport::modeOf(journal()));
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+        struct stat after
+        {
+        };
+        if (::lstat(journal().c_str(), &after) != 0) {
+            ADD_FAILURE() << "nothing is at the journal's name";
+            continue;
+        }
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        if (c.cancelled) {
+            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_TRUE(Loading::load(project.path(), document, next)) << next->getErrorMessage().toStdString();
+            EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
+            document.setClosed();
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up";
+        }
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+    if (!unconfined.empty())
+        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
+}
+
+// Where the journal can neither be linked back nor written anew, what took its name meanwhile is left as it is, and so
+// is the planning: both stay in their copies, which the message names. Where its writing fails, the file begun at its
+// name goes, which held nothing that SQLite would roll back meanwhile (the header is written last), and the planning
+// still goes back as it was, its name leading to it: the journal's copy is kept and named.
+TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKeptAndNamed)
+{
+    interruptOwnWrite(0640);
+    const auto planting = [this](std::function<void()> plant) {
+        return [this, plant](int, const QString&) {
+            plant();
+            return EPERM;
+        };
+    };
+    enum class Outcome
+    {
+        ChangedMeanwhile,
+        PlanningOnly,
+    };
+    const struct
+    {
+        const char* name;
+        // The link, which fails.
+        Loading::internal::JournalRecovery::LinkFunction link;
+        // Whether the journal's header cannot be written.
+        bool headerFails;
+        bool cancelled;
+        Outcome outcome;
+    } cases[] = {
+        {"a folder put at the journal's name before it is written anew",
+         planting([this] { fs::create_directory(journal()); }), false, false, Outcome::ChangedMeanwhile},
+        {"a colleague's journal put at the journal's name before it is written anew",
+         planting([this] { writeBytes(journal(), "a colleague's journal"); }), false, false, Outcome::ChangedMeanwhile},
+        {"the journal's header cannot be written", [](int, const QString&) { return ENOENT; }, true, false,
+         Outcome::PlanningOnly},
+        {"the journal's header cannot be written, the opening cancelled after the rollback",
+         [](int, const QString&) { return ENOENT; }, true, true, Outcome::PlanningOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove_all(project.folder().file(name.toStdString()));
+        writeBytes(file(), interrupted.database);
+        writeBytes(journal(), interrupted.journal);
+        TestSupport::setModeOf(journal(), 0640);
+        // At the header, the rest of the journal is written and a kill would leave no journal to roll back.
+        bool headerLast = false;
+        const auto failHeader = [&](int source, const QString& sourceName, int descriptor,
+                                    const QString& destinationName, off_t from, off_t to, QString& error) {
+            if (from != 0)
+                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
+            const std::string written = bytesOf(journal());
+            headerLast = written.size() == interrupted.journal.size() &&
+                         written.compare(512, std::string::npos, interrupted.journal, 512) == 0 &&
+                         !vek::SQLite3FragmentStore::FindUnfinishedJournal(file().string());
+            error = QStringLiteral("the disk is full");
+            return false;
+        };
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        std::vector<TestSupport::EntryState> planted;
+        const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+            if (context->journalRecovery) {
+                context->journalRecovery->setLinkFunction([&](int descriptor, const QString& name) {
+                    const int code = c.link(descriptor, name);
+                    planted = {TestSupport::stateOf(file()), TestSupport::stateOf(journal())};
+                    return code;
+                });
+                if (c.headerFails)
+                    context->journalRecovery->setCopyFunction(failHeader);
+            }
+            if (c.cancelled)
+                caseProgress->setCanceled(true);
+            return std::shared_ptr<Loading::Builders::Builder>();
+        };
+
+        EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+        const QString message = caseProgress->getErrorMessage();
+        if (planted.size() != 2) {
+            ADD_FAILURE() << "the journal was not put back";
+            continue;
+        }
         const std::vector<fs::path> copies = keptCopies();
-        EXPECT_TRUE(copies[0].empty()) << "the planning's copy goes";
         if (copies[1].empty()) {
             ADD_FAILURE() << "the journal's copy is not kept";
             continue;
         }
-        EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
-        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                                 "applied to it: the change may belong to another file. The planning was put back as "
-                                 "it was; the change could not be put back beside it and is kept as it was in %3.")
-                      .arg(project.path(), QString::fromStdString(journal().string()),
-                           QString::fromStdString(copies[1].string()))
-                      .toStdString(),
-                  message.toStdString());
+        EXPECT_TRUE(interrupted.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        if (c.outcome == Outcome::ChangedMeanwhile) {
+            EXPECT_TRUE(planted[0] == TestSupport::stateOf(file())) << "the planning is left as it was rolled back";
+            EXPECT_TRUE(planted[1] == TestSupport::stateOf(journal())) << "what took the journal's name is left alone";
+            if (copies[0].empty()) {
+                ADD_FAILURE() << "the planning's copy is not kept";
+                continue;
+            }
+            EXPECT_TRUE(interrupted.database == bytesOf(copies[0])) << "the planning's copy holds it as it was";
+            EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it "
+                                     "holds applied to it, and the planning at that name changed meanwhile, so the "
+                                     "two were not put back. They are kept as they were in %3 and %4.")
+                          .arg(project.path(), QString::fromStdString(journal().string()),
+                               QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()))
+                          .toStdString(),
+                      message.toStdString());
+            continue;
+        }
+        EXPECT_TRUE(headerLast) << "the header is written last";
+        EXPECT_TRUE(interrupted.database == bytesOf(file())) << "the planning is put back as it was";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(journal()))) << "the journal begun goes";
+        EXPECT_TRUE(copies[0].empty()) << "the planning's copy goes";
+        const QString kept = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
+                                            "beside it holds applied to it: the change may belong to another file. "
+                                            "The planning was put back as it was; the change could not be put back "
+                                            "beside it and is kept as it was in %3.")
+                                 .arg(project.path(), QString::fromStdString(journal().string()),
+                                      QString::fromStdString(copies[1].string()));
+        EXPECT_EQ(c.cancelled ? QString() : kept, message);
+        // A cancelled opening shows nothing: the next one, which cannot read the planning as the write left it,
+        // names the journal's copy.
+        if (c.cancelled) {
+            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_FALSE(Loading::load(project.path(), document, next));
+            document.setClosed();
+            const QString named = QStringLiteral("Copies that an earlier opening kept of a planning in this folder as "
+                                                 "it was lie beside it: %1.")
+                                      .arg(QString::fromStdString(copies[1].string()));
+            EXPECT_TRUE(next->getErrorMessage().endsWith(named)) << next->getErrorMessage().toStdString();
+        }
     }
-    if (!passedOver.empty())
-        GTEST_SKIP() << "no system call filter here for: " << passedOver.front();
 }
 
 // An opening of the planning in another process that stops for good once it has rolled the journal back: its copies
