@@ -15,6 +15,8 @@
 #include "Model/Item.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
+#include "VekUtility/OpenedFile.h"
+#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 
 #include <QObject>
 #include <QThread>
@@ -117,6 +119,23 @@ private:
     QThreadPool m_pool;
 };
 
+// The copies of the planning as it was that an earlier opening kept beside it may be all that is left of it when it
+// does not open: the user learns where they are.
+void nameKeptCopies(const QString& path, Core::IProgress& progress)
+{
+    if (path.isEmpty() || progress.isCanceled())
+        return;
+    const QStringList kept = internal::JournalRecovery::findKeptCopies(path);
+    if (kept.isEmpty())
+        return;
+    LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << kept.join(", "));
+    const QString named = QObject::tr("Copies that an earlier opening kept of a planning in this folder as it was lie "
+                                      "beside it: %1.")
+                              .arg(kept.join(QStringLiteral(", ")));
+    const QString cause = progress.getErrorMessage();
+    progress.setErrorMessage(cause.isEmpty() ? named : cause + QLatin1Char(' ') + named);
+}
+
 int countPendingBuilders(Builders::Registry& registry)
 {
     int count = 0;
@@ -187,6 +206,11 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 
     context->registry->clear();
     registryGuard.disarm();
+    // Copies that a recovery which is over left beside the planning go once it is known to hold what they hold.
+    if (context->sourceFile)
+        internal::JournalRecovery::removeNeedlessCopies(
+            path, context->sourceFile->GetDescriptor(),
+            *vek::FragmentBasedProjectRevisionStore::Create(context->fragmentStore), context->storeKeys);
     return true;
 }
 
@@ -227,6 +251,7 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
                 progress->setErrorMessage(cause);
             }
         }
+        nameKeptCopies(path, *progress);
         return false;
     }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -209,11 +210,24 @@ bool copyInto(const QString& source, int descriptor, const QString& destinationN
 bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName, QString& error,
               const CanceledFunction& canceled)
 {
+    if (!copyRange(source, sourceName, descriptor, destinationName, 0, -1, error, canceled))
+        return false;
+    if (::fsync(descriptor) != 0) {
+        error = cannotFlush(destinationName, errno);
+        return false;
+    }
+    return true;
+}
+
+bool copyRange(int source, const QString& sourceName, int descriptor, const QString& destinationName, off_t from,
+               off_t to, QString& error, const CanceledFunction& canceled)
+{
     std::vector<char> buffer(kCopyChunk);
-    for (off_t offset = 0;;) {
+    for (off_t offset = from; to < 0 || offset < to;) {
         if (canceled && canceled())
             return false;
-        const ssize_t count = ::pread(source, buffer.data(), buffer.size(), offset);
+        const std::size_t wanted = to < 0 ? buffer.size() : std::min(buffer.size(), std::size_t(to - offset));
+        const ssize_t count = ::pread(source, buffer.data(), wanted, offset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
@@ -222,9 +236,9 @@ bool copyInto(int source, const QString& sourceName, int descriptor, const QStri
         }
         if (count == 0)
             break;
-        offset += count;
         for (ssize_t done = 0; done < count;) {
-            const ssize_t written = ::write(descriptor, buffer.data() + done, std::size_t(count - done));
+            const ssize_t written =
+                ::pwrite(descriptor, buffer.data() + done, std::size_t(count - done), offset + done);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written < 0) {
@@ -233,10 +247,7 @@ bool copyInto(int source, const QString& sourceName, int descriptor, const QStri
             }
             done += written;
         }
-    }
-    if (::fsync(descriptor) != 0) {
-        error = cannotFlush(destinationName, errno);
-        return false;
+        offset += count;
     }
     return true;
 }

@@ -26,10 +26,16 @@ using CanceledFunction = std::function<bool()>;
 // source (a pipe) is refused without waiting on it. A copy that canceled stops ends false with no error.
 UTILITIES_EXPORT bool copyInto(const QString& source, int descriptor, const QString& destinationName, QString& error,
                                const CanceledFunction& canceled = {});
-// The same from an open source, read from its start whatever its offset: the very file that was opened, not what its
-// name leads to now.
+// The same from an open source, read from its start into the destination's start whatever their offsets: the very file
+// that was opened, not what its name leads to now.
 UTILITIES_EXPORT bool copyInto(int source, const QString& sourceName, int descriptor, const QString& destinationName,
                                QString& error, const CanceledFunction& canceled = {});
+// Copies the bytes of the open source from offset from up to offset to (its end where to is negative) into the same
+// offsets of the open descriptor, neither file's offset used nor moved, and does not flush them; false with the cause
+// in the user's language in error, naming sourceName or destinationName and the system's reason, or with no error
+// where canceled stopped it.
+UTILITIES_EXPORT bool copyRange(int source, const QString& sourceName, int descriptor, const QString& destinationName,
+                                off_t from, off_t to, QString& error, const CanceledFunction& canceled = {});
 
 // Gives the open file the owner and group where this user may (root both), or else the group alone (a member of the
 // group may); 0 when the file has them or got the group, else the errno value of the refusal.

@@ -2,10 +2,13 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
+#include "Loading/Context.h"
 #include "Loading/Loading.h"
+#include "Loading/internal/JournalRecovery.h"
 
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "Utilities/FileReplacement.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -15,9 +18,11 @@
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -30,11 +35,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <unistd.h>
 
@@ -51,6 +58,16 @@ std::string bytesOf(const fs::path& path)
 void writeBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that no compression shrinks, the same in every run.
+std::string noise(std::size_t size)
+{
+    std::mt19937 generator(7);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
 }
 
 class OpenedFile : public testing::Test
@@ -148,15 +165,23 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
-    const std::string journal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    // Rolled in, the journal of a file larger than the planning lengthens it past its own end.
+    LoadingTest::ProjectFixture larger("larger.vantorel");
+    larger.writer().addFragment("large", noise(400000), "application/octet-stream", false);
+    larger.commit();
+    const std::string largerFilesJournal = TestSupport::interruptWrite(larger.path().toStdString()).journal;
     const std::string planningBytes = bytesOf(file());
+    ASSERT_LT(planningBytes.size(), fs::file_size(larger.path().toStdString()));
     const struct
     {
         const char* name;
         bool colleagues;
+        const std::string& journal;
     } cases[] = {
-        {"the opener's journal", false},
-        {"a colleague's journal", true},
+        {"the opener's journal", false, strangersJournal},
+        {"a colleague's journal", true, strangersJournal},
+        {"the journal of a file larger than the planning", false, largerFilesJournal},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -164,6 +189,7 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
             continue;
         SCOPED_TRACE(c.name);
         const fs::path journalPath = this->journal();
+        const std::string& journal = c.journal;
         writeBytes(journalPath, journal);
         TestSupport::setModeOf(journalPath, 0640);
         if (c.colleagues) {
@@ -181,8 +207,10 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
                                  "they were.")
                       .arg(project.path(), QString::fromStdString(journalPath.string())),
                   caseProgress->getErrorMessage());
-        EXPECT_EQ(planningBytes, bytesOf(file()));
-        EXPECT_EQ(journal, bytesOf(journalPath));
+        const std::string putBack = bytesOf(file());
+        EXPECT_TRUE(planningBytes == putBack)
+            << "the planning as it was: " << planningBytes.size() << " bytes, put back: " << putBack.size();
+        EXPECT_TRUE(journal == bytesOf(journalPath)) << "the journal as it was";
         struct stat after
         {
         };
@@ -267,6 +295,466 @@ TEST_F(OpenedFile, WhatTookThePlanningsNamesWhileItLoadedIsLeftAloneAndTheCopies
                       .toStdString(),
                   caseProgress->getErrorMessage().toStdString());
     }
+}
+
+// A journal that cannot be linked back (where /proc is hidden, the link through the journal's descriptor fails; where
+// the file system keeps no hard links, every link does) is written anew at its name from its copy: the planning and the
+// journal go back byte for byte, the journal with its mode and, where the opener may give them, its owner and group
+// (root: a colleague's stays the colleague's), and no copy is left. An opening cancelled once it rolled the planning's
+// own journal back so leaves both as they were, and the next opening rolls the journal back and opens.
+TEST_F(OpenedFile, AJournalThatCannotBeLinkedBackIsWrittenAnewFromItsCopy)
+{
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    interrupted = TestSupport::interruptWrite(file());
+    const std::string planningBytes = bytesOf(file());
+    // The link's failure as the seam gives it; none: the opening runs in a process that may make no hard links.
+    constexpr int kInProcessWithoutLinks = 0;
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        int linkFailure;
+        bool colleagues;
+        bool cancelled;
+    } cases[] = {
+        {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, ENOENT, false, false},
+        {"the planning's own journal, no hard links", interrupted.database, interrupted.journal, EPERM, false, false},
+        {"a colleague's journal of the planning, too many links", interrupted.database, interrupted.journal, EMLINK,
+         true, false},
+        {"another file's journal, no hard links", planningBytes, strangersJournal, kInProcessWithoutLinks, false,
+         false},
+        {"the planning's own journal, /proc hidden, the opening cancelled after the rollback", interrupted.database,
+         interrupted.journal, ENOENT, false, true},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    std::vector<std::string> unconfined;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.colleagues))
+            continue;
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planning);
+        TestSupport::setModeOf(file(), 0664);
+        writeBytes(journal(), c.journal);
+        TestSupport::setModeOf(journal(), 0640);
+        if (c.colleagues) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journal()));
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(0, ::lstat(journal().c_str(), &before));
+
+        QString message;
+        if (c.linkFailure != kInProcessWithoutLinks) {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+                if (context->journalRecovery)
+                    context->journalRecovery->setLinkFunction([&c](int, const QString&) { return c.linkFailure; });
+                // Once the store rolled the journal back.
+                if (c.cancelled)
+                    caseProgress->setCanceled(true);
+                return std::shared_ptr<Loading::Builders::Builder>();
+            };
+            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+            message = caseProgress->getErrorMessage();
+        } else {
+            QProcess opening;
+            opening.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("without-links"), project.path()});
+            EXPECT_TRUE(opening.waitForFinished(60000));
+            message = QString::fromUtf8(opening.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+            if (message == QLatin1String("unconfined")) {
+                unconfined.push_back(c.name);
+                continue;
+            }
+        }
+        EXPECT_EQ(c.cancelled ? QString()
+                              : QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
+                                               "beside it holds applied to it: the change may belong to another file. "
+                                               "Both files were put back as they were.")
+                                    .arg(project.path(), QString::fromStdString(journal().string())),
+                  message);
+        EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning is put back as it was";
+        EXPECT_EQ(0664, TestSupport::modeOf(file()));
+        EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal is put back as it was";
+        EXPECT_EQ(0640, TestSupport::modeOf(journal()));
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+        struct stat after
+        {
+        };
+        if (::lstat(journal().c_str(), &after) != 0) {
+            ADD_FAILURE() << "nothing is at the journal's name";
+            continue;
+        }
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        if (c.cancelled) {
+            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_TRUE(Loading::load(project.path(), document, next)) << next->getErrorMessage().toStdString();
+            EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
+            document.setClosed();
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up";
+        }
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+    if (!unconfined.empty())
+        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
+}
+
+// Where the journal can neither be linked back nor written anew, what took its name meanwhile is left as it is, and so
+// is the planning: both stay in their copies, which the message names. Where its writing fails, the file begun at its
+// name goes, which held nothing that SQLite would roll back meanwhile (the header is written last), and the planning
+// still goes back as it was, its name leading to it: the journal's copy is kept and named.
+TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKeptAndNamed)
+{
+    interruptOwnWrite(0640);
+    const auto planting = [this](std::function<void()> plant) {
+        return [this, plant](int, const QString&) {
+            plant();
+            return EPERM;
+        };
+    };
+    enum class Outcome
+    {
+        ChangedMeanwhile,
+        PlanningOnly,
+    };
+    const struct
+    {
+        const char* name;
+        // The link, which fails.
+        Loading::internal::JournalRecovery::LinkFunction link;
+        // Whether the journal's header cannot be written.
+        bool headerFails;
+        bool cancelled;
+        Outcome outcome;
+    } cases[] = {
+        {"a folder put at the journal's name before it is written anew",
+         planting([this] { fs::create_directory(journal()); }), false, false, Outcome::ChangedMeanwhile},
+        {"a colleague's journal put at the journal's name before it is written anew",
+         planting([this] { writeBytes(journal(), "a colleague's journal"); }), false, false, Outcome::ChangedMeanwhile},
+        {"the journal's header cannot be written", [](int, const QString&) { return ENOENT; }, true, false,
+         Outcome::PlanningOnly},
+        {"the journal's header cannot be written, the opening cancelled after the rollback",
+         [](int, const QString&) { return ENOENT; }, true, true, Outcome::PlanningOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove_all(project.folder().file(name.toStdString()));
+        writeBytes(file(), interrupted.database);
+        writeBytes(journal(), interrupted.journal);
+        TestSupport::setModeOf(journal(), 0640);
+        // At the header, the rest of the journal is written and a kill would leave no journal to roll back.
+        bool headerLast = false;
+        const auto failHeader = [&](int source, const QString& sourceName, int descriptor,
+                                    const QString& destinationName, off_t from, off_t to, QString& error) {
+            if (from != 0)
+                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
+            const std::string written = bytesOf(journal());
+            headerLast = written.size() == interrupted.journal.size() &&
+                         written.compare(512, std::string::npos, interrupted.journal, 512) == 0 &&
+                         !vek::SQLite3FragmentStore::FindUnfinishedJournal(file().string());
+            error = QStringLiteral("the disk is full");
+            return false;
+        };
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        std::vector<TestSupport::EntryState> planted;
+        const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+            if (context->journalRecovery) {
+                context->journalRecovery->setLinkFunction([&](int descriptor, const QString& name) {
+                    const int code = c.link(descriptor, name);
+                    planted = {TestSupport::stateOf(file()), TestSupport::stateOf(journal())};
+                    return code;
+                });
+                if (c.headerFails)
+                    context->journalRecovery->setCopyFunction(failHeader);
+            }
+            if (c.cancelled)
+                caseProgress->setCanceled(true);
+            return std::shared_ptr<Loading::Builders::Builder>();
+        };
+
+        EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+        const QString message = caseProgress->getErrorMessage();
+        if (planted.size() != 2) {
+            ADD_FAILURE() << "the journal was not put back";
+            continue;
+        }
+        const std::vector<fs::path> copies = keptCopies();
+        if (copies[1].empty()) {
+            ADD_FAILURE() << "the journal's copy is not kept";
+            continue;
+        }
+        EXPECT_TRUE(interrupted.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        if (c.outcome == Outcome::ChangedMeanwhile) {
+            EXPECT_TRUE(planted[0] == TestSupport::stateOf(file())) << "the planning is left as it was rolled back";
+            EXPECT_TRUE(planted[1] == TestSupport::stateOf(journal())) << "what took the journal's name is left alone";
+            if (copies[0].empty()) {
+                ADD_FAILURE() << "the planning's copy is not kept";
+                continue;
+            }
+            EXPECT_TRUE(interrupted.database == bytesOf(copies[0])) << "the planning's copy holds it as it was";
+            EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it "
+                                     "holds applied to it, and the planning at that name changed meanwhile, so the "
+                                     "two were not put back. They are kept as they were in %3 and %4.")
+                          .arg(project.path(), QString::fromStdString(journal().string()),
+                               QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()))
+                          .toStdString(),
+                      message.toStdString());
+            continue;
+        }
+        EXPECT_TRUE(headerLast) << "the header is written last";
+        EXPECT_TRUE(interrupted.database == bytesOf(file())) << "the planning is put back as it was";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(journal()))) << "the journal begun goes";
+        EXPECT_TRUE(copies[0].empty()) << "the planning's copy goes";
+        const QString kept = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
+                                            "beside it holds applied to it: the change may belong to another file. "
+                                            "The planning was put back as it was; the change could not be put back "
+                                            "beside it and is kept as it was in %3.")
+                                 .arg(project.path(), QString::fromStdString(journal().string()),
+                                      QString::fromStdString(copies[1].string()));
+        EXPECT_EQ(c.cancelled ? QString() : kept, message);
+        // A cancelled opening shows nothing: the next one, which cannot read the planning as the write left it,
+        // names the journal's copy.
+        if (c.cancelled) {
+            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_FALSE(Loading::load(project.path(), document, next));
+            document.setClosed();
+            const QString named = QStringLiteral("Copies that an earlier opening kept of a planning in this folder as "
+                                                 "it was lie beside it: %1.")
+                                      .arg(QString::fromStdString(copies[1].string()));
+            EXPECT_TRUE(next->getErrorMessage().endsWith(named)) << next->getErrorMessage().toStdString();
+        }
+    }
+}
+
+// An opening of the planning in another process that stops for good once it has rolled the journal back: its copies
+// stay beside the planning, held while it runs and left behind once it is killed.
+class StoppedOpening
+{
+public:
+    explicit StoppedOpening(const QString& planning)
+    {
+        m_process.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("stop"), planning});
+        while (!m_opened && m_process.waitForReadyRead(60000))
+            m_opened = m_process.readAllStandardOutput().contains("opened");
+    }
+    ~StoppedOpening() { kill(); }
+    StoppedOpening(const StoppedOpening&) = delete;
+    StoppedOpening& operator=(const StoppedOpening&) = delete;
+
+    bool opened() const { return m_opened; }
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    bool m_opened = false;
+};
+
+// The copies of an opening that died may hold the only good bytes of the planning (killed after rolling another
+// file's journal into it), so the next opening removes them only once they are known not to: their holder is gone
+// and the planning at the path loads and holds the revision they hold, or a later one. Otherwise they stay as they
+// are; an opening that fails names them, and another user's stay theirs. Those of an opening still under way are
+// never touched, nor named.
+TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRevision)
+{
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const std::string first = bytesOf(file());
+    project.writer().addFragment("later", "a later revision", "text/plain", true);
+    project.commit();
+    const std::string later = bytesOf(file());
+    const TestSupport::InterruptedWrite laterWrite = TestSupport::interruptWrite(file());
+    writeBytes(file(), first);
+    const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
+
+    enum class Copies
+    {
+        Removed,
+        KeptAndNamed,
+        Kept,
+    };
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        // What is at the planning's name once the opening died.
+        const std::string* then;
+        bool otherUsers;
+        bool underWay;
+        Copies copies;
+    } cases[] = {
+        {"the planning's own journal", firstWrite.database, firstWrite.journal, nullptr, false, false, Copies::Removed},
+        {"another file's journal, the planning left unreadable", first, strangersJournal, nullptr, false, false,
+         Copies::KeptAndNamed},
+        {"another file's journal, then a later revision of the planning at its name", first, strangersJournal, &later,
+         false, false, Copies::Removed},
+        {"the planning's own journal, then an older revision of the planning at its name", laterWrite.database,
+         laterWrite.journal, &first, false, false, Copies::Kept},
+        {"another user's copies, their revision held", firstWrite.database, firstWrite.journal, nullptr, true, false,
+         Copies::Kept},
+        {"the planning's own journal, the opening under way", firstWrite.database, firstWrite.journal, nullptr, false,
+         true, Copies::Removed},
+        {"another file's journal, the opening under way", first, strangersJournal, nullptr, false, true,
+         Copies::KeptAndNamed},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.otherUsers))
+            continue;
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planning);
+        writeBytes(journal(), c.journal);
+        StoppedOpening opening(project.path());
+        ASSERT_TRUE(opening.opened());
+        if (!c.underWay)
+            opening.kill();
+        if (c.then)
+            writeBytes(file(), *c.then);
+        const std::vector<fs::path> copies = keptCopies();
+        if (copies[0].empty() || copies[1].empty()) {
+            ADD_FAILURE() << "the opening made no copies";
+            continue;
+        }
+        if (c.otherUsers) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[0]));
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[1]));
+        }
+        const std::vector<TestSupport::EntryState> left{TestSupport::stateOf(file()), TestSupport::stateOf(copies[0]),
+                                                        TestSupport::stateOf(copies[1])};
+        const bool loads = c.copies != Copies::KeptAndNamed;
+        const QString named =
+            QStringLiteral("Copies that an earlier opening kept of a planning in this folder as it "
+                           "was lie beside it: %1, %2.")
+                .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()));
+        const auto openAgain = [&] {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            EXPECT_EQ(loads, Loading::load(project.path(), document, caseProgress));
+            document.setClosed();
+            return caseProgress->getErrorMessage();
+        };
+
+        if (c.underWay) {
+            const QString message = openAgain();
+            EXPECT_FALSE(message.contains(QStringLiteral(".rollback"))) << message.toStdString();
+            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is left alone";
+            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is left alone";
+            opening.kill();
+        }
+        const QString message = openAgain();
+        if (c.copies == Copies::Removed) {
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the copies go";
+            continue;
+        }
+        EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
+        EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
+        EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
+        if (c.copies == Copies::KeptAndNamed) {
+            EXPECT_TRUE(message == named || message.endsWith(QLatin1Char(' ') + named)) << message.toStdString();
+            EXPECT_TRUE(c.planning == bytesOf(copies[0])) << "the planning's copy holds it as it was";
+            EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        }
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
+// the folder can put there, is refused at once with a cause naming it, or left alone, and so is a link; the opening
+// never blocks on one.
+TEST_F(OpenedFile, APipeOrLinkAtTheJournalsOrTheCopiesNamesIsRefusedAtOnceOrLeftAlone)
+{
+    const fs::path copy = project.folder().file(".0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback");
+    const fs::path journalCopy = copy.string() + "-journal";
+    const std::string planningBytes = bytesOf(file());
+    const std::string ownJournal = TestSupport::interruptWrite(file()).journal;
+    const auto pipeAt = [](const fs::path& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+        bool planningLoads;
+        // The cause for the user where the opening fails on what was planted.
+        const char* cause;
+    } cases[] = {
+        {"a pipe at the journal's name", [&] { pipeAt(journal()); }, true,
+         "%1 beside the planning is not a file that this program can use."},
+        {"pipes at a copy's names beside a planning that opens",
+         [&] {
+             pipeAt(copy);
+             pipeAt(journalCopy);
+         },
+         true, nullptr},
+        {"pipes at a copy's names beside a planning that does not open",
+         [&] {
+             pipeAt(copy);
+             pipeAt(journalCopy);
+         },
+         false, nullptr},
+        {"links at a copy's names to the planning beside a planning that opens",
+         [&] {
+             fs::create_symlink(file(), copy);
+             fs::create_symlink(file(), journalCopy);
+         },
+         true, nullptr},
+        {"links at a copy's names to the planning beside a planning that does not open",
+         [&] {
+             fs::create_symlink(file(), copy);
+             fs::create_symlink(file(), journalCopy);
+         },
+         false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), c.planningLoads ? planningBytes : std::string("no planning"));
+        c.plant();
+        const QStringList planted = entries();
+        const std::vector<TestSupport::EntryState> before{TestSupport::stateOf(journal()), TestSupport::stateOf(copy),
+                                                          TestSupport::stateOf(journalCopy)};
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::load(project.path(), document, caseProgress);
+        document.setClosed();
+        EXPECT_EQ(c.planningLoads && !c.cause, loaded);
+        if (c.cause) {
+            EXPECT_EQ(QString::fromLatin1(c.cause).arg(QString::fromStdString(journal().string())).toStdString(),
+                      caseProgress->getErrorMessage().toStdString());
+        }
+        EXPECT_FALSE(caseProgress->getErrorMessage().contains(QStringLiteral(".rollback")))
+            << caseProgress->getErrorMessage().toStdString();
+        EXPECT_EQ(planted, entries());
+        EXPECT_TRUE(before[0] == TestSupport::stateOf(journal()));
+        EXPECT_TRUE(before[1] == TestSupport::stateOf(copy));
+        EXPECT_TRUE(before[2] == TestSupport::stateOf(journalCopy));
+    }
+
+    // Swapped in for the planning after the opening looked at it, a pipe at its name does not hold the recovery up.
+    for (const QString& name : entries())
+        fs::remove(project.folder().file(name.toStdString()));
+    pipeAt(file());
+    writeBytes(journal(), ownJournal);
+    QString error;
+    EXPECT_FALSE(Loading::internal::JournalRecovery::prepare(project.path(), error));
+    EXPECT_EQ(QStringLiteral("%1 is not a regular file.").arg(project.path()).toStdString(), error.toStdString());
+    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
 }
 
 // File access of the calling thread checked as another user's while it lives (its file system ids: the opening's

@@ -1142,6 +1142,14 @@ Möchten Sie jetzt neu starten?</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
+        <translation>Daneben liegen Kopien einer Planung dieses Ordners im früheren Zustand, die ein früheres Öffnen aufbewahrt hat: %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Die Planung wurde wiederhergestellt, wie sie war; die Änderung konnte nicht daneben wiederhergestellt werden und ist im früheren Zustand in %3 erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

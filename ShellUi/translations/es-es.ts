@@ -1142,6 +1142,14 @@ Do you want to restart now?</source>
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
+        <translation>Junto a ella hay copias de una planificación de esta carpeta tal como estaba, que conservó una apertura anterior: %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. La planificación se ha restaurado tal como estaba; el cambio no se ha podido restaurar junto a ella y se conserva tal como estaba en %3.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

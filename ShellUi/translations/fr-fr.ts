@@ -1142,6 +1142,14 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
+        <translation>À côté d&apos;elle se trouvent des copies d&apos;une planification de ce dossier telle qu&apos;elle était, conservées par une ouverture précédente&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. La planification a été remise telle qu&apos;elle était&#xa0;; la modification n&apos;a pas pu être remise à côté d&apos;elle et est conservée telle qu&apos;elle était dans %3.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

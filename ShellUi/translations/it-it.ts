@@ -1142,6 +1142,14 @@ Vuoi riavviare ora?</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
+        <translation>Accanto a essa si trovano copie di una pianificazione di questa cartella com&apos;era, conservate da un&apos;apertura precedente: %1.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. La pianificazione è stata ripristinata com&apos;era; non è stato possibile ripristinare la modifica accanto a essa, che è conservata com&apos;era in %3.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

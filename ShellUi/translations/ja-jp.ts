@@ -1140,6 +1140,14 @@ Do you want to restart now?</source>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
+        <translation>以前の読み込みで保存された、このフォルダー内のプランニングの元の状態のコピーが横にあります: %1。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
+        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。プランニングは元の状態に戻されました。変更は横に戻せなかったため、元の状態のまま %3 に保存されています。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
