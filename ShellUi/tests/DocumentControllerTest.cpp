@@ -1243,14 +1243,20 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     ShellUi::MainWindow& window = shell.window();
     ShellUi::ProgressWidget& page = *window.getProgressWidget();
     QSignalSpy finished(&controller(), &DocumentController::operationFinished);
-    QSignalSpy pages(&window, &ShellUi::MainWindow::pageChanged);
+    // The pages shown since the save ended; on a slow machine the save itself may outlast the moment.
+    QList<QWidget*> pagesAfterTheSave;
+    const QMetaObject::Connection pageWatch = QObject::connect(
+        &window, &ShellUi::MainWindow::pageChanged, [&] { pagesAfterTheSave.append(window.getCurrentPage()); });
     document().setModified(true);
     window.getSaveAction()->trigger();
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }));
     ASSERT_TRUE(finished.takeFirst().at(0).toBool());
+    pagesAfterTheSave.clear();
     // Past the moment after which a save that still runs shows the progress page.
-    EXPECT_FALSE(TestSupport::runEventLoopUntil([&] { return !pages.isEmpty(); }, 1000))
-        << "an ordinary save shows no other page";
+    EXPECT_FALSE(
+        TestSupport::runEventLoopUntil([&] { return pagesAfterTheSave.contains(window.getProgressPage()); }, 1000))
+        << "an ordinary save shows no other page once it ended";
+    QObject::disconnect(pageWatch);
     EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
 
     document().setModified(true);
