@@ -1,7 +1,8 @@
 #include "Loading/internal/JournalRecovery.h"
 
+#include "Loading/internal/ProjectOpening.h"
+
 #include "Logger/Log.h"
-#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/ScopeGuard.h"
 #include "Utilities/SystemErrors.h"
@@ -249,18 +250,6 @@ std::vector<LeftCopies> takeLeftCopies(const QString& folder)
     return left;
 }
 
-vek::optional<vek::SQLite3DerivedKeys::Salt> saltOf(int descriptor)
-{
-    vek::SQLite3DerivedKeys::Salt salt{};
-    ssize_t count = 0;
-    do {
-        count = ::pread(descriptor, salt.data(), salt.size(), 0);
-    } while (count < 0 && errno == EINTR);
-    if (count != static_cast<ssize_t>(salt.size()))
-        return vek::nullopt;
-    return salt;
-}
-
 bool isOwn(const vek::FileLock& file)
 {
     struct stat status
@@ -288,12 +277,10 @@ vek::optional<vek::ProjectRevisionId> headOf(const QString& database, vek::SQLit
                                              std::shared_ptr<vek::SQLite3DerivedKeys> keys)
 {
     try {
-        const vek::EncryptionKey key(vantorel::GetProjectSchemaEncryptionKey());
-        const QString temporaryDirectory = QFileInfo(database).absolutePath() + QLatin1Char('/');
-        const auto store = std::make_shared<vek::SQLite3FragmentStore>(encodedPath(database).toStdString(),
-                                                                       encodedPath(temporaryDirectory).toStdString(),
-                                                                       key, mode, std::move(keys));
-        return vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetId();
+        return vek::ProjectLog::Open(
+                   vek::FragmentBasedProjectRevisionStore::Create(createFragmentStore(database, std::move(keys), mode)))
+            .GetHead()
+            .GetId();
     } catch (const std::exception& error) {
         LOGGER_INFO(kJournalRecoveryClassName, "no planning in " << database << ": " << error.what());
         return vek::nullopt;
@@ -567,7 +554,7 @@ void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,
     std::vector<LeftCopies> left = takeLeftCopies(QFileInfo(path).absolutePath());
     if (left.empty())
         return;
-    const vek::optional<vek::SQLite3DerivedKeys::Salt> salt = saltOf(planning);
+    const vek::optional<vek::SQLite3DerivedKeys::Salt> salt = vek::SQLite3DerivedKeys::ReadSalt(planning);
     for (const LeftCopies& copies : left) {
         if (!copies.planning.IsHeld()) {
             LOGGER_INFO(kJournalRecoveryClassName,
@@ -575,7 +562,8 @@ void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,
             continue;
         }
         // Another planning's copies are for its openings to judge: a planning keeps its salt through every save.
-        const vek::optional<vek::SQLite3DerivedKeys::Salt> copied = saltOf(copies.planning.GetDescriptor());
+        const vek::optional<vek::SQLite3DerivedKeys::Salt> copied =
+            vek::SQLite3DerivedKeys::ReadSalt(copies.planning.GetDescriptor());
         if (!salt || !copied || *copied != *salt)
             continue;
         if (!isOwn(copies.planning) || !isOwn(copies.journal)) {

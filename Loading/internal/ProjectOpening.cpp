@@ -31,18 +31,19 @@
 namespace Loading {
 namespace internal {
 
-namespace {
-
 std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path,
-                                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys)
+                                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys,
+                                                        vek::SQLite3FragmentStore::OpenMode mode)
 {
     LOGGER_INFO("Loading", "opening fragment store, path: '" << path << "'...");
     const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
     const vek::EncryptionKey key(vantorel::GetProjectSchemaEncryptionKey());
-    return std::make_shared<vek::SQLite3FragmentStore>(
-        QFile::encodeName(path).toStdString(), QFile::encodeName(temporaryDirectory).toStdString(), key,
-        vek::SQLite3FragmentStore::OpenMode::OpenExisting, std::move(keys));
+    return std::make_shared<vek::SQLite3FragmentStore>(QFile::encodeName(path).toStdString(),
+                                                       QFile::encodeName(temporaryDirectory).toStdString(), key, mode,
+                                                       std::move(keys));
 }
+
+namespace {
 
 std::string quoted(const QString& path)
 {

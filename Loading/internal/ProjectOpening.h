@@ -2,7 +2,11 @@
 
 #include "LoadingExport.h"
 
+#include "vek/revisions/SQLite3FragmentStore.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace Loading {
 
@@ -22,6 +26,12 @@ namespace internal {
 // which the opening rolls back into it, is first kept with the file (context.journalRecovery); where that cannot be
 // done the file is refused, naming the journal.
 LOADING_EXPORT void openProject(const QString& path, Context& context);
+
+// The project store of the planning file at path, keyed with the project store key and from keys; throws what the
+// store throws.
+LOADING_EXPORT std::shared_ptr<vek::FragmentStore>
+createFragmentStore(const QString& path, std::shared_ptr<vek::SQLite3DerivedKeys> keys,
+                    vek::SQLite3FragmentStore::OpenMode mode = vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 
 } // namespace internal
 } // namespace Loading

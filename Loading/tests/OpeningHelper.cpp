@@ -8,6 +8,7 @@
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/ProjectOpening.h"
+#include "testsupport/SystemCallFilter.h"
 
 #include "Core/Progress.h"
 #include "Model/Document.h"
@@ -17,34 +18,15 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstddef>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <vector>
 
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// Every call that makes a hard link fails with EPERM, for this process and the threads it starts.
-bool refuseHardLinks()
-{
-    const unsigned refused[] = {__NR_link, __NR_linkat};
-    std::vector<sock_filter> program;
-    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
-    for (const unsigned call : refused) {
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
-    }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
 
 int stop(const QString& planning)
 {
@@ -62,7 +44,8 @@ int stop(const QString& planning)
 
 int loadWithoutLinks(const QString& planning)
 {
-    if (!refuseHardLinks()) {
+    // As a file system that keeps no hard links refuses them.
+    if (!TestSupport::refuseSystemCalls({__NR_link, __NR_linkat}, EPERM)) {
         std::cout << "unconfined" << std::endl;
         return 0;
     }

@@ -21,6 +21,7 @@
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveLeftovers.h"
 #include "VekUtility/FileLock.h"
+#include "testsupport/SystemCallFilter.h"
 #include "vek/math3d/Matrix.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
@@ -41,13 +42,9 @@
 #include <vector>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 
 #include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -141,22 +138,6 @@ int save(const QString& target, int count, std::shared_ptr<Core::IProgress> prog
     return 0;
 }
 
-// Every call that changes a file's mode or owner fails with ENOSYS, for this process and the threads it starts.
-bool refuseModesAndOwners()
-{
-    const unsigned refused[] = {__NR_chmod,  __NR_fchmod, __NR_fchmodat, __NR_chown,
-                                __NR_fchown, __NR_lchown, __NR_fchownat};
-    std::vector<sock_filter> program;
-    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)));
-    for (const unsigned call : refused) {
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)));
-    }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
-
 // Says when the save waits for the planning's lock.
 class TellingProgress : public SavingTest::ScriptedProgress
 {
@@ -218,7 +199,10 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("colleague") && arguments.size() == 6)
         return colleague(arguments[2], arguments[3].toUInt(), arguments[4].toUInt(), arguments[5].toUInt());
     if (mode == QLatin1String("save-without-modes") && arguments.size() == 3) {
-        if (!refuseModesAndOwners()) {
+        // As a file system that keeps no modes or owners refuses them.
+        if (!TestSupport::refuseSystemCalls(
+                {__NR_chmod, __NR_fchmod, __NR_fchmodat, __NR_chown, __NR_fchown, __NR_lchown, __NR_fchownat},
+                ENOSYS)) {
             std::cout << "unconfined" << std::endl;
             return 0;
         }

@@ -282,6 +282,18 @@ TEST(SharedPlanning, TwoSaversOfOnePlanningNeverLoseAReportedSave)
     }
 }
 
+// Keeps every description the save gave, in order.
+class RecordingProgress : public ScriptedProgress
+{
+public:
+    QStringList descriptions;
+    void setDescription(const QString& description) override
+    {
+        ScriptedProgress::setDescription(description);
+        descriptions << description;
+    }
+};
+
 // A save's progress that tells once when the save waits for the planning's lock, or when it ended without waiting.
 class NoticingProgress : public ScriptedProgress
 {
@@ -813,14 +825,12 @@ TEST(SharedPlanning, WhatHoldsASaveUpAtThePlanningsLock)
 // trying the lock at once and ends without a failure to show, and the edit stays.
 TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
 {
-    class CancellingProgress : public ScriptedProgress
+    class CancellingProgress : public RecordingProgress
     {
     public:
-        QStringList descriptions;
         void setDescription(const QString& description) override
         {
-            ScriptedProgress::setDescription(description);
-            descriptions << description;
+            RecordingProgress::setDescription(description);
             if (description.startsWith(QLatin1String("Waiting")))
                 setCanceled(true);
         }
@@ -859,16 +869,6 @@ TEST(SharedPlanning, ASaveWaitingForAnothersLockSaysSoAndStopsWhenCancelled)
 // up.
 TEST(SharedPlanning, ASaveHeldUpAWhileByAnothersLockSaysSoOnceAndThenSaves)
 {
-    class RecordingProgress : public ScriptedProgress
-    {
-    public:
-        QStringList descriptions;
-        void setDescription(const QString& description) override
-        {
-            ScriptedProgress::setDescription(description);
-            descriptions << description;
-        }
-    };
     PlanningFixture planning{{}};
     const QString path = planning.project.path();
     int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,6 @@
 #include "FullDiskUntilTryAgain.h"
-#include "HeldPlanningSaver.h"
 #include "ShellHarness.h"
+#include "TestSavers.h"
 
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"

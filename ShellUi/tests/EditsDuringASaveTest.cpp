@@ -1,4 +1,5 @@
 #include "ShellHarness.h"
+#include "TestSavers.h"
 
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/DocumentUiController.h"
@@ -45,53 +46,7 @@ namespace {
 using TestSupport::MessageDialogRecorder;
 using TestSupport::ModalDialogDriver;
 
-// The saving module's saver, published under "Saving::ISaver" while it lives, that stops before the finished copy
-// takes the planning's place until the test releases it: the document is locked and read, nothing is in the file yet.
-class PausedSaver : public Saving::Saver
-{
-public:
-    PausedSaver()
-    {
-        EXPECT_TRUE(
-            Core::ObjectsPool::getInstance().add(Core::ObjectsPool::Entry(static_cast<Saving::ISaver*>(this), this),
-                                                 QStringLiteral("Saving::ISaver"), false));
-    }
-    ~PausedSaver() override
-    {
-        release();
-        Core::ObjectsPool::getInstance().erase(this);
-    }
-
-    bool isPaused() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_paused;
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-protected:
-    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                            QString& error) const override
-    {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_paused = true;
-            m_changed.wait(lock, [this] { return m_released; });
-        }
-        return Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable bool m_paused = false;
-    bool m_released = false;
-};
+using ShellUiTest::PausedSaver;
 
 // What a save must keep of the objects the controls edit (the side panel's: screws and measurements; the view
 // presets show and hide the others outside the planning's changes): which are there, and which are shown.

@@ -5,7 +5,10 @@
 #include "VekCrypto/KeyDerivation.h"
 
 #include <atomic>
+#include <cerrno>
 #include <string.h>
+
+#include <unistd.h>
 
 namespace vek {
 
@@ -20,6 +23,19 @@ SQLite3DerivedKeys::~SQLite3DerivedKeys()
     if (!m_entries.empty()) {
         explicit_bzero(m_entries.data(), m_entries.size() * sizeof(Entry));
     }
+}
+
+vek::optional<SQLite3DerivedKeys::Salt> SQLite3DerivedKeys::ReadSalt(int i_descriptor)
+{
+    Salt salt{};
+    ssize_t count = 0;
+    do {
+        count = ::pread(i_descriptor, salt.data(), salt.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count != static_cast<ssize_t>(salt.size())) {
+        return vek::nullopt;
+    }
+    return salt;
 }
 
 EncryptionKey SQLite3DerivedKeys::Get(const EncryptionKey& i_storeKey, const Salt& i_salt)

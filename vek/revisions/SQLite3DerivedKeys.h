@@ -2,6 +2,7 @@
 
 #include "VekCrypto/EncryptionKey.h"
 #include "VekRevisionsExport.h"
+#include "VekUtility/Optional.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
 
     // The page key of the files with this salt under the store key, derived on the first request.
     EncryptionKey Get(const EncryptionKey& i_storeKey, const Salt& i_salt);
+
+    // The salt of the database file open at the descriptor, read without moving its offset; nothing for a file too
+    // short to hold one.
+    static vek::optional<Salt> ReadSalt(int i_descriptor);
 
     // How many page keys this process has derived so far, here or in the database library from a passphrase: lets
     // tests and benchmarks see that a file was not derived again.

@@ -13,6 +13,7 @@
 #include "VekUtility/DelegatingInputStreamBuffer.h"
 #include "VekUtility/DelegatingOutputStreamBuffer.h"
 #include "VekUtility/FileLock.h"
+#include "VekUtility/OpenedFile.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -84,25 +85,8 @@ void Execute(const internal::SQLite3Connection& ip_db, const char* ip_statement,
 vek::optional<SQLite3DerivedKeys::Salt> ReadSalt(const std::string& i_path)
 {
     // Without waiting on a pipe put at the name since the library opened the file: it is no file with a salt.
-    const int descriptor = ::open(i_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return vek::nullopt;
-    }
-    struct stat status
-    {
-    };
-    SQLite3DerivedKeys::Salt salt{};
-    ssize_t count = 0;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        do {
-            count = ::pread(descriptor, salt.data(), salt.size(), 0);
-        } while (count < 0 && errno == EINTR);
-    }
-    ::close(descriptor);
-    if (count != static_cast<ssize_t>(salt.size())) {
-        return vek::nullopt;
-    }
-    return salt;
+    const OpenedFile file = OpenedFile::Open(i_path);
+    return file.IsOpen() ? SQLite3DerivedKeys::ReadSalt(file.GetDescriptor()) : vek::nullopt;
 }
 
 void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_hash)

@@ -279,22 +279,27 @@ TEST_F(SQLite3SideFilesTest, APipeAtTheDatabasesOrTheJournalsNameIsRefusedWithou
         {"existing", SideFileMode::OpenExisting},
         {"created when missing", SideFileMode::CreateOrOpen},
     };
-    for (const auto& m : modes) {
-        SCOPED_TRACE(m.name);
-        fs::rename(database, aside);
-        ASSERT_EQ(0, ::mkfifo(database.c_str(), 0600));
+    // What refused the work at the pipe, where it ended without the pipe's help and was refused.
+    const auto refusalAt = [](const fs::path& pipe, const std::function<void()>& work) {
         vek::optional<vek::SideFileRefusedException> refused;
         std::string otherFailure;
-        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({database}, [&] {
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({pipe}, [&] {
             try {
-                Open(m.mode);
+                work();
             } catch (const vek::SideFileRefusedException& error) {
                 refused = error;
             } catch (const std::exception& error) {
                 otherFailure = error.what();
             }
-        })) << "the opening waited on the pipe";
+        })) << "waited on the pipe";
         EXPECT_TRUE(refused) << otherFailure;
+        return refused;
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        fs::rename(database, aside);
+        ASSERT_EQ(0, ::mkfifo(database.c_str(), 0600));
+        const vek::optional<vek::SideFileRefusedException> refused = refusalAt(database, [&] { Open(m.mode); });
         if (refused) {
             EXPECT_EQ(database.string(), refused->GetPath());
             EXPECT_EQ(SideFileReason::NotAFile, refused->GetReason());
@@ -308,20 +313,11 @@ TEST_F(SQLite3SideFilesTest, APipeAtTheDatabasesOrTheJournalsNameIsRefusedWithou
     auto store = Open(SideFileMode::OpenExisting);
     const fs::path journal = database.string() + "-journal";
     ASSERT_EQ(0, ::mkfifo(journal.c_str(), 0600));
-    vek::optional<vek::SideFileRefusedException> refused;
-    std::string otherFailure;
-    EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({journal}, [&] {
-        try {
-            vek::FragmentBuilder builder = store->AddFragment("text/plain");
-            builder.GetOutputStream() << std::string(256 * 1024, 'p');
-            builder.Bake();
-        } catch (const vek::SideFileRefusedException& error) {
-            refused = error;
-        } catch (const std::exception& error) {
-            otherFailure = error.what();
-        }
-    })) << "the write waited on the pipe";
-    EXPECT_TRUE(refused) << otherFailure;
+    const vek::optional<vek::SideFileRefusedException> refused = refusalAt(journal, [&] {
+        vek::FragmentBuilder builder = store->AddFragment("text/plain");
+        builder.GetOutputStream() << std::string(256 * 1024, 'p');
+        builder.Bake();
+    });
     if (refused) {
         EXPECT_EQ(journal.string(), refused->GetPath());
         EXPECT_EQ(SideFileReason::Unusable, refused->GetReason());
