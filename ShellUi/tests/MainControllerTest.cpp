@@ -344,6 +344,13 @@ TEST_F(MainControllerTest, ARelativeDocumentNameOpensThePlanningInTheFolderWhere
             [this] { return shell.document().isOpened() && !shell.documentController().isOperating(); }, 60000);
         return (shell.document().isOpened() ? shell.document().getPath() : QString()).toStdString();
     };
+    // The second starts meet a running program with no planning open, as after a plain start: one busy drawing a
+    // planning answers a second start late on a loaded machine.
+    auto closePlanning = [this] {
+        ASSERT_TRUE(shell.documentController().closeDocument());
+        ASSERT_TRUE(TestSupport::runEventLoopUntil(
+            [this] { return !shell.document().isOpened() && !shell.documentController().isOperating(); }, 60000));
+    };
     const ScopedWorkingFolder working(running);
 
     {
@@ -352,6 +359,7 @@ TEST_F(MainControllerTest, ARelativeDocumentNameOpensThePlanningInTheFolderWhere
         ASSERT_TRUE(shell.load({"-f", "Editor", "-d", name}));
         EXPECT_EQ(openedPlanning(), runningPlanning.toStdString());
         EXPECT_TRUE(log.contains((opening + runningPlanning).toStdString()));
+        closePlanning();
     }
 
     const struct
@@ -377,6 +385,7 @@ TEST_F(MainControllerTest, ARelativeDocumentNameOpensThePlanningInTheFolderWhere
             EXPECT_EQ(waitForLoad(++loads).join(' ').toStdString(), "Editor -f Editor -d " + c.opened.toStdString());
             EXPECT_EQ(openedPlanning(), c.opened.toStdString());
             EXPECT_TRUE(log.contains((opening + c.opened).toStdString()));
+            closePlanning();
         } else {
             EXPECT_EQ(waitForLoad(++loads).join(' ').toStdString(), "Editor -f Editor");
             EXPECT_TRUE(log.contains("MainController: the document named by another instance is dropped: that "
