@@ -2,6 +2,8 @@
 
 #include "LoadingExport.h"
 
+#include "Loading/internal/RecoveryOptions.h"
+
 #include <QString>
 
 #include <functional>
@@ -38,9 +40,11 @@ namespace internal {
 using DocumentBuilderFactory = std::function<std::shared_ptr<Builders::Builder>(
     Model::Document& document, const QString& path, std::shared_ptr<Context> context)>;
 
-// The load procedure with the document builder made by the factory.
+// The load procedure with the document builder made by the factory, the planning's lock waited for and the journal
+// recovery run as the options say.
 LOADING_EXPORT bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
-                         const DocumentBuilderFactory& createDocumentBuilder);
+                         const DocumentBuilderFactory& createDocumentBuilder,
+                         const RecoveryOptions& recovery = RecoveryOptions());
 
 } // namespace internal
 } // namespace Loading

@@ -2,6 +2,7 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
+#include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/JournalRecovery.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -352,15 +354,28 @@ TEST_F(OpenedFile, AJournalThatCannotBeLinkedBackIsWrittenAnewFromItsCopy)
         QString message;
         if (c.linkFailure != kInProcessWithoutLinks) {
             const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
-                if (context->journalRecovery)
-                    context->journalRecovery->setLinkFunction([&c](int, const QString&) { return c.linkFailure; });
+            const auto fail = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
                 // Once the store rolled the journal back.
                 if (c.cancelled)
                     caseProgress->setCanceled(true);
                 return std::shared_ptr<Loading::Builders::Builder>();
             };
-            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+            // Each part of the journal on the disk before the next, the header last: a kill or a power loss between
+            // them leaves no journal that SQLite would roll back in part.
+            std::vector<std::string> writes;
+            Loading::internal::RecoveryOptions options;
+            options.link = [&c](int, const QString&) { return c.linkFailure; };
+            options.copy = [&writes](int source, const QString& sourceName, int descriptor,
+                                     const QString& destinationName, off_t from, off_t to, QString& error) {
+                writes.push_back(from == 0 && to == 512 ? "header" : from == 512 && to < 0 ? "body" : "other");
+                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
+            };
+            options.sync = [&writes](int descriptor) {
+                writes.push_back("sync");
+                return ::fsync(descriptor) == 0 ? 0 : errno;
+            };
+            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, fail, options));
+            EXPECT_EQ((std::vector<std::string>{"body", "sync", "header", "sync"}), writes);
             message = caseProgress->getErrorMessage();
         } else {
             QProcess opening;
@@ -521,15 +536,16 @@ TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKe
                                       QString::fromStdString(copies[1].string()));
         EXPECT_EQ(c.cancelled ? QString() : kept, message);
         // A cancelled opening shows nothing: the next one, which cannot read the planning as the write left it,
-        // names the journal's copy.
+        // says so and then names the journal's copy.
         if (c.cancelled) {
             const auto next = std::make_shared<LoadingTest::RecordingProgress>();
             EXPECT_FALSE(Loading::load(project.path(), document, next));
             document.setClosed();
-            const QString named = QStringLiteral("Copies that an earlier opening kept of a planning in this folder as "
-                                                 "it was lie beside it: %1.")
-                                      .arg(QString::fromStdString(copies[1].string()));
-            EXPECT_TRUE(next->getErrorMessage().endsWith(named)) << next->getErrorMessage().toStdString();
+            EXPECT_EQ(QStringLiteral("The planning %1 cannot be read. An earlier opening kept the unfinished change "
+                                     "that lay beside the planning in %2.")
+                          .arg(project.path(), QString::fromStdString(copies[1].string()))
+                          .toStdString(),
+                      next->getErrorMessage().toStdString());
         }
     }
 }
@@ -563,12 +579,13 @@ private:
     bool m_opened = false;
 };
 
-// The copies of an opening that died may hold the only good bytes of the planning (killed after rolling another
-// file's journal into it), so the next opening removes them only once they are known not to: their holder is gone
-// and the planning at the path loads and holds the revision they hold, or a later one. Otherwise they stay as they
-// are; an opening that fails names them, and another user's stay theirs. Those of an opening still under way are
-// never touched, nor named.
-TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRevision)
+// The copies of an opening that died hold the planning and the journal as they were before it began. The next opening
+// of that very planning (its name and its file) finishes the put-back from them where the planning does not open as
+// the dead opening left it, and then opens as over any journal; it removes them once the planning is known to hold
+// what they hold. Otherwise they stay as they are, and an opening that fails names them after its own cause. Another
+// user's copies stay theirs, and a sibling made by Save As, which keeps the planning's salt and revisions, leaves them
+// alone. Those of an opening still under way are never touched: the next opening waits for it.
+TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMadeFor)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
@@ -580,37 +597,91 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRe
     const TestSupport::InterruptedWrite laterWrite = TestSupport::interruptWrite(file());
     writeBytes(file(), first);
     const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
+    const fs::path sibling = project.folder().file("copy.vantorel");
+    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
+                                           "it holds applied to it: the change may belong to another file. Both files "
+                                           "were put back as they were.")
+                                .arg(project.path(), QString::fromStdString(journal().string()));
 
-    enum class Copies
+    enum class Next
     {
-        Removed,
-        KeptAndNamed,
-        Kept,
+        // The planning opens and the copies go.
+        Loads,
+        // The planning opens and the copies stay: they hold a revision it lacks.
+        LoadsBesideThem,
+        // The put-back is finished from the copies: the opening fails over the journal put back, and the copies go.
+        PutBack,
+        // The opening fails with its own cause, and then names the copies.
+        FailsNamingThem,
     };
     const struct
     {
         const char* name;
         std::string planning;
         std::string journal;
-        // What is at the planning's name once the opening died.
-        const std::string* then;
+        // What becomes of the planning's name once the opening died.
+        std::function<void()> then;
         bool otherUsers;
         bool underWay;
-        Copies copies;
+        // What the opening's own cause says, before the copies are named.
+        const char* cause;
+        Next next;
     } cases[] = {
-        {"the planning's own journal", firstWrite.database, firstWrite.journal, nullptr, false, false, Copies::Removed},
-        {"another file's journal, the planning left unreadable", first, strangersJournal, nullptr, false, false,
-         Copies::KeptAndNamed},
-        {"another file's journal, then a later revision of the planning at its name", first, strangersJournal, &later,
-         false, false, Copies::Removed},
-        {"the planning's own journal, then an older revision of the planning at its name", laterWrite.database,
-         laterWrite.journal, &first, false, false, Copies::Kept},
-        {"another user's copies, their revision held", firstWrite.database, firstWrite.journal, nullptr, true, false,
-         Copies::Kept},
-        {"the planning's own journal, the opening under way", firstWrite.database, firstWrite.journal, nullptr, false,
-         true, Copies::Removed},
-        {"another file's journal, the opening under way", first, strangersJournal, nullptr, false, true,
-         Copies::KeptAndNamed},
+        {"the planning's own journal", firstWrite.database, firstWrite.journal, {}, false, false, nullptr, Next::Loads},
+        {"another file's journal, the planning left unreadable",
+         first,
+         strangersJournal,
+         {},
+         false,
+         false,
+         nullptr,
+         Next::PutBack},
+        {"another file's journal, then a later revision of the planning written into it", first, strangersJournal,
+         [&] { writeBytes(file(), later); }, false, false, nullptr, Next::Loads},
+        {"the planning's own journal, then an older revision of the planning written into it", laterWrite.database,
+         laterWrite.journal, [&] { writeBytes(file(), first); }, false, false, nullptr, Next::LoadsBesideThem},
+        {"another file's journal, then a sibling made by Save As opened before the planning", first, strangersJournal,
+         [&] {
+             writeBytes(sibling, first);
+             const auto siblingProgress = std::make_shared<LoadingTest::RecordingProgress>();
+             EXPECT_TRUE(Loading::load(QString::fromStdString(sibling.string()), document, siblingProgress))
+                 << siblingProgress->getErrorMessage().toStdString();
+             document.setClosed();
+             fs::remove(sibling);
+         },
+         false, false, nullptr, Next::PutBack},
+        {"another file's journal, then a file that does not open saved over the planning", first, strangersJournal,
+         [&] {
+             const fs::path save = project.folder().file(".save.vantorel");
+             writeBytes(save, "no planning");
+             fs::rename(save, file());
+         },
+         false, false, "The file %1 is not a planning file, or it was encrypted with another key.",
+         Next::FailsNamingThem},
+        {"another user's copies, the planning left unreadable",
+         first,
+         strangersJournal,
+         {},
+         true,
+         false,
+         "The planning %1 cannot be read.",
+         Next::FailsNamingThem},
+        {"the planning's own journal, the opening under way",
+         firstWrite.database,
+         firstWrite.journal,
+         {},
+         false,
+         true,
+         nullptr,
+         Next::Loads},
+        {"another file's journal, the opening under way",
+         first,
+         strangersJournal,
+         {},
+         false,
+         true,
+         nullptr,
+         Next::PutBack},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -623,52 +694,80 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRe
         writeBytes(journal(), c.journal);
         StoppedOpening opening(project.path());
         ASSERT_TRUE(opening.opened());
-        if (!c.underWay)
-            opening.kill();
-        if (c.then)
-            writeBytes(file(), *c.then);
         const std::vector<fs::path> copies = keptCopies();
         if (copies[0].empty() || copies[1].empty()) {
             ADD_FAILURE() << "the opening made no copies";
             continue;
         }
+        EXPECT_TRUE(c.planning == bytesOf(copies[0]));
+        EXPECT_TRUE(c.journal == bytesOf(copies[1]));
         if (c.otherUsers) {
             ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[0]));
             ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[1]));
         }
+        const auto openAgain = [&](std::chrono::milliseconds patience) {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            Loading::internal::RecoveryOptions options;
+            options.lockPatience = patience;
+            const bool loaded = Loading::internal::load(
+                project.path(), document, caseProgress,
+                [](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+                    return std::shared_ptr<Loading::Builders::Builder>(
+                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+                },
+                options);
+            document.setClosed();
+            return std::make_pair(loaded, caseProgress->getErrorMessage());
+        };
+        if (c.underWay) {
+            const std::vector<TestSupport::EntryState> before{
+                TestSupport::stateOf(file()), TestSupport::stateOf(journal()), TestSupport::stateOf(copies[0]),
+                TestSupport::stateOf(copies[1])};
+            const auto waited = openAgain(std::chrono::milliseconds(300));
+            EXPECT_FALSE(waited.first);
+            EXPECT_EQ(QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
+                                     "Try again when it has released it.")
+                          .arg(project.path())
+                          .toStdString(),
+                      waited.second.toStdString());
+            EXPECT_TRUE((before == std::vector<TestSupport::EntryState>{TestSupport::stateOf(file()),
+                                                                        TestSupport::stateOf(journal()),
+                                                                        TestSupport::stateOf(copies[0]),
+                                                                        TestSupport::stateOf(copies[1])}))
+                << "nothing of the opening under way is touched";
+        }
+        opening.kill();
+        if (c.then)
+            c.then();
         const std::vector<TestSupport::EntryState> left{TestSupport::stateOf(file()), TestSupport::stateOf(copies[0]),
                                                         TestSupport::stateOf(copies[1])};
-        const bool loads = c.copies != Copies::KeptAndNamed;
-        const QString named =
-            QStringLiteral("Copies that an earlier opening kept of a planning in this folder as it "
-                           "was lie beside it: %1, %2.")
-                .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()));
-        const auto openAgain = [&] {
-            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            EXPECT_EQ(loads, Loading::load(project.path(), document, caseProgress));
-            document.setClosed();
-            return caseProgress->getErrorMessage();
-        };
 
-        if (c.underWay) {
-            const QString message = openAgain();
-            EXPECT_FALSE(message.contains(QStringLiteral(".rollback"))) << message.toStdString();
-            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is left alone";
-            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is left alone";
-            opening.kill();
-        }
-        const QString message = openAgain();
-        if (c.copies == Copies::Removed) {
+        const auto next = openAgain(std::chrono::seconds(30));
+        EXPECT_EQ(c.next == Next::Loads || c.next == Next::LoadsBesideThem, next.first);
+        switch (c.next) {
+        case Next::Loads:
             EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the copies go";
-            continue;
+            break;
+        case Next::PutBack:
+            EXPECT_EQ(putBack.toStdString(), next.second.toStdString());
+            EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning as it was";
+            EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal as it was";
+            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "the copies go";
+            break;
+        case Next::LoadsBesideThem:
+        case Next::FailsNamingThem:
+            EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
+            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
+            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
+            break;
         }
-        EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
-        EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
-        EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
-        if (c.copies == Copies::KeptAndNamed) {
-            EXPECT_TRUE(message == named || message.endsWith(QLatin1Char(' ') + named)) << message.toStdString();
-            EXPECT_TRUE(c.planning == bytesOf(copies[0])) << "the planning's copy holds it as it was";
-            EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        if (c.next == Next::FailsNamingThem) {
+            EXPECT_EQ((QString::fromLatin1(c.cause).arg(project.path()) +
+                       QStringLiteral(" An earlier opening kept the planning as it was in %1 and the unfinished "
+                                      "change that lay beside it in %2.")
+                           .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string())))
+                          .toStdString(),
+                      next.second.toStdString());
         }
     }
     if (!rootOnly.passedOver().empty())
@@ -752,7 +851,8 @@ TEST_F(OpenedFile, APipeOrLinkAtTheJournalsOrTheCopiesNamesIsRefusedAtOnceOrLeft
     pipeAt(file());
     writeBytes(journal(), ownJournal);
     QString error;
-    EXPECT_FALSE(Loading::internal::JournalRecovery::prepare(project.path(), error));
+    EXPECT_FALSE(
+        Loading::internal::JournalRecovery::prepare(project.path(), Loading::internal::RecoveryOptions(), error));
     EXPECT_EQ(QStringLiteral("%1 is not a regular file.").arg(project.path()).toStdString(), error.toStdString());
     EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
 }
