@@ -39,6 +39,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/fsuid.h>
@@ -772,6 +773,219 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMad
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// An opening in another process that kills itself at a step of its put-back ("kill" of the opening helper); what it
+// printed, empty where it died as asked.
+QString openAndKillAt(const QString& planning, const char* step, int count, const char* links)
+{
+    QProcess opening;
+    opening.start(QStringLiteral(LOADING_OPENING_HELPER),
+                  {QStringLiteral("kill"), QString::fromLatin1(step), QString::number(count),
+                   QString::fromLatin1(links), planning});
+    if (!opening.waitForFinished(120000))
+        return QStringLiteral("did not end");
+    const QString printed = QString::fromUtf8(opening.readAllStandardOutput()).trimmed();
+    if (printed.isEmpty() && opening.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("ended without dying");
+    return printed;
+}
+
+// An opening killed at any step of putting the planning and another file's journal back (a crash, a power cut, a kill)
+// leaves their copies: the next opening finishes the put-back from them, through the planning's own descriptor and
+// without replacing anything at the journal's name, also where /proc is hidden or the file system keeps no hard
+// links, and also where that opening is killed in turn. It then fails over the journal as any opening does, with the
+// same true message, and the planning opens as it was saved once the journal is moved away.
+TEST_F(OpenedFile, AnOpeningKilledAtAnyStepOfItsPutBackIsFinishedByTheNextOpening)
+{
+    // Larger than a few chunks of the write-back.
+    project.writer().addFragment("large", noise(3500000), "application/octet-stream", false);
+    project.commit();
+    head = project.open()->projectLog->GetHead().GetId();
+    const std::string planningBytes = bytesOf(file());
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
+                                           "it holds applied to it: the change may belong to another file. Both files "
+                                           "were put back as they were.")
+                                .arg(project.path(), QString::fromStdString(journal().string()));
+    struct Kill
+    {
+        const char* step;
+        int count;
+        const char* links;
+    };
+    const struct
+    {
+        const char* name;
+        // The openings that die, one after the other.
+        std::vector<Kill> kills;
+    } cases[] = {
+        {"once the load failed", {{"restoring", 1, "links"}}},
+        {"once the journal is linked back", {{"journal-linked", 1, "links"}}},
+        {"once the planning is cut to its length", {{"planning-truncated", 1, "links"}}},
+        {"in the middle of the planning's bytes", {{"planning-chunk", 2, "links"}}},
+        {"once the planning is written back", {{"planning-written", 1, "links"}}},
+        {"once the journal's copy is removed", {{"journal-copy-removed", 1, "links"}}},
+        {"once the planning's copy is removed", {{"planning-copy-removed", 1, "links"}}},
+        {"/proc hidden, once the journal's body is written", {{"journal-body-written", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal's body is on the disk", {{"journal-body-synced", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal's header is written", {{"journal-header-written", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal is written anew", {{"journal-written", 1, "proc-hidden"}}},
+        {"/proc hidden, in the middle of the planning's bytes", {{"planning-chunk", 3, "proc-hidden"}}},
+        {"/proc hidden, once the journal's copy is removed", {{"journal-copy-removed", 1, "proc-hidden"}}},
+        {"no hard links, once the load failed", {{"restoring", 1, "no-links"}}},
+        {"no hard links, once the journal's body is written", {{"journal-body-written", 1, "no-links"}}},
+        {"no hard links, once the journal's header is written", {{"journal-header-written", 1, "no-links"}}},
+        {"no hard links, in the middle of the planning's bytes", {{"planning-chunk", 2, "no-links"}}},
+        {"no hard links, once the planning is written back", {{"planning-written", 1, "no-links"}}},
+        {"in the middle of the planning's bytes, and the next opening there too",
+         {{"planning-chunk", 2, "links"}, {"planning-chunk", 2, "links"}}},
+        {"/proc hidden, once the journal's body is written, and the next opening once its header is",
+         {{"journal-body-written", 1, "proc-hidden"}, {"journal-header-written", 1, "proc-hidden"}}},
+        {"no hard links, once the planning is cut, and the next opening once the journal's body is written",
+         {{"planning-truncated", 1, "no-links"}, {"journal-body-written", 1, "no-links"}}},
+    };
+    std::vector<std::string> unconfined;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), planningBytes);
+        writeBytes(journal(), strangersJournal);
+        bool confined = true;
+        for (const Kill& kill : c.kills) {
+            const QString printed = openAndKillAt(project.path(), kill.step, kill.count, kill.links);
+            confined = printed != QLatin1String("unconfined");
+            if (!confined)
+                break;
+            EXPECT_TRUE(printed.isEmpty()) << kill.step << ": " << printed.toStdString();
+        }
+        if (!confined) {
+            unconfined.push_back(c.name);
+            continue;
+        }
+
+        const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+        EXPECT_FALSE(Loading::load(project.path(), document, next));
+        document.setClosed();
+        EXPECT_EQ(putBack.toStdString(), next->getErrorMessage().toStdString());
+        EXPECT_TRUE(planningBytes == bytesOf(file())) << "the planning as it was saved";
+        EXPECT_TRUE(strangersJournal == bytesOf(journal())) << "the journal as it was";
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+
+        std::error_code movedAway;
+        fs::rename(journal(), project.folder().file("moved-journal"), movedAway);
+        const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
+        EXPECT_TRUE(Loading::load(project.path(), document, moved)) << moved->getErrorMessage().toStdString();
+        EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
+        document.setClosed();
+    }
+    if (!unconfined.empty())
+        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
+}
+
+// An opening in another process that opens the planning each time it is told to ("race" of the opening helper).
+class RacingOpening
+{
+public:
+    explicit RacingOpening(const QString& planning)
+    {
+        m_process.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("race"), planning});
+        m_process.waitForStarted(60000);
+    }
+    ~RacingOpening()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            m_process.kill();
+    }
+    RacingOpening(const RacingOpening&) = delete;
+    RacingOpening& operator=(const RacingOpening&) = delete;
+
+    // Written through at once: QProcess would otherwise hold it until this opening's result is waited for.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(60000);
+    }
+    // What its opening printed: "loaded" or the cause it left for the user.
+    QString result()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(120000))
+                return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Two programs opening one planning beside another file's journal within moments of each other (two colleagues, or one
+// user twice): one recovery of the planning runs at a time, the other opening waiting for it, so neither copies,
+// rolls or puts back what the other is rewriting. Both say what is true, and the planning always opens as it was saved
+// once the journal is moved away.
+TEST_F(OpenedFile, TwoOpeningsOfOnePlanningAtOnceNeverDestroyIt)
+{
+    project.writer().addFragment("large", noise(2000000), "application/octet-stream", false);
+    project.commit();
+    head = project.open()->projectLog->GetHead().GetId();
+    const std::string planningBytes = bytesOf(file());
+    LoadingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
+                                           "it holds applied to it: the change may belong to another file. Both files "
+                                           "were put back as they were.")
+                                .arg(project.path(), QString::fromStdString(journal().string()));
+    const fs::path movedJournal = project.folder().file("moved-journal");
+    RacingOpening first(project.path());
+    RacingOpening second(project.path());
+    constexpr int kRoundsPerTiming = 8;
+    int rounds = 0;
+    std::vector<std::string> faults;
+    // How long after the first the second opening starts.
+    for (const int delay : {0, 1, 5, 20, 50, 100, 200}) {
+        for (int round = 0; round < kRoundsPerTiming; ++round) {
+            ++rounds;
+            for (const QString& name : entries())
+                fs::remove_all(project.folder().file(name.toStdString()));
+            writeBytes(file(), planningBytes);
+            writeBytes(journal(), strangersJournal);
+
+            first.go();
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            second.go();
+            const QString said[] = {first.result(), second.result()};
+            std::string fault;
+            for (const QString& message : said) {
+                if (message != putBack)
+                    fault += " an opening said: " + message.toStdString() + ";";
+            }
+            if (planningBytes != bytesOf(file()))
+                fault += " the planning is not as it was saved;";
+            if (strangersJournal != bytesOf(journal()))
+                fault += " the journal is not as it was;";
+            if (entries() != QStringList{"planning.vantorel", "planning.vantorel-journal"})
+                fault += " the folder holds " + entries().join(QLatin1Char(' ')).toStdString() + ";";
+            std::error_code movedAway;
+            fs::rename(journal(), movedJournal, movedAway);
+            const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
+            if (!Loading::load(project.path(), document, moved) ||
+                document.getStoredRevision() != QString::fromStdString(head.ToString()))
+                fault += " once the journal is moved away the planning does not open as saved: " +
+                         moved->getErrorMessage().toStdString();
+            document.setClosed();
+            if (!fault.empty())
+                faults.push_back("the second " + std::to_string(delay) + " ms after the first:" + fault);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rounds << " rounds went wrong, the first: "
+                                << (faults.empty() ? std::string() : faults.front());
 }
 
 // Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
