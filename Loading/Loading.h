@@ -28,10 +28,12 @@ class Builder;
 // Reads the project file at path into the document, one builder per stored object on a private thread pool, and
 // marks the document opened. False when the file cannot be read, a builder fails or throws, or the progress was
 // cancelled: the document is then marked not opened, and the progress carries an error code of ErrorCodes when
-// the failure has one. A null progress gives false and leaves the document alone.
+// the failure has one. A null progress gives false and leaves the document alone. While another program holds the
+// planning (saving it, or putting it back in its own opening) the load waits for it, saying so on the progress, for as
+// long as a save would.
 //
-// Threads: blocks the calling thread (a background thread of the shell) until every builder has ended; the
-// objects built reach the document's thread.
+// Threads: blocks the calling thread (a background thread of the shell) until every builder has ended and any wait
+// for the planning is over; the objects built reach the document's thread.
 LOADING_EXPORT bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress);
 
 namespace internal {

@@ -81,10 +81,11 @@ public:
     // Finishes the put-back of an opening of the planning at path that died in its recovery: where copies that such
     // an opening left are this user's, were made for this very file (its name and its inode), hold a readable
     // planning, and the planning at path changed since they were made (only a rollback or a put-back writes a
-    // planning in place), the planning gets the copy's bytes back through its descriptor and the journal goes back
-    // where its name is free (or holds no more than that opening began to write there), with the checks of restore;
-    // then the copies go. Copies that the names already hold go too. Call it holding the planning's lock, before
-    // looking for a journal. Keys: for reading the copies.
+    // planning in place) and does not open as it is (with the journal beside it rolled in), the planning gets the
+    // copy's bytes back through its descriptor and the journal goes back where its name is free (or holds no more than
+    // that opening began to write there), with the checks of restore; then the copies go, and the opening goes on as
+    // over any journal. Copies whose bytes the planning and the journal hold go too. Call it holding the planning's
+    // lock, before looking for a journal. Keys: for reading the copies.
     static void finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
                                      const std::shared_ptr<vek::SQLite3DerivedKeys>& keys);
     // For the planning at path, just opened and loaded from planning (its descriptor) into revisions: removes this

@@ -10,6 +10,7 @@
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/FileReplacement.h"
+#include "Utilities/PlanningLock.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -773,6 +775,85 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMad
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Another program holding the planning (saving it, or putting it back in its own opening) makes an opening wait before
+// it looks for a journal, and the progress says so: the opening goes on once the planning is released, stops at once
+// when cancelled, and gives up after its patience, naming the planning. The opening itself holds the planning only
+// while its recovery runs, so that no save or other recovery meets it, and lets go at once otherwise.
+TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
+{
+    const QString waiting = QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
+                                           "opening or saving it)...")
+                                .arg(project.path());
+    const auto heldByAnother = [this] {
+        return Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}).state() ==
+               Utilities::PlanningLock::State::Busy;
+    };
+    enum class Then
+    {
+        Released,
+        Cancelled,
+        HeldOn,
+    };
+    for (const Then then : {Then::Released, Then::Cancelled, Then::HeldOn}) {
+        SCOPED_TRACE(then == Then::Released ? "released" : then == Then::Cancelled ? "cancelled" : "held on");
+        auto other = std::make_unique<Utilities::PlanningLock>(
+            Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}));
+        ASSERT_EQ(Utilities::PlanningLock::State::Held, other->state());
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        Loading::internal::RecoveryOptions options;
+        options.lockPatience = then == Then::HeldOn ? std::chrono::milliseconds(300) : std::chrono::seconds(60);
+        bool heldWhileLoading = true;
+        std::future<bool> opening = std::async(std::launch::async, [&] {
+            return Loading::internal::load(
+                project.path(), document, caseProgress,
+                [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+                    heldWhileLoading = heldByAnother();
+                    return std::shared_ptr<Loading::Builders::Builder>(
+                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+                },
+                options);
+        });
+        if (then != Then::HeldOn) {
+            while (caseProgress->getDescription() != waiting &&
+                   opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            }
+            EXPECT_EQ(waiting.toStdString(), caseProgress->getDescription().toStdString());
+            if (then == Then::Released)
+                other.reset();
+            else
+                caseProgress->setCanceled(true);
+        }
+        const bool loaded = opening.get();
+        document.setClosed();
+        EXPECT_EQ(then == Then::Released, loaded) << caseProgress->getErrorMessage().toStdString();
+        if (then == Then::Released) {
+            EXPECT_FALSE(heldWhileLoading) << "nothing to put back: the planning is let go before it loads";
+            EXPECT_EQ("Reading the planning...", caseProgress->getDescription().toStdString());
+        }
+        EXPECT_EQ(then == Then::HeldOn ? QStringLiteral("Another program holds the planning %1 (for example while "
+                                                        "opening or saving it). Try again when it has released it.")
+                                             .arg(project.path())
+                                             .toStdString()
+                                       : std::string(),
+                  caseProgress->getErrorMessage().toStdString());
+    }
+
+    // Over a journal, held from the look until the recovery is over.
+    interruptOwnWrite();
+    bool heldWhileRecovering = false;
+    EXPECT_TRUE(Loading::internal::load(
+        project.path(), document, progress,
+        [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+            heldWhileRecovering = heldByAnother();
+            return std::shared_ptr<Loading::Builders::Builder>(
+                Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+        }))
+        << progress->getErrorMessage().toStdString();
+    document.setClosed();
+    EXPECT_TRUE(heldWhileRecovering);
+    EXPECT_FALSE(heldByAnother()) << "let go once the recovery is over";
 }
 
 // An opening in another process that kills itself at a step of its put-back ("kill" of the opening helper); what it
