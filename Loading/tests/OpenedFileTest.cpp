@@ -109,6 +109,29 @@ protected:
         }
         return copies;
     }
+    // The planning with a fragment of that many bytes added as its head: larger than a few chunks of a copy.
+    std::string saveLarger(std::size_t size)
+    {
+        project.writer().addFragment("large", noise(size), "application/octet-stream", false);
+        project.commit();
+        head = project.open()->projectLog->GetHead().GetId();
+        return bytesOf(file());
+    }
+    // The journal of an unfinished write into another planning.
+    static std::string strangersJournal()
+    {
+        LoadingTest::ProjectFixture stranger("stranger.vantorel");
+        stranger.commit();
+        return TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    }
+    // What an opening says that put the planning and another file's journal beside it back as they were.
+    QString bothPutBack() const
+    {
+        return QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                              "applied to it: the change may belong to another file. Both files were put back as "
+                              "they were.")
+            .arg(project.path(), QString::fromStdString(journal().string()));
+    }
     QStringList entries() const
     {
         return QDir(QString::fromStdString(project.folder().path().string()))
@@ -601,10 +624,7 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMad
     writeBytes(file(), first);
     const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
     const fs::path sibling = project.folder().file("copy.vantorel");
-    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
-                                           "it holds applied to it: the change may belong to another file. Both files "
-                                           "were put back as they were.")
-                                .arg(project.path(), QString::fromStdString(journal().string()));
+    const QString putBack = bothPutBack();
 
     enum class Next
     {
@@ -880,17 +900,9 @@ QString openAndKillAt(const QString& planning, const char* step, int count, cons
 TEST_F(OpenedFile, AnOpeningKilledAtAnyStepOfItsPutBackIsFinishedByTheNextOpening)
 {
     // Larger than a few chunks of the write-back.
-    project.writer().addFragment("large", noise(3500000), "application/octet-stream", false);
-    project.commit();
-    head = project.open()->projectLog->GetHead().GetId();
-    const std::string planningBytes = bytesOf(file());
-    LoadingTest::ProjectFixture stranger("stranger.vantorel");
-    stranger.commit();
-    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
-    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
-                                           "it holds applied to it: the change may belong to another file. Both files "
-                                           "were put back as they were.")
-                                .arg(project.path(), QString::fromStdString(journal().string()));
+    const std::string planningBytes = saveLarger(3500000);
+    const std::string strangersJournal = OpenedFile::strangersJournal();
+    const QString putBack = bothPutBack();
     struct Kill
     {
         const char* step;
@@ -1011,17 +1023,9 @@ private:
 // once the journal is moved away.
 TEST_F(OpenedFile, TwoOpeningsOfOnePlanningAtOnceNeverDestroyIt)
 {
-    project.writer().addFragment("large", noise(2000000), "application/octet-stream", false);
-    project.commit();
-    head = project.open()->projectLog->GetHead().GetId();
-    const std::string planningBytes = bytesOf(file());
-    LoadingTest::ProjectFixture stranger("stranger.vantorel");
-    stranger.commit();
-    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
-    const QString putBack = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside "
-                                           "it holds applied to it: the change may belong to another file. Both files "
-                                           "were put back as they were.")
-                                .arg(project.path(), QString::fromStdString(journal().string()));
+    const std::string planningBytes = saveLarger(2000000);
+    const std::string strangersJournal = OpenedFile::strangersJournal();
+    const QString putBack = bothPutBack();
     const fs::path movedJournal = project.folder().file("moved-journal");
     RacingOpening first(project.path());
     RacingOpening second(project.path());
