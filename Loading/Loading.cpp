@@ -13,11 +13,13 @@
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Model/Item.h"
+#include "Utilities/PlanningLock.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "VekUtility/OpenedFile.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 
+#include <QDir>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
@@ -120,20 +122,19 @@ private:
 };
 
 // The copies of the planning as it was that an earlier opening kept beside it may be all that is left of it when it
-// does not open: the user learns where they are.
+// does not open: the user learns where they are, after the opening's own cause.
 void nameKeptCopies(const QString& path, Core::IProgress& progress)
 {
     if (path.isEmpty() || progress.isCanceled())
         return;
-    const QStringList kept = internal::JournalRecovery::findKeptCopies(path);
-    if (kept.isEmpty())
+    const QString named = internal::JournalRecovery::describeKeptCopies(path);
+    if (named.isEmpty())
         return;
-    LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << kept.join(", "));
-    const QString named = QObject::tr("Copies that an earlier opening kept of a planning in this folder as it was lie "
-                                      "beside it: %1.")
-                              .arg(kept.join(QStringLiteral(", ")));
-    const QString cause = progress.getErrorMessage();
-    progress.setErrorMessage(cause.isEmpty() ? named : cause + QLatin1Char(' ') + named);
+    LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << named);
+    QString cause = progress.getErrorMessage();
+    if (cause.isEmpty())
+        cause = QObject::tr("The planning %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+    progress.setErrorMessage(cause + QLatin1Char(' ') + named);
 }
 
 int countPendingBuilders(Builders::Registry& registry)
@@ -149,23 +150,29 @@ struct OpenedFile
     std::shared_ptr<vek::SQLite3DerivedKeys> keys;
     std::shared_ptr<const vek::OpenedFile> sourceFile;
     QString headRevision;
+    // Let go after the recovery has put back or removed what it made.
+    std::shared_ptr<Utilities::PlanningLock> planningLock;
     std::shared_ptr<internal::JournalRecovery> journalRecovery;
 };
 
 // From the opening of the store to the end of the build; false after a logged failure. Exceptions of the
 // document builder, the registry and the pool pass to the caller after the registry guard has run.
 bool openAndBuild(const QString& path, Model::Document& document, const std::shared_ptr<Core::IProgress>& progress,
-                  const internal::DocumentBuilderFactory& createDocumentBuilder, OpenedFile& o_opened)
+                  const internal::DocumentBuilderFactory& createDocumentBuilder,
+                  const internal::RecoveryOptions& recovery, OpenedFile& o_opened)
 {
     auto context = std::make_shared<Context>();
     context->progress = progress;
+    context->recovery = recovery;
     try {
         internal::openProject(path, *context);
     } catch (const std::exception& error) {
+        o_opened.planningLock = context->planningLock;
         o_opened.journalRecovery = context->journalRecovery;
         LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
         return false;
     }
+    o_opened.planningLock = context->planningLock;
     o_opened.journalRecovery = context->journalRecovery;
     o_opened.keys = context->storeKeys;
     o_opened.sourceFile = context->sourceFile;
@@ -219,7 +226,7 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 namespace internal {
 
 bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
-          const DocumentBuilderFactory& createDocumentBuilder)
+          const DocumentBuilderFactory& createDocumentBuilder, const RecoveryOptions& recovery)
 {
     if (!progress) {
         LOGGER_WARN(kClassName, "cannot load project '" << path << "' without a progress object.");
@@ -234,7 +241,7 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
     OpenedFile opened;
     bool built = false;
     try {
-        built = openAndBuild(path, document, progress, createDocumentBuilder, opened);
+        built = openAndBuild(path, document, progress, createDocumentBuilder, recovery, opened);
     } catch (const std::exception& error) {
         LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
         progress->setErrorCode(ErrorCodes::InternalError);

@@ -7,7 +7,7 @@
 #include "Saving/internal/SaveContext.h"
 #include "Saving/internal/SaveFolder.h"
 #include "Saving/internal/SaveLeftovers.h"
-#include "Saving/internal/SaveLock.h"
+#include "Utilities/PlanningLock.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -306,7 +306,7 @@ std::chrono::milliseconds Saver::lockPatience() const
 
 int Saver::lockFile(int descriptor) const
 {
-    return internal::SaveLock::lockFile(descriptor);
+    return Utilities::PlanningLock::lockFile(descriptor);
 }
 
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
@@ -418,7 +418,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     internal::removeSaveLeftovers(folder, {path, sourceName});
     // Held to the end: another program's save of this planning waits until this one has read its file back.
     bool waited = false;
-    const internal::SaveLock lock = internal::SaveLock::acquire(
+    const Utilities::PlanningLock lock = Utilities::PlanningLock::acquire(
         path, lockPatience(), [&progress]() { return progress->isCanceled(); },
         [&progress, &path, &waited]() {
             waited = true;
@@ -428,7 +428,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
                     .arg(shown(path)));
         },
         [this](int descriptor) { return lockFile(descriptor); });
-    if (lock.state() == internal::SaveLock::State::Busy) {
+    if (lock.state() == Utilities::PlanningLock::State::Busy) {
         LOGGER_WARN(kClassName, "another program holds " << path);
         if (!progress->isCanceled())
             error = tr("Another program holds the planning %1 (for example while saving it). Try again when it has "
@@ -436,14 +436,14 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
                         .arg(shown(path));
         return false;
     }
-    if (lock.state() == internal::SaveLock::State::NotAFile) {
+    if (lock.state() == Utilities::PlanningLock::State::NotAFile) {
         LOGGER_WARN(kClassName, "cannot save: " << path << " is no regular file");
         error = notAFile(path);
         return false;
     }
     if (waited)
         progress->setDescription(writing);
-    if (lock.state() == internal::SaveLock::State::Unavailable)
+    if (lock.state() == Utilities::PlanningLock::State::Unavailable)
         LOGGER_INFO(kClassName, "saving " << path << " without its lock: " << std::strerror(lock.error()));
     const auto cannotRead = [&path, &folder, &error]() {
         LOGGER_WARN(kClassName, "the project file " << path << " cannot be read: " << currentFailure());
@@ -455,7 +455,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     };
 
     // What is at the path now decides what the save builds on: the file read, or a later revision of it there.
-    const bool fileAtPath = lock.state() != internal::SaveLock::State::NoFile;
+    const bool fileAtPath = lock.state() != Utilities::PlanningLock::State::NoFile;
     const int atPath = lock.descriptor();
     struct stat examined
     {

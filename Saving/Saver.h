@@ -29,8 +29,8 @@ namespace Saving {
 // overwritten in place, the parts that did not change are gone and the save fails with Saving::SourceOverwritten.
 //
 // Saves of one planning do not interleave, across programs and users, also of colleagues who may replace the file
-// but not write it (internal::SaveLock, waited for with the progress saying so, and cancellable). The copy takes the
-// target's place by exchanging the two, and the file that comes out must be the one the save examined: otherwise it
+// but not write it (Utilities::PlanningLock, waited for with the progress saying so, and cancellable). The copy takes
+// the target's place by exchanging the two, and the file that comes out must be the one the save examined: otherwise it
 // is put back and the save fails as saved by another. Where the file system keeps no locks the exchange alone guards;
 // where it cannot exchange either, the log says so and the checks of the file's head guard alone. The save succeeds
 // only when the file at the target path, opened anew and read-only, then has the new revision as its head. Every
@@ -82,7 +82,7 @@ protected:
     // How long a save waits for another program that holds the planning (another save, or a reader's lock) before it
     // gives up.
     virtual std::chrono::milliseconds lockPatience() const;
-    // Tries the planning's lock on its open file without waiting: 0, or the errno value (internal::SaveLock).
+    // Tries the planning's lock on its open file without waiting: 0, or the errno value (Utilities::PlanningLock).
     virtual int lockFile(int descriptor) const;
 };
 

@@ -11,14 +11,17 @@
 #include "vek/revisions/SQLite3DerivedKeys.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -77,6 +80,70 @@ bool isAt(const QString& name, int descriptor)
            sameFile(named, held);
 }
 
+// Up to size bytes of the open file from offset on, fewer only at its end; -1 where it cannot be read.
+ssize_t readAt(int descriptor, char* bytes, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(descriptor, bytes + done, size - done, offset + off_t(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return -1;
+        if (count == 0)
+            break;
+        done += std::size_t(count);
+    }
+    return ssize_t(done);
+}
+
+constexpr std::size_t kCompareChunk = 1 << 20;
+
+// Whether the second open file holds, from offset from up to its end, the bytes that the first holds at the same
+// offsets, and no more than the first; with zerosBefore, bytes before that offset that it has are all zero.
+bool holdsBytesOf(int first, int second, off_t from, bool zerosBefore)
+{
+    struct stat firstStatus
+    {
+    };
+    struct stat secondStatus
+    {
+    };
+    if (::fstat(first, &firstStatus) != 0 || ::fstat(second, &secondStatus) != 0 ||
+        secondStatus.st_size > firstStatus.st_size)
+        return false;
+    std::vector<char> left(kCompareChunk);
+    std::vector<char> right(kCompareChunk);
+    if (zerosBefore) {
+        const ssize_t count = readAt(second, right.data(), std::size_t(std::min(from, secondStatus.st_size)), 0);
+        if (count < 0 || std::any_of(right.begin(), right.begin() + count, [](char byte) { return byte != 0; }))
+            return false;
+    }
+    for (off_t offset = from; offset < secondStatus.st_size;) {
+        const std::size_t wanted = std::size_t(std::min(off_t(kCompareChunk), secondStatus.st_size - offset));
+        const ssize_t leftCount = readAt(first, left.data(), wanted, offset);
+        const ssize_t rightCount = readAt(second, right.data(), wanted, offset);
+        if (leftCount != ssize_t(wanted) || rightCount != ssize_t(wanted) ||
+            std::memcmp(left.data(), right.data(), wanted) != 0)
+            return false;
+        offset += off_t(wanted);
+    }
+    return true;
+}
+
+// Whether the two open files hold the same bytes.
+bool sameBytes(int first, int second)
+{
+    struct stat firstStatus
+    {
+    };
+    struct stat secondStatus
+    {
+    };
+    return ::fstat(first, &firstStatus) == 0 && ::fstat(second, &secondStatus) == 0 &&
+           firstStatus.st_size == secondStatus.st_size && holdsBytesOf(first, second, 0, false);
+}
+
 // A copy of the open source at path, new and locked from before its first byte (the opener's alone until it holds
 // the bytes, then with the source's mode); not held, with the errno value in o_code, leaving nothing at path.
 vek::FileLock copyOf(int source, const QString& sourceName, const QString& path, int& o_code)
@@ -107,41 +174,6 @@ vek::FileLock copyOf(int source, const QString& sourceName, const QString& path,
     return copy;
 }
 
-// Where the journal's name stands now.
-enum class JournalName
-{
-    Free,
-    // Still the journal as it was copied: the opening did not use it up.
-    Unchanged,
-    // Another file, or the journal changed since: a write of someone else's may be under way.
-    Taken,
-};
-
-JournalName journalNameOf(const QString& name, int descriptor, const struct stat& copied)
-{
-    struct stat named
-    {
-    };
-    if (::lstat(encodedPath(name).constData(), &named) != 0)
-        return errno == ENOENT ? JournalName::Free : JournalName::Taken;
-    struct stat held
-    {
-    };
-    const bool unchanged = ::fstat(descriptor, &held) == 0 && sameFile(named, held) && held.st_size == copied.st_size &&
-                           held.st_mtim.tv_sec == copied.st_mtim.tv_sec &&
-                           held.st_mtim.tv_nsec == copied.st_mtim.tv_nsec;
-    return unchanged ? JournalName::Unchanged : JournalName::Taken;
-}
-
-enum class PutBack
-{
-    Both,
-    // The journal could not go back: its copy is kept.
-    PlanningOnly,
-    ChangedMeanwhile,
-    Failed,
-};
-
 // Puts the open file at name as a new entry, never over anything there: a link made through the descriptor, which
 // leads to the file itself whatever its own name leads to now. 0 or the errno value.
 int linkNew(int descriptor, const QString& name)
@@ -149,6 +181,11 @@ int linkNew(int descriptor, const QString& name)
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, encodedPath(name).constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
                                                                                                              : errno;
+}
+
+int syncFile(int descriptor)
+{
+    return ::fsync(descriptor) == 0 ? 0 : errno;
 }
 
 // A journal's header fills at least its first 512 bytes and opens with its magic: while they are unwritten (zeros),
@@ -164,30 +201,46 @@ void giveOwnerAndGroup(int descriptor, const QString& name, const struct stat& s
                     name << " is put back with the opener's owner or group: " << std::strerror(given));
 }
 
-// Writes the copy's bytes back into the planning through its descriptor, so that it keeps its owner, group, mode and
-// links.
-bool writeBack(int copy, const QString& copyName, int planning, const QString& planningName)
+void syncFolderOf(const QString& path)
 {
-    struct stat status
-    {
-    };
-    QString error;
-    if (::fstat(copy, &status) != 0 || ::ftruncate(planning, status.st_size) != 0 ||
-        ::lseek(planning, 0, SEEK_SET) != 0)
-        error = Utilities::describeSystemError(errno);
-    else if (Utilities::copyInto(copy, copyName, planning, planningName, error))
-        return true;
-    LOGGER_WARN(kJournalRecoveryClassName, "cannot put back " << planningName << ": " << error);
-    return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    const int code = Utilities::syncFolder(folder);
+    // What was put in place is there; only its survival of a power loss is in doubt.
+    if (code != 0)
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot flush folder " << folder << " to disk: " << std::strerror(code));
 }
 
-// The stem (".<uuid>") of a name of the copies' shape; empty for any other name.
-QString copyStem(const QString& name)
+// The mark of the planning's file name in its copies' names: what ties them to it, whatever its folder is called.
+QString nameMarkOf(const QString& path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(encodedPath(QFileInfo(path).fileName()), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QString inodeMarkOf(ino_t inode)
+{
+    return QStringLiteral("%1").arg(qulonglong(inode), 16, 16, QLatin1Char('0'));
+}
+
+// The name shared by a pair of copies, and the marks of the planning they were made for; copies made before names
+// carried marks have none.
+struct CopyStem
+{
+    QString stem;
+    QString nameMark;
+    QString inodeMark;
+};
+
+// The stem of a name of the copies' shape; empty for any other name.
+CopyStem copyStem(const QString& name)
 {
     static const QRegularExpression shape(
-        QStringLiteral("^(\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})\\.rollback(-journal)?$"));
+        QStringLiteral("^(\\.(?:([0-9a-f]{16})\\.([0-9a-f]{16})\\.)?[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-"
+                       "[0-9a-f]{12})\\.rollback(-journal)?$"));
     const QRegularExpressionMatch match = shape.match(name);
-    return match.hasMatch() ? match.captured(1) : QString();
+    if (!match.hasMatch())
+        return CopyStem();
+    return CopyStem{match.captured(1), match.captured(2), match.captured(3)};
 }
 
 QString planningCopyName(const QString& stem)
@@ -204,10 +257,13 @@ QString journalCopyName(const QString& stem)
 // there is not held.
 struct LeftCopies
 {
+    CopyStem stem;
     QString planningPath;
     vek::FileLock planning;
     QString journalPath;
     vek::FileLock journal;
+
+    bool madeFor(const QString& path) const { return !stem.nameMark.isEmpty() && stem.nameMark == nameMarkOf(path); }
 };
 
 // Every pair of copies in the folder whose locks are free. Where one of a pair is held, by a recovery under way here
@@ -215,19 +271,21 @@ struct LeftCopies
 std::vector<LeftCopies> takeLeftCopies(const QString& folder)
 {
     const QDir directory(folder);
-    QStringList stems;
+    std::vector<CopyStem> stems;
     const QStringList shapes{planningCopyName(QStringLiteral(".*")), journalCopyName(QStringLiteral(".*"))};
     for (const QString& name : directory.entryList(
              shapes, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString stem = copyStem(name);
-        if (!stem.isEmpty() && !stems.contains(stem))
-            stems << stem;
+        const CopyStem stem = copyStem(name);
+        if (!stem.stem.isEmpty() && std::none_of(stems.begin(), stems.end(),
+                                                 [&stem](const CopyStem& known) { return known.stem == stem.stem; }))
+            stems.push_back(stem);
     }
     std::vector<LeftCopies> left;
-    for (const QString& stem : stems) {
+    for (const CopyStem& stem : stems) {
         LeftCopies copies;
-        copies.planningPath = directory.absoluteFilePath(planningCopyName(stem));
-        copies.journalPath = directory.absoluteFilePath(journalCopyName(stem));
+        copies.stem = stem;
+        copies.planningPath = directory.absoluteFilePath(planningCopyName(stem.stem));
+        copies.journalPath = directory.absoluteFilePath(journalCopyName(stem.stem));
         bool free = true;
         for (const auto& copy : {std::make_pair(&copies.planningPath, &copies.planning),
                                  std::make_pair(&copies.journalPath, &copies.journal)}) {
@@ -250,6 +308,16 @@ std::vector<LeftCopies> takeLeftCopies(const QString& folder)
     return left;
 }
 
+// The left copies made for the planning at path.
+std::vector<LeftCopies> takeLeftCopiesOf(const QString& path)
+{
+    std::vector<LeftCopies> left = takeLeftCopies(QFileInfo(path).absolutePath());
+    left.erase(
+        std::remove_if(left.begin(), left.end(), [&path](const LeftCopies& copies) { return !copies.madeFor(path); }),
+        left.end());
+    return left;
+}
+
 bool isOwn(const vek::FileLock& file)
 {
     struct stat status
@@ -258,7 +326,8 @@ bool isOwn(const vek::FileLock& file)
     return !file.IsHeld() || (::fstat(file.GetDescriptor(), &status) == 0 && status.st_uid == ::geteuid());
 }
 
-// A new file at path with the bytes of the open source.
+// A new file at path with the bytes of the open source, not flushed: a scratch file, gone before any power loss
+// could matter.
 bool copyToNew(int source, const QString& sourceName, const QString& path)
 {
     const int descriptor =
@@ -266,7 +335,7 @@ bool copyToNew(int source, const QString& sourceName, const QString& path)
     if (descriptor < 0)
         return false;
     QString error;
-    const bool copied = Utilities::copyInto(source, sourceName, descriptor, path, error);
+    const bool copied = Utilities::copyRange(source, sourceName, descriptor, path, 0, -1, error);
     ::close(descriptor);
     if (!copied)
         LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << sourceName << ": " << error);
@@ -287,41 +356,87 @@ vek::optional<vek::ProjectRevisionId> headOf(const QString& database, vek::SQLit
     }
 }
 
-// The head revision the copies hold as an opening reads them: the journal's copy rolled into the planning's where
-// that reads, else the planning's copy alone; nothing where neither reads. Read from copies of the copies in a
-// private temporary folder, which leaves them as they are.
-vek::optional<vek::ProjectRevisionId> revisionOf(const LeftCopies& copies,
+// The head revision that a planning and the journal beside it hold as an opening reads them: the journal rolled into
+// the planning where that reads, else the planning alone; nothing where neither reads. Read from copies in a private
+// temporary folder, which leaves the files as they are.
+vek::optional<vek::ProjectRevisionId> revisionOf(int planning, const QString& planningName, int journal,
+                                                 const QString& journalName,
                                                  const std::shared_ptr<vek::SQLite3DerivedKeys>& keys)
 {
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << copies.planningPath << ": " << scratch.errorString());
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << planningName << ": " << scratch.errorString());
         return vek::nullopt;
     }
     const QString database = scratch.filePath(QStringLiteral("planning"));
-    if (!copyToNew(copies.planning.GetDescriptor(), copies.planningPath, database))
+    if (!copyToNew(planning, planningName, database))
         return vek::nullopt;
     const vek::optional<vek::ProjectRevisionId> alone =
         headOf(database, vek::SQLite3FragmentStore::OpenMode::ReadOnly, keys);
-    if (!copies.journal.IsHeld() ||
-        !copyToNew(copies.journal.GetDescriptor(), copies.journalPath, database + QStringLiteral("-journal")))
+    if (journal < 0 || !copyToNew(journal, journalName, database + QStringLiteral("-journal")))
         return alone;
     const vek::optional<vek::ProjectRevisionId> rolled =
         headOf(database, vek::SQLite3FragmentStore::OpenMode::OpenExisting, keys);
     return rolled ? rolled : alone;
 }
 
+vek::optional<vek::ProjectRevisionId> revisionOf(const LeftCopies& copies,
+                                                 const std::shared_ptr<vek::SQLite3DerivedKeys>& keys)
+{
+    return revisionOf(copies.planning.GetDescriptor(), copies.planningPath, copies.journal.GetDescriptor(),
+                      copies.journalPath, keys);
+}
+
+// When the copy's bytes were written: the older of two pairs began from the older state of the planning.
+struct timespec writtenAt(const vek::FileLock& copy)
+{
+    struct stat status
+    {
+    };
+    return ::fstat(copy.GetDescriptor(), &status) == 0 ? status.st_mtim : timespec{};
+}
+
+void removeCopy(const QString& path, const vek::FileLock& copy)
+{
+    if (copy.IsHeld() && isAt(path, copy.GetDescriptor()))
+        ::unlink(encodedPath(path).constData());
+}
+
+// The journal at the name, opened for reading where it is a regular file (never through a link, never waiting); -1
+// with o_free where nothing is there.
+int openJournalAt(const QString& name, bool& o_free)
+{
+    o_free = false;
+    const int descriptor = ::open(encodedPath(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        o_free = errno == ENOENT;
+        return -1;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 } // namespace
 
-JournalRecovery::JournalRecovery(QString planning, QString journal)
+JournalRecovery::JournalRecovery(QString planning, QString journal, const RecoveryOptions& options)
 {
     m_planning.path = std::move(planning);
     m_journal.path = std::move(journal);
-    m_link = &linkNew;
-    m_copy = [](int source, const QString& sourceName, int descriptor, const QString& destinationName, off_t from,
-                off_t to, QString& error) {
-        return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
-    };
+    m_link = options.link ? options.link : LinkFunction(&linkNew);
+    m_copy = options.copy
+                 ? options.copy
+                 : CopyFunction([](int source, const QString& sourceName, int descriptor,
+                                   const QString& destinationName, off_t from, off_t to, QString& error) {
+                       return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
+                   });
+    m_sync = options.sync ? options.sync : RecoveryOptions::SyncFunction(&syncFile);
+    m_step = options.step;
 }
 
 JournalRecovery::~JournalRecovery()
@@ -343,11 +458,18 @@ void JournalRecovery::setCopyFunction(CopyFunction copy)
     m_copy = std::move(copy);
 }
 
+void JournalRecovery::step(RecoveryStep reached) const
+{
+    if (m_step)
+        m_step(reached);
+}
+
 int JournalRecovery::writeJournalAnew(bool& o_nameTaken) const
 {
     o_nameTaken = false;
     const QByteArray name = encodedPath(m_journal.path);
-    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Read back too: it is said to be put back only once it holds the bytes of its copy.
+    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         o_nameTaken = errno == EEXIST;
         LOGGER_WARN(kJournalRecoveryClassName, "cannot write " << m_journal.path << " anew: " << std::strerror(errno));
@@ -359,22 +481,27 @@ int JournalRecovery::writeJournalAnew(bool& o_nameTaken) const
     // The header last, and each part on the disk before the next: a journal that a kill or a power loss cuts short
     // is no hot one, never one that SQLite rolls back in part.
     QString error;
-    const auto flushed = [descriptor, &error] {
-        if (::fsync(descriptor) == 0)
+    const auto flushed = [this, descriptor, &error] {
+        const int code = m_sync(descriptor);
+        if (code == 0)
             return true;
-        error = Utilities::describeSystemError(errno);
+        error = Utilities::describeSystemError(code);
         return false;
     };
     const int copy = m_journalCopy.descriptor();
-    if (m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, kJournalHeaderSize, -1, error) && flushed() &&
-        m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, 0, kJournalHeaderSize, error) && flushed()) {
-        const QString folder = QFileInfo(m_journal.path).absolutePath();
-        const int code = Utilities::syncFolder(folder);
-        // The journal is in place; only its survival of a power loss is in doubt.
-        if (code != 0)
-            LOGGER_WARN(kJournalRecoveryClassName,
-                        "cannot flush folder " << folder << " to disk: " << std::strerror(code));
-        return descriptor;
+    const auto reached = [this](RecoveryStep done) {
+        step(done);
+        return true;
+    };
+    if (m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, kJournalHeaderSize, -1, error) &&
+        reached(RecoveryStep::JournalBodyWritten) && flushed() && reached(RecoveryStep::JournalBodySynced) &&
+        m_copy(copy, m_journalCopy.path, descriptor, m_journal.path, 0, kJournalHeaderSize, error) &&
+        reached(RecoveryStep::JournalHeaderWritten) && flushed()) {
+        syncFolderOf(m_journal.path);
+        step(RecoveryStep::JournalWritten);
+        if (sameBytes(copy, descriptor))
+            return descriptor;
+        error = QStringLiteral("its bytes are not those of its copy");
     }
     LOGGER_WARN(kJournalRecoveryClassName, "cannot write " << m_journal.path << " anew: " << error);
     if (isAt(m_journal.path, descriptor))
@@ -383,23 +510,147 @@ int JournalRecovery::writeJournalAnew(bool& o_nameTaken) const
     return -1;
 }
 
+bool JournalRecovery::writeBack() const
+{
+    const int copy = m_planningCopy.descriptor();
+    const int planning = m_planning.descriptor;
+    struct stat status
+    {
+    };
+    QString error;
+    if (::fstat(copy, &status) != 0 || ::ftruncate(planning, status.st_size) != 0) {
+        error = Utilities::describeSystemError(errno);
+    } else {
+        step(RecoveryStep::PlanningTruncated);
+        const auto chunk = [this] {
+            step(RecoveryStep::PlanningChunk);
+            return false;
+        };
+        if (Utilities::copyInto(copy, m_planningCopy.path, planning, m_planning.path, error, chunk)) {
+            step(RecoveryStep::PlanningWritten);
+            // Put back only where its name leads to the bytes copied.
+            if (leadsTo(m_planning.path, planning) && sameBytes(copy, planning))
+                return true;
+            error = QStringLiteral("what its name leads to does not hold the bytes of its copy");
+        }
+    }
+    LOGGER_WARN(kJournalRecoveryClassName, "cannot put back " << m_planning.path << ": " << error);
+    return false;
+}
+
 void JournalRecovery::removeCopies()
 {
-    for (const auto& copy :
-         {std::make_pair(&m_journalCopy, m_journalCopyKept), std::make_pair(&m_planningCopy, m_planningCopyKept)}) {
-        if (!copy.second && copy.first->descriptor() >= 0 && isAt(copy.first->path, copy.first->descriptor()))
-            ::unlink(encodedPath(copy.first->path).constData());
+    if (!m_journalCopyKept && m_journalCopy.descriptor() >= 0 && isAt(m_journalCopy.path, m_journalCopy.descriptor())) {
+        ::unlink(encodedPath(m_journalCopy.path).constData());
+        step(RecoveryStep::JournalCopyRemoved);
+    }
+    if (!m_planningCopyKept && m_planningCopy.descriptor() >= 0 &&
+        isAt(m_planningCopy.path, m_planningCopy.descriptor())) {
+        ::unlink(encodedPath(m_planningCopy.path).constData());
+        step(RecoveryStep::PlanningCopyRemoved);
     }
 }
 
-std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, QString& o_error)
+JournalRecovery::JournalName JournalRecovery::journalName() const
+{
+    bool free = false;
+    const int named = openJournalAt(m_journal.path, free);
+    if (free)
+        return JournalName::Free;
+    if (named < 0)
+        return JournalName::Taken;
+    const Utilities::ScopeGuard closeNamed([named] { ::close(named); });
+    struct stat held
+    {
+    };
+    if (!m_adopted) {
+        // Still the file copied, as it was copied.
+        struct stat now
+        {
+        };
+        const bool unchanged = ::fstat(named, &now) == 0 && ::fstat(m_journal.descriptor, &held) == 0 &&
+                               sameFile(now, held) && held.st_size == m_journalStatus.st_size &&
+                               held.st_mtim.tv_sec == m_journalStatus.st_mtim.tv_sec &&
+                               held.st_mtim.tv_nsec == m_journalStatus.st_mtim.tv_nsec;
+        return unchanged ? JournalName::Unchanged : JournalName::Taken;
+    }
+    // An opening that died copied the journal: only the bytes at its name tell what it left there.
+    const int copy = m_journalCopy.descriptor();
+    if (sameBytes(copy, named))
+        return JournalName::Unchanged;
+    // Written anew body first: a header still unwritten, and no byte that the copy does not hold.
+    return holdsBytesOf(copy, named, kJournalHeaderSize, true) ? JournalName::Begun : JournalName::Taken;
+}
+
+JournalRecovery::PutBack JournalRecovery::putBack()
+{
+    // Only into the file that was copied and only while its name still leads to it, and only while no other journal
+    // took the journal's name: what a colleague's save or write put there since stays, and so does a link's target.
+    // An opening that died left the planning unreadable whatever took the journal's name since: it goes back alone.
+    if (!leadsTo(m_planning.path, m_planning.descriptor))
+        return PutBack::ChangedMeanwhile;
+    JournalName name = m_journalCopy.descriptor() < 0 ? JournalName::Unchanged : journalName();
+    if (name == JournalName::Taken && !m_adopted)
+        return PutBack::ChangedMeanwhile;
+    if (name == JournalName::Begun) {
+        bool free = false;
+        const int begun = openJournalAt(m_journal.path, free);
+        if (begun >= 0) {
+            if (isAt(m_journal.path, begun) && ::unlink(encodedPath(m_journal.path).constData()) == 0)
+                name = JournalName::Free;
+            ::close(begun);
+        }
+        if (name != JournalName::Free)
+            name = JournalName::Taken;
+    }
+    // What stands at the journal's name as it was put back: its copy linked there, or a file written anew.
+    int journalPutBack = -1;
+    int journalWritten = -1;
+    const Utilities::ScopeGuard closeWritten([&journalWritten] {
+        if (journalWritten >= 0)
+            ::close(journalWritten);
+    });
+    if (name == JournalName::Free) {
+        giveOwnerAndGroup(m_journalCopy.descriptor(), m_journal.path, m_journalStatus);
+        const int code = m_link(m_journalCopy.descriptor(), m_journal.path);
+        if (code == EEXIST && !m_adopted)
+            return PutBack::ChangedMeanwhile;
+        if (code == 0) {
+            journalPutBack = m_journalCopy.descriptor();
+            step(RecoveryStep::JournalLinked);
+            syncFolderOf(m_journal.path);
+        } else if (code != EEXIST) {
+            LOGGER_INFO(kJournalRecoveryClassName, "cannot link " << m_journal.path << " back: " << std::strerror(code)
+                                                                  << "; writing it anew from its copy");
+            bool nameTaken = false;
+            journalWritten = writeJournalAnew(nameTaken);
+            if (nameTaken && !m_adopted)
+                return PutBack::ChangedMeanwhile;
+            journalPutBack = journalWritten;
+        }
+    }
+    // The planning still goes back where the journal could not: the journal rolled into it may be another file's, and
+    // its copy is kept.
+    if (writeBack()) {
+        const bool journalBack =
+            name == JournalName::Unchanged || (journalPutBack >= 0 && isAt(m_journal.path, journalPutBack));
+        return journalBack ? PutBack::Both : PutBack::PlanningOnly;
+    }
+    // A journal beside a planning that is not as it was would be rolled into it at the next opening.
+    if (journalPutBack >= 0 && isAt(m_journal.path, journalPutBack))
+        ::unlink(encodedPath(m_journal.path).constData());
+    return PutBack::Failed;
+}
+
+std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, const RecoveryOptions& options,
+                                                          QString& o_error)
 {
     const vek::optional<std::string> found =
         vek::SQLite3FragmentStore::FindUnfinishedJournal(encodedPath(path).toStdString());
     if (!found)
         return nullptr;
     const QString journal = QFile::decodeName(QByteArray::fromStdString(*found));
-    std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(path, journal));
+    std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(path, journal, options));
 
     // The opening could not roll the journal back into a planning this user may not write, nor the recovery undo
     // that: no copies are made, and the user learns which journal is in the way.
@@ -428,7 +679,10 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, Q
     if (flags >= 0)
         ::fcntl(recovery->m_planning.descriptor, F_SETFL, flags & ~O_NONBLOCK);
     const QDir folder = QFileInfo(path).absoluteDir();
-    const QString name = QStringLiteral(".%1.rollback").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // Marked with the planning's name and its file, which tell later openings whose copies they are.
+    const QString name = QStringLiteral(".%1.%2.%3.rollback")
+                             .arg(nameMarkOf(path), inodeMarkOf(planningStatus.st_ino),
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces));
     recovery->m_planningCopy.path = folder.absoluteFilePath(name);
     recovery->m_journalCopy.path = folder.absoluteFilePath(name + QStringLiteral("-journal"));
     LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside "
@@ -464,47 +718,7 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& path, Q
 
 QString JournalRecovery::restore()
 {
-    // Only into the file that was copied and only while its name still leads to it, and only while no other journal
-    // took the journal's name: what a colleague's save or write put there since stays, and so does a link's target.
-    const auto putBack = [this] {
-        const JournalName journalName = journalNameOf(m_journal.path, m_journal.descriptor, m_journalStatus);
-        if (!leadsTo(m_planning.path, m_planning.descriptor) || journalName == JournalName::Taken)
-            return PutBack::ChangedMeanwhile;
-        // What stands at the journal's name as it was put back: its copy linked there, or a file written anew.
-        int journalPutBack = -1;
-        int journalWritten = -1;
-        const Utilities::ScopeGuard closeWritten([&journalWritten] {
-            if (journalWritten >= 0)
-                ::close(journalWritten);
-        });
-        if (journalName == JournalName::Free) {
-            giveOwnerAndGroup(m_journalCopy.descriptor(), m_journal.path, m_journalStatus);
-            const int code = m_link(m_journalCopy.descriptor(), m_journal.path);
-            if (code == EEXIST)
-                return PutBack::ChangedMeanwhile;
-            if (code == 0) {
-                journalPutBack = m_journalCopy.descriptor();
-            } else {
-                LOGGER_INFO(kJournalRecoveryClassName, "cannot link " << m_journal.path
-                                                                      << " back: " << std::strerror(code)
-                                                                      << "; writing it anew from its copy");
-                bool nameTaken = false;
-                journalWritten = writeJournalAnew(nameTaken);
-                if (nameTaken)
-                    return PutBack::ChangedMeanwhile;
-                journalPutBack = journalWritten;
-            }
-        }
-        // The planning still goes back where the journal could not: the journal rolled into it may be another
-        // file's, and its copy is kept.
-        if (writeBack(m_planningCopy.descriptor(), m_planningCopy.path, m_planning.descriptor, m_planning.path))
-            return journalName == JournalName::Free && journalPutBack < 0 ? PutBack::PlanningOnly : PutBack::Both;
-        // A journal beside a planning that is not as it was would be rolled into it at the next opening.
-        if (journalPutBack >= 0 && isAt(m_journal.path, journalPutBack))
-            ::unlink(encodedPath(m_journal.path).constData());
-        return PutBack::Failed;
-    };
-
+    step(RecoveryStep::Restoring);
     switch (putBack()) {
     case PutBack::Both:
         removeCopies();
@@ -547,11 +761,126 @@ QString JournalRecovery::restore()
         .arg(shown(m_planning.path), shown(m_journal.path), shown(m_planningCopy.path), shown(m_journalCopy.path));
 }
 
+bool JournalRecovery::hasLeftCopies(const QString& path)
+{
+    return !takeLeftCopiesOf(path).empty();
+}
+
+void JournalRecovery::finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
+                                           const std::shared_ptr<vek::SQLite3DerivedKeys>& keys)
+{
+    std::vector<LeftCopies> left = takeLeftCopiesOf(path);
+    if (left.empty())
+        return;
+    // The oldest first: a later opening that died began from what an earlier one left.
+    std::stable_sort(left.begin(), left.end(), [](const LeftCopies& first, const LeftCopies& second) {
+        const timespec a = writtenAt(first.planning);
+        const timespec b = writtenAt(second.planning);
+        return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+    });
+    const QString journal = path + QStringLiteral("-journal");
+    for (LeftCopies& copies : left) {
+        // A journal's copy alone is what was left once the planning went back.
+        if (!copies.planning.IsHeld())
+            continue;
+        if (!isOwn(copies.planning) || !isOwn(copies.journal)) {
+            LOGGER_INFO(kJournalRecoveryClassName,
+                        "leaving " << copies.planningPath << " and its journal's copy alone, another user's");
+            continue;
+        }
+        // As the recovery opens it: through the user's own link to the planning too, and not waiting on a pipe.
+        const int planning = ::open(encodedPath(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (planning < 0) {
+            LOGGER_WARN(kJournalRecoveryClassName, "cannot finish putting back " << path << " from "
+                                                                                 << copies.planningPath << ": "
+                                                                                 << std::strerror(errno));
+            return;
+        }
+        Utilities::ScopeGuard closePlanning([planning] { ::close(planning); });
+        struct stat status
+        {
+        };
+        if (::fstat(planning, &status) != 0 || !S_ISREG(status.st_mode))
+            return;
+        // A file saved at the name since (saves replace the file) is not the one the copies were made of.
+        if (copies.stem.inodeMark != inodeMarkOf(status.st_ino))
+            continue;
+        // Unchanged in place since the copies were made: no opening rolled anything into it, and the copies are
+        // judged once it opens. Where the journal's name holds the journal's copy too, the copies keep nothing else.
+        if (sameBytes(copies.planning.GetDescriptor(), planning)) {
+            bool free = false;
+            const int named = copies.journal.IsHeld() ? openJournalAt(journal, free) : -1;
+            const bool journalThere =
+                !copies.journal.IsHeld() || (named >= 0 && sameBytes(copies.journal.GetDescriptor(), named));
+            if (named >= 0)
+                ::close(named);
+            if (journalThere) {
+                removeCopy(copies.journalPath, copies.journal);
+                removeCopy(copies.planningPath, copies.planning);
+                LOGGER_INFO(kJournalRecoveryClassName, "removed " << copies.planningPath << " and "
+                                                                  << copies.journalPath << ", which " << path
+                                                                  << " and its journal hold");
+            }
+            continue;
+        }
+        // Only a planning that does not open as it is needs them: one that opens judges them once it has.
+        bool journalFree = false;
+        const int named = openJournalAt(journal, journalFree);
+        const bool opens = revisionOf(planning, path, named, journal, keys).has_value();
+        if (named >= 0)
+            ::close(named);
+        if (opens)
+            continue;
+        if (!revisionOf(copies, keys)) {
+            LOGGER_WARN(kJournalRecoveryClassName,
+                        "keeping " << copies.planningPath << ": no planning can be read from it");
+            continue;
+        }
+        LOGGER_WARN(kJournalRecoveryClassName, "an opening of " << path << " died while putting it back: finishing "
+                                                                << "that from " << copies.planningPath);
+        std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(path, journal, options));
+        recovery->m_adopted = true;
+        recovery->m_planning.descriptor = planning;
+        closePlanning.disarm();
+        const int flags = ::fcntl(planning, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(planning, F_SETFL, flags & ~O_NONBLOCK);
+        recovery->m_planningCopy.path = copies.planningPath;
+        recovery->m_planningCopy.file = std::move(copies.planning);
+        recovery->m_journalCopy.path = copies.journalPath;
+        recovery->m_journalCopy.file = std::move(copies.journal);
+        if (recovery->m_journalCopy.descriptor() >= 0)
+            ::fstat(recovery->m_journalCopy.descriptor(), &recovery->m_journalStatus);
+        switch (recovery->putBack()) {
+        case PutBack::Both:
+            LOGGER_WARN(kJournalRecoveryClassName, "put back " << path << " and its journal as they were before that "
+                                                               << "opening");
+            break;
+        case PutBack::PlanningOnly:
+            recovery->m_journalCopyKept = true;
+            LOGGER_ERROR(kJournalRecoveryClassName, "put back " << path << " as it was before that opening; the "
+                                                                << "journal it held is kept in "
+                                                                << recovery->m_journalCopy.path);
+            break;
+        case PutBack::ChangedMeanwhile:
+        case PutBack::Failed:
+            recovery->m_planningCopyKept = true;
+            recovery->m_journalCopyKept = true;
+            LOGGER_ERROR(kJournalRecoveryClassName, "cannot finish putting back "
+                                                        << path << "; kept in " << recovery->m_planningCopy.path
+                                                        << " and " << recovery->m_journalCopy.path);
+            break;
+        }
+        // One pair put back: the planning changed again, and the other copies are judged as any.
+        return;
+    }
+}
+
 void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,
                                            const vek::ProjectRevisionStore& revisions,
                                            std::shared_ptr<vek::SQLite3DerivedKeys> keys)
 {
-    std::vector<LeftCopies> left = takeLeftCopies(QFileInfo(path).absolutePath());
+    std::vector<LeftCopies> left = takeLeftCopiesOf(path);
     if (left.empty())
         return;
     const vek::optional<vek::SQLite3DerivedKeys::Salt> salt = vek::SQLite3DerivedKeys::ReadSalt(planning);
@@ -561,7 +890,7 @@ void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,
                         "keeping " << copies.journalPath << ", a journal's copy without its planning's");
             continue;
         }
-        // Another planning's copies are for its openings to judge: a planning keeps its salt through every save.
+        // Another planning than the one at the name now can hold none of their revisions.
         const vek::optional<vek::SQLite3DerivedKeys::Salt> copied =
             vek::SQLite3DerivedKeys::ReadSalt(copies.planning.GetDescriptor());
         if (!salt || !copied || *copied != *salt)
@@ -586,27 +915,46 @@ void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,
                                             : QStringLiteral("no planning can be read from them")));
             continue;
         }
-        for (const auto& copy : {std::make_pair(&copies.journalPath, &copies.journal),
-                                 std::make_pair(&copies.planningPath, &copies.planning)}) {
-            if (copy.second->IsHeld() && isAt(*copy.first, copy.second->GetDescriptor()))
-                ::unlink(encodedPath(*copy.first).constData());
-        }
+        removeCopy(copies.journalPath, copies.journal);
+        removeCopy(copies.planningPath, copies.planning);
         LOGGER_INFO(kJournalRecoveryClassName, "removed " << copies.planningPath << " and " << copies.journalPath
                                                           << ", whose revision " << held->ToString() << " " << path
                                                           << " holds");
     }
 }
 
-QStringList JournalRecovery::findKeptCopies(const QString& path)
+QString JournalRecovery::describeKeptCopies(const QString& path)
 {
-    QStringList kept;
+    QStringList sentences;
+    QStringList unmarked;
     for (const LeftCopies& copies : takeLeftCopies(QFileInfo(path).absolutePath())) {
-        if (copies.planning.IsHeld())
-            kept << shown(copies.planningPath);
-        if (copies.journal.IsHeld())
-            kept << shown(copies.journalPath);
+        if (copies.stem.nameMark.isEmpty()) {
+            for (const auto& copy : {std::make_pair(&copies.planningPath, &copies.planning),
+                                     std::make_pair(&copies.journalPath, &copies.journal)}) {
+                if (copy.second->IsHeld())
+                    unmarked << shown(*copy.first);
+            }
+            continue;
+        }
+        if (!copies.madeFor(path))
+            continue;
+        if (copies.planning.IsHeld() && copies.journal.IsHeld())
+            sentences << QObject::tr("An earlier opening kept the planning as it was in %1 and the unfinished change "
+                                     "that lay beside it in %2.")
+                             .arg(shown(copies.planningPath), shown(copies.journalPath));
+        else if (copies.planning.IsHeld())
+            sentences
+                << QObject::tr("An earlier opening kept the planning as it was in %1.").arg(shown(copies.planningPath));
+        else
+            sentences << QObject::tr("An earlier opening kept the unfinished change that lay beside the planning in "
+                                     "%1.")
+                             .arg(shown(copies.journalPath));
     }
-    return kept;
+    if (!unmarked.isEmpty())
+        sentences << QObject::tr("Copies that an earlier opening kept of a planning in this folder as it was lie "
+                                 "beside it: %1.")
+                         .arg(unmarked.join(QStringLiteral(", ")));
+    return sentences.join(QLatin1Char(' '));
 }
 
 } // namespace internal

@@ -7,6 +7,7 @@
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "Utilities/PlanningLock.h"
 #include "VekUtility/OpenedFile.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
@@ -100,6 +101,40 @@ vek::OpenedFile checkProjectFile(const QString& path, const Context& context)
     return file;
 }
 
+// Takes the planning's lock for the opening, waiting for another program that holds it (a save, or an opening putting
+// the planning back) visibly and while the opening is not cancelled. A file system that keeps no locks, or nothing
+// lockable at the path, lets the opening go on, which then finds what is there.
+void lockPlanning(const QString& path, Context& context)
+{
+    Core::IProgress* progress = context.progress.get();
+    const QString shown = QDir::toNativeSeparators(path);
+    QString description;
+    bool waited = false;
+    auto lock = std::make_shared<Utilities::PlanningLock>(Utilities::PlanningLock::acquire(
+        path, context.recovery.lockPatience, [progress] { return progress && progress->isCanceled(); },
+        [&] {
+            waited = true;
+            LOGGER_INFO("Loading", "waiting for another program that holds " << path);
+            if (progress) {
+                description = progress->getDescription();
+                progress->setDescription(QObject::tr("Waiting for another program that holds the planning %1 (for "
+                                                     "example while opening or saving it)...")
+                                             .arg(shown));
+            }
+        }));
+    if (waited && progress)
+        progress->setDescription(description);
+    if (lock->state() == Utilities::PlanningLock::State::Busy) {
+        if (progress && progress->isCanceled())
+            throw std::runtime_error("the opening was cancelled while it waited for " + quoted(path));
+        refuse(context, "another program holds " + quoted(path),
+               QObject::tr("Another program holds the planning %1 (for example while opening or saving it). Try again "
+                           "when it has released it.")
+                   .arg(shown));
+    }
+    context.planningLock = std::move(lock);
+}
+
 // A readable file that the store refuses as no database of its kind.
 bool isForeignFile(const std::exception& error)
 {
@@ -112,12 +147,19 @@ bool isForeignFile(const std::exception& error)
 void openProject(const QString& path, Context& context)
 {
     context.registry = std::make_shared<Builders::Registry>();
+    // From the look for a journal until what it finds is put back or judged: one recovery of a planning at a time.
+    if (!context.planningLock)
+        lockPlanning(path, context);
     auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
+    context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
+    JournalRecovery::finishLeftRecoveries(path, context.recovery, context.storeKeys);
     QString recoveryError;
-    context.journalRecovery = JournalRecovery::prepare(path, recoveryError);
+    context.journalRecovery = JournalRecovery::prepare(path, context.recovery, recoveryError);
     if (!recoveryError.isEmpty())
         refuse(context, "the unfinished journal beside " + quoted(path) + " cannot be kept", recoveryError);
-    context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
+    // Nothing to put back or to judge: others may save the planning, or look at it, while it loads.
+    if (!context.journalRecovery && !JournalRecovery::hasLeftCopies(path))
+        context.planningLock.reset();
     try {
         context.fragmentStore = createFragmentStore(path, context.storeKeys);
     } catch (const vek::SideFileRefusedException& error) {

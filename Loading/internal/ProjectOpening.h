@@ -24,7 +24,12 @@ namespace internal {
 // progress (Core::IProgress::setErrorMessage). The store is keyed from new page keys, left in the context for the
 // document, and so is the file read, held open (context.sourceFile). A journal of an unfinished write beside the file,
 // which the opening rolls back into it, is first kept with the file (context.journalRecovery); where that cannot be
-// done the file is refused, naming the journal.
+// done the file is refused, naming the journal. Before it looks for the journal the opening takes the planning's lock
+// (context.planningLock, unless one is given), waiting for another program that holds it as long as
+// context.recovery.lockPatience and while the progress is not cancelled, and saying so on the progress; after that
+// wait it refuses the file, naming it. It keeps the lock while a recovery runs or copies left by an earlier one lie
+// beside the file, after finishing the put-back of an opening that died (JournalRecovery::finishLeftRecoveries), and
+// lets go at once otherwise.
 LOADING_EXPORT void openProject(const QString& path, Context& context);
 
 // The project store of the planning file at path, keyed with the project store key and from keys; throws what the

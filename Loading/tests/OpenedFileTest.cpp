@@ -2,6 +2,7 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
+#include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/JournalRecovery.h"
@@ -9,6 +10,7 @@
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/FileReplacement.h"
+#include "Utilities/PlanningLock.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -29,14 +31,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/fsuid.h>
@@ -103,6 +108,29 @@ protected:
                 copies[1] = project.folder().file(name.toStdString());
         }
         return copies;
+    }
+    // The planning with a fragment of that many bytes added as its head: larger than a few chunks of a copy.
+    std::string saveLarger(std::size_t size)
+    {
+        project.writer().addFragment("large", noise(size), "application/octet-stream", false);
+        project.commit();
+        head = project.open()->projectLog->GetHead().GetId();
+        return bytesOf(file());
+    }
+    // The journal of an unfinished write into another planning.
+    static std::string strangersJournal()
+    {
+        LoadingTest::ProjectFixture stranger("stranger.vantorel");
+        stranger.commit();
+        return TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    }
+    // What an opening says that put the planning and another file's journal beside it back as they were.
+    QString bothPutBack() const
+    {
+        return QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                              "applied to it: the change may belong to another file. Both files were put back as "
+                              "they were.")
+            .arg(project.path(), QString::fromStdString(journal().string()));
     }
     QStringList entries() const
     {
@@ -352,15 +380,28 @@ TEST_F(OpenedFile, AJournalThatCannotBeLinkedBackIsWrittenAnewFromItsCopy)
         QString message;
         if (c.linkFailure != kInProcessWithoutLinks) {
             const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
-                if (context->journalRecovery)
-                    context->journalRecovery->setLinkFunction([&c](int, const QString&) { return c.linkFailure; });
+            const auto fail = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
                 // Once the store rolled the journal back.
                 if (c.cancelled)
                     caseProgress->setCanceled(true);
                 return std::shared_ptr<Loading::Builders::Builder>();
             };
-            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
+            // Each part of the journal on the disk before the next, the header last: a kill or a power loss between
+            // them leaves no journal that SQLite would roll back in part.
+            std::vector<std::string> writes;
+            Loading::internal::RecoveryOptions options;
+            options.link = [&c](int, const QString&) { return c.linkFailure; };
+            options.copy = [&writes](int source, const QString& sourceName, int descriptor,
+                                     const QString& destinationName, off_t from, off_t to, QString& error) {
+                writes.push_back(from == 0 && to == 512 ? "header" : from == 512 && to < 0 ? "body" : "other");
+                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
+            };
+            options.sync = [&writes](int descriptor) {
+                writes.push_back("sync");
+                return ::fsync(descriptor) == 0 ? 0 : errno;
+            };
+            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, fail, options));
+            EXPECT_EQ((std::vector<std::string>{"body", "sync", "header", "sync"}), writes);
             message = caseProgress->getErrorMessage();
         } else {
             QProcess opening;
@@ -521,15 +562,16 @@ TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKe
                                       QString::fromStdString(copies[1].string()));
         EXPECT_EQ(c.cancelled ? QString() : kept, message);
         // A cancelled opening shows nothing: the next one, which cannot read the planning as the write left it,
-        // names the journal's copy.
+        // says so and then names the journal's copy.
         if (c.cancelled) {
             const auto next = std::make_shared<LoadingTest::RecordingProgress>();
             EXPECT_FALSE(Loading::load(project.path(), document, next));
             document.setClosed();
-            const QString named = QStringLiteral("Copies that an earlier opening kept of a planning in this folder as "
-                                                 "it was lie beside it: %1.")
-                                      .arg(QString::fromStdString(copies[1].string()));
-            EXPECT_TRUE(next->getErrorMessage().endsWith(named)) << next->getErrorMessage().toStdString();
+            EXPECT_EQ(QStringLiteral("The planning %1 cannot be read. An earlier opening kept the unfinished change "
+                                     "that lay beside the planning in %2.")
+                          .arg(project.path(), QString::fromStdString(copies[1].string()))
+                          .toStdString(),
+                      next->getErrorMessage().toStdString());
         }
     }
 }
@@ -563,12 +605,13 @@ private:
     bool m_opened = false;
 };
 
-// The copies of an opening that died may hold the only good bytes of the planning (killed after rolling another
-// file's journal into it), so the next opening removes them only once they are known not to: their holder is gone
-// and the planning at the path loads and holds the revision they hold, or a later one. Otherwise they stay as they
-// are; an opening that fails names them, and another user's stay theirs. Those of an opening still under way are
-// never touched, nor named.
-TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRevision)
+// The copies of an opening that died hold the planning and the journal as they were before it began. The next opening
+// of that very planning (its name and its file) finishes the put-back from them where the planning does not open as
+// the dead opening left it, and then opens as over any journal; it removes them once the planning is known to hold
+// what they hold. Otherwise they stay as they are, and an opening that fails names them after its own cause. Another
+// user's copies stay theirs, and a sibling made by Save As, which keeps the planning's salt and revisions, leaves them
+// alone. Those of an opening still under way are never touched: the next opening waits for it.
+TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMadeFor)
 {
     LoadingTest::ProjectFixture stranger("stranger.vantorel");
     stranger.commit();
@@ -580,37 +623,88 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRe
     const TestSupport::InterruptedWrite laterWrite = TestSupport::interruptWrite(file());
     writeBytes(file(), first);
     const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
+    const fs::path sibling = project.folder().file("copy.vantorel");
+    const QString putBack = bothPutBack();
 
-    enum class Copies
+    enum class Next
     {
-        Removed,
-        KeptAndNamed,
-        Kept,
+        // The planning opens and the copies go.
+        Loads,
+        // The planning opens and the copies stay: they hold a revision it lacks.
+        LoadsBesideThem,
+        // The put-back is finished from the copies: the opening fails over the journal put back, and the copies go.
+        PutBack,
+        // The opening fails with its own cause, and then names the copies.
+        FailsNamingThem,
     };
     const struct
     {
         const char* name;
         std::string planning;
         std::string journal;
-        // What is at the planning's name once the opening died.
-        const std::string* then;
+        // What becomes of the planning's name once the opening died.
+        std::function<void()> then;
         bool otherUsers;
         bool underWay;
-        Copies copies;
+        // What the opening's own cause says, before the copies are named.
+        const char* cause;
+        Next next;
     } cases[] = {
-        {"the planning's own journal", firstWrite.database, firstWrite.journal, nullptr, false, false, Copies::Removed},
-        {"another file's journal, the planning left unreadable", first, strangersJournal, nullptr, false, false,
-         Copies::KeptAndNamed},
-        {"another file's journal, then a later revision of the planning at its name", first, strangersJournal, &later,
-         false, false, Copies::Removed},
-        {"the planning's own journal, then an older revision of the planning at its name", laterWrite.database,
-         laterWrite.journal, &first, false, false, Copies::Kept},
-        {"another user's copies, their revision held", firstWrite.database, firstWrite.journal, nullptr, true, false,
-         Copies::Kept},
-        {"the planning's own journal, the opening under way", firstWrite.database, firstWrite.journal, nullptr, false,
-         true, Copies::Removed},
-        {"another file's journal, the opening under way", first, strangersJournal, nullptr, false, true,
-         Copies::KeptAndNamed},
+        {"the planning's own journal", firstWrite.database, firstWrite.journal, {}, false, false, nullptr, Next::Loads},
+        {"another file's journal, the planning left unreadable",
+         first,
+         strangersJournal,
+         {},
+         false,
+         false,
+         nullptr,
+         Next::PutBack},
+        {"another file's journal, then a later revision of the planning written into it", first, strangersJournal,
+         [&] { writeBytes(file(), later); }, false, false, nullptr, Next::Loads},
+        {"the planning's own journal, then an older revision of the planning written into it", laterWrite.database,
+         laterWrite.journal, [&] { writeBytes(file(), first); }, false, false, nullptr, Next::LoadsBesideThem},
+        {"another file's journal, then a sibling made by Save As opened before the planning", first, strangersJournal,
+         [&] {
+             writeBytes(sibling, first);
+             const auto siblingProgress = std::make_shared<LoadingTest::RecordingProgress>();
+             EXPECT_TRUE(Loading::load(QString::fromStdString(sibling.string()), document, siblingProgress))
+                 << siblingProgress->getErrorMessage().toStdString();
+             document.setClosed();
+             fs::remove(sibling);
+         },
+         false, false, nullptr, Next::PutBack},
+        {"another file's journal, then a file that does not open saved over the planning", first, strangersJournal,
+         [&] {
+             const fs::path save = project.folder().file(".save.vantorel");
+             writeBytes(save, "no planning");
+             fs::rename(save, file());
+         },
+         false, false, "The file %1 is not a planning file, or it was encrypted with another key.",
+         Next::FailsNamingThem},
+        {"another user's copies, the planning left unreadable",
+         first,
+         strangersJournal,
+         {},
+         true,
+         false,
+         "The planning %1 cannot be read.",
+         Next::FailsNamingThem},
+        {"the planning's own journal, the opening under way",
+         firstWrite.database,
+         firstWrite.journal,
+         {},
+         false,
+         true,
+         nullptr,
+         Next::Loads},
+        {"another file's journal, the opening under way",
+         first,
+         strangersJournal,
+         {},
+         false,
+         true,
+         nullptr,
+         Next::PutBack},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -623,56 +717,360 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedGoOnlyOnceThePlanningHoldsTheirRe
         writeBytes(journal(), c.journal);
         StoppedOpening opening(project.path());
         ASSERT_TRUE(opening.opened());
-        if (!c.underWay)
-            opening.kill();
-        if (c.then)
-            writeBytes(file(), *c.then);
         const std::vector<fs::path> copies = keptCopies();
         if (copies[0].empty() || copies[1].empty()) {
             ADD_FAILURE() << "the opening made no copies";
             continue;
         }
+        EXPECT_TRUE(c.planning == bytesOf(copies[0]));
+        EXPECT_TRUE(c.journal == bytesOf(copies[1]));
         if (c.otherUsers) {
             ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[0]));
             ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[1]));
         }
+        const auto openAgain = [&](std::chrono::milliseconds patience) {
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+            Loading::internal::RecoveryOptions options;
+            options.lockPatience = patience;
+            const bool loaded = Loading::internal::load(
+                project.path(), document, caseProgress,
+                [](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+                    return std::shared_ptr<Loading::Builders::Builder>(
+                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+                },
+                options);
+            document.setClosed();
+            return std::make_pair(loaded, caseProgress->getErrorMessage());
+        };
+        if (c.underWay) {
+            const std::vector<TestSupport::EntryState> before{
+                TestSupport::stateOf(file()), TestSupport::stateOf(journal()), TestSupport::stateOf(copies[0]),
+                TestSupport::stateOf(copies[1])};
+            const auto waited = openAgain(std::chrono::milliseconds(300));
+            EXPECT_FALSE(waited.first);
+            EXPECT_EQ(QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
+                                     "Try again when it has released it.")
+                          .arg(project.path())
+                          .toStdString(),
+                      waited.second.toStdString());
+            EXPECT_TRUE((before == std::vector<TestSupport::EntryState>{TestSupport::stateOf(file()),
+                                                                        TestSupport::stateOf(journal()),
+                                                                        TestSupport::stateOf(copies[0]),
+                                                                        TestSupport::stateOf(copies[1])}))
+                << "nothing of the opening under way is touched";
+        }
+        opening.kill();
+        if (c.then)
+            c.then();
         const std::vector<TestSupport::EntryState> left{TestSupport::stateOf(file()), TestSupport::stateOf(copies[0]),
                                                         TestSupport::stateOf(copies[1])};
-        const bool loads = c.copies != Copies::KeptAndNamed;
-        const QString named =
-            QStringLiteral("Copies that an earlier opening kept of a planning in this folder as it "
-                           "was lie beside it: %1, %2.")
-                .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()));
-        const auto openAgain = [&] {
-            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            EXPECT_EQ(loads, Loading::load(project.path(), document, caseProgress));
-            document.setClosed();
-            return caseProgress->getErrorMessage();
-        };
 
-        if (c.underWay) {
-            const QString message = openAgain();
-            EXPECT_FALSE(message.contains(QStringLiteral(".rollback"))) << message.toStdString();
-            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is left alone";
-            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is left alone";
-            opening.kill();
-        }
-        const QString message = openAgain();
-        if (c.copies == Copies::Removed) {
+        const auto next = openAgain(std::chrono::seconds(30));
+        EXPECT_EQ(c.next == Next::Loads || c.next == Next::LoadsBesideThem, next.first);
+        switch (c.next) {
+        case Next::Loads:
             EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the copies go";
-            continue;
+            break;
+        case Next::PutBack:
+            EXPECT_EQ(putBack.toStdString(), next.second.toStdString());
+            EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning as it was";
+            EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal as it was";
+            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "the copies go";
+            break;
+        case Next::LoadsBesideThem:
+        case Next::FailsNamingThem:
+            EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
+            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
+            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
+            break;
         }
-        EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
-        EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
-        EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
-        if (c.copies == Copies::KeptAndNamed) {
-            EXPECT_TRUE(message == named || message.endsWith(QLatin1Char(' ') + named)) << message.toStdString();
-            EXPECT_TRUE(c.planning == bytesOf(copies[0])) << "the planning's copy holds it as it was";
-            EXPECT_TRUE(c.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
+        if (c.next == Next::FailsNamingThem) {
+            EXPECT_EQ((QString::fromLatin1(c.cause).arg(project.path()) +
+                       QStringLiteral(" An earlier opening kept the planning as it was in %1 and the unfinished "
+                                      "change that lay beside it in %2.")
+                           .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string())))
+                          .toStdString(),
+                      next.second.toStdString());
         }
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// Another program holding the planning (saving it, or putting it back in its own opening) makes an opening wait before
+// it looks for a journal, and the progress says so: the opening goes on once the planning is released, stops at once
+// when cancelled, and gives up after its patience, naming the planning. The opening itself holds the planning only
+// while its recovery runs, so that no save or other recovery meets it, and lets go at once otherwise.
+TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
+{
+    const QString waiting = QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
+                                           "opening or saving it)...")
+                                .arg(project.path());
+    const auto heldByAnother = [this] {
+        return Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}).state() ==
+               Utilities::PlanningLock::State::Busy;
+    };
+    enum class Then
+    {
+        Released,
+        Cancelled,
+        HeldOn,
+    };
+    for (const Then then : {Then::Released, Then::Cancelled, Then::HeldOn}) {
+        SCOPED_TRACE(then == Then::Released ? "released" : then == Then::Cancelled ? "cancelled" : "held on");
+        auto other = std::make_unique<Utilities::PlanningLock>(
+            Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}));
+        ASSERT_EQ(Utilities::PlanningLock::State::Held, other->state());
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        Loading::internal::RecoveryOptions options;
+        options.lockPatience = then == Then::HeldOn ? std::chrono::milliseconds(300) : std::chrono::seconds(60);
+        bool heldWhileLoading = true;
+        std::future<bool> opening = std::async(std::launch::async, [&] {
+            return Loading::internal::load(
+                project.path(), document, caseProgress,
+                [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+                    heldWhileLoading = heldByAnother();
+                    return std::shared_ptr<Loading::Builders::Builder>(
+                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+                },
+                options);
+        });
+        if (then != Then::HeldOn) {
+            while (caseProgress->getDescription() != waiting &&
+                   opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            }
+            EXPECT_EQ(waiting.toStdString(), caseProgress->getDescription().toStdString());
+            if (then == Then::Released)
+                other.reset();
+            else
+                caseProgress->setCanceled(true);
+        }
+        const bool loaded = opening.get();
+        document.setClosed();
+        EXPECT_EQ(then == Then::Released, loaded) << caseProgress->getErrorMessage().toStdString();
+        if (then == Then::Released) {
+            EXPECT_FALSE(heldWhileLoading) << "nothing to put back: the planning is let go before it loads";
+            EXPECT_EQ("Reading the planning...", caseProgress->getDescription().toStdString());
+        }
+        EXPECT_EQ(then == Then::HeldOn ? QStringLiteral("Another program holds the planning %1 (for example while "
+                                                        "opening or saving it). Try again when it has released it.")
+                                             .arg(project.path())
+                                             .toStdString()
+                                       : std::string(),
+                  caseProgress->getErrorMessage().toStdString());
+    }
+
+    // Over a journal, held from the look until the recovery is over.
+    interruptOwnWrite();
+    bool heldWhileRecovering = false;
+    EXPECT_TRUE(Loading::internal::load(
+        project.path(), document, progress,
+        [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
+            heldWhileRecovering = heldByAnother();
+            return std::shared_ptr<Loading::Builders::Builder>(
+                Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+        }))
+        << progress->getErrorMessage().toStdString();
+    document.setClosed();
+    EXPECT_TRUE(heldWhileRecovering);
+    EXPECT_FALSE(heldByAnother()) << "let go once the recovery is over";
+}
+
+// An opening in another process that kills itself at a step of its put-back ("kill" of the opening helper); what it
+// printed, empty where it died as asked.
+QString openAndKillAt(const QString& planning, const char* step, int count, const char* links)
+{
+    QProcess opening;
+    opening.start(QStringLiteral(LOADING_OPENING_HELPER),
+                  {QStringLiteral("kill"), QString::fromLatin1(step), QString::number(count),
+                   QString::fromLatin1(links), planning});
+    if (!opening.waitForFinished(120000))
+        return QStringLiteral("did not end");
+    const QString printed = QString::fromUtf8(opening.readAllStandardOutput()).trimmed();
+    if (printed.isEmpty() && opening.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("ended without dying");
+    return printed;
+}
+
+// An opening killed at any step of putting the planning and another file's journal back (a crash, a power cut, a kill)
+// leaves their copies: the next opening finishes the put-back from them, through the planning's own descriptor and
+// without replacing anything at the journal's name, also where /proc is hidden or the file system keeps no hard
+// links, and also where that opening is killed in turn. It then fails over the journal as any opening does, with the
+// same true message, and the planning opens as it was saved once the journal is moved away.
+TEST_F(OpenedFile, AnOpeningKilledAtAnyStepOfItsPutBackIsFinishedByTheNextOpening)
+{
+    // Larger than a few chunks of the write-back.
+    const std::string planningBytes = saveLarger(3500000);
+    const std::string strangersJournal = OpenedFile::strangersJournal();
+    const QString putBack = bothPutBack();
+    struct Kill
+    {
+        const char* step;
+        int count;
+        const char* links;
+    };
+    const struct
+    {
+        const char* name;
+        // The openings that die, one after the other.
+        std::vector<Kill> kills;
+    } cases[] = {
+        {"once the load failed", {{"restoring", 1, "links"}}},
+        {"once the journal is linked back", {{"journal-linked", 1, "links"}}},
+        {"once the planning is cut to its length", {{"planning-truncated", 1, "links"}}},
+        {"in the middle of the planning's bytes", {{"planning-chunk", 2, "links"}}},
+        {"once the planning is written back", {{"planning-written", 1, "links"}}},
+        {"once the journal's copy is removed", {{"journal-copy-removed", 1, "links"}}},
+        {"once the planning's copy is removed", {{"planning-copy-removed", 1, "links"}}},
+        {"/proc hidden, once the journal's body is written", {{"journal-body-written", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal's body is on the disk", {{"journal-body-synced", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal's header is written", {{"journal-header-written", 1, "proc-hidden"}}},
+        {"/proc hidden, once the journal is written anew", {{"journal-written", 1, "proc-hidden"}}},
+        {"/proc hidden, in the middle of the planning's bytes", {{"planning-chunk", 3, "proc-hidden"}}},
+        {"/proc hidden, once the journal's copy is removed", {{"journal-copy-removed", 1, "proc-hidden"}}},
+        {"no hard links, once the load failed", {{"restoring", 1, "no-links"}}},
+        {"no hard links, once the journal's body is written", {{"journal-body-written", 1, "no-links"}}},
+        {"no hard links, once the journal's header is written", {{"journal-header-written", 1, "no-links"}}},
+        {"no hard links, in the middle of the planning's bytes", {{"planning-chunk", 2, "no-links"}}},
+        {"no hard links, once the planning is written back", {{"planning-written", 1, "no-links"}}},
+        {"in the middle of the planning's bytes, and the next opening there too",
+         {{"planning-chunk", 2, "links"}, {"planning-chunk", 2, "links"}}},
+        {"/proc hidden, once the journal's body is written, and the next opening once its header is",
+         {{"journal-body-written", 1, "proc-hidden"}, {"journal-header-written", 1, "proc-hidden"}}},
+        {"no hard links, once the planning is cut, and the next opening once the journal's body is written",
+         {{"planning-truncated", 1, "no-links"}, {"journal-body-written", 1, "no-links"}}},
+    };
+    std::vector<std::string> unconfined;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : entries())
+            fs::remove(project.folder().file(name.toStdString()));
+        writeBytes(file(), planningBytes);
+        writeBytes(journal(), strangersJournal);
+        bool confined = true;
+        for (const Kill& kill : c.kills) {
+            const QString printed = openAndKillAt(project.path(), kill.step, kill.count, kill.links);
+            confined = printed != QLatin1String("unconfined");
+            if (!confined)
+                break;
+            EXPECT_TRUE(printed.isEmpty()) << kill.step << ": " << printed.toStdString();
+        }
+        if (!confined) {
+            unconfined.push_back(c.name);
+            continue;
+        }
+
+        const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+        EXPECT_FALSE(Loading::load(project.path(), document, next));
+        document.setClosed();
+        EXPECT_EQ(putBack.toStdString(), next->getErrorMessage().toStdString());
+        EXPECT_TRUE(planningBytes == bytesOf(file())) << "the planning as it was saved";
+        EXPECT_TRUE(strangersJournal == bytesOf(journal())) << "the journal as it was";
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+
+        std::error_code movedAway;
+        fs::rename(journal(), project.folder().file("moved-journal"), movedAway);
+        const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
+        EXPECT_TRUE(Loading::load(project.path(), document, moved)) << moved->getErrorMessage().toStdString();
+        EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
+        document.setClosed();
+    }
+    if (!unconfined.empty())
+        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
+}
+
+// An opening in another process that opens the planning each time it is told to ("race" of the opening helper).
+class RacingOpening
+{
+public:
+    explicit RacingOpening(const QString& planning)
+    {
+        m_process.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("race"), planning});
+        m_process.waitForStarted(60000);
+    }
+    ~RacingOpening()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            m_process.kill();
+    }
+    RacingOpening(const RacingOpening&) = delete;
+    RacingOpening& operator=(const RacingOpening&) = delete;
+
+    // Written through at once: QProcess would otherwise hold it until this opening's result is waited for.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(60000);
+    }
+    // What its opening printed: "loaded" or the cause it left for the user.
+    QString result()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(120000))
+                return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Two programs opening one planning beside another file's journal within moments of each other (two colleagues, or one
+// user twice): one recovery of the planning runs at a time, the other opening waiting for it, so neither copies,
+// rolls or puts back what the other is rewriting. Both say what is true, and the planning always opens as it was saved
+// once the journal is moved away.
+TEST_F(OpenedFile, TwoOpeningsOfOnePlanningAtOnceNeverDestroyIt)
+{
+    const std::string planningBytes = saveLarger(2000000);
+    const std::string strangersJournal = OpenedFile::strangersJournal();
+    const QString putBack = bothPutBack();
+    const fs::path movedJournal = project.folder().file("moved-journal");
+    RacingOpening first(project.path());
+    RacingOpening second(project.path());
+    constexpr int kRoundsPerTiming = 8;
+    int rounds = 0;
+    std::vector<std::string> faults;
+    // How long after the first the second opening starts.
+    for (const int delay : {0, 1, 5, 20, 50, 100, 200}) {
+        for (int round = 0; round < kRoundsPerTiming; ++round) {
+            ++rounds;
+            for (const QString& name : entries())
+                fs::remove_all(project.folder().file(name.toStdString()));
+            writeBytes(file(), planningBytes);
+            writeBytes(journal(), strangersJournal);
+
+            first.go();
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            second.go();
+            const QString said[] = {first.result(), second.result()};
+            std::string fault;
+            for (const QString& message : said) {
+                if (message != putBack)
+                    fault += " an opening said: " + message.toStdString() + ";";
+            }
+            if (planningBytes != bytesOf(file()))
+                fault += " the planning is not as it was saved;";
+            if (strangersJournal != bytesOf(journal()))
+                fault += " the journal is not as it was;";
+            if (entries() != QStringList{"planning.vantorel", "planning.vantorel-journal"})
+                fault += " the folder holds " + entries().join(QLatin1Char(' ')).toStdString() + ";";
+            std::error_code movedAway;
+            fs::rename(journal(), movedJournal, movedAway);
+            const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
+            if (!Loading::load(project.path(), document, moved) ||
+                document.getStoredRevision() != QString::fromStdString(head.ToString()))
+                fault += " once the journal is moved away the planning does not open as saved: " +
+                         moved->getErrorMessage().toStdString();
+            document.setClosed();
+            if (!fault.empty())
+                faults.push_back("the second " + std::to_string(delay) + " ms after the first:" + fault);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rounds << " rounds went wrong, the first: "
+                                << (faults.empty() ? std::string() : faults.front());
 }
 
 // Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
@@ -752,7 +1150,8 @@ TEST_F(OpenedFile, APipeOrLinkAtTheJournalsOrTheCopiesNamesIsRefusedAtOnceOrLeft
     pipeAt(file());
     writeBytes(journal(), ownJournal);
     QString error;
-    EXPECT_FALSE(Loading::internal::JournalRecovery::prepare(project.path(), error));
+    EXPECT_FALSE(
+        Loading::internal::JournalRecovery::prepare(project.path(), Loading::internal::RecoveryOptions(), error));
     EXPECT_EQ(QStringLiteral("%1 is not a regular file.").arg(project.path()).toStdString(), error.toStdString());
     EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
 }

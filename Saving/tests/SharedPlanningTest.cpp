@@ -5,7 +5,7 @@
 #include "Saving/ErrorCodes.h"
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveContext.h"
-#include "Saving/internal/SaveLock.h"
+#include "Utilities/PlanningLock.h"
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"

@@ -1150,6 +1150,30 @@ Möchten Sie jetzt neu starten?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
         <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Die Planung wurde wiederhergestellt, wie sie war; die Änderung konnte nicht daneben wiederhergestellt werden und ist im früheren Zustand in %3 erhalten.</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>Die Planung %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1 and the unfinished change that lay beside it in %2.</source>
+        <translation>Ein früheres Öffnen hat die Planung im früheren Zustand in %1 aufbewahrt und die nicht abgeschlossene Änderung, die daneben lag, in %2.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1.</source>
+        <translation>Ein früheres Öffnen hat die Planung im früheren Zustand in %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the unfinished change that lay beside the planning in %1.</source>
+        <translation>Ein früheres Öffnen hat die nicht abgeschlossene Änderung, die neben der Planung lag, in %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while opening or saving it)...</source>
+        <translation>Warten auf ein anderes Programm, das die Planung %1 belegt (zum Beispiel, während es sie öffnet oder speichert)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
+        <translation>Ein anderes Programm belegt die Planung %1 (zum Beispiel, während es sie öffnet oder speichert). Versuchen Sie es erneut, wenn es sie freigegeben hat.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

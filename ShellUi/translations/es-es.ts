@@ -1150,6 +1150,30 @@ Do you want to restart now?</source>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
         <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. La planificación se ha restaurado tal como estaba; el cambio no se ha podido restaurar junto a ella y se conserva tal como estaba en %3.</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>No se puede leer la planificación %1.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1 and the unfinished change that lay beside it in %2.</source>
+        <translation>Una apertura anterior conservó la planificación tal como estaba en %1 y el cambio sin terminar que había junto a ella en %2.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1.</source>
+        <translation>Una apertura anterior conservó la planificación tal como estaba en %1.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the unfinished change that lay beside the planning in %1.</source>
+        <translation>Una apertura anterior conservó en %1 el cambio sin terminar que había junto a la planificación.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while opening or saving it)...</source>
+        <translation>Esperando a otro programa que tiene ocupada la planificación %1 (por ejemplo, mientras la abre o la guarda)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
+        <translation>Otro programa tiene ocupada la planificación %1 (por ejemplo, mientras la abre o la guarda). Vuelva a intentarlo cuando la haya liberado.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1150,6 +1150,30 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
         <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. La planification a été remise telle qu&apos;elle était&#xa0;; la modification n&apos;a pas pu être remise à côté d&apos;elle et est conservée telle qu&apos;elle était dans %3.</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>La planification %1 ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1 and the unfinished change that lay beside it in %2.</source>
+        <translation>Une ouverture précédente a conservé la planification telle qu&apos;elle était dans %1 et la modification inachevée qui se trouvait à côté d&apos;elle dans %2.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1.</source>
+        <translation>Une ouverture précédente a conservé la planification telle qu&apos;elle était dans %1.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the unfinished change that lay beside the planning in %1.</source>
+        <translation>Une ouverture précédente a conservé dans %1 la modification inachevée qui se trouvait à côté de la planification.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while opening or saving it)...</source>
+        <translation>Attente d&apos;un autre programme qui occupe la planification %1 (par exemple pendant qu&apos;il l&apos;ouvre ou l&apos;enregistre)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
+        <translation>Un autre programme occupe la planification %1 (par exemple pendant qu&apos;il l&apos;ouvre ou l&apos;enregistre). Réessayez lorsqu&apos;il l&apos;aura libérée.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1150,6 +1150,30 @@ Vuoi riavviare ora?</translation>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
         <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. La pianificazione è stata ripristinata com&apos;era; non è stato possibile ripristinare la modifica accanto a essa, che è conservata com&apos;era in %3.</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>Impossibile leggere la pianificazione %1.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1 and the unfinished change that lay beside it in %2.</source>
+        <translation>Un&apos;apertura precedente ha conservato la pianificazione com&apos;era in %1 e la modifica non completata che si trovava accanto a essa in %2.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1.</source>
+        <translation>Un&apos;apertura precedente ha conservato la pianificazione com&apos;era in %1.</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the unfinished change that lay beside the planning in %1.</source>
+        <translation>Un&apos;apertura precedente ha conservato in %1 la modifica non completata che si trovava accanto alla pianificazione.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while opening or saving it)...</source>
+        <translation>In attesa di un altro programma che tiene occupata la pianificazione %1 (ad esempio mentre la apre o la salva)...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
+        <translation>Un altro programma tiene occupata la pianificazione %1 (ad esempio mentre la apre o la salva). Riprova quando l&apos;avrà rilasciata.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

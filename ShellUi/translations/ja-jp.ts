@@ -1148,6 +1148,30 @@ Do you want to restart now?</source>
         <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
         <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。プランニングは元の状態に戻されました。変更は横に戻せなかったため、元の状態のまま %3 に保存されています。</translation>
     </message>
+    <message>
+        <source>The planning %1 cannot be read.</source>
+        <translation>プランニング %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1 and the unfinished change that lay beside it in %2.</source>
+        <translation>以前の読み込みで、元の状態のプランニングが %1 に、横にあった未完了の変更が %2 に保存されました。</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the planning as it was in %1.</source>
+        <translation>以前の読み込みで、元の状態のプランニングが %1 に保存されました。</translation>
+    </message>
+    <message>
+        <source>An earlier opening kept the unfinished change that lay beside the planning in %1.</source>
+        <translation>以前の読み込みで、プランニングの横にあった未完了の変更が %1 に保存されました。</translation>
+    </message>
+    <message>
+        <source>Waiting for another program that holds the planning %1 (for example while opening or saving it)...</source>
+        <translation>プランニング %1 を使用中の別のプログラム (読み込み中や保存中など) を待っています...</translation>
+    </message>
+    <message>
+        <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
+        <translation>別のプログラムがプランニング %1 を使用中です (読み込み中や保存中など)。解放されてから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SavingExport.h"
+#include "UtilitiesExport.h"
 
 #include "VekUtility/OpenedFile.h"
 
@@ -9,23 +9,23 @@
 #include <chrono>
 #include <functional>
 
-namespace Saving {
-namespace internal {
+namespace Utilities {
 
-// Keeps the saves of one planning from interleaving, across programs and users: an exclusive flock on the planning
-// file, held by its open file description (so no other open or close of the file in this process drops it, and the
-// database's record locks do not meet it) until the object goes. A flock needs the file opened for reading only, so
-// every saver takes it, also a colleague who may replace the planning in a shared folder but not write it, and it
-// lives on the planning itself, so no entry of anyone's in the planning's folder can redirect it. A save waits while
-// another holds it: another save, or a reader holding a flock of its own, which can make a save wait (visibly, and
-// for no longer than the save's patience) but never lets one go on without the lock. Nothing at the path is opened in
-// a way that waits: a pipe there is found at once (State::NotAFile).
+// Keeps the saves of one planning and the journal recoveries of its openings from interleaving, across programs and
+// users: an exclusive flock on the planning file, held by its open file description (so no other open or close of the
+// file in this process drops it, and the database's record locks do not meet it) until the object goes. A flock needs
+// the file opened for reading only, so every saver takes it, also a colleague who may replace the planning in a shared
+// folder but not write it, and it lives on the planning itself, so no entry of anyone's in the planning's folder can
+// redirect it. A taker waits while another holds it: a save, an opening putting the planning back, or a reader holding
+// a flock of its own, which can make it wait (visibly, and for no longer than its patience) but never lets it go on
+// without the lock. Nothing at the path is opened in a way that waits: a pipe there is found at once
+// (State::NotAFile).
 //
-// Where the file system keeps no such locks (some network shares) the save goes on without it; the file at the path
-// is then still held open (descriptor()), so that the save can tell whether the file it replaced was that one.
+// Where the file system keeps no such locks (some network shares) the taker goes on without it; the file at the path
+// is then still held open (descriptor()), so that a save can tell whether the file it replaced was that one.
 //
 // Threads: one object is used by one thread at a time.
-class SAVING_EXPORT SaveLock
+class UTILITIES_EXPORT PlanningLock
 {
 public:
     enum class State
@@ -50,9 +50,9 @@ public:
     // Locks the file at path, waiting at most patience for whoever holds it, and asking canceled between tries;
     // waiting is told once, when the wait begins. The file locked is the one at the path when the lock is taken: a
     // file that a save replaced while this one waited is let go and the new one locked.
-    static SaveLock acquire(const QString& path, std::chrono::milliseconds patience,
-                            const std::function<bool()>& canceled, const std::function<void()>& waiting = {},
-                            const LockFunction& lock = &lockFile);
+    static PlanningLock acquire(const QString& path, std::chrono::milliseconds patience,
+                                const std::function<bool()>& canceled, const std::function<void()>& waiting = {},
+                                const LockFunction& lock = &lockFile);
 
     State state() const { return m_state; }
     // The errno value behind Unavailable, or 0.
@@ -67,5 +67,4 @@ private:
     int m_error = 0;
 };
 
-} // namespace internal
-} // namespace Saving
+} // namespace Utilities

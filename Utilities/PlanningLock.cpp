@@ -1,4 +1,4 @@
-#include "Saving/internal/SaveLock.h"
+#include "Utilities/PlanningLock.h"
 
 #include <QFile>
 
@@ -8,27 +8,26 @@
 
 #include <sys/file.h>
 
-namespace Saving {
-namespace internal {
+namespace Utilities {
 
 namespace {
 
-constexpr std::chrono::milliseconds kRetryInterval{20};
+constexpr std::chrono::milliseconds kPlanningLockRetryInterval{20};
 
 } // namespace
 
-int SaveLock::lockFile(int descriptor)
+int PlanningLock::lockFile(int descriptor)
 {
     return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
-SaveLock SaveLock::acquire(const QString& path, std::chrono::milliseconds patience,
-                           const std::function<bool()>& canceled, const std::function<void()>& waiting,
-                           const LockFunction& lock)
+PlanningLock PlanningLock::acquire(const QString& path, std::chrono::milliseconds patience,
+                                   const std::function<bool()>& canceled, const std::function<void()>& waiting,
+                                   const LockFunction& lock)
 {
     const QByteArray native = QFile::encodeName(path);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    SaveLock result;
+    PlanningLock result;
     bool told = false;
     for (;;) {
         // As the database opens it: through the user's own link to the planning, too. Reading is all a flock needs.
@@ -59,9 +58,8 @@ SaveLock SaveLock::acquire(const QString& path, std::chrono::milliseconds patien
         if (!told && waiting)
             waiting();
         told = true;
-        std::this_thread::sleep_for(kRetryInterval);
+        std::this_thread::sleep_for(kPlanningLockRetryInterval);
     }
 }
 
-} // namespace internal
-} // namespace Saving
+} // namespace Utilities
