@@ -50,8 +50,9 @@ TEST(SQLite3DerivedKeys, TheSaltIsReadFromARegularFileOnlyAndNeverWaitsOnAPipe)
         const std::string path = dir.file("at-" + std::to_string(++number)).string();
         c.make(path);
         vek::optional<vek::SQLite3DerivedKeys::Salt> salt;
-        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({path}, [&] { salt = vek::SQLite3DerivedKeys::ReadSalt(path); }))
-            << "the reading waited on the pipe";
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({path}, [&] {
+            salt = vek::SQLite3DerivedKeys::ReadSalt(path);
+        })) << "the reading waited on the pipe";
         ASSERT_EQ(c.salted, bool(salt));
         if (salt) {
             EXPECT_EQ(head, std::string(salt->begin(), salt->end()));
