@@ -57,11 +57,11 @@ InterruptedWrite interruptWrite(const std::filesystem::path& i_database)
         std::snprintf(passphrase + 2 * i, 3, "%02x", key[i]);
     if (sqlite3_key(db.get(), passphrase, 64) != SQLITE_OK)
         throw std::runtime_error("cannot key " + copy.string());
-    for (const char* setting : {"PRAGMA kdf_iter = 64000", "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1",
-                                "PRAGMA cipher_use_hmac = ON", "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
-                                "PRAGMA cipher_page_size = 32768", "PRAGMA synchronous = OFF",
-                                // A small cache spills the write's pages into the file before the commit.
-                                "PRAGMA cache_size = 4"})
+    for (const char* setting :
+         {"PRAGMA kdf_iter = 64000", "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1", "PRAGMA cipher_use_hmac = ON",
+          "PRAGMA cipher_hmac_algorithm = HMAC_SHA1", "PRAGMA cipher_page_size = 32768", "PRAGMA synchronous = OFF",
+          // A small cache spills the write's pages into the file before the commit.
+          "PRAGMA cache_size = 4"})
         execute(db.get(), setting);
     execute(db.get(), "BEGIN");
     // Enough rows of enough bytes to go through many pages, so that the file is written before the end.

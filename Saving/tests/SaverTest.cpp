@@ -18,13 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +64,35 @@ protected:
             afterReplacement(targetPath);
         return replaced;
     }
+};
+
+// A progress that cancels once the save's copy of the planning (at copy) holds any of it, and keeps the most of the
+// copy that it saw whenever the save asked whether it was cancelled.
+class CopyWatchingProgress : public ScriptedProgress
+{
+public:
+    explicit CopyWatchingProgress(std::string copy) : m_copy(std::move(copy)) {}
+
+    bool isCanceled() const override
+    {
+        struct stat status
+        {
+        };
+        if (::stat(m_copy.c_str(), &status) == 0 && status.st_size > 0) {
+            off_t seen = m_largestCopy.load();
+            while (status.st_size > seen && !m_largestCopy.compare_exchange_weak(seen, status.st_size)) {
+            }
+            m_canceled = true;
+        }
+        return m_canceled || ScriptedProgress::isCanceled();
+    }
+
+    off_t largestCopy() const { return m_largestCopy.load(); }
+
+private:
+    std::string m_copy;
+    mutable std::atomic<bool> m_canceled{false};
+    mutable std::atomic<off_t> m_largestCopy{0};
 };
 
 QByteArray contentOf(const QString& path)
@@ -137,6 +169,34 @@ TEST_F(Saver, ACancelledSaveLeavesTheFile)
 {
     progress->setCanceled(true);
     EXPECT_FALSE(save(planning.project.path()));
+    expectNothingChanged();
+}
+
+// A large planning takes a while to copy: a cancel during the copy stops it between two of its chunks rather than
+// once the whole planning is copied, and the save ends cancelled, without a message, leaving the file as it was.
+TEST_F(Saver, ACancelDuringTheCopyStopsItBetweenItsChunks)
+{
+    // Bytes that no compression shrinks, many times the copy's chunk of a megabyte.
+    std::mt19937 random(27);
+    std::string padding(12 << 20, '\0');
+    for (char& byte : padding)
+        byte = static_cast<char>(random());
+    planning.project.writer().addFragment("padding", padding, "application/octet-stream", false);
+    planning.document.setStoredRevision(QString::fromStdString(planning.project.writer().commit().GetId().ToString()));
+    original = contentOf(planning.project.path());
+    ASSERT_GT(original.size(), int(padding.size()));
+    const QString folderName = QStringLiteral(".0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.saving");
+    saver.temporaryName = folderName;
+    const auto watching = std::make_shared<CopyWatchingProgress>(
+        planning.project.folder().file(folderName.toStdString() + "/planning.vantorel").string());
+    progress = watching;
+
+    EXPECT_FALSE(save(planning.project.path()));
+    EXPECT_TRUE(progress->isCanceled());
+    EXPECT_EQ(QString(), progress->getErrorMessage());
+    EXPECT_GT(watching->largestCopy(), 0) << "the cancel came during the copy";
+    EXPECT_LT(watching->largestCopy(), original.size() / 4)
+        << "the copy stopped at the next chunk, not at the end of the planning";
     expectNothingChanged();
 }
 

@@ -68,14 +68,14 @@ FileLock FileLock::CreateExclusiveFolder(const std::string& i_path, unsigned i_m
     return Create(i_path, i_mode, true);
 }
 
-FileLock FileLock::TryLock(const std::string& i_path)
+FileLock FileLock::TryLock(const std::string& i_path, const std::function<void()>& i_afterLook)
 {
-    return Lock(i_path, false);
+    return Lock(i_path, false, i_afterLook);
 }
 
 FileLock FileLock::TryLockFolder(const std::string& i_path)
 {
-    return Lock(i_path, true);
+    return Lock(i_path, true, {});
 }
 
 FileLock FileLock::Create(const std::string& i_path, unsigned i_mode, bool i_folder)
@@ -134,7 +134,7 @@ FileLock FileLock::Create(const std::string& i_path, unsigned i_mode, bool i_fol
     return lock;
 }
 
-FileLock FileLock::Lock(const std::string& i_path, bool i_folder)
+FileLock FileLock::Lock(const std::string& i_path, bool i_folder, const std::function<void()>& i_afterLook)
 {
     FileLock lock;
     struct stat status
@@ -147,6 +147,9 @@ FileLock FileLock::Lock(const std::string& i_path, bool i_folder)
     if (i_folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) {
         lock.m_error = EINVAL;
         return lock;
+    }
+    if (i_afterLook) {
+        i_afterLook();
     }
     const std::lock_guard<std::mutex> guard(HeldMutex());
     if (Held().count({status.st_dev, status.st_ino}) != 0) {

@@ -3,6 +3,7 @@
 #include "vek/revisions/Internal/SQLite3Cipher.h"
 
 #include "VekCrypto/KeyDerivation.h"
+#include "VekUtility/OpenedFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -36,6 +37,13 @@ vek::optional<SQLite3DerivedKeys::Salt> SQLite3DerivedKeys::ReadSalt(int i_descr
         return vek::nullopt;
     }
     return salt;
+}
+
+vek::optional<SQLite3DerivedKeys::Salt> SQLite3DerivedKeys::ReadSalt(const std::string& i_path)
+{
+    // A pipe put at the name since the library opened the file must not hold the reading up: it holds no salt.
+    const OpenedFile file = OpenedFile::Open(i_path);
+    return file.IsOpen() ? ReadSalt(file.GetDescriptor()) : vek::nullopt;
 }
 
 EncryptionKey SQLite3DerivedKeys::Get(const EncryptionKey& i_storeKey, const Salt& i_salt)

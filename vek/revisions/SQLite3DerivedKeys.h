@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace vek {
@@ -35,6 +36,9 @@ public:
     // The salt of the database file open at the descriptor, read without moving its offset; nothing for a file too
     // short to hold one.
     static vek::optional<Salt> ReadSalt(int i_descriptor);
+    // The salt of the database file at the path, opened without waiting on a pipe put at the name; nothing for
+    // anything but a regular file, or for one too short to hold a salt.
+    static vek::optional<Salt> ReadSalt(const std::string& i_path);
 
     // How many page keys this process has derived so far, here or in the database library from a passphrase: lets
     // tests and benchmarks see that a file was not derived again.

@@ -13,7 +13,6 @@
 #include "VekUtility/DelegatingInputStreamBuffer.h"
 #include "VekUtility/DelegatingOutputStreamBuffer.h"
 #include "VekUtility/FileLock.h"
-#include "VekUtility/OpenedFile.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -79,14 +78,6 @@ void Wipe(void* io_bytes, std::size_t i_size)
 void Execute(const internal::SQLite3Connection& ip_db, const char* ip_statement, const char* ip_failure)
 {
     CheckResult(ip_db, sqlite3_exec(ip_db.get(), ip_statement, nullptr, nullptr, nullptr), ip_failure);
-}
-
-// The first bytes of a database file: the salt its page key is derived with. Nothing for a file too short to hold one.
-vek::optional<SQLite3DerivedKeys::Salt> ReadSalt(const std::string& i_path)
-{
-    // Without waiting on a pipe put at the name since the library opened the file: it is no file with a salt.
-    const OpenedFile file = OpenedFile::Open(i_path);
-    return file.IsOpen() ? SQLite3DerivedKeys::ReadSalt(file.GetDescriptor()) : vek::nullopt;
 }
 
 void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_hash)
@@ -155,7 +146,8 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
 
     if (m_key) {
         // A file with another salt than the one read here (replaced in between) fails the page check like a wrong key.
-        const vek::optional<SQLite3DerivedKeys::Salt> salt = m_keys ? ReadSalt(m_databasePath) : vek::nullopt;
+        const vek::optional<SQLite3DerivedKeys::Salt> salt =
+            m_keys ? SQLite3DerivedKeys::ReadSalt(m_databasePath) : vek::nullopt;
         int keyed = SQLITE_OK;
         if (salt) {
             const internal::CipherRawKey pageKey(m_keys->Get(*m_key, *salt));

@@ -668,6 +668,66 @@ TEST_F(SingleInstanceControllerTest, ARequestWhoseSenderStoppedWaitingIsDropped)
     EXPECT_EQ(argumentsOf(controller().takeMessages()), (QList<QStringList>{{"--order", "10"}}));
 }
 
+// A message that is no whole request of this version is refused with a line in the log and never taken for
+// arguments, even with the sender's confirmation sent straight after it: an empty payload (not even the sender's
+// folder, so no list to read), a payload whose last part is not ended, another version's magic, or a size beyond the
+// limit. The master answers the next request as before.
+TEST_F(SingleInstanceControllerTest, AMalformedMessageIsRefusedAndNeverTakenForArguments)
+{
+    ASSERT_EQ(Core::SingleInstanceController::start(), 0);
+    QSignalSpy received(&controller(), &Core::SingleInstanceController::messageReceived);
+    const QByteArray channel = QFile::encodeName(runtime + '/' + QCoreApplication::applicationName() + ".socket");
+    const auto message = [](const char* magic, quint32 size, const QByteArray& payload) {
+        QByteArray bytes(magic);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(static_cast<char>((size >> shift) & 0xff));
+        return bytes + payload;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"an empty payload", message("VSI3", 0, QByteArray())},
+        {"a payload whose last part is not ended", message("VSI3", 4, QByteArrayLiteral("/tmp"))},
+        {"another version's magic", message("VSI2", 5, QByteArray("/tmp\0", 5))},
+        {"a size beyond the limit", message("VSI3", 1024 * 1024 + 1, QByteArray())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture4cplus log;
+        const int sender = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(sender, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(static_cast<std::size_t>(channel.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, channel.constData(), static_cast<std::size_t>(channel.size()));
+        ASSERT_EQ(connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        const QByteArray sent = c.bytes + 'C';
+        EXPECT_EQ(send(sender, sent.constData(), static_cast<std::size_t>(sent.size()), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(sent.size()));
+
+        EXPECT_TRUE(TestSupport::runEventLoopUntil(
+            [&log, &received] { return log.contains("malformed message refused.") || !received.isEmpty(); }));
+        EXPECT_TRUE(log.contains("SingleInstanceController: malformed message refused."));
+        EXPECT_TRUE(received.isEmpty());
+        EXPECT_TRUE(controller().takeMessages().isEmpty());
+        // Closed without the answer that a request gets.
+        QByteArray answer;
+        pollfd reading{sender, POLLIN, 0};
+        char buffer[16];
+        ssize_t count = 0;
+        while (poll(&reading, 1, 5000) == 1 && (count = read(sender, buffer, sizeof buffer)) > 0)
+            answer.append(buffer, static_cast<int>(count));
+        EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+        close(sender);
+    }
+
+    EXPECT_EQ(runSecondProcess({"--order", "8"}), expected(1, Failure::None));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
+    EXPECT_EQ(argumentsOf(controller().takeMessages()), (QList<QStringList>{{"--order", "8"}}));
+}
+
 // The cache folder's channel folder is made like the program's other folders: under the usual umask the folders it
 // needs above it are the user's alone too.
 TEST_F(SingleInstanceControllerTest, TheCacheFoldersMadeForTheChannelAreTheUsersAlone)

@@ -36,9 +36,9 @@ TEST(KeyDerivation, GivesThePublishedVectors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iterations);
-        const vek::EncryptionKey key = vek::DeriveKeyPbkdf2HmacSha1(
-            c.passphrase, std::strlen(c.passphrase), reinterpret_cast<const unsigned char*>(c.salt),
-            std::strlen(c.salt), c.iterations);
+        const vek::EncryptionKey key = vek::DeriveKeyPbkdf2HmacSha1(c.passphrase, std::strlen(c.passphrase),
+                                                                    reinterpret_cast<const unsigned char*>(c.salt),
+                                                                    std::strlen(c.salt), c.iterations);
         EXPECT_EQ(c.first20, hexOf(key.data(), 20));
     }
 }

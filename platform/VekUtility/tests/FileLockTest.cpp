@@ -1,5 +1,6 @@
 #include "VekUtility/FileLock.h"
 
+#include "testsupport/PipeRelease.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +84,40 @@ TEST(FileLock, FoldersAreCreatedAndLockedAsFilesAre)
         const std::string named = dir.file(testCase.name).string();
         const vek::FileLock lock =
             testCase.folder ? vek::FileLock::TryLockFolder(named) : vek::FileLock::TryLock(named);
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(testCase.error, lock.GetError());
+    }
+}
+
+// What is put at the name between the look at it and its opening is not locked, since the file seen is no longer
+// there, and the opening does not wait for a writer of a pipe put there.
+TEST(FileLock, WhatIsPutAtTheNameAfterTheLookIsNotLocked)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.file("locked").string();
+    const std::string made = dir.file("made").string();
+    std::ofstream(dir.file("other")) << "z";
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        int error;
+    } cases[] = {
+        {"a pipe", [&made] { ASSERT_EQ(0, ::mkfifo(made.c_str(), 0600)); }, ESTALE},
+        {"another file", [&made] { std::ofstream(made) << "y"; }, ESTALE},
+        {"a link to another file", [&] { std::filesystem::create_symlink(dir.file("other"), made); }, ELOOP},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove(path);
+        std::ofstream(path) << "x";
+        vek::FileLock lock;
+        EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({path}, [&] {
+            lock = vek::FileLock::TryLock(path, [&] {
+                testCase.make();
+                std::filesystem::rename(made, path);
+            });
+        })) << "the opening waited on the pipe";
         EXPECT_FALSE(lock.IsHeld());
         EXPECT_EQ(testCase.error, lock.GetError());
     }
