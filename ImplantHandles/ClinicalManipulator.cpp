@@ -43,6 +43,9 @@ using Matrix = vek::Matrix<double>;
 constexpr double kPi = 3.14159265358979323846;
 // How far the platform may lie from the curve point at its position before a move is refused.
 constexpr double kMaximalDistanceFromCurve = 100.0;
+// How far a placement may move the screw's points and still be the same one (mm): far below a voxel (0.3 mm), far
+// above the rounding that a step of nothing leaves in a transform at the jaw's scale (about 1e-14 mm).
+constexpr double kSamePlacementTolerance = 1e-6;
 
 const std::array<QString, 17> axis_type_names = {
     QStringLiteral("view"),
@@ -103,6 +106,18 @@ Point pointAt(const vek::PolylineCurveLength<double>& curve, double position)
 double totalLength(const vek::PolylineCurveLength<double>& curve)
 {
     return curve.GetParameterization().GetCumulativeLengths().back();
+}
+
+// Whether two transforms of a screw of this length put its platform, its apex and the ends of unit vectors across
+// its axis within the tolerance of each other; the points across the axis catch a turn about the axis itself.
+bool samePlacement(const Matrix& a, const Matrix& b, double length)
+{
+    const Point points[] = {Point(0, 0, 0), Point(0, 0, length), Point(1, 0, 0), Point(0, 1, 0)};
+    for (const Point& point : points) {
+        if (!(vek::GetLength(a * point - b * point) <= kSamePlacementTolerance))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -307,7 +322,13 @@ void ClinicalManipulator::transform(const vek::Matrix<double>& change, double cu
         return;
     if (vek::GetLength(moved - pointAt(*polyline, curvePosition)) > kMaximalDistanceFromCurve)
         return;
-    screw->setTransform(change * screw->getTransform(), curvePosition);
+    const Matrix old = screw->getTransform();
+    const Matrix changed = change * old;
+    // A step that moves nothing (a drag of no length, a turn by 0, B * A^-1 with B = A) would only write rounding
+    // noise, which a gesture would then record as a move.
+    if (samePlacement(changed, old, screw->getTotalLength()))
+        return;
+    screw->setTransform(changed, curvePosition);
 }
 
 void ClinicalManipulator::setTransformingType(TransformingType type)
@@ -332,7 +353,11 @@ void ClinicalManipulator::stopTransforming()
 {
     if (m_transformingDepth < 1)
         MANIPULATOR_FATAL_ABORT("stopTransforming was called without preceding startTransforming");
-    if (m_transformingDepth == 1 && isTransformed()) {
+    if (m_transformingDepth == 1 && !isTransformed()) {
+        // Back within rounding of the start: exactly there again, so that no noise is left to save or record.
+        const auto screw = this->screw();
+        screw->setTransform(m_startTransform, m_startCurvePosition);
+    } else if (m_transformingDepth == 1) {
         const auto screw = this->screw();
         if (Actions::SetTransformAction::isSupported(screw)) {
             Actions::SetTransformAction action(screw, m_startTransform, screw->getTransform(), m_startCurvePosition,
@@ -353,7 +378,8 @@ bool ClinicalManipulator::isTransformed() const
 {
     if (m_transformingDepth < 1)
         return false;
-    return screw()->getTransform() != m_startTransform;
+    const auto screw = this->screw();
+    return !samePlacement(screw->getTransform(), m_startTransform, screw->getTotalLength());
 }
 
 QString ClinicalManipulator::getActionName() const

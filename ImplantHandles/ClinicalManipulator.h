@@ -28,7 +28,10 @@ namespace ImplantHandles {
 // The on-curve frame at arc length s has the curve point as origin and the columns X (along increasing arc
 // length, the same in both jaws), N (buccal) and U (occlusal: the curve's up direction, turned over in the upper
 // jaw). A change that would put the screw off the curve, beyond its ends, more than 100 mm from the curve point
-// at its new position, or that holds a value that is not finite, is refused silently: the gesture goes on.
+// at its new position, or that holds a value that is not finite, is refused silently: the gesture goes on. A
+// change that moves none of the screw's points by more than 1e-6 mm moves nothing: the screw is left untouched.
+// A gesture counts as transformed once the screw lies farther than that from where the gesture started; one that
+// ends closer puts the screw back exactly there and records nothing.
 //
 // Broken preconditions (an unknown axis or origin, a stop without start, a deleted screw or curve) are fatal.
 // Threads: GUI thread only.

@@ -1,11 +1,13 @@
 #include "Fixture.h"
 
 #include "ImplantHandles/ClinicalManipulator.h"
+#include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ModalDialogDriver.h"
 #include "vek/math3d/GetNormalized.h"
 
 #include <QSignalSpy>
 
+#include <cstring>
 #include <limits>
 
 namespace ImplantHandlesTest {
@@ -13,6 +15,7 @@ namespace {
 
 using ImplantHandles::ClinicalManipulator;
 using M = ClinicalManipulator;
+using TestSupport::MessageDialogRecorder;
 using TestSupport::ModalDialogDriver;
 
 class ClinicalManipulatorTest : public ModelFixture
@@ -407,6 +410,139 @@ TEST_F(ClinicalManipulatorTest, GesturesThatChangeNothingPushNothing)
     EXPECT_EQ(undoStack().count(), 0);
     EXPECT_EQ(manipulator->getTransformingType(), M::None);
     EXPECT_FALSE(manipulator->isTransformed()) << "not transforming";
+}
+
+// The rounding of a step that moves nothing is no move: neither written nor counted, recorded, asked about or left
+// behind. On the arc the on-curve frames are irrational, so a step of 0 along it is B * A^-1 with B = A, which is not
+// the identity bit for bit; and a step of 0 turns the negative zeros of a transform positive.
+TEST_F(ClinicalManipulatorTest, StepsThatMoveNothingLeaveTheScrewAndTheHistoryAlone)
+{
+    using Step = std::function<void(ClinicalManipulator&)>;
+    const auto along = [](M::AxisType axis, double distance) -> Step {
+        return [axis, distance](ClinicalManipulator& m) { m.translate(axis, distance); };
+    };
+    const auto turn = [](M::OriginType origin, M::AxisType axis, double degrees) -> Step {
+        return [origin, axis, degrees](ClinicalManipulator& m) {
+            m.rotate(m.getOrigin(origin), m.getAxis(axis), degrees);
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        double degreesOnTheArc;
+        Step steps;
+        // The steps go somewhere and come back: the screw changes on the way.
+        bool movesOnTheWay;
+        // In place of the tilted implant on the arc, an upright one on the straight curve whose transform holds
+        // negative zeros, which any product turns positive.
+        bool negativeZeros = false;
+    };
+    const Case cases[] = {
+        {"along the curve by 0, early on the arc", 10.5, along(M::AxisMesioDistalPositive, 0.0), false},
+        {"along the curve by 0, in the middle of the arc", 77.3, along(M::AxisMesioDistalPositive, 0.0), false},
+        {"along the curve by 0, late on the arc", 133.7, along(M::AxisMesioDistalNegative, 0.0), false},
+        {"along the curve by 0 at a vertex of the arc", 40.0, along(M::AxisMesioDistalPositive, 0.0), false},
+        {"buccally by 0", 40.5, along(M::AxisBuccal, 0.0), false},
+        {"lingually by 0", 40.5, along(M::AxisLingual, 0.0), false},
+        {"occlusally by 0", 40.5, along(M::AxisOcclusal, 0.0), false},
+        {"apically by 0", 40.5, along(M::AxisApical, 0.0), false},
+        {"towards the platform by 0", 40.5, along(M::AxisImplantPlatformImplantZNegative, 0.0), false},
+        {"towards the apex by -0", 40.5, along(M::AxisImplantApicalImplantZPositive, -0.0), false},
+        {"a turn by 0 about the buccal axis", 40.5, turn(M::Platform, M::AxisBuccal, 0.0), false},
+        {"a turn by -0 about the implant axis", 40.5, turn(M::Middle, M::AxisImplantApicalImplantZPositive, -0.0),
+         false},
+        {"buccally by half the tolerance", 40.5, along(M::AxisBuccal, 5e-7), false},
+        {"a turn whose apex moves less than the tolerance", 40.5, turn(M::Platform, M::AxisMesioDistalPositive, 5e-6),
+         false},
+        {"buccally by 0, negative zeros", 0, along(M::AxisBuccal, 0.0), false, true},
+        {"along the curve by 0, negative zeros", 0, along(M::AxisMesioDistalPositive, 0.0), false, true},
+        {"a turn by 0 about the occlusal axis, negative zeros", 0, turn(M::Platform, M::AxisOcclusal, 0.0), false,
+         true},
+        {"there and back along the curve", 40.5,
+         [](ClinicalManipulator& m) {
+             m.translate(M::AxisMesioDistalPositive, 1.3);
+             m.translate(M::AxisMesioDistalNegative, 1.3);
+         },
+         true},
+        {"a turn there and back about the middle", 40.5,
+         [](ClinicalManipulator& m) {
+             const Point middle = m.getOrigin(M::Middle);
+             const Vector axis = m.getAxis(M::AxisBuccal);
+             m.rotate(middle, axis, 7.0);
+             m.rotate(middle, axis, -7.0);
+         },
+         true},
+    };
+    int noisyFrames = 0;
+    for (const bool guided : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (guided ? ", held by a guide" : ""));
+            undoStack().clear();
+            const double at = c.degreesOnTheArc * kPi / 180;
+            curve = c.negativeZeros ? addStraightCurve() : addArcCurve();
+            screw = addImplant(
+                c.negativeZeros ? Matrix(Point(10, -2, 5), Vector(1, -0.0, 0), Vector(-0.0, -1, 0), Vector(0, 0, -1))
+                                : placement(Point((kArcRadius + 2) * std::cos(at), (kArcRadius + 2) * std::sin(at), 4),
+                                            Matrix::Rotate(vek::GetNormalized(Vector(1, 1, 0)), 0.2)));
+            manipulator = ClinicalManipulator::create(screw);
+            ASSERT_TRUE(manipulator);
+            const auto guide = guided ? addGuide(screw) : nullptr;
+            const double position = screw->getPositionOnCurve();
+            const Matrix frame = manipulator->calculateOnCurveTransform(position);
+            noisyFrames += frame * frame.GetInverse() != Matrix() ? 1 : 0;
+            const Matrix before = screw->getTransform();
+            QSignalSpy changes(screw.get(), &Model::Dom::Surface::transformChanged);
+            MessageDialogRecorder recorder(ModalDialogDriver::clickButton(QStringLiteral("Continue editing")));
+
+            manipulator->startTransforming();
+            c.steps(*manipulator);
+            EXPECT_FALSE(manipulator->isTransformed());
+            if (!c.movesOnTheWay) {
+                EXPECT_EQ(changes.count(), 0);
+                EXPECT_EQ(std::memcmp(screw->getTransform().GetAsPtr(), before.GetAsPtr(), 16 * sizeof(double)), 0)
+                    << "untouched bit for bit";
+                EXPECT_EQ(screw->getPositionOnCurve(), position);
+            }
+            manipulator->stopTransforming();
+
+            EXPECT_EQ(std::memcmp(screw->getTransform().GetAsPtr(), before.GetAsPtr(), 16 * sizeof(double)), 0)
+                << "exactly where the gesture started";
+            EXPECT_EQ(screw->getPositionOnCurve(), position);
+            EXPECT_FALSE(manipulator->isTransformed());
+            EXPECT_EQ(undoStack().count(), 0);
+            EXPECT_TRUE(recorder.dialogs().empty()) << recorder.ids().join(QLatin1Char(' ')).toStdString();
+            EXPECT_FALSE(document().isModified());
+            if (guide) {
+                EXPECT_TRUE(inDocument(guide));
+            }
+            document().getIndex().clear();
+        }
+    }
+    EXPECT_GT(noisyFrames, 0) << "no step of 0 along the curve met a frame whose inverse leaves rounding";
+}
+
+// The tolerance is far below anything a user can do: a hundredth of a micrometre buccally or a thousandth of a
+// degree about the implant's own axis, which moves neither platform nor apex, is a move.
+TEST_F(ClinicalManipulatorTest, MovesJustAboveTheToleranceAreMoves)
+{
+    const std::function<void(ClinicalManipulator&)> moves[] = {
+        [](ClinicalManipulator& m) { m.translate(M::AxisBuccal, 1e-5); },
+        [](ClinicalManipulator& m) {
+            m.rotate(m.getOrigin(M::Middle), m.getAxis(M::AxisImplantApicalImplantZPositive), 1e-3);
+        },
+    };
+    for (const auto& move : moves) {
+        makeStraight();
+        undoStack().clear();
+        const Matrix before = screw->getTransform();
+        manipulator->startTransforming();
+        move(*manipulator);
+        EXPECT_NE(screw->getTransform(), before);
+        EXPECT_TRUE(manipulator->isTransformed());
+        manipulator->stopTransforming();
+        EXPECT_EQ(undoStack().count(), 1);
+        document().getIndex().clear();
+    }
 }
 
 TEST_F(ClinicalManipulatorTest, OneGestureIsOneActionNamedAfterItsMoves)

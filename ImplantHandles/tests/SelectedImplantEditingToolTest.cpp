@@ -7,9 +7,12 @@
 #include "Model/NavigationService.h"
 #include "Model/Selection/HoveringService.h"
 #include "UsageAnalytics/UsageAnalyticsRecorder.h"
+#include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ModalDialogDriver.h"
 
 #include <QSignalSpy>
+
+#include <cstring>
 
 namespace ImplantHandlesTest {
 namespace {
@@ -319,6 +322,187 @@ TEST_F(SelectedImplantEditingToolTest, PressAndReleaseWithoutAMoveMakeOneDefault
     EXPECT_EQ(undoStack().text(1), QStringLiteral("rotate \"I1\""));
     const Vector x = implant->getTransform() * Vector(1, 0, 0);
     EXPECT_NEAR(std::atan2(x[1], x[0]) * 180 / kPi, -1.0, 1e-9) << "one degree about the apical direction";
+}
+
+// A press and release on a handle, on the arc, where a step of 0 along the curve leaves rounding in the transform.
+// The pointer may report a move at the press position in between (a move of less than a pixel, or one that Qt sends
+// before a release elsewhere than its last known position).
+class HandleClickTest : public ToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ToolFixture::SetUp();
+        addArcCurve();
+        moveMouseIntoTheView();
+    }
+
+    // An upright implant 2 mm buccal of the arc at the angle, its transform holding negative zeros (which a step of
+    // 0 turns positive), as the transforms of opened plannings may.
+    std::shared_ptr<Model::Dom::Implant> implantAt(double degrees)
+    {
+        const double at = degrees * kPi / 180;
+        const Point platform((kArcRadius + 2) * std::cos(at), (kArcRadius + 2) * std::sin(at), 4);
+        return addImplant(Matrix(platform, Vector(1, -0.0, 0), Vector(-0.0, -1, 0), Vector(0, 0, -1)));
+    }
+
+    // Presses and releases the left button on the handle, with a move at the press position in between or not.
+    void click(Tool& tool, Handle& handle, bool moveInBetween)
+    {
+        const QPoint at = pointOn(handle);
+        EXPECT_TRUE(tool.onMousePressed(at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        if (moveInBetween) {
+            EXPECT_TRUE(tool.onMouseMoved(at, Qt::LeftButton, Qt::NoModifier));
+        }
+        EXPECT_TRUE(tool.onMouseReleased(at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        EXPECT_FALSE(tool.isDragging());
+    }
+};
+
+bool sameBits(const Matrix& a, const Matrix& b)
+{
+    return std::memcmp(a.GetAsPtr(), b.GetAsPtr(), 16 * sizeof(double)) == 0;
+}
+
+TEST_F(HandleClickTest, PressAndReleaseWithoutMovingMakeOneDefaultStepOfEveryKindOfHandle)
+{
+    enum class View
+    {
+        Axial,
+        CrossSectional
+    };
+    enum class Guide
+    {
+        None,
+        Continue,
+        Cancel
+    };
+    struct Case
+    {
+        const char* what;
+        View view;
+        Tool::HandlesGroupType group;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"along the curve", View::Axial, Tool::MesioDistalTranslationAxial, "translate"},
+        {"buccally", View::Axial, Tool::BuccoLingualTranslationAxial, "translate"},
+        {"along the implant axis", View::CrossSectional, Tool::ImplantAxisTranslation, "translate"},
+        {"a turn", View::CrossSectional, Tool::CrossSectionRotation, "rotate"},
+        {"a turn about the implant axis", View::Axial, Tool::ImplantAxisRotation, "rotate"},
+    };
+    for (const Case& c : cases) {
+        for (const bool moveInBetween : {false, true}) {
+            for (const Guide answer : {Guide::None, Guide::Continue, Guide::Cancel}) {
+                SCOPED_TRACE(std::string(c.what) + (moveInBetween ? ", a move at the press position" : "") +
+                             (answer == Guide::None       ? ""
+                              : answer == Guide::Continue ? ", held by a guide, continued"
+                                                          : ", held by a guide, cancelled"));
+                undoStack().clear();
+                const auto implant = implantAt(77.3);
+                const auto guide = answer == Guide::None ? nullptr : addGuide(implant);
+                const Vector along = ClinicalManipulator::create(implant)->getAxis(M::AxisMesioDistalPositive);
+                scene().setViewTransformProvider(
+                    viewAlong(c.view == View::Axial ? Vector(0, 0, -1) : along, implant->getPlatformPoint()));
+                auto tool = Tool::create(implant, controller);
+                ASSERT_TRUE(tool);
+                ASSERT_EQ(shownGroups(*tool).count(c.group), 1u);
+                Handle& handle = *tool->getGroups()[c.group]->handles.front();
+                const Matrix before = implant->getTransform();
+                const double position = implant->getPositionOnCurve();
+
+                int pushedAtTheQuestion = -1;
+                Matrix atTheQuestion;
+                TestSupport::MessageDialogRecorder recorder([&](QWidget& dialog) {
+                    pushedAtTheQuestion = undoStack().count();
+                    atTheQuestion = implant->getTransform();
+                    TestSupport::ModalDialogDriver::clickButton(answer == Guide::Cancel
+                                                                    ? QStringLiteral("Cancel")
+                                                                    : QStringLiteral("Continue editing"))(dialog);
+                });
+                click(*tool, handle, moveInBetween);
+                const Matrix after = implant->getTransform();
+
+                if (answer == Guide::None) {
+                    EXPECT_TRUE(recorder.dialogs().empty());
+                } else {
+                    EXPECT_EQ(recorder.ids(), QStringList{QStringLiteral("RM-2")});
+                    EXPECT_EQ(pushedAtTheQuestion, 0) << "asked before the step is recorded";
+                }
+                if (answer == Guide::Cancel) {
+                    EXPECT_EQ(undoStack().count(), 0);
+                    EXPECT_TRUE(sameBits(after, before)) << "put back";
+                    EXPECT_EQ(implant->getPositionOnCurve(), position);
+                    EXPECT_FALSE(document().isModified());
+                    EXPECT_TRUE(inDocument(guide));
+                } else {
+                    ASSERT_EQ(undoStack().count(), 1);
+                    EXPECT_EQ(undoStack().text(0), QStringLiteral("%1 \"I1\"").arg(QLatin1String(c.action)));
+                    EXPECT_TRUE(document().isModified());
+                    if (guide) {
+                        EXPECT_FALSE(inDocument(guide));
+                    }
+                    undoStack().undo();
+                }
+                // What was asked about and recorded is the handle's default step from the start, not rounding.
+                ASSERT_TRUE(sameBits(implant->getTransform(), before));
+                handle.transform(handle.getDefaultDelta());
+                const Matrix step = implant->getTransform();
+                EXPECT_FALSE(near(step, before, 1e-3));
+                if (answer != Guide::Cancel) {
+                    EXPECT_TRUE(near(after, step, 1e-12)) << "recorded";
+                }
+                if (answer != Guide::None) {
+                    EXPECT_TRUE(near(atTheQuestion, step, 1e-12)) << "asked about";
+                }
+                // Gone before the curve that its handles follow.
+                tool.reset();
+                document().getIndex().clear();
+                addArcCurve();
+            }
+        }
+    }
+}
+
+// Near the end of the curve the default step further along it would leave the curve and is refused: a click records
+// nothing, asks nothing and leaves the planning unmodified, also when a move at the press position comes in between.
+TEST_F(HandleClickTest, AClickWhoseDefaultStepMovesNothingRecordsNothing)
+{
+    for (const bool guided : {false, true}) {
+        for (const bool moveInBetween : {false, true}) {
+            SCOPED_TRACE(std::string(guided ? "held by a guide" : "no guide") +
+                         (moveInBetween ? ", a move at the press position" : ""));
+            undoStack().clear();
+            // A tenth of a degree, 0.05 mm, before the end of the arc.
+            const auto implant = implantAt(179.9);
+            const auto guide = guided ? addGuide(implant) : nullptr;
+            scene().setViewTransformProvider(viewAlong(Vector(0, 0, -1), implant->getPlatformPoint()));
+            auto tool = Tool::create(implant, controller);
+            ASSERT_TRUE(tool);
+            Handle& further = *tool->getGroups()[Tool::MesioDistalTranslationAxial]->handles.front();
+            ASSERT_EQ(further.getPosition().primaryAxis, M::AxisMesioDistalPositive);
+            const Matrix before = implant->getTransform();
+            const double position = implant->getPositionOnCurve();
+            ASSERT_GT(position, 78.0) << "on the curve, near its end";
+            QSignalSpy changes(implant.get(), &Model::Dom::Surface::transformChanged);
+
+            TestSupport::MessageDialogRecorder recorder(
+                TestSupport::ModalDialogDriver::clickButton(QStringLiteral("Continue editing")));
+            click(*tool, further, moveInBetween);
+            EXPECT_TRUE(recorder.dialogs().empty());
+            EXPECT_EQ(undoStack().count(), 0);
+            EXPECT_FALSE(document().isModified());
+            EXPECT_EQ(changes.count(), 0);
+            EXPECT_TRUE(sameBits(implant->getTransform(), before));
+            EXPECT_EQ(implant->getPositionOnCurve(), position);
+            if (guide) {
+                EXPECT_TRUE(inDocument(guide));
+            }
+            tool.reset();
+            document().getIndex().clear();
+            addArcCurve();
+        }
+    }
 }
 
 TEST_F(SelectedImplantEditingToolTest, HoveringHighlightsTheHandleUnderTheMouse)
