@@ -22,9 +22,10 @@ class HeldKeys;
 // properties are valid from then on. Only a deliberate stroke cancels: Escape, Return, Enter or Space pressed on the
 // widget (or on Cancel, whose own keys it takes) and released there clicks Cancel, which does nothing while it is
 // disabled. A release whose press went elsewhere (to a message box's button, to a menu it closed) does nothing, and
-// so does a press that repeats a key held down: flagged so by Qt or not, of a key already down when the page came up,
-// or pressed on a dialog or a menu before it (Internal::HeldKeys tells them apart). A press is forgotten when the
-// keyboard focus moves, inside the page too. Every key release is taken here, so none reaches the
+// so does any press that repeats a key held down, whether Qt flags it so or not: of a key already down when the page
+// came up, or pressed on a dialog or a menu before it (Internal::HeldKeys tells them apart). A press made here and
+// held still cancels once, at its release or at the release of a first repeat that Qt does not flag. A press is
+// forgotten when the keyboard focus moves, inside the page too. Every key release is taken here, so none reaches the
 // window behind the page. Threads: GUI thread; the widget watches the application's key events from construction on.
 class SHELLUI_EXPORT ProgressWidget : public QWidget
 {
