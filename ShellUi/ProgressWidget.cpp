@@ -1,7 +1,10 @@
 #include "ShellUi/ProgressWidget.h"
 
+#include "ShellUi/internal/HeldKeys.h"
+
 #include "ui_MainWindow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -15,9 +18,11 @@ bool isCancellingKey(int key)
 
 namespace ShellUi {
 
-ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent)
+ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent), m_heldKeys(new Internal::HeldKeys(this))
 {
     setAttribute(Qt::WA_StyledBackground, true);
+    // The release of a key pressed before the focus moved, even from Cancel to the page, is meant for neither.
+    connect(qApp, &QApplication::focusChanged, this, [this] { m_pressedKey = 0; });
 }
 
 ProgressWidget::~ProgressWidget() = default;
@@ -25,6 +30,7 @@ ProgressWidget::~ProgressWidget() = default;
 void ProgressWidget::initialize(Ui::MainWindow* form)
 {
     m_form = form;
+    m_form->progress_cancel_button->installEventFilter(this);
 }
 
 QLabel* ProgressWidget::getProgressLabel() const
@@ -74,7 +80,7 @@ void ProgressWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!event->isAutoRepeat())
+    if (!m_heldKeys->isRepeat(*event))
         m_pressedKey = event->key();
 }
 
@@ -94,6 +100,18 @@ void ProgressWidget::focusOutEvent(QFocusEvent* event)
     // A key pressed here and released after a message box or a menu took the keys was meant for neither.
     m_pressedKey = 0;
     QWidget::focusOutEvent(event);
+}
+
+bool ProgressWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Cancel would click itself on a Space that Qt does not flag as a repeat; its keys go on to this widget unseen, as
+    // keys a widget ignores do.
+    if (m_form && watched == m_form->progress_cancel_button &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ShellUi

@@ -1,4 +1,5 @@
 #include "FullDiskUntilTryAgain.h"
+#include "KeyRepeats.h"
 #include "ShellHarness.h"
 #include "TestSavers.h"
 
@@ -53,6 +54,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -1409,6 +1411,129 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         EXPECT_FALSE(document().isModified());
     }
     testEnded = true;
+}
+
+// A key held down since before the wait page came up never cancels the save, however Qt flags its repeats: Return
+// held on "Try again" in WM-3, Escape held after it closed the Help menu, and Return, Escape or Space pressed on the
+// document page before the save. Its repeats and its final release reach the page as X delivers them, a release and
+// a press with one time stamp for each repeat.
+TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheSave)
+{
+    using ShellUiTest::RepeatFlags;
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    enum class End
+    {
+        None,
+        Fail,
+        Succeed
+    };
+    // Each save waits until the test lets it fail or succeed, or it is cancelled.
+    std::atomic<End> end{End::None};
+    std::atomic<bool> testEnded{false};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        progress.setDescription(QStringLiteral("Waiting for another program..."));
+        End ending = End::None;
+        while ((ending = end.exchange(End::None)) == End::None && !progress.isCanceled() && !testEnded.load())
+            QThread::msleep(5);
+        if (ending == End::Fail) {
+            progress.setErrorCode(Saving::WriteFailed);
+            progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
+        }
+        return ending == End::Succeed;
+    });
+    // A case that fails half-way leaves no save waiting on the shell's thread.
+    const auto endTheWait = qScopeGuard([&] {
+        testEnded = true;
+        TestSupport::runEventLoopUntil([&] { return !controller().isOperating(); }, 30000);
+    });
+    ShellUi::MainWindow& window = shell.window();
+    ShellUi::ProgressWidget& page = *window.getProgressWidget();
+    const auto waitingOnThePage = [&] {
+        return TestSupport::runEventLoopUntil(
+            [&] {
+                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
+                       !page.getProgressDetailsLabel()->text().isEmpty();
+            },
+            30000);
+    };
+
+    enum class PressedOn
+    {
+        TryAgain,
+        HelpMenu,
+        DocumentPage,
+    };
+    struct Case
+    {
+        const char* what;
+        PressedOn on;
+        Qt::Key key;
+        RepeatFlags flags;
+    };
+    const Case cases[] = {
+        {"Return held on Try again", PressedOn::TryAgain, Qt::Key_Return, RepeatFlags::Some},
+        {"Return held on Try again, no repeat flagged", PressedOn::TryAgain, Qt::Key_Return, RepeatFlags::None},
+        {"Escape held after it closed the Help menu", PressedOn::HelpMenu, Qt::Key_Escape, RepeatFlags::Some},
+        {"Return held on the document page", PressedOn::DocumentPage, Qt::Key_Return, RepeatFlags::Some},
+        {"Escape held on the document page", PressedOn::DocumentPage, Qt::Key_Escape, RepeatFlags::None},
+        {"Space held on the document page", PressedOn::DocumentPage, Qt::Key_Space, RepeatFlags::Some},
+    };
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        const ShellUiTest::KeyEventAt pressed{QEvent::KeyPress, start, false};
+        document().setModified(true);
+        QSignalSpy finished(&controller(), &DocumentController::operationFinished);
+        TestSupport::LogCapture4cplus log;
+        switch (c.on) {
+        case PressedOn::TryAgain: {
+            const std::size_t savesBefore = saver.replacings().size();
+            MessageDialogRecorder recorder(
+                [&](QWidget& dialog) { ShellUiTest::sendKey(ShellUiTest::keyReceiver(dialog), c.key, pressed); });
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(waitingOnThePage());
+            end = End::Fail;
+            ASSERT_TRUE(
+                TestSupport::runEventLoopUntil([&] { return saver.replacings().size() == savesBefore + 2; }, 30000))
+                << "the save is tried again";
+            ASSERT_TRUE(waitingOnThePage());
+            EXPECT_EQ(recorder.ids(), QStringList{"WM-3"});
+            break;
+        }
+        case PressedOn::HelpMenu: {
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(waitingOnThePage());
+            bool menuOpened = false;
+            QTimer::singleShot(0, &window, [&] {
+                menuOpened = QApplication::activePopupWidget() != nullptr;
+                ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+            });
+            QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
+            EXPECT_TRUE(menuOpened) << "the Help menu opened";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape closed it";
+            break;
+        }
+        case PressedOn::DocumentPage:
+            ASSERT_EQ(window.getCurrentPage(), window.getDocumentPage());
+            ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+            window.getSaveAction()->trigger();
+            ASSERT_TRUE(waitingOnThePage());
+            break;
+        }
+        ShellUiTest::typeInto(window, c.key, ShellUiTest::heldKeyRepeats(start + 660, 8, c.flags));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
+        EXPECT_TRUE(controller().isOperating()) << "the save still waits";
+        end = End::Succeed;
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool()) << "saved";
+        EXPECT_FALSE(document().isModified());
+        EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
+    }
 }
 
 // The wait for another program names a planning in a folder of 170 characters: on the page of a 1200 pixel window

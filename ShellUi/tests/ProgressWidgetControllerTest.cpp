@@ -2,6 +2,8 @@
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ProgressWidget.h"
 
+#include "KeyRepeats.h"
+
 #include "Core/Progress.h"
 
 #include "testsupport/EventLoop.h"
@@ -14,11 +16,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +178,120 @@ TEST_F(ProgressPage, EscapeReturnEnterAndSpacePressedOnThePageClickAnEnabledCanc
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(&widget(), &out);
     }
+}
+
+// Only a deliberate stroke cancels: the events are those that X delivers while a key repeats (each repeat a release
+// and a press with one time stamp, flagged as repeats by Qt or not), sent with their time stamps through the
+// application to the widget that has the keys. A key held since before the page had the keys, a key held on a focused
+// Cancel and a press whose release comes after the focus moved within the page cancel nothing; a plain stroke of each
+// of the four keys, on the page or on a focused Cancel, cancels once, and so does a press on the page held until it
+// repeats.
+TEST_F(ProgressPage, OnlyADeliberateStrokeCancelsNeverTheRepeatsOfAKeyHeldDown)
+{
+    using ShellUiTest::KeyEventAt;
+    using ShellUiTest::RepeatFlags;
+    enum class Focus
+    {
+        Page,
+        Cancel,
+    };
+    const auto press = [](unsigned long at) { return KeyEventAt{QEvent::KeyPress, at, false}; };
+    const auto release = [](unsigned long at) { return KeyEventAt{QEvent::KeyRelease, at, false}; };
+    const auto held = [](RepeatFlags flags) { return ShellUiTest::heldKeyRepeats(660, 8, flags); };
+    const auto pressedAndHeld = [&](RepeatFlags flags) {
+        std::vector<KeyEventAt> events = held(flags);
+        events.insert(events.begin(), press(0));
+        return events;
+    };
+    const std::vector<KeyEventAt> stroke = {press(0), release(90)};
+    struct Case
+    {
+        const char* what;
+        Qt::Key key;
+        Focus focus;
+        std::vector<KeyEventAt> events;
+        bool cancels;
+        // The focus moves (to the other of page and Cancel) before the event of this index; -1: it stays.
+        int focusMovesBefore = -1;
+    };
+    const Case cases[] = {
+        {"a stroke of Escape", Qt::Key_Escape, Focus::Page, stroke, true},
+        {"a stroke of Return", Qt::Key_Return, Focus::Page, stroke, true},
+        {"a stroke of Enter", Qt::Key_Enter, Focus::Page, stroke, true},
+        {"a stroke of Space", Qt::Key_Space, Focus::Page, stroke, true},
+        {"a stroke of Space on a focused Cancel", Qt::Key_Space, Focus::Cancel, stroke, true},
+        {"a stroke of Return on a focused Cancel", Qt::Key_Return, Focus::Cancel, stroke, true},
+        {"Return pressed on the page and held until it repeats", Qt::Key_Return, Focus::Page,
+         pressedAndHeld(RepeatFlags::Some), true},
+        {"Return held from before, its repeats flagged", Qt::Key_Return, Focus::Page, held(RepeatFlags::All), false},
+        {"Return held from before, no repeat flagged", Qt::Key_Return, Focus::Page, held(RepeatFlags::None), false},
+        {"Escape held from before, some repeats flagged", Qt::Key_Escape, Focus::Page, held(RepeatFlags::Some), false},
+        {"Enter held from before, no repeat flagged", Qt::Key_Enter, Focus::Page, held(RepeatFlags::None), false},
+        {"Space held from before, some repeats flagged", Qt::Key_Space, Focus::Page, held(RepeatFlags::Some), false},
+        {"Return held on a focused Cancel", Qt::Key_Return, Focus::Cancel, held(RepeatFlags::None), false},
+        {"Escape held on a focused Cancel", Qt::Key_Escape, Focus::Cancel, held(RepeatFlags::Some), false},
+        {"Space held on a focused Cancel, no repeat flagged", Qt::Key_Space, Focus::Cancel, held(RepeatFlags::None),
+         false},
+        {"Space held on a focused Cancel, some repeats flagged", Qt::Key_Space, Focus::Cancel, held(RepeatFlags::Some),
+         false},
+        {"Return pressed on a focused Cancel, released after the focus moved to the page", Qt::Key_Return,
+         Focus::Cancel, stroke, false, 1},
+        {"Escape pressed on a focused Cancel, released after the focus moved to the page", Qt::Key_Escape,
+         Focus::Cancel, stroke, false, 1},
+        {"Escape pressed on the page, released after the focus moved to Cancel", Qt::Key_Escape, Focus::Page, stroke,
+         false, 1},
+    };
+    window.switchToPage(window.getProgressPage());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        auto progress = std::make_shared<Core::Progress>(true);
+        ProgressWidgetController controller(&widget(), progress, QString());
+        QSignalSpy clicked(&cancel(), &QPushButton::clicked);
+        const auto focusOn = [&](Focus focus) {
+            QWidget* target = focus == Focus::Page ? static_cast<QWidget*>(&widget()) : &cancel();
+            target->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), target);
+        };
+        window.setFocus();
+        focusOn(c.focus);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            if (static_cast<int>(i) == c.focusMovesBefore)
+                focusOn(c.focus == Focus::Page ? Focus::Cancel : Focus::Page);
+            KeyEventAt event = c.events[i];
+            event.timestamp += start;
+            ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, event);
+        }
+        EXPECT_EQ(clicked.count(), c.cancels ? 1 : 0);
+        EXPECT_EQ(progress->isCanceled(), c.cancels);
+    }
+}
+
+// A key pressed in the window and released after another program's window took the keyboard counts as up from then
+// on: the next stroke on the page cancels.
+TEST_F(ProgressPage, AKeyReleasedOutsideTheApplicationDoesNotSwallowTheNextStroke)
+{
+    using ShellUiTest::KeyEventAt;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus();
+    ShellUiTest::sendKey(&window, Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 5000, false});
+    // What the application hears when another program's window takes the keyboard, and when it gets it back.
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+    QApplicationStateChangeEvent active(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &active);
+    window.switchToPage(window.getProgressPage());
+    ASSERT_EQ(QApplication::focusWidget(), &widget());
+    auto progress = std::make_shared<Core::Progress>(true);
+    ProgressWidgetController controller(&widget(), progress, QString());
+    ShellUiTest::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 9000, false});
+    ShellUiTest::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyRelease, 9090, false});
+    EXPECT_TRUE(progress->isCanceled());
 }
 
 TEST_F(ProgressPage, DestroyingTheControllerLeavesAnEmptyPage)
