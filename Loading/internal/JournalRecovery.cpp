@@ -761,17 +761,12 @@ QString JournalRecovery::restore()
         .arg(shown(m_planning.path), shown(m_journal.path), shown(m_planningCopy.path), shown(m_journalCopy.path));
 }
 
-bool JournalRecovery::hasLeftCopies(const QString& path)
-{
-    return !takeLeftCopiesOf(path).empty();
-}
-
-void JournalRecovery::finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
+bool JournalRecovery::finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
                                            const std::shared_ptr<vek::SQLite3DerivedKeys>& keys)
 {
     std::vector<LeftCopies> left = takeLeftCopiesOf(path);
     if (left.empty())
-        return;
+        return false;
     // The oldest first: a later opening that died began from what an earlier one left.
     std::stable_sort(left.begin(), left.end(), [](const LeftCopies& first, const LeftCopies& second) {
         const timespec a = writtenAt(first.planning);
@@ -794,14 +789,14 @@ void JournalRecovery::finishLeftRecoveries(const QString& path, const RecoveryOp
             LOGGER_WARN(kJournalRecoveryClassName, "cannot finish putting back " << path << " from "
                                                                                  << copies.planningPath << ": "
                                                                                  << std::strerror(errno));
-            return;
+            break;
         }
         Utilities::ScopeGuard closePlanning([planning] { ::close(planning); });
         struct stat status
         {
         };
         if (::fstat(planning, &status) != 0 || !S_ISREG(status.st_mode))
-            return;
+            break;
         // A file saved at the name since (saves replace the file) is not the one the copies were made of.
         if (copies.stem.inodeMark != inodeMarkOf(status.st_ino))
             continue;
@@ -872,8 +867,11 @@ void JournalRecovery::finishLeftRecoveries(const QString& path, const RecoveryOp
             break;
         }
         // One pair put back: the planning changed again, and the other copies are judged as any.
-        return;
+        break;
     }
+    // What is left once the locks taken here are let go.
+    left.clear();
+    return !takeLeftCopiesOf(path).empty();
 }
 
 void JournalRecovery::removeNeedlessCopies(const QString& path, int planning,

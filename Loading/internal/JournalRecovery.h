@@ -75,9 +75,6 @@ public:
     // back only where the bytes at its name are the ones copied. Call it once the store is closed.
     QString restore();
 
-    // Whether copies made for the planning at path (by its name) by a recovery that is over lie beside it: its
-    // opening then holds the planning's lock until it has judged them.
-    static bool hasLeftCopies(const QString& path);
     // Finishes the put-back of an opening of the planning at path that died in its recovery: where copies that such
     // an opening left are this user's, were made for this very file (its name and its inode), hold a readable
     // planning, and the planning at path changed since they were made (only a rollback or a put-back writes a
@@ -85,8 +82,10 @@ public:
     // copy's bytes back through its descriptor and the journal goes back where its name is free (or holds no more than
     // that opening began to write there), with the checks of restore; then the copies go, and the opening goes on as
     // over any journal. Copies whose bytes the planning and the journal hold go too. Call it holding the planning's
-    // lock, before looking for a journal. Keys: for reading the copies.
-    static void finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
+    // lock, before looking for a journal. Keys: for reading the copies. Whether copies made for the planning (by its
+    // name) by a recovery that is over are still left beside it: its opening then holds the planning's lock until it
+    // has judged them.
+    static bool finishLeftRecoveries(const QString& path, const RecoveryOptions& options,
                                      const std::shared_ptr<vek::SQLite3DerivedKeys>& keys);
     // For the planning at path, just opened and loaded from planning (its descriptor) into revisions: removes this
     // user's copies made for it (its name) left by a recovery that is over, where the planning holds their revision or

@@ -152,13 +152,13 @@ void openProject(const QString& path, Context& context)
         lockPlanning(path, context);
     auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
     context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
-    JournalRecovery::finishLeftRecoveries(path, context.recovery, context.storeKeys);
+    const bool copiesLeft = JournalRecovery::finishLeftRecoveries(path, context.recovery, context.storeKeys);
     QString recoveryError;
     context.journalRecovery = JournalRecovery::prepare(path, context.recovery, recoveryError);
     if (!recoveryError.isEmpty())
         refuse(context, "the unfinished journal beside " + quoted(path) + " cannot be kept", recoveryError);
     // Nothing to put back or to judge: others may save the planning, or look at it, while it loads.
-    if (!context.journalRecovery && !JournalRecovery::hasLeftCopies(path))
+    if (!context.journalRecovery && !copiesLeft)
         context.planningLock.reset();
     try {
         context.fragmentStore = createFragmentStore(path, context.storeKeys);
