@@ -31,6 +31,7 @@ void ProgressWidget::initialize(Ui::MainWindow* form)
 {
     m_form = form;
     m_form->progress_cancel_button->installEventFilter(this);
+    m_filteredButton = m_form->progress_cancel_button;
 }
 
 QLabel* ProgressWidget::getProgressLabel() const
@@ -106,8 +107,7 @@ bool ProgressWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Cancel would click itself on a Space that Qt does not flag as a repeat; its keys go on to this widget unseen, as
     // keys a widget ignores do.
-    if (m_form && watched == m_form->progress_cancel_button &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (watched == m_filteredButton && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         event->ignore();
         return true;
     }

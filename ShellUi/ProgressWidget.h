@@ -60,6 +60,9 @@ protected:
 
 private:
     Ui::MainWindow* m_form = nullptr;
+    // Cancel, whose key events this widget filters; only compared, never followed: the window deletes the form, and
+    // then the button, before this widget, and the button's last events still pass the filter.
+    const QObject* m_filteredButton = nullptr;
     // A child: watches the application's key events.
     Internal::HeldKeys* m_heldKeys = nullptr;
     // The cancelling key whose press this widget received and whose release is still to come, or 0.
