@@ -272,15 +272,17 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
     return true;
 }
 
+std::shared_ptr<Builders::Builder> createDocumentBuilder(Model::Document& document, const QString& path,
+                                                         std::shared_ptr<Context> context)
+{
+    return Builders::DocumentBuilder::create(document, path, std::move(context));
+}
+
 } // namespace internal
 
 bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress)
 {
-    return internal::load(path, document, std::move(progress),
-                          [](Model::Document& target, const QString& targetPath, std::shared_ptr<Context> context) {
-                              return std::shared_ptr<Builders::Builder>(
-                                  Builders::DocumentBuilder::create(target, targetPath, std::move(context)));
-                          });
+    return internal::load(path, document, std::move(progress), &internal::createDocumentBuilder);
 }
 
 } // namespace Loading

@@ -42,6 +42,10 @@ namespace internal {
 using DocumentBuilderFactory = std::function<std::shared_ptr<Builders::Builder>(
     Model::Document& document, const QString& path, std::shared_ptr<Context> context)>;
 
+// The factory of the load procedure itself: the planning's document builder.
+LOADING_EXPORT std::shared_ptr<Builders::Builder> createDocumentBuilder(Model::Document& document, const QString& path,
+                                                                        std::shared_ptr<Context> context);
+
 // The load procedure with the document builder made by the factory, the planning's lock waited for and the journal
 // recovery run as the options say.
 LOADING_EXPORT bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,

@@ -49,7 +49,6 @@ namespace {
 const char* const kClassName = "Saving";
 // The copy's name in the save's folder: short, so that the names of its side files fit wherever the planning's does.
 const char* const kCopyName = "planning.vantorel";
-constexpr std::chrono::seconds kLockPatience{30};
 
 QString shown(const QString& path)
 {
@@ -301,7 +300,7 @@ QString Saver::createTemporaryFolderName() const
 
 std::chrono::milliseconds Saver::lockPatience() const
 {
-    return kLockPatience;
+    return Utilities::PlanningLock::kDefaultPatience;
 }
 
 int Saver::lockFile(int descriptor) const

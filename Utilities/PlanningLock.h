@@ -42,6 +42,9 @@ public:
         Busy,
     };
 
+    // How long a save or an opening waits for another program that holds the planning, unless told otherwise.
+    static constexpr std::chrono::seconds kDefaultPatience{30};
+
     // Tries the lock on the open file without waiting: 0, or the errno value (EWOULDBLOCK while someone holds it).
     using LockFunction = std::function<int(int descriptor)>;
     // The system's flock.

@@ -111,7 +111,8 @@ void lockPlanning(const QString& path, Context& context)
     QString description;
     bool waited = false;
     auto lock = std::make_shared<Utilities::PlanningLock>(Utilities::PlanningLock::acquire(
-        path, context.recovery.lockPatience, [progress] { return progress && progress->isCanceled(); },
+        path, context.recovery.lockPatience.value_or(Utilities::PlanningLock::kDefaultPatience),
+        [progress] { return progress && progress->isCanceled(); },
         [&] {
             waited = true;
             LOGGER_INFO("Loading", "waiting for another program that holds " << path);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -45,8 +46,8 @@ struct RecoveryOptions
     using StepFunction = std::function<void(RecoveryStep step)>;
 
     // How long an opening waits for another program that holds the planning (saving it, or putting it back) before it
-    // gives up; as long as a save waits.
-    std::chrono::milliseconds lockPatience{30000};
+    // gives up; unset, as long as a save waits (Utilities::PlanningLock::kDefaultPatience).
+    std::optional<std::chrono::milliseconds> lockPatience;
     LinkFunction link;
     CopyFunction copy;
     SyncFunction sync;

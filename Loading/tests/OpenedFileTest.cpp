@@ -2,7 +2,6 @@
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
-#include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/JournalRecovery.h"
@@ -732,13 +731,8 @@ TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMad
             const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
             Loading::internal::RecoveryOptions options;
             options.lockPatience = patience;
-            const bool loaded = Loading::internal::load(
-                project.path(), document, caseProgress,
-                [](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
-                    return std::shared_ptr<Loading::Builders::Builder>(
-                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
-                },
-                options);
+            const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
+                                                        &Loading::internal::createDocumentBuilder, options);
             document.setClosed();
             return std::make_pair(loaded, caseProgress->getErrorMessage());
         };
@@ -830,8 +824,7 @@ TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
                 project.path(), document, caseProgress,
                 [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
                     heldWhileLoading = heldByAnother();
-                    return std::shared_ptr<Loading::Builders::Builder>(
-                        Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+                    return Loading::internal::createDocumentBuilder(target, path, std::move(context));
                 },
                 options);
         });
@@ -867,8 +860,7 @@ TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
         project.path(), document, progress,
         [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
             heldWhileRecovering = heldByAnother();
-            return std::shared_ptr<Loading::Builders::Builder>(
-                Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
+            return Loading::internal::createDocumentBuilder(target, path, std::move(context));
         }))
         << progress->getErrorMessage().toStdString();
     document.setClosed();

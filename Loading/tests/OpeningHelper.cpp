@@ -11,7 +11,6 @@
 // ended first, and "unconfined" where no hard link could be refused.
 // "race <planning>" loads the planning each time a line arrives on its input, and prints "loaded" or the cause the
 // load left for the user, one line each; it ends with its input.
-#include "Loading/Builders/DocumentBuilder.h"
 #include "Loading/Context.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/ProjectOpening.h"
@@ -63,13 +62,8 @@ std::string loadOnce(const QString& planning, const Loading::internal::RecoveryO
 {
     Model::Document document;
     const auto progress = std::make_shared<Core::Progress>(true);
-    const bool loaded = Loading::internal::load(
-        planning, document, progress,
-        [](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
-            return std::shared_ptr<Loading::Builders::Builder>(
-                Loading::Builders::DocumentBuilder::create(target, path, std::move(context)));
-        },
-        options);
+    const bool loaded =
+        Loading::internal::load(planning, document, progress, &Loading::internal::createDocumentBuilder, options);
     document.setClosed();
     return loaded ? "loaded" : progress->getErrorMessage().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
 }

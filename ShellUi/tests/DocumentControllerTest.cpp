@@ -222,6 +222,57 @@ QStringList steps(const TestSupport::LogCapture4cplus& log)
     return names;
 }
 
+// Saves that wait, as one held up by another program, until the test lets each fail or succeed, or it is cancelled,
+// or the test stops them all.
+class WaitingSaves
+{
+public:
+    enum class End
+    {
+        None,
+        Fail,
+        Succeed
+    };
+
+    explicit WaitingSaves(const QString& path)
+        : m_saver([this, path](Core::IProgress& progress, Saving::ISaver::Replacing) {
+              progress.setDescription(QStringLiteral("Waiting for another program..."));
+              End ending = End::None;
+              while ((ending = m_end.exchange(End::None)) == End::None && !progress.isCanceled() && !m_stopped.load())
+                  QThread::msleep(5);
+              if (ending == End::Fail) {
+                  progress.setErrorCode(Saving::WriteFailed);
+                  progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
+              }
+              return ending == End::Succeed;
+          })
+    {
+    }
+
+    ScriptedSaver& saver() { return m_saver; }
+    // Ends the save waiting now, or the next one.
+    void end(End ending) { m_end = ending; }
+    void stop() { m_stopped = true; }
+
+    // Whether the window comes to show a save waiting on its progress page, Cancel enabled and the wait told.
+    static bool onThePage(ShellUi::MainWindow& window)
+    {
+        ShellUi::ProgressWidget& page = *window.getProgressWidget();
+        return TestSupport::runEventLoopUntil(
+            [&] {
+                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
+                       !page.getProgressDetailsLabel()->text().isEmpty();
+            },
+            30000);
+    }
+
+private:
+    std::atomic<End> m_end{End::None};
+    std::atomic<bool> m_stopped{false};
+    // Last: its script uses the two above.
+    ScriptedSaver m_saver;
+};
+
 class DocumentControllerTest : public testing::Test
 {
 public:
@@ -1317,36 +1368,11 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
     ASSERT_TRUE(openFile(path));
-    enum class End
-    {
-        None,
-        Fail,
-        Succeed
-    };
-    // Each save waits until the test lets it fail or succeed, or it is cancelled.
-    std::atomic<End> end{End::None};
-    std::atomic<bool> testEnded{false};
-    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
-        progress.setDescription(QStringLiteral("Waiting for another program..."));
-        End ending = End::None;
-        while ((ending = end.exchange(End::None)) == End::None && !progress.isCanceled() && !testEnded.load())
-            QThread::msleep(5);
-        if (ending == End::Fail) {
-            progress.setErrorCode(Saving::WriteFailed);
-            progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
-        }
-        return ending == End::Succeed;
-    });
+    WaitingSaves saves(path);
+    ScriptedSaver& saver = saves.saver();
     ShellUi::MainWindow& window = shell.window();
     ShellUi::ProgressWidget& page = *window.getProgressWidget();
-    const auto waitingOnThePage = [&] {
-        return TestSupport::runEventLoopUntil(
-            [&] {
-                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
-                       !page.getProgressDetailsLabel()->text().isEmpty();
-            },
-            30000);
-    };
+    const auto waitingOnThePage = [&] { return WaitingSaves::onThePage(window); };
 
     for (const bool byReturn : {false, true}) {
         SCOPED_TRACE(byReturn ? "Return on Try again" : "a click on Try again");
@@ -1366,7 +1392,7 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         });
         window.getSaveAction()->trigger();
         ASSERT_TRUE(waitingOnThePage());
-        end = End::Fail;
+        saves.end(WaitingSaves::End::Fail);
         ASSERT_TRUE(TestSupport::runEventLoopUntil(
             [&] { return saver.replacings().size() == savesBefore + 2 && page.getCancelButton()->isEnabled(); }, 30000))
             << "the save is tried again";
@@ -1379,7 +1405,7 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
-        end = End::Succeed;
+        saves.end(WaitingSaves::End::Succeed);
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
         EXPECT_TRUE(finished.at(0).at(0).toBool()) << "saved when tried again";
         EXPECT_FALSE(document().isModified());
@@ -1405,12 +1431,12 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         QCoreApplication::processEvents();
         EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
         EXPECT_TRUE(controller().isOperating()) << "the save still waits";
-        end = End::Succeed;
+        saves.end(WaitingSaves::End::Succeed);
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
         EXPECT_TRUE(finished.at(0).at(0).toBool());
         EXPECT_FALSE(document().isModified());
     }
-    testEnded = true;
+    saves.stop();
 }
 
 // A key held down since before the wait page came up never cancels the save, however Qt flags its repeats: Return
@@ -1422,41 +1448,15 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
     using ShellUiTest::RepeatFlags;
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
     ASSERT_TRUE(openFile(path));
-    enum class End
-    {
-        None,
-        Fail,
-        Succeed
-    };
-    // Each save waits until the test lets it fail or succeed, or it is cancelled.
-    std::atomic<End> end{End::None};
-    std::atomic<bool> testEnded{false};
-    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
-        progress.setDescription(QStringLiteral("Waiting for another program..."));
-        End ending = End::None;
-        while ((ending = end.exchange(End::None)) == End::None && !progress.isCanceled() && !testEnded.load())
-            QThread::msleep(5);
-        if (ending == End::Fail) {
-            progress.setErrorCode(Saving::WriteFailed);
-            progress.setErrorMessage(QStringLiteral("The planning %1 cannot be written.").arg(path));
-        }
-        return ending == End::Succeed;
-    });
+    WaitingSaves saves(path);
+    ScriptedSaver& saver = saves.saver();
     // A case that fails half-way leaves no save waiting on the shell's thread.
     const auto endTheWait = qScopeGuard([&] {
-        testEnded = true;
+        saves.stop();
         TestSupport::runEventLoopUntil([&] { return !controller().isOperating(); }, 30000);
     });
     ShellUi::MainWindow& window = shell.window();
-    ShellUi::ProgressWidget& page = *window.getProgressWidget();
-    const auto waitingOnThePage = [&] {
-        return TestSupport::runEventLoopUntil(
-            [&] {
-                return window.getCurrentPage() == window.getProgressPage() && page.getCancelButton()->isEnabled() &&
-                       !page.getProgressDetailsLabel()->text().isEmpty();
-            },
-            30000);
-    };
+    const auto waitingOnThePage = [&] { return WaitingSaves::onThePage(window); };
 
     enum class PressedOn
     {
@@ -1495,7 +1495,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
                 [&](QWidget& dialog) { ShellUiTest::sendKey(ShellUiTest::keyReceiver(dialog), c.key, pressed); });
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
-            end = End::Fail;
+            saves.end(WaitingSaves::End::Fail);
             ASSERT_TRUE(
                 TestSupport::runEventLoopUntil([&] { return saver.replacings().size() == savesBefore + 2; }, 30000))
                 << "the save is tried again";
@@ -1528,7 +1528,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         QCoreApplication::processEvents();
         EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
         EXPECT_TRUE(controller().isOperating()) << "the save still waits";
-        end = End::Succeed;
+        saves.end(WaitingSaves::End::Succeed);
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return !finished.isEmpty(); }, 30000));
         EXPECT_TRUE(finished.at(0).at(0).toBool()) << "saved";
         EXPECT_FALSE(document().isModified());
