@@ -998,35 +998,82 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// A recovered copy takes the planning's place only where the planning is still the file copied: a file that another
-// program, which takes no lock, put at the planning's name while the document was built stays there, and so does the
-// journal; the opening says what happened.
-TEST_F(OpenedFile, AFileThatAnotherProgramPutAtThePlanningsNameWhileItWasRecoveredStays)
+// A recovered copy takes the planning's place only where the planning is still the file copied, and the journal goes
+// only where it is still the one copied: what another program, which takes no lock, put at either name while the
+// document was built stays there. A file put at the planning's name fails the opening, which says what happened; a
+// journal written anew beside it is left for the next opening to judge.
+TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredStays)
 {
-    interruptOwnWrite();
-    const fs::path theirs = project.folder().file("theirs.vantorel");
-    writeBytes(theirs, "another program's planning");
-    TestSupport::EntryState put;
-    Loading::internal::OpeningOptions options;
-    options.step = [&](Loading::internal::RecoveryStep step) {
-        if (step != Loading::internal::RecoveryStep::Built)
-            return;
-        fs::rename(theirs, file());
-        put = TestSupport::stateOf(file());
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const std::string strangers = strangersJournal();
+    const fs::path theirs = project.folder().file("theirs");
+    const struct
+    {
+        const char* name;
+        fs::path at;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"another program's planning at the planning's name", file(), "another program's planning", false},
+        {"another program's journal at the journal's name", journal(), strangers, true},
     };
-    const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        writeBytes(file(), own.database);
+        writeBytes(journal(), own.journal);
+        writeBytes(theirs, c.bytes);
+        const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+        TestSupport::EntryState put;
+        Loading::internal::OpeningOptions options;
+        options.step = [&](Loading::internal::RecoveryStep step) {
+            if (step != Loading::internal::RecoveryStep::Built)
+                return;
+            fs::rename(theirs, c.at);
+            put = TestSupport::stateOf(c.at);
+        };
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
+                                                    &Loading::internal::createDocumentBuilder, options);
+        EXPECT_EQ(c.loads, document.isOpened());
+        const std::string stored = document.getStoredRevision().toStdString();
+        document.setClosed();
+        EXPECT_EQ(c.loads, loaded) << caseProgress->getErrorMessage().toStdString();
+        EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name";
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
+        if (c.loads) {
+            EXPECT_EQ(head.ToString(), stored) << "the planning was recovered";
+            continue;
+        }
+        EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                      .arg(project.path())
+                      .toStdString(),
+                  caseProgress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
+        EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
+    }
+}
+
+// An opening cancelled while it copies the planning for its recovery stops there, says nothing, and leaves the
+// planning and its journal as they were, with nothing beside them.
+TEST_F(OpenedFile, AnOpeningCancelledInItsRecoveryLeavesNothingAndSaysNothing)
+{
+    saveLarger(3000000);
+    interruptOwnWrite();
+    const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+    Loading::internal::OpeningOptions options;
+    int chunks = 0;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::PlanningChunk && ++chunks == 2)
+            progress->setCanceled(true);
+    };
 
     EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
                                          options));
-    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
-                  .arg(project.path())
-                  .toStdString(),
-              progress->getErrorMessage().toStdString());
-    EXPECT_EQ(Loading::Refused, progress->getErrorCode());
-    EXPECT_TRUE(put == TestSupport::stateOf(file())) << "their file stays at the name";
-    EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
-    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
-    EXPECT_FALSE(document.isOpened());
+    EXPECT_EQ(2, chunks) << "the copy stops at its next chunk";
+    EXPECT_TRUE(progress->getErrorMessage().isEmpty()) << progress->getErrorMessage().toStdString();
+    EXPECT_TRUE(before == statesIn(folder()));
 }
 
 std::string hexOf(const unsigned char* bytes, std::size_t size, const char* format)
