@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Loading/internal/RecoveryOptions.h"
 #include "vek/revisions/FragmentIndex.h"
 #include "vek/revisions/FragmentStore.h"
 #include "vek/revisions/ProjectLog.h"
@@ -14,10 +13,6 @@ namespace Core {
 class IProgress;
 }
 
-namespace Utilities {
-class PlanningLock;
-}
-
 namespace vek {
 class OpenedFile;
 class SQLite3DerivedKeys;
@@ -27,10 +22,6 @@ namespace Loading {
 
 namespace Builders {
 class Registry;
-}
-
-namespace internal {
-class JournalRecovery;
 }
 
 // The shared state of one load, made by Loading::load and held by every builder.
@@ -52,14 +43,6 @@ struct Context
     // The file read, held open for the document (Model::Document::getSourceFile); null where the name led to
     // another file once the store was open.
     std::shared_ptr<const vek::OpenedFile> sourceFile;
-    // How the opening waits for the planning's lock and how its journal recovery reaches the file system.
-    internal::RecoveryOptions recovery;
-    // The planning's lock, held from the opening's look for a journal until its recovery is over, so that one recovery
-    // of a planning runs at a time; null where there was nothing to put back or to judge. Before journalRecovery: let
-    // go after it.
-    std::shared_ptr<Utilities::PlanningLock> planningLock;
-    // Set when opening the store rolled a journal back into the file: the way back when the planning does not load.
-    std::shared_ptr<internal::JournalRecovery> journalRecovery;
     // -1 until the compatibility information has been read.
     std::int32_t schemaVersion = -1;
     // The stored type name of every object the planning references, by id; filled by the document builder before

@@ -10,6 +10,9 @@ enum ErrorCodes : int
     VariableSliceDistance = 1,
     // A builder threw: something the load did not foresee.
     InternalError = 2,
+    // The planning cannot be opened now, whatever its content: it is missing, unreadable here, held by another
+    // program, or beside it lies what the opening cannot use or recover. The cause is on the progress.
+    Refused = 3,
 };
 
 } // namespace Loading

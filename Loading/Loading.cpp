@@ -6,6 +6,7 @@
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/internal/JournalRecovery.h"
+#include "Loading/internal/LoadProcedure.h"
 #include "Loading/internal/ProjectOpening.h"
 #include "Utilities/ThreadSanitizer.h"
 
@@ -13,11 +14,9 @@
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Model/Item.h"
-#include "Utilities/PlanningLock.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "VekUtility/OpenedFile.h"
-#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 
 #include <QDir>
 #include <QObject>
@@ -121,20 +120,22 @@ private:
     QThreadPool m_pool;
 };
 
-// The copies of the planning as it was that an earlier opening kept beside it may be all that is left of it when it
-// does not open: the user learns where they are, after the opening's own cause.
-void nameKeptCopies(const QString& path, Core::IProgress& progress)
+// Every failed opening says why (the message of invalid data names no cause of its own), and names the copies that
+// earlier builds kept beside the planning after its own cause: they may be all that is left of it.
+void tellCause(const QString& path, const internal::FolderLook& look, Core::IProgress& progress)
 {
-    if (path.isEmpty() || progress.isCanceled())
+    if (progress.isCanceled())
         return;
-    const QString named = internal::JournalRecovery::describeKeptCopies(path);
-    if (named.isEmpty())
-        return;
-    LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << named);
     QString cause = progress.getErrorMessage();
-    if (cause.isEmpty())
+    // The messages of the other codes say what is wrong themselves.
+    if (cause.isEmpty() && progress.getErrorCode() == ErrorCodes::InvalidData)
         cause = QObject::tr("The planning %1 cannot be read.").arg(QDir::toNativeSeparators(path));
-    progress.setErrorMessage(cause + QLatin1Char(' ') + named);
+    const QString named = look.describeKeptCopies();
+    if (!named.isEmpty()) {
+        LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << named);
+        cause += QLatin1Char(' ') + named;
+    }
+    progress.setErrorMessage(cause);
 }
 
 int countPendingBuilders(Builders::Registry& registry)
@@ -144,36 +145,29 @@ int countPendingBuilders(Builders::Registry& registry)
     return count;
 }
 
-// What the opening found in the file, for the document, and the way back from a journal it rolled back.
+// What the opening found in the file, for the document, and what it holds until the document is built.
 struct OpenedFile
 {
     std::shared_ptr<vek::SQLite3DerivedKeys> keys;
     std::shared_ptr<const vek::OpenedFile> sourceFile;
     QString headRevision;
-    // Let go after the recovery has put back or removed what it made.
-    std::shared_ptr<Utilities::PlanningLock> planningLock;
-    std::shared_ptr<internal::JournalRecovery> journalRecovery;
+    internal::Opening opening;
 };
 
 // From the opening of the store to the end of the build; false after a logged failure. Exceptions of the
 // document builder, the registry and the pool pass to the caller after the registry guard has run.
 bool openAndBuild(const QString& path, Model::Document& document, const std::shared_ptr<Core::IProgress>& progress,
                   const internal::DocumentBuilderFactory& createDocumentBuilder,
-                  const internal::RecoveryOptions& recovery, OpenedFile& o_opened)
+                  const internal::OpeningOptions& options, OpenedFile& o_opened)
 {
     auto context = std::make_shared<Context>();
     context->progress = progress;
-    context->recovery = recovery;
     try {
-        internal::openProject(path, *context);
+        internal::openProject(path, *context, options, o_opened.opening);
     } catch (const std::exception& error) {
-        o_opened.planningLock = context->planningLock;
-        o_opened.journalRecovery = context->journalRecovery;
         LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
         return false;
     }
-    o_opened.planningLock = context->planningLock;
-    o_opened.journalRecovery = context->journalRecovery;
     o_opened.keys = context->storeKeys;
     o_opened.sourceFile = context->sourceFile;
     o_opened.headRevision = QString::fromStdString(context->projectLog->GetHead().GetId().ToString());
@@ -213,11 +207,8 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 
     context->registry->clear();
     registryGuard.disarm();
-    // Copies that a recovery which is over left beside the planning go once it is known to hold what they hold.
-    if (context->sourceFile)
-        internal::JournalRecovery::removeNeedlessCopies(
-            path, context->sourceFile->GetDescriptor(),
-            *vek::FragmentBasedProjectRevisionStore::Create(context->fragmentStore), context->storeKeys);
+    if (o_opened.opening.recovery)
+        o_opened.opening.recovery->step(internal::RecoveryStep::Built);
     return true;
 }
 
@@ -226,7 +217,7 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 namespace internal {
 
 bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
-          const DocumentBuilderFactory& createDocumentBuilder, const RecoveryOptions& recovery)
+          const DocumentBuilderFactory& createDocumentBuilder, const OpeningOptions& options)
 {
     if (!progress) {
         LOGGER_WARN(kClassName, "cannot load project '" << path << "' without a progress object.");
@@ -241,7 +232,7 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
     OpenedFile opened;
     bool built = false;
     try {
-        built = openAndBuild(path, document, progress, createDocumentBuilder, recovery, opened);
+        built = openAndBuild(path, document, progress, createDocumentBuilder, options, opened);
     } catch (const std::exception& error) {
         LOGGER_ERROR(kClassName, "exception thrown: " << error.what());
         progress->setErrorCode(ErrorCodes::InternalError);
@@ -249,16 +240,21 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
         LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
         progress->setErrorCode(ErrorCodes::InternalError);
     }
-    if (!built) {
-        // The store is closed by now: what the rolled-back journal made of the file can be undone.
-        if (opened.journalRecovery) {
-            const QString cause = opened.journalRecovery->restore();
-            if (!progress->isCanceled()) {
-                progress->setErrorCode(ErrorCodes::InvalidData);
-                progress->setErrorMessage(cause);
-            }
+    if (built && opened.opening.recovery && !progress->isCanceled()) {
+        QString error;
+        built = opened.opening.recovery->replacePlanning(error);
+        if (!built) {
+            progress->setErrorCode(ErrorCodes::Refused);
+            progress->setErrorMessage(error);
         }
-        nameKeptCopies(path, *progress);
+    } else if (!built && opened.opening.recovery && !progress->isCanceled()) {
+        progress->setErrorCode(ErrorCodes::Refused);
+        progress->setErrorMessage(opened.opening.recovery->refuse());
+    }
+    // The copies and the planning's lock go.
+    opened.opening.recovery.reset();
+    if (!built || progress->isCanceled()) {
+        tellCause(path, opened.opening.look, *progress);
         return false;
     }
 

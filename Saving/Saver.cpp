@@ -5,7 +5,6 @@
 #include "Saving/Writers/DocumentCacheWriter.h"
 #include "Saving/Writers/DocumentWriter.h"
 #include "Saving/internal/SaveContext.h"
-#include "Saving/internal/SaveFolder.h"
 #include "Saving/internal/SaveLeftovers.h"
 #include "Utilities/PlanningLock.h"
 
@@ -13,6 +12,7 @@
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Utilities/FileReplacement.h"
+#include "Utilities/PrivateFolder.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "Utilities/SystemErrors.h"
@@ -244,7 +244,7 @@ std::string currentFailure()
 
 // Whether the entry that an exchange put at the copy's name is the one the save examined at the target. True too where
 // no exchange took place (the file system renamed instead, or nothing moved): the reading back judges the target then.
-bool cameOutAsExamined(const internal::SaveFolder& saveFolder, const struct stat& examined, int copyDescriptor)
+bool cameOutAsExamined(const Utilities::PrivateFolder& saveFolder, const struct stat& examined, int copyDescriptor)
 {
     struct stat out
     {
@@ -295,7 +295,7 @@ Saver::~Saver() = default;
 
 QString Saver::createTemporaryFolderName() const
 {
-    return internal::createSaveFolderName();
+    return Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Saving);
 }
 
 std::chrono::milliseconds Saver::lockPatience() const
@@ -316,20 +316,9 @@ bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targ
                                                                    : 0;
     const auto rename = [&temporaryPath, flags](const QString& from, const QString& to) {
         // Only the copy itself is exchanged; a staging file across file systems is renamed as it always was.
-        if (from != temporaryPath || flags == 0)
+        if (from != temporaryPath)
             return Utilities::renameFile(from, to);
-        const QByteArray native = QFile::encodeName(from);
-        const QByteArray target = QFile::encodeName(to);
-        if (::renameat2(AT_FDCWD, native.constData(), AT_FDCWD, target.constData(), flags) == 0)
-            return 0;
-        const int code = errno;
-        if (code != EINVAL && code != ENOSYS && code != EOPNOTSUPP)
-            return code;
-        LOGGER_WARN(kClassName, "the file system of "
-                                    << to << " cannot "
-                                    << (flags == RENAME_EXCHANGE ? "exchange files" : "refuse to replace one") << " ("
-                                    << std::strerror(code) << "): renaming over it");
-        return Utilities::renameFile(from, to);
+        return Utilities::renameWithFlags(from, to, flags);
     };
     bool renameTried = false;
     if (Utilities::replaceFile(temporaryPath, targetPath, error, rename, &Utilities::syncFolder, &renameTried))
@@ -518,7 +507,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     // The copy lies in a folder of the save's own beside the target: the final rename stays on one file system, the
     // source's folder may be read-only, and no other user of the target's folder can reach the copy or its side
     // files.
-    const internal::SaveFolder saveFolder(folder, createTemporaryFolderName());
+    const Utilities::PrivateFolder saveFolder(folder, createTemporaryFolderName());
     if (!saveFolder.isValid()) {
         LOGGER_WARN(kClassName, "cannot create the save's folder " << saveFolder.path() << ": "
                                                                    << std::strerror(saveFolder.error()));

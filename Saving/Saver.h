@@ -12,7 +12,7 @@
 namespace Saving {
 
 // Saves through a hidden copy of the document's project file in a folder of the save's own beside the target
-// (".<uuid>.saving", the saving user's alone and locked while the save runs, internal::SaveFolder): the copy
+// (".<uuid>.saving", the saving user's alone and locked while the save runs, Utilities::PrivateFolder): the copy
 // receives one new revision (saveImpl) and then takes the place of the file at the target path in one step,
 // keeping that file's permission bits, and its owner and group where the saver may set them, so the target holds
 // either the old project or the new one, never neither. The new revision holds the document: what did not change is

@@ -113,8 +113,14 @@ const MessageDialogTemplate opening_planning_contains_invalid_data_error_dialog_
         .arg(support_url),
     okButton(), true);
 
+// The opening's own refusals (another program holds the planning, it cannot be read or changed here, what lies beside
+// it cannot be used): nothing is wrong with the planning's content, and the cause below says what to do.
+const MessageDialogTemplate opening_refused_error_dialog_template = declare(
+    "OM-10", QMessageBox::Warning, QObject::tr("VANTOREL Editor cannot open the planning now."), okButton(), true);
+
 const std::map<Loading::ErrorCodes, MessageDialogTemplate> opening_error_dialog_templates = {
     {Loading::InvalidData, opening_planning_contains_invalid_data_error_dialog_template},
+    {Loading::Refused, opening_refused_error_dialog_template},
     {Loading::VariableSliceDistance, opening_variable_slice_distance_error_dialog_template},
     {Loading::InternalError, opening_internal_error_dialog_template},
 };

@@ -172,6 +172,20 @@ int renameFile(const QString& from, const QString& to)
     return std::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
 }
 
+int renameWithFlags(const QString& from, const QString& to, unsigned flags)
+{
+    if (::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(), flags) == 0)
+        return 0;
+    const int code = errno;
+    if (flags == 0 || (code != EINVAL && code != ENOSYS && code != EOPNOTSUPP))
+        return code;
+    LOGGER_WARN("Utilities", "the file system of "
+                                 << to << " cannot "
+                                 << (flags == RENAME_EXCHANGE ? "exchange files" : "refuse to replace one") << " ("
+                                 << std::strerror(code) << "): renaming over it");
+    return renameFile(from, to);
+}
+
 int syncFolder(const QString& folder)
 {
     const int descriptor = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

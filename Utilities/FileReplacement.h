@@ -13,6 +13,9 @@ namespace Utilities {
 // Renames from onto to, replacing a file there in one step; 0 on success, else the errno value.
 using RenameFunction = std::function<int(const QString& from, const QString& to)>;
 UTILITIES_EXPORT int renameFile(const QString& from, const QString& to);
+// Renames from onto to with renameat2's flags (RENAME_EXCHANGE, RENAME_NOREPLACE; 0 for none); where the file system
+// offers no such flag, a plain rename over to, logged. 0 on success, else the errno value.
+UTILITIES_EXPORT int renameWithFlags(const QString& from, const QString& to, unsigned flags);
 
 // Flushes the entries of a folder to disk, so that a rename in it outlives a power loss; 0 or the errno value.
 using SyncFolderFunction = std::function<int(const QString& folder)>;

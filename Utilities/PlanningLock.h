@@ -16,13 +16,24 @@ namespace Utilities {
 // file in this process drops it, and the database's record locks do not meet it) until the object goes. A flock needs
 // the file opened for reading only, so every saver takes it, also a colleague who may replace the planning in a shared
 // folder but not write it, and it lives on the planning itself, so no entry of anyone's in the planning's folder can
-// redirect it. A taker waits while another holds it: a save, an opening putting the planning back, or a reader holding
+// redirect it. A taker waits while another holds it: a save, an opening recovering the planning, or a reader holding
 // a flock of its own, which can make it wait (visibly, and for no longer than its patience) but never lets it go on
 // without the lock. Nothing at the path is opened in a way that waits: a pipe there is found at once
 // (State::NotAFile).
 //
-// Where the file system keeps no such locks (some network shares) the taker goes on without it; the file at the path
-// is then still held open (descriptor()), so that a save can tell whether the file it replaced was that one.
+// Where it holds: on local file systems (ext4, xfs, btrfs, tmpfs and the like), among all programs and users of the
+// machine. On network shares it may not: NFS turns a flock into a record lock on the whole file, which an exclusive
+// one refuses on a file opened for reading only (the taker then goes on without it, State::Unavailable) and which
+// closing any descriptor of the file in the process would drop; a share mounted to keep locks local holds them only
+// among the programs of this machine; SMB shares keep them local or turn them into byte-range locks, by kernel and
+// mount. Where the lock does not hold, what guards the planning is that no one writes it in place: an opening reads it
+// through a store that writes nothing and recovers a journal on a copy in a private folder, and a save writes a copy;
+// both put their copy in the planning's place by an exchange that checks that what came out is the file they
+// examined (and puts it back otherwise), and a save compares the head it built on before and reads its revision back
+// after. Two takers that meet there lose no bytes; one of them is told that the planning changed.
+//
+// Where the file system keeps no such locks at all the taker goes on without it; the file at the path is then still
+// held open (descriptor()), so that a save can tell whether the file it replaced was that one.
 //
 // Threads: one object is used by one thread at a time.
 class UTILITIES_EXPORT PlanningLock

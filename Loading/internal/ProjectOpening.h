@@ -2,6 +2,8 @@
 
 #include "LoadingExport.h"
 
+#include "Loading/internal/FolderLook.h"
+#include "Loading/internal/OpeningOptions.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QString>
@@ -14,23 +16,40 @@ struct Context;
 
 namespace internal {
 
-// Opens the existing project file read-write (it is never created) with the project store key and fills the
-// context's registry (a new one), fragment store, head-revision index and project log, in that order. Throws
-// what the store and the log throw: a file that is no project store, a rejected key, a foreign revision format,
-// no valid head. A file that is not named, does not exist, is a folder or no regular file, cannot be read, is
-// empty, or is refused by the store as no database of its kind (not a project file, or another key) or for a side
-// file beside it (a link at its journal's, log's or shared-memory file's name, or what the store cannot use there)
-// throws std::runtime_error naming that cause and leaves a cause for the user, naming the file, on the context's
-// progress (Core::IProgress::setErrorMessage). The store is keyed from new page keys, left in the context for the
-// document, and so is the file read, held open (context.sourceFile). A journal of an unfinished write beside the file,
-// which the opening rolls back into it, is first kept with the file (context.journalRecovery); where that cannot be
-// done the file is refused, naming the journal. Before it looks for the journal the opening takes the planning's lock
-// (context.planningLock, unless one is given), waiting for another program that holds it as long as
-// context.recovery.lockPatience and while the progress is not cancelled, and saying so on the progress; after that
-// wait it refuses the file, naming it. It keeps the lock while a recovery runs or copies left by an earlier one lie
-// beside the file, after finishing the put-back of an opening that died (JournalRecovery::finishLeftRecoveries), and
-// lets go at once otherwise.
-LOADING_EXPORT void openProject(const QString& path, Context& context);
+class JournalRecovery;
+
+// What an opening holds until the document is built: its look at the planning's folder, and the recovery of a
+// journal that lay beside the planning, if any.
+struct LOADING_EXPORT Opening
+{
+    Opening();
+    ~Opening();
+    Opening(Opening&&) noexcept;
+    Opening& operator=(Opening&&) noexcept;
+
+    FolderLook look;
+    std::unique_ptr<JournalRecovery> recovery;
+};
+
+// Opens the existing project file with the project store key and fills the context's registry (a new one), fragment
+// store, head-revision index and project log, in that order. The planning is the file its name leads to, through
+// links and ".." alike, and the store opens that file read-only: an opening never writes it. Throws what the store and
+// the log throw: a file that is no project store, a rejected key, a foreign revision format, no valid head. A file
+// that is not named, does not exist, is a folder or no regular file, cannot be read, is empty, or is refused by the
+// store as no database of its kind (not a project file, or another key) or for a side file beside it (a link at its
+// journal's, log's or shared-memory file's name, or what the store cannot use there) throws std::runtime_error naming
+// that cause and leaves a cause for the user, naming the file, and its error code (ErrorCodes::Refused where the file
+// cannot be opened now, InvalidData where its content cannot be read) on the context's progress. The store is keyed
+// from new page keys, left in the context for the document, and so is the file read, held open (context.sourceFile).
+//
+// The opening first looks at the planning's folder once (o_opening.look). Where the journal of an unfinished write
+// lies beside the planning (found by that look at its name, or by the store), the opening takes the planning's lock,
+// waiting visibly for another program that holds it (as long as options.lockPatience and while the progress is not
+// cancelled; after that it refuses the file, naming it), looks again, and recovers the planning on copies
+// (o_opening.recovery, JournalRecovery): the context then holds the store of the rolled copy, and the file read is that
+// copy, the planning once the copy has taken its place. A plain opening never takes the lock.
+LOADING_EXPORT void openProject(const QString& path, Context& context, const OpeningOptions& options,
+                                Opening& o_opening);
 
 // The project store of the planning file at path, keyed with the project store key and from keys; throws what the
 // store throws.

@@ -6,6 +6,7 @@
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/Loading.h"
+#include "Loading/internal/LoadProcedure.h"
 
 #include "Model/Document.h"
 #include "Model/Dom/Patient.h"
@@ -287,7 +288,10 @@ TEST_F(LoadProcedure, CrucialMissingDependencyFailsBeforeAnyBuilderRuns)
     EXPECT_TRUE(log.contains("BuildersRegistry: validation failed: "));
     EXPECT_EQ(loadingLines().back(), "Loading: pending builder has crucial missing dependencies.");
     EXPECT_EQ(builder->builds.load(), 0);
-    EXPECT_EQ(progress->calls(), (std::vector<std::string>{"setValue(-1)", "setDescription(Reading the planning...)"}));
+    // A failure that left no cause of its own still tells the user one.
+    EXPECT_EQ(progress->calls(), (std::vector<std::string>{"setValue(-1)", "setDescription(Reading the planning...)",
+                                                           "setErrorMessage(The planning " +
+                                                               project.path().toStdString() + " cannot be read.)"}));
 }
 
 TEST_F(LoadProcedure, EarlyFailuresLeaveTheDocumentNotOpened)
@@ -351,6 +355,8 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         std::string cause;
         // What the user is told.
         std::string userCause;
+        // The code that the shell chooses its headline by: the file cannot be opened now, or its content is unreadable.
+        int code = Loading::Refused;
     } cases[] = {
         {file("missing.vantorel"), "the project file '" + file("missing.vantorel") + "' does not exist",
          "The file " + file("missing.vantorel") + " does not exist."},
@@ -362,13 +368,15 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         {socketPath, "the project file '" + socketPath + "' cannot be read: No such device or address",
          "The file " + socketPath + " cannot be read: No such device or address."},
         {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty",
-         "The file " + file("empty.vantorel") + " is empty."},
+         "The file " + file("empty.vantorel") + " is empty.", Loading::InvalidData},
         {file("other-key.vantorel"),
          "'" + file("other-key.vantorel") + "' is not a project file or was locked with another key (",
-         "The file " + file("other-key.vantorel") + " is not a planning file, or it was encrypted with another key."},
+         "The file " + file("other-key.vantorel") + " is not a planning file, or it was encrypted with another key.",
+         Loading::InvalidData},
         {file("random.vantorel"),
          "'" + file("random.vantorel") + "' is not a project file or was locked with another key (",
-         "The file " + file("random.vantorel") + " is not a planning file, or it was encrypted with another key."},
+         "The file " + file("random.vantorel") + " is not a planning file, or it was encrypted with another key.",
+         Loading::InvalidData},
         {file("linked.vantorel"),
          "Failed to open database. Refused the side file '" + file("linked.vantorel-shm") +
              "' of the database: it is a link.",
@@ -392,7 +400,7 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: " + testCase.cause, 0), 0u)
             << lines.back();
-        EXPECT_EQ(caseProgress->getErrorCode(), 0);
+        EXPECT_EQ(caseProgress->getErrorCode(), testCase.code);
         EXPECT_EQ(caseProgress->getErrorMessage().toStdString(), testCase.userCause);
     }
     ::close(socket);

@@ -1,27 +1,30 @@
-// What loading keeps of the file it read, and what it does with the journal of an unfinished write beside it.
+// What loading keeps of the file it read, and how it recovers a planning beside which lies the journal of an unfinished
+// write.
 #include "ProjectFixture.h"
 #include "RecordingProgress.h"
 
 #include "Loading/Context.h"
+#include "Loading/ErrorCodes.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/JournalRecovery.h"
+#include "Loading/internal/LoadProcedure.h"
 
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
-#include "Utilities/FileReplacement.h"
 #include "Utilities/PlanningLock.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
 #include "testsupport/FileModes.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
-#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QString>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,14 +43,16 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-
 #include <unistd.h>
 
 namespace {
@@ -74,6 +80,35 @@ std::string noise(std::size_t size)
     return bytes;
 }
 
+QString qpath(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+QStringList entriesOf(const fs::path& folder)
+{
+    return QDir(qpath(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The state of every entry in the folder and below it, by path; not the folder's own, whose times change with any
+// entry made and removed in it.
+std::map<std::string, TestSupport::EntryState> statesIn(const fs::path& folder)
+{
+    std::map<std::string, TestSupport::EntryState> states = TestSupport::statesOf(folder);
+    states.erase(folder.string());
+    return states;
+}
+
+// Writes the bytes into the file at path itself, which keeps its inode.
+void writeInPlace(const fs::path& path, const std::string& bytes)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_LE(0, descriptor) << path;
+    ASSERT_EQ(ssize_t(bytes.size()), ::write(descriptor, bytes.data(), bytes.size()));
+    ::close(descriptor);
+}
+
 class OpenedFile : public testing::Test
 {
 protected:
@@ -88,6 +123,7 @@ protected:
     bool load() { return Loading::load(project.path(), document, progress); }
     fs::path file() const { return project.path().toStdString(); }
     fs::path journal() const { return file().string() + "-journal"; }
+    fs::path folder() const { return project.folder().path(); }
     // The planning with its own unfinished write's journal beside it: rolled back, it opens.
     void interruptOwnWrite(int journalMode = 0644)
     {
@@ -95,18 +131,6 @@ protected:
         writeBytes(file(), interrupted.database);
         writeBytes(journal(), interrupted.journal);
         TestSupport::setModeOf(journal(), journalMode);
-    }
-    // The copies that the journal recovery kept in the planning's folder, the planning's and the journal's.
-    std::vector<fs::path> keptCopies() const
-    {
-        std::vector<fs::path> copies(2);
-        for (const QString& name : entries()) {
-            if (name.startsWith('.') && name.endsWith(QStringLiteral(".rollback")))
-                copies[0] = project.folder().file(name.toStdString());
-            if (name.startsWith('.') && name.endsWith(QStringLiteral(".rollback-journal")))
-                copies[1] = project.folder().file(name.toStdString());
-        }
-        return copies;
     }
     // The planning with a fragment of that many bytes added as its head: larger than a few chunks of a copy.
     std::string saveLarger(std::size_t size)
@@ -123,18 +147,31 @@ protected:
         stranger.commit();
         return TestSupport::interruptWrite(stranger.path().toStdString()).journal;
     }
-    // What an opening says that put the planning and another file's journal beside it back as they were.
-    QString bothPutBack() const
+    // What an opening says that found beside the planning a journal that does not roll back into a planning that
+    // loads: the planning and the journal are named where they are.
+    static QString leftAlone(const fs::path& planningPath, const fs::path& journalPath)
     {
         return QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                              "applied to it: the change may belong to another file. Both files were put back as "
-                              "they were.")
-            .arg(project.path(), QString::fromStdString(journal().string()));
+                              "applied to it: the change may belong to another file. Neither file was changed; move %2 "
+                              "away to open the planning.")
+            .arg(qpath(planningPath), qpath(journalPath));
     }
-    QStringList entries() const
+    QString leftAlone() const { return leftAlone(file(), journal()); }
+    QStringList entries() const { return entriesOf(folder()); }
+    void clearFolder() const
     {
-        return QDir(QString::fromStdString(project.folder().path().string()))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : entries())
+            fs::remove_all(project.folder().file(name.toStdString()));
+    }
+    // The head of the planning at its name as a plain opening finds it; empty where it does not open.
+    std::string openedHead(const QString& path)
+    {
+        Model::Document reader;
+        const auto readerProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        const bool loaded = Loading::load(path, reader, readerProgress);
+        const std::string read = loaded ? reader.getStoredRevision().toStdString() : std::string();
+        reader.setClosed();
+        return read;
     }
 
     LoadingTest::ProjectFixture project;
@@ -146,14 +183,18 @@ protected:
 };
 
 // The document keeps the head it was read from, the page key its opening derived (the one derivation of an
-// opening) and the file read, held open also once the planning is moved away, until it closes.
+// opening) and the file read, held open also once the planning is moved away, until it closes. The opening writes
+// nothing to the planning: not even its time stamps change.
 TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadKeyAndFileUntilItCloses)
 {
-    const std::uint64_t before = vek::SQLite3DerivedKeys::GetDerivationCount();
+    const TestSupport::EntryState before = TestSupport::stateOf(file());
+    const std::uint64_t derivations = vek::SQLite3DerivedKeys::GetDerivationCount();
     ASSERT_TRUE(load());
-    EXPECT_EQ(before + 1, vek::SQLite3DerivedKeys::GetDerivationCount()) << "one derivation for the opening";
+    EXPECT_EQ(derivations + 1, vek::SQLite3DerivedKeys::GetDerivationCount()) << "one derivation for the opening";
     EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
     EXPECT_TRUE(document.getStoreKeys());
+    EXPECT_TRUE(before == TestSupport::stateOf(file())) << "the planning is not written";
+    EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
     const std::shared_ptr<const vek::OpenedFile> held = document.getSourceFile();
     ASSERT_TRUE(held && held->IsOpen());
     const std::string bytes = bytesOf(file());
@@ -171,35 +212,63 @@ TEST_F(OpenedFile, TheDocumentKeepsItsFilesHeadKeyAndFileUntilItCloses)
     EXPECT_FALSE(document.getSourceFile());
 }
 
-// The journal of a write into the planning that died midway is rolled back by the opening, which makes the planning
-// whole again; the copies kept meanwhile go.
-TEST_F(OpenedFile, AJournalOfThePlanningsOwnUnfinishedWriteIsRolledBack)
+// The journal of a write into the planning that died midway is rolled back into a copy of the planning, which then
+// takes the planning's place with its owner, group and mode (root: a colleague's planning stays the colleague's), and
+// the journal goes: the planning is whole again, and the document holds the file now at its name. Nothing else is left.
+TEST_F(OpenedFile, AJournalOfThePlanningsOwnWriteIsRolledBackOnACopyThatTakesThePlanningsPlace)
 {
-    const TestSupport::InterruptedWrite interrupted = TestSupport::interruptWrite(file());
-    writeBytes(file(), interrupted.database);
-    writeBytes(file().string() + "-journal", interrupted.journal);
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    TestSupport::RootOnlyCases rootOnly;
+    for (const bool colleagues : {false, true}) {
+        if (!rootOnly.mayRun("a colleague's planning", colleagues))
+            continue;
+        SCOPED_TRACE(colleagues ? "a colleague's planning" : "the opener's planning");
+        clearFolder();
+        writeBytes(file(), own.database);
+        writeBytes(journal(), own.journal);
+        TestSupport::setModeOf(file(), 0640);
+        if (colleagues) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(file()));
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(0, ::stat(file().c_str(), &before));
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
 
-    ASSERT_TRUE(load()) << progress->getErrorMessage().toStdString();
-    EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
-    EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up and no copy is left";
+        ASSERT_TRUE(Loading::load(project.path(), document, caseProgress))
+            << caseProgress->getErrorMessage().toStdString();
+        EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
+        EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up and no copy is left";
+        struct stat after
+        {
+        };
+        ASSERT_EQ(0, ::stat(file().c_str(), &after));
+        EXPECT_NE(before.st_ino, after.st_ino) << "the copy took the planning's place";
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        EXPECT_EQ(0640, TestSupport::modeOf(file()));
+        ASSERT_TRUE(document.getSourceFile());
+        EXPECT_TRUE(document.getSourceFile()->IsAt(file().string())) << "the document holds the planning at its name";
+        document.setClosed();
+        EXPECT_EQ(head.ToString(), openedHead(project.path())) << "and it opens as it is";
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
 }
 
 // The journal of another file's unfinished write beside the planning would make it unreadable once rolled back: the
-// opening fails, the planning and the journal are put back byte for byte, and the message names both. The journal
-// put back keeps its mode, and its owner and group where the opener may give them (root: a colleague's journal stays
-// the colleague's).
-TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
+// opening fails with a cause that names both and tells what to do, and neither file is written (their entries, bytes
+// and times stay). Its code says that the planning cannot be opened now, not that it holds invalid data.
+TEST_F(OpenedFile, AJournalOfAnotherFileLeavesBothFilesAsTheyAreAndTheOpeningSaysWhatToDo)
 {
-    LoadingTest::ProjectFixture stranger("stranger.vantorel");
-    stranger.commit();
-    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    const std::string strangersJournal = OpenedFile::strangersJournal();
     // Rolled in, the journal of a file larger than the planning lengthens it past its own end.
     LoadingTest::ProjectFixture larger("larger.vantorel");
     larger.writer().addFragment("large", noise(400000), "application/octet-stream", false);
     larger.commit();
     const std::string largerFilesJournal = TestSupport::interruptWrite(larger.path().toStdString()).journal;
-    const std::string planningBytes = bytesOf(file());
-    ASSERT_LT(planningBytes.size(), fs::file_size(larger.path().toStdString()));
+    ASSERT_LT(bytesOf(file()).size(), fs::file_size(larger.path().toStdString()));
     const struct
     {
         const char* name;
@@ -215,595 +284,141 @@ TEST_F(OpenedFile, AJournalOfAnotherFileIsPutBackWithThePlanningAndBothAreNamed)
         if (!rootOnly.mayRun(c.name, c.colleagues))
             continue;
         SCOPED_TRACE(c.name);
-        const fs::path journalPath = this->journal();
-        const std::string& journal = c.journal;
-        writeBytes(journalPath, journal);
-        TestSupport::setModeOf(journalPath, 0640);
-        if (c.colleagues) {
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(journalPath));
-        }
-        struct stat before
-        {
-        };
-        ASSERT_EQ(0, ::lstat(journalPath.c_str(), &before));
-        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-
-        EXPECT_FALSE(Loading::load(project.path(), document, caseProgress));
-        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                                 "applied to it: the change may belong to another file. Both files were put back as "
-                                 "they were.")
-                      .arg(project.path(), QString::fromStdString(journalPath.string())),
-                  caseProgress->getErrorMessage());
-        const std::string putBack = bytesOf(file());
-        EXPECT_TRUE(planningBytes == putBack)
-            << "the planning as it was: " << planningBytes.size() << " bytes, put back: " << putBack.size();
-        EXPECT_TRUE(journal == bytesOf(journalPath)) << "the journal as it was";
-        struct stat after
-        {
-        };
-        ASSERT_EQ(0, ::lstat(journalPath.c_str(), &after));
-        EXPECT_EQ(before.st_uid, after.st_uid);
-        EXPECT_EQ(before.st_gid, after.st_gid);
-        EXPECT_EQ(0640, TestSupport::modeOf(journalPath));
-        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
-        EXPECT_FALSE(document.isOpened());
-        fs::remove(journalPath);
-    }
-    if (!rootOnly.passedOver().empty())
-        GTEST_SKIP() << rootOnly.passedOver();
-}
-
-// What took the planning's name or its journal's while the opening loaded (a colleague's save, a link to another file
-// of the opener's, a journal of a colleague's write) is left as it is when the loading then fails: nothing is written
-// through the name or put over anything at it, and the planning and the journal as they were stay in the copies, which
-// the message names.
-TEST_F(OpenedFile, WhatTookThePlanningsNamesWhileItLoadedIsLeftAloneAndTheCopiesAreKept)
-{
-    TestSupport::TempDir elsewhere("vek-loading-private");
-    TestSupport::setModeOf(elsewhere.path(), 0700);
-    const fs::path privateFile = elsewhere.file("private.txt");
-    writeBytes(privateFile, "the opener's own");
-    const fs::path moved = project.folder().file("moved.vantorel");
-    const struct
-    {
-        const char* name;
-        std::function<void(const fs::path& planning, const fs::path& journal)> change;
-    } cases[] = {
-        {"the planning swapped for a link to another file of the opener's",
-         [&](const fs::path& planning, const fs::path&) {
-             fs::rename(planning, moved);
-             fs::create_symlink(privateFile, planning);
-         }},
-        {"a colleague's save renamed over the planning",
-         [&](const fs::path& planning, const fs::path&) {
-             const fs::path save = project.folder().file(".save.vantorel");
-             writeBytes(save, "a colleague's save");
-             fs::rename(save, planning);
-         }},
-        {"a journal of a colleague's write at the journal's name",
-         [&](const fs::path&, const fs::path& journal) { writeBytes(journal, "a colleague's journal"); }},
-    };
-    interruptOwnWrite();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove(project.folder().file(name.toStdString()));
-        writeBytes(file(), interrupted.database);
-        writeBytes(journal(), interrupted.journal);
-        std::vector<TestSupport::EntryState> changed;
-        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-        const auto changeAndFail = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
-            c.change(file(), journal());
-            changed = {TestSupport::stateOf(file()), TestSupport::stateOf(journal()),
-                       TestSupport::stateOf(privateFile)};
-            return std::shared_ptr<Loading::Builders::Builder>();
-        };
-
-        EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, changeAndFail));
-        if (changed.size() != 3) {
-            ADD_FAILURE() << "the loading did not get as far as the document";
-            continue;
-        }
-        EXPECT_TRUE(changed[0] == TestSupport::stateOf(file())) << "the planning's name is left alone";
-        EXPECT_TRUE(changed[1] == TestSupport::stateOf(journal())) << "the journal's name is left alone";
-        EXPECT_TRUE(changed[2] == TestSupport::stateOf(privateFile)) << "the opener's other file is left alone";
-        const std::vector<fs::path> copies = keptCopies();
-        if (copies[0].empty() || copies[1].empty()) {
-            ADD_FAILURE() << "the copies are not kept";
-            continue;
-        }
-        EXPECT_TRUE(interrupted.database == bytesOf(copies[0])) << "the planning's copy holds it as it was";
-        EXPECT_TRUE(interrupted.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
-        EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                                 "applied to it, and the planning at that name changed meanwhile, so the two were not "
-                                 "put back. They are kept as they were in %3 and %4.")
-                      .arg(project.path(), QString::fromStdString(journal().string()),
-                           QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()))
-                      .toStdString(),
-                  caseProgress->getErrorMessage().toStdString());
-    }
-}
-
-// A journal that cannot be linked back (where /proc is hidden, the link through the journal's descriptor fails; where
-// the file system keeps no hard links, every link does) is written anew at its name from its copy: the planning and the
-// journal go back byte for byte, the journal with its mode and, where the opener may give them, its owner and group
-// (root: a colleague's stays the colleague's), and no copy is left. An opening cancelled once it rolled the planning's
-// own journal back so leaves both as they were, and the next opening rolls the journal back and opens.
-TEST_F(OpenedFile, AJournalThatCannotBeLinkedBackIsWrittenAnewFromItsCopy)
-{
-    LoadingTest::ProjectFixture stranger("stranger.vantorel");
-    stranger.commit();
-    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
-    interrupted = TestSupport::interruptWrite(file());
-    const std::string planningBytes = bytesOf(file());
-    // The link's failure as the seam gives it; none: the opening runs in a process that may make no hard links.
-    constexpr int kInProcessWithoutLinks = 0;
-    const struct
-    {
-        const char* name;
-        std::string planning;
-        std::string journal;
-        int linkFailure;
-        bool colleagues;
-        bool cancelled;
-    } cases[] = {
-        {"the planning's own journal, /proc hidden", interrupted.database, interrupted.journal, ENOENT, false, false},
-        {"the planning's own journal, no hard links", interrupted.database, interrupted.journal, EPERM, false, false},
-        {"a colleague's journal of the planning, too many links", interrupted.database, interrupted.journal, EMLINK,
-         true, false},
-        {"another file's journal, no hard links", planningBytes, strangersJournal, kInProcessWithoutLinks, false,
-         false},
-        {"the planning's own journal, /proc hidden, the opening cancelled after the rollback", interrupted.database,
-         interrupted.journal, ENOENT, false, true},
-    };
-    TestSupport::RootOnlyCases rootOnly;
-    std::vector<std::string> unconfined;
-    for (const auto& c : cases) {
-        if (!rootOnly.mayRun(c.name, c.colleagues))
-            continue;
-        SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove(project.folder().file(name.toStdString()));
-        writeBytes(file(), c.planning);
-        TestSupport::setModeOf(file(), 0664);
         writeBytes(journal(), c.journal);
         TestSupport::setModeOf(journal(), 0640);
         if (c.colleagues) {
             ASSERT_TRUE(TestSupport::giveToAnotherUser(journal()));
         }
-        struct stat before
-        {
-        };
-        ASSERT_EQ(0, ::lstat(journal().c_str(), &before));
-
-        QString message;
-        if (c.linkFailure != kInProcessWithoutLinks) {
-            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            const auto fail = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
-                // Once the store rolled the journal back.
-                if (c.cancelled)
-                    caseProgress->setCanceled(true);
-                return std::shared_ptr<Loading::Builders::Builder>();
-            };
-            // Each part of the journal on the disk before the next, the header last: a kill or a power loss between
-            // them leaves no journal that SQLite would roll back in part.
-            std::vector<std::string> writes;
-            Loading::internal::RecoveryOptions options;
-            options.link = [&c](int, const QString&) { return c.linkFailure; };
-            options.copy = [&writes](int source, const QString& sourceName, int descriptor,
-                                     const QString& destinationName, off_t from, off_t to, QString& error) {
-                writes.push_back(from == 0 && to == 512 ? "header" : from == 512 && to < 0 ? "body" : "other");
-                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
-            };
-            options.sync = [&writes](int descriptor) {
-                writes.push_back("sync");
-                return ::fsync(descriptor) == 0 ? 0 : errno;
-            };
-            EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, fail, options));
-            EXPECT_EQ((std::vector<std::string>{"body", "sync", "header", "sync"}), writes);
-            message = caseProgress->getErrorMessage();
-        } else {
-            QProcess opening;
-            opening.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("without-links"), project.path()});
-            EXPECT_TRUE(opening.waitForFinished(60000));
-            message = QString::fromUtf8(opening.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
-            if (message == QLatin1String("unconfined")) {
-                unconfined.push_back(c.name);
-                continue;
-            }
-        }
-        EXPECT_EQ(c.cancelled ? QString()
-                              : QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
-                                               "beside it holds applied to it: the change may belong to another file. "
-                                               "Both files were put back as they were.")
-                                    .arg(project.path(), QString::fromStdString(journal().string())),
-                  message);
-        EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning is put back as it was";
-        EXPECT_EQ(0664, TestSupport::modeOf(file()));
-        EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal is put back as it was";
-        EXPECT_EQ(0640, TestSupport::modeOf(journal()));
-        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
-        struct stat after
-        {
-        };
-        if (::lstat(journal().c_str(), &after) != 0) {
-            ADD_FAILURE() << "nothing is at the journal's name";
-            continue;
-        }
-        EXPECT_EQ(before.st_uid, after.st_uid);
-        EXPECT_EQ(before.st_gid, after.st_gid);
-        if (c.cancelled) {
-            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
-            EXPECT_TRUE(Loading::load(project.path(), document, next)) << next->getErrorMessage().toStdString();
-            EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
-            document.setClosed();
-            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up";
-        }
-    }
-    if (!rootOnly.passedOver().empty())
-        GTEST_SKIP() << rootOnly.passedOver();
-    if (!unconfined.empty())
-        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
-}
-
-// Where the journal can neither be linked back nor written anew, what took its name meanwhile is left as it is, and so
-// is the planning: both stay in their copies, which the message names. Where its writing fails, the file begun at its
-// name goes, which held nothing that SQLite would roll back meanwhile (the header is written last), and the planning
-// still goes back as it was, its name leading to it: the journal's copy is kept and named.
-TEST_F(OpenedFile, ThePlanningGoesBackWhenItsJournalCannotAndTheJournalsCopyIsKeptAndNamed)
-{
-    interruptOwnWrite(0640);
-    const auto planting = [this](std::function<void()> plant) {
-        return [this, plant](int, const QString&) {
-            plant();
-            return EPERM;
-        };
-    };
-    enum class Outcome
-    {
-        ChangedMeanwhile,
-        PlanningOnly,
-    };
-    const struct
-    {
-        const char* name;
-        // The link, which fails.
-        Loading::internal::JournalRecovery::LinkFunction link;
-        // Whether the journal's header cannot be written.
-        bool headerFails;
-        bool cancelled;
-        Outcome outcome;
-    } cases[] = {
-        {"a folder put at the journal's name before it is written anew",
-         planting([this] { fs::create_directory(journal()); }), false, false, Outcome::ChangedMeanwhile},
-        {"a colleague's journal put at the journal's name before it is written anew",
-         planting([this] { writeBytes(journal(), "a colleague's journal"); }), false, false, Outcome::ChangedMeanwhile},
-        {"the journal's header cannot be written", [](int, const QString&) { return ENOENT; }, true, false,
-         Outcome::PlanningOnly},
-        {"the journal's header cannot be written, the opening cancelled after the rollback",
-         [](int, const QString&) { return ENOENT; }, true, true, Outcome::PlanningOnly},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove_all(project.folder().file(name.toStdString()));
-        writeBytes(file(), interrupted.database);
-        writeBytes(journal(), interrupted.journal);
-        TestSupport::setModeOf(journal(), 0640);
-        // At the header, the rest of the journal is written and a kill would leave no journal to roll back.
-        bool headerLast = false;
-        const auto failHeader = [&](int source, const QString& sourceName, int descriptor,
-                                    const QString& destinationName, off_t from, off_t to, QString& error) {
-            if (from != 0)
-                return Utilities::copyRange(source, sourceName, descriptor, destinationName, from, to, error);
-            const std::string written = bytesOf(journal());
-            headerLast = written.size() == interrupted.journal.size() &&
-                         written.compare(512, std::string::npos, interrupted.journal, 512) == 0 &&
-                         !vek::SQLite3FragmentStore::FindUnfinishedJournal(file().string());
-            error = QStringLiteral("the disk is full");
-            return false;
-        };
+        const TestSupport::EntryState planningBefore = TestSupport::stateOf(file());
+        const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
         const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-        std::vector<TestSupport::EntryState> planted;
-        const auto failLinks = [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
-            if (context->journalRecovery) {
-                context->journalRecovery->setLinkFunction([&](int descriptor, const QString& name) {
-                    const int code = c.link(descriptor, name);
-                    planted = {TestSupport::stateOf(file()), TestSupport::stateOf(journal())};
-                    return code;
-                });
-                if (c.headerFails)
-                    context->journalRecovery->setCopyFunction(failHeader);
-            }
-            if (c.cancelled)
-                caseProgress->setCanceled(true);
-            return std::shared_ptr<Loading::Builders::Builder>();
-        };
 
-        EXPECT_FALSE(Loading::internal::load(project.path(), document, caseProgress, failLinks));
-        const QString message = caseProgress->getErrorMessage();
-        if (planted.size() != 2) {
-            ADD_FAILURE() << "the journal was not put back";
-            continue;
-        }
-        const std::vector<fs::path> copies = keptCopies();
-        if (copies[1].empty()) {
-            ADD_FAILURE() << "the journal's copy is not kept";
-            continue;
-        }
-        EXPECT_TRUE(interrupted.journal == bytesOf(copies[1])) << "the journal's copy holds it as it was";
-        if (c.outcome == Outcome::ChangedMeanwhile) {
-            EXPECT_TRUE(planted[0] == TestSupport::stateOf(file())) << "the planning is left as it was rolled back";
-            EXPECT_TRUE(planted[1] == TestSupport::stateOf(journal())) << "what took the journal's name is left alone";
-            if (copies[0].empty()) {
-                ADD_FAILURE() << "the planning's copy is not kept";
-                continue;
-            }
-            EXPECT_TRUE(interrupted.database == bytesOf(copies[0])) << "the planning's copy holds it as it was";
-            EXPECT_EQ(QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it "
-                                     "holds applied to it, and the planning at that name changed meanwhile, so the "
-                                     "two were not put back. They are kept as they were in %3 and %4.")
-                          .arg(project.path(), QString::fromStdString(journal().string()),
-                               QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string()))
-                          .toStdString(),
-                      message.toStdString());
-            continue;
-        }
-        EXPECT_TRUE(headerLast) << "the header is written last";
-        EXPECT_TRUE(interrupted.database == bytesOf(file())) << "the planning is put back as it was";
-        EXPECT_FALSE(fs::exists(fs::symlink_status(journal()))) << "the journal begun goes";
-        EXPECT_TRUE(copies[0].empty()) << "the planning's copy goes";
-        const QString kept = QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 "
-                                            "beside it holds applied to it: the change may belong to another file. "
-                                            "The planning was put back as it was; the change could not be put back "
-                                            "beside it and is kept as it was in %3.")
-                                 .arg(project.path(), QString::fromStdString(journal().string()),
-                                      QString::fromStdString(copies[1].string()));
-        EXPECT_EQ(c.cancelled ? QString() : kept, message);
-        // A cancelled opening shows nothing: the next one, which cannot read the planning as the write left it,
-        // says so and then names the journal's copy.
-        if (c.cancelled) {
-            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
-            EXPECT_FALSE(Loading::load(project.path(), document, next));
-            document.setClosed();
-            EXPECT_EQ(QStringLiteral("The planning %1 cannot be read. An earlier opening kept the unfinished change "
-                                     "that lay beside the planning in %2.")
-                          .arg(project.path(), QString::fromStdString(copies[1].string()))
-                          .toStdString(),
-                      next->getErrorMessage().toStdString());
-        }
-    }
-}
-
-// An opening of the planning in another process that stops for good once it has rolled the journal back: its copies
-// stay beside the planning, held while it runs and left behind once it is killed.
-class StoppedOpening
-{
-public:
-    explicit StoppedOpening(const QString& planning)
-    {
-        m_process.start(QStringLiteral(LOADING_OPENING_HELPER), {QStringLiteral("stop"), planning});
-        while (!m_opened && m_process.waitForReadyRead(60000))
-            m_opened = m_process.readAllStandardOutput().contains("opened");
-    }
-    ~StoppedOpening() { kill(); }
-    StoppedOpening(const StoppedOpening&) = delete;
-    StoppedOpening& operator=(const StoppedOpening&) = delete;
-
-    bool opened() const { return m_opened; }
-    void kill()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    bool m_opened = false;
-};
-
-// The copies of an opening that died hold the planning and the journal as they were before it began. The next opening
-// of that very planning (its name and its file) finishes the put-back from them where the planning does not open as
-// the dead opening left it, and then opens as over any journal; it removes them once the planning is known to hold
-// what they hold. Otherwise they stay as they are, and an opening that fails names them after its own cause. Another
-// user's copies stay theirs, and a sibling made by Save As, which keeps the planning's salt and revisions, leaves them
-// alone. Those of an opening still under way are never touched: the next opening waits for it.
-TEST_F(OpenedFile, TheCopiesOfAnOpeningThatDiedAreJudgedByThePlanningTheyWereMadeFor)
-{
-    LoadingTest::ProjectFixture stranger("stranger.vantorel");
-    stranger.commit();
-    const std::string strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
-    const std::string first = bytesOf(file());
-    project.writer().addFragment("later", "a later revision", "text/plain", true);
-    project.commit();
-    const std::string later = bytesOf(file());
-    const TestSupport::InterruptedWrite laterWrite = TestSupport::interruptWrite(file());
-    writeBytes(file(), first);
-    const TestSupport::InterruptedWrite firstWrite = TestSupport::interruptWrite(file());
-    const fs::path sibling = project.folder().file("copy.vantorel");
-    const QString putBack = bothPutBack();
-
-    enum class Next
-    {
-        // The planning opens and the copies go.
-        Loads,
-        // The planning opens and the copies stay: they hold a revision it lacks.
-        LoadsBesideThem,
-        // The put-back is finished from the copies: the opening fails over the journal put back, and the copies go.
-        PutBack,
-        // The opening fails with its own cause, and then names the copies.
-        FailsNamingThem,
-    };
-    const struct
-    {
-        const char* name;
-        std::string planning;
-        std::string journal;
-        // What becomes of the planning's name once the opening died.
-        std::function<void()> then;
-        bool otherUsers;
-        bool underWay;
-        // What the opening's own cause says, before the copies are named.
-        const char* cause;
-        Next next;
-    } cases[] = {
-        {"the planning's own journal", firstWrite.database, firstWrite.journal, {}, false, false, nullptr, Next::Loads},
-        {"another file's journal, the planning left unreadable",
-         first,
-         strangersJournal,
-         {},
-         false,
-         false,
-         nullptr,
-         Next::PutBack},
-        {"another file's journal, then a later revision of the planning written into it", first, strangersJournal,
-         [&] { writeBytes(file(), later); }, false, false, nullptr, Next::Loads},
-        {"the planning's own journal, then an older revision of the planning written into it", laterWrite.database,
-         laterWrite.journal, [&] { writeBytes(file(), first); }, false, false, nullptr, Next::LoadsBesideThem},
-        {"another file's journal, then a sibling made by Save As opened before the planning", first, strangersJournal,
-         [&] {
-             writeBytes(sibling, first);
-             const auto siblingProgress = std::make_shared<LoadingTest::RecordingProgress>();
-             EXPECT_TRUE(Loading::load(QString::fromStdString(sibling.string()), document, siblingProgress))
-                 << siblingProgress->getErrorMessage().toStdString();
-             document.setClosed();
-             fs::remove(sibling);
-         },
-         false, false, nullptr, Next::PutBack},
-        {"another file's journal, then a file that does not open saved over the planning", first, strangersJournal,
-         [&] {
-             const fs::path save = project.folder().file(".save.vantorel");
-             writeBytes(save, "no planning");
-             fs::rename(save, file());
-         },
-         false, false, "The file %1 is not a planning file, or it was encrypted with another key.",
-         Next::FailsNamingThem},
-        {"another user's copies, the planning left unreadable",
-         first,
-         strangersJournal,
-         {},
-         true,
-         false,
-         "The planning %1 cannot be read.",
-         Next::FailsNamingThem},
-        {"the planning's own journal, the opening under way",
-         firstWrite.database,
-         firstWrite.journal,
-         {},
-         false,
-         true,
-         nullptr,
-         Next::Loads},
-        {"another file's journal, the opening under way",
-         first,
-         strangersJournal,
-         {},
-         false,
-         true,
-         nullptr,
-         Next::PutBack},
-    };
-    TestSupport::RootOnlyCases rootOnly;
-    for (const auto& c : cases) {
-        if (!rootOnly.mayRun(c.name, c.otherUsers))
-            continue;
-        SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove(project.folder().file(name.toStdString()));
-        writeBytes(file(), c.planning);
-        writeBytes(journal(), c.journal);
-        StoppedOpening opening(project.path());
-        ASSERT_TRUE(opening.opened());
-        const std::vector<fs::path> copies = keptCopies();
-        if (copies[0].empty() || copies[1].empty()) {
-            ADD_FAILURE() << "the opening made no copies";
-            continue;
-        }
-        EXPECT_TRUE(c.planning == bytesOf(copies[0]));
-        EXPECT_TRUE(c.journal == bytesOf(copies[1]));
-        if (c.otherUsers) {
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[0]));
-            ASSERT_TRUE(TestSupport::giveToAnotherUser(copies[1]));
-        }
-        const auto openAgain = [&](std::chrono::milliseconds patience) {
-            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-            Loading::internal::RecoveryOptions options;
-            options.lockPatience = patience;
-            const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
-                                                        &Loading::internal::createDocumentBuilder, options);
-            document.setClosed();
-            return std::make_pair(loaded, caseProgress->getErrorMessage());
-        };
-        if (c.underWay) {
-            const std::vector<TestSupport::EntryState> before{
-                TestSupport::stateOf(file()), TestSupport::stateOf(journal()), TestSupport::stateOf(copies[0]),
-                TestSupport::stateOf(copies[1])};
-            const auto waited = openAgain(std::chrono::milliseconds(300));
-            EXPECT_FALSE(waited.first);
-            EXPECT_EQ(QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
-                                     "Try again when it has released it.")
-                          .arg(project.path())
-                          .toStdString(),
-                      waited.second.toStdString());
-            EXPECT_TRUE((before == std::vector<TestSupport::EntryState>{TestSupport::stateOf(file()),
-                                                                        TestSupport::stateOf(journal()),
-                                                                        TestSupport::stateOf(copies[0]),
-                                                                        TestSupport::stateOf(copies[1])}))
-                << "nothing of the opening under way is touched";
-        }
-        opening.kill();
-        if (c.then)
-            c.then();
-        const std::vector<TestSupport::EntryState> left{TestSupport::stateOf(file()), TestSupport::stateOf(copies[0]),
-                                                        TestSupport::stateOf(copies[1])};
-
-        const auto next = openAgain(std::chrono::seconds(30));
-        EXPECT_EQ(c.next == Next::Loads || c.next == Next::LoadsBesideThem, next.first);
-        switch (c.next) {
-        case Next::Loads:
-            EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the copies go";
-            break;
-        case Next::PutBack:
-            EXPECT_EQ(putBack.toStdString(), next.second.toStdString());
-            EXPECT_TRUE(c.planning == bytesOf(file())) << "the planning as it was";
-            EXPECT_TRUE(c.journal == bytesOf(journal())) << "the journal as it was";
-            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "the copies go";
-            break;
-        case Next::LoadsBesideThem:
-        case Next::FailsNamingThem:
-            EXPECT_TRUE(left[0] == TestSupport::stateOf(file())) << "the planning is left as it was";
-            EXPECT_TRUE(left[1] == TestSupport::stateOf(copies[0])) << "the planning's copy is kept as it was";
-            EXPECT_TRUE(left[2] == TestSupport::stateOf(copies[1])) << "the journal's copy is kept as it was";
-            break;
-        }
-        if (c.next == Next::FailsNamingThem) {
-            EXPECT_EQ((QString::fromLatin1(c.cause).arg(project.path()) +
-                       QStringLiteral(" An earlier opening kept the planning as it was in %1 and the unfinished "
-                                      "change that lay beside it in %2.")
-                           .arg(QString::fromStdString(copies[0].string()), QString::fromStdString(copies[1].string())))
-                          .toStdString(),
-                      next.second.toStdString());
-        }
+        EXPECT_FALSE(Loading::load(project.path(), document, caseProgress));
+        EXPECT_EQ(leftAlone().toStdString(), caseProgress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
+        EXPECT_TRUE(planningBefore == TestSupport::stateOf(file())) << "the planning is not written";
+        EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal is not written";
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+        EXPECT_FALSE(document.isOpened());
+        fs::remove(journal());
+        EXPECT_EQ(head.ToString(), openedHead(project.path())) << "once the journal is moved away, it opens";
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// Another program holding the planning (saving it, or putting it back in its own opening) makes an opening wait before
-// it looks for a journal, and the progress says so: the opening goes on once the planning is released, stops at once
-// when cancelled, and gives up after its patience, naming the planning. The opening itself holds the planning only
-// while its recovery runs, so that no save or other recovery meets it, and lets go at once otherwise.
-TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
+// A planning reached through another name (a link from another folder, a chain of links, "..", another hard link, a
+// new name after a rename) is recovered where the store looks: at the file the name leads to, beside which its journal
+// lies. Its own journal is rolled back into the file the name leads to, and links stay links to it; another file's
+// journal leaves every entry as it was, and the cause names the planning and the journal where they are. Another hard
+// link to the file keeps the bytes it had.
+TEST_F(OpenedFile, APlanningReachedThroughAnotherNameIsRecoveredWhereTheNameLeadsAndLosesNothing)
+{
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const std::string strangers = strangersJournal();
+    const std::string saved = bytesOf(file());
+    TestSupport::TempDir elsewhere("vek-loading-links");
+    const fs::path sub = project.folder().file("sub");
+    const fs::path renamed = project.folder().file("renamed.vantorel");
+    const fs::path hard = project.folder().file("hard.vantorel");
+    const struct
+    {
+        const char* name;
+        // Makes the other name; returns it and the file beside which the store looks for the journal.
+        std::function<std::pair<fs::path, fs::path>()> make;
+    } names[] = {
+        {"a link from another folder",
+         [&] {
+             fs::create_symlink(file(), elsewhere.file("link.vantorel"));
+             return std::make_pair(elsewhere.file("link.vantorel"), file());
+         }},
+        {"a chain of links",
+         [&] {
+             fs::create_symlink(file(), elsewhere.file("first.vantorel"));
+             fs::create_symlink(elsewhere.file("first.vantorel"), elsewhere.file("second.vantorel"));
+             return std::make_pair(elsewhere.file("second.vantorel"), file());
+         }},
+        {"a name through ..",
+         [&] {
+             fs::create_directory(sub);
+             return std::make_pair(sub / ".." / "planning.vantorel", file());
+         }},
+        {"another hard link",
+         [&] {
+             fs::create_hard_link(file(), hard);
+             return std::make_pair(hard, hard);
+         }},
+        {"a renamed planning",
+         [&] {
+             fs::rename(file(), renamed);
+             return std::make_pair(renamed, renamed);
+         }},
+    };
+    for (const auto& name : names) {
+        for (const bool ownJournal : {true, false}) {
+            SCOPED_TRACE(std::string(name.name) + (ownJournal ? ", its own journal" : ", another file's journal"));
+            clearFolder();
+            for (const QString& entry : entriesOf(elsewhere.path()))
+                fs::remove(elsewhere.file(entry.toStdString()));
+            writeBytes(file(), ownJournal ? own.database : saved);
+            const auto [opened, planningAtName] = name.make();
+            const fs::path journalAtName = planningAtName.string() + "-journal";
+            writeBytes(journalAtName, ownJournal ? own.journal : strangers);
+            const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+            const std::map<std::string, TestSupport::EntryState> linksBefore = statesIn(elsewhere.path());
+            const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+            const bool loaded = Loading::load(qpath(opened), document, caseProgress);
+            document.setClosed();
+            EXPECT_EQ(ownJournal, loaded) << caseProgress->getErrorMessage().toStdString();
+            EXPECT_TRUE(linksBefore == statesIn(elsewhere.path())) << "the links stay as they were";
+            if (ownJournal) {
+                EXPECT_FALSE(fs::exists(journalAtName)) << "the journal is used up";
+                EXPECT_EQ(head.ToString(), openedHead(qpath(opened))) << "the name opens the recovered planning";
+                EXPECT_EQ(head.ToString(), openedHead(qpath(planningAtName)));
+                if (planningAtName == hard) {
+                    EXPECT_TRUE(before.at(file().string()) == TestSupport::stateOf(file()))
+                        << "the other hard link keeps its bytes";
+                }
+                for (const QString& entry : entries())
+                    EXPECT_FALSE(entry.startsWith('.')) << "left behind: " << entry.toStdString();
+            } else {
+                EXPECT_EQ(leftAlone(planningAtName, journalAtName).toStdString(),
+                          caseProgress->getErrorMessage().toStdString());
+                EXPECT_TRUE(before == statesIn(folder())) << "nothing is written";
+            }
+        }
+    }
+}
+
+// Someone who may only read the planning holding a shared lock on it the whole time holds up no plain opening: the
+// opening takes no lock at all. Over a journal the opening takes the planning's lock, and waits for it visibly: it goes
+// on once the reader lets go, ends at its next try when cancelled, with nothing said, and gives up after its patience,
+// naming the planning. A file system that keeps no locks lets it go on, as a save does, and says so in the log.
+TEST_F(OpenedFile, AReadersLockHoldsUpNoPlainOpeningAndAnOpeningOverAJournalWaitsForItVisibly)
 {
     const QString waiting = QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
                                            "opening or saving it)...")
                                 .arg(project.path());
-    const auto heldByAnother = [this] {
-        return Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}).state() ==
-               Utilities::PlanningLock::State::Busy;
+    const int reader = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_LE(0, reader);
+    ASSERT_EQ(0, ::flock(reader, LOCK_SH | LOCK_NB));
+    std::atomic<int> tries{0};
+    Loading::internal::OpeningOptions counting;
+    counting.lockFile = [&tries](int descriptor) {
+        ++tries;
+        return Utilities::PlanningLock::lockFile(descriptor);
     };
+    ASSERT_TRUE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                        counting))
+        << progress->getErrorMessage().toStdString();
+    document.setClosed();
+    EXPECT_EQ(0, tries.load()) << "a plain opening takes no lock";
+    for (const std::string& call : progress->calls())
+        EXPECT_EQ(std::string::npos, call.find("Waiting")) << call;
+    ::close(reader);
+
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
     enum class Then
     {
         Released,
@@ -812,38 +427,40 @@ TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
     };
     for (const Then then : {Then::Released, Then::Cancelled, Then::HeldOn}) {
         SCOPED_TRACE(then == Then::Released ? "released" : then == Then::Cancelled ? "cancelled" : "held on");
-        auto other = std::make_unique<Utilities::PlanningLock>(
-            Utilities::PlanningLock::acquire(project.path(), std::chrono::milliseconds(0), {}));
-        ASSERT_EQ(Utilities::PlanningLock::State::Held, other->state());
+        clearFolder();
+        writeBytes(file(), own.database);
+        writeBytes(journal(), own.journal);
+        const int held = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_LE(0, held);
+        ASSERT_EQ(0, ::flock(held, LOCK_SH | LOCK_NB));
         const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-        Loading::internal::RecoveryOptions options;
+        Loading::internal::OpeningOptions options = counting;
         options.lockPatience = then == Then::HeldOn ? std::chrono::milliseconds(300) : std::chrono::seconds(60);
-        bool heldWhileLoading = true;
+        tries = 0;
         std::future<bool> opening = std::async(std::launch::async, [&] {
-            return Loading::internal::load(
-                project.path(), document, caseProgress,
-                [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
-                    heldWhileLoading = heldByAnother();
-                    return Loading::internal::createDocumentBuilder(target, path, std::move(context));
-                },
-                options);
+            return Loading::internal::load(project.path(), document, caseProgress,
+                                           &Loading::internal::createDocumentBuilder, options);
         });
+        int triesAtCancel = 0;
         if (then != Then::HeldOn) {
             while (caseProgress->getDescription() != waiting &&
                    opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
             }
             EXPECT_EQ(waiting.toStdString(), caseProgress->getDescription().toStdString());
-            if (then == Then::Released)
-                other.reset();
-            else
+            if (then == Then::Released) {
+                ::close(held);
+            } else {
+                triesAtCancel = tries.load();
                 caseProgress->setCanceled(true);
+            }
         }
         const bool loaded = opening.get();
         document.setClosed();
+        if (then != Then::Released)
+            ::close(held);
         EXPECT_EQ(then == Then::Released, loaded) << caseProgress->getErrorMessage().toStdString();
-        if (then == Then::Released) {
-            EXPECT_FALSE(heldWhileLoading) << "nothing to put back: the planning is let go before it loads";
-            EXPECT_EQ("Reading the planning...", caseProgress->getDescription().toStdString());
+        if (then == Then::Cancelled) {
+            EXPECT_GE(triesAtCancel + 1, tries.load()) << "the wait ends at its next try";
         }
         EXPECT_EQ(then == Then::HeldOn ? QStringLiteral("Another program holds the planning %1 (for example while "
                                                         "opening or saving it). Try again when it has released it.")
@@ -851,31 +468,32 @@ TEST_F(OpenedFile, AnOpeningWaitsVisiblyForAnotherProgramThatHoldsThePlanning)
                                              .toStdString()
                                        : std::string(),
                   caseProgress->getErrorMessage().toStdString());
+        EXPECT_EQ(then == Then::HeldOn ? int(Loading::Refused) : 0, caseProgress->getErrorCode());
+        const QStringList left = then == Then::Released ? QStringList{"planning.vantorel"}
+                                                        : QStringList{"planning.vantorel", "planning.vantorel-journal"};
+        EXPECT_EQ(left, entries());
     }
 
-    // Over a journal, held from the look until the recovery is over.
-    interruptOwnWrite();
-    bool heldWhileRecovering = false;
-    EXPECT_TRUE(Loading::internal::load(
-        project.path(), document, progress,
-        [&](Model::Document& target, const QString& path, std::shared_ptr<Loading::Context> context) {
-            heldWhileRecovering = heldByAnother();
-            return Loading::internal::createDocumentBuilder(target, path, std::move(context));
-        }))
-        << progress->getErrorMessage().toStdString();
-    document.setClosed();
-    EXPECT_TRUE(heldWhileRecovering);
-    EXPECT_FALSE(heldByAnother()) << "let go once the recovery is over";
+    SCOPED_TRACE("a file system that keeps no locks");
+    clearFolder();
+    writeBytes(file(), own.database);
+    writeBytes(journal(), own.journal);
+    Loading::internal::OpeningOptions noLocks;
+    noLocks.lockFile = [](int) { return ENOLCK; };
+    TestSupport::LogCapture4cplus log;
+    const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+    EXPECT_TRUE(Loading::internal::load(project.path(), document, caseProgress,
+                                        &Loading::internal::createDocumentBuilder, noLocks))
+        << caseProgress->getErrorMessage().toStdString();
+    EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
+    EXPECT_FALSE(log.find("without its lock").empty()) << "the opening says that it went on without the lock";
 }
 
-// An opening in another process that kills itself at a step of its put-back ("kill" of the opening helper); what it
-// printed, empty where it died as asked.
-QString openAndKillAt(const QString& planning, const char* step, int count, const char* links)
+// An opening in another process with the opening helper's arguments; what it printed, empty where it died as asked.
+QString runOpening(const QStringList& arguments)
 {
     QProcess opening;
-    opening.start(QStringLiteral(LOADING_OPENING_HELPER),
-                  {QStringLiteral("kill"), QString::fromLatin1(step), QString::number(count),
-                   QString::fromLatin1(links), planning});
+    opening.start(QStringLiteral(LOADING_OPENING_HELPER), arguments);
     if (!opening.waitForFinished(120000))
         return QStringLiteral("did not end");
     const QString printed = QString::fromUtf8(opening.readAllStandardOutput()).trimmed();
@@ -884,91 +502,152 @@ QString openAndKillAt(const QString& planning, const char* step, int count, cons
     return printed;
 }
 
-// An opening killed at any step of putting the planning and another file's journal back (a crash, a power cut, a kill)
-// leaves their copies: the next opening finishes the put-back from them, through the planning's own descriptor and
-// without replacing anything at the journal's name, also where /proc is hidden or the file system keeps no hard
-// links, and also where that opening is killed in turn. It then fails over the journal as any opening does, with the
-// same true message, and the planning opens as it was saved once the journal is moved away.
-TEST_F(OpenedFile, AnOpeningKilledAtAnyStepOfItsPutBackIsFinishedByTheNextOpening)
+QString openAndKillAt(const QString& planning, const char* step, int count, const char* confinement)
 {
-    // Larger than a few chunks of the write-back.
-    const std::string planningBytes = saveLarger(3500000);
-    const std::string strangersJournal = OpenedFile::strangersJournal();
-    const QString putBack = bothPutBack();
+    return runOpening({QStringLiteral("kill"), QString::fromLatin1(step), QString::number(count),
+                       QString::fromLatin1(confinement), planning});
+}
+
+// An opening killed at any step of its recovery (a crash, a power cut, a kill), also where /proc is hidden or the file
+// system keeps no hard links, and also where the next opening is killed in turn, never leaves the planning other than
+// as it was saved: over its own journal the next opening opens it with the journal's change undone and leaves nothing
+// beside it; over another file's journal the planning and the journal stay byte for byte and time for time as they
+// were, the next opening says what is true, and once the journal is moved away the planning opens with its saved head.
+// What the dead opening left in its private folder goes.
+TEST_F(OpenedFile, AnOpeningKilledAtAnyStepOfItsRecoveryLeavesThePlanningAsItWasSaved)
+{
+    // Larger than a few chunks of a copy.
+    const std::string saved = saveLarger(3500000);
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const std::string strangers = strangersJournal();
     struct Kill
     {
         const char* step;
         int count;
-        const char* links;
+        const char* confinement;
     };
     const struct
     {
         const char* name;
-        // The openings that die, one after the other.
         std::vector<Kill> kills;
     } cases[] = {
-        {"once the load failed", {{"restoring", 1, "links"}}},
-        {"once the journal is linked back", {{"journal-linked", 1, "links"}}},
-        {"once the planning is cut to its length", {{"planning-truncated", 1, "links"}}},
-        {"in the middle of the planning's bytes", {{"planning-chunk", 2, "links"}}},
-        {"once the planning is written back", {{"planning-written", 1, "links"}}},
-        {"once the journal's copy is removed", {{"journal-copy-removed", 1, "links"}}},
-        {"once the planning's copy is removed", {{"planning-copy-removed", 1, "links"}}},
-        {"/proc hidden, once the journal's body is written", {{"journal-body-written", 1, "proc-hidden"}}},
-        {"/proc hidden, once the journal's body is on the disk", {{"journal-body-synced", 1, "proc-hidden"}}},
-        {"/proc hidden, once the journal's header is written", {{"journal-header-written", 1, "proc-hidden"}}},
-        {"/proc hidden, once the journal is written anew", {{"journal-written", 1, "proc-hidden"}}},
-        {"/proc hidden, in the middle of the planning's bytes", {{"planning-chunk", 3, "proc-hidden"}}},
-        {"/proc hidden, once the journal's copy is removed", {{"journal-copy-removed", 1, "proc-hidden"}}},
-        {"no hard links, once the load failed", {{"restoring", 1, "no-links"}}},
-        {"no hard links, once the journal's body is written", {{"journal-body-written", 1, "no-links"}}},
-        {"no hard links, once the journal's header is written", {{"journal-header-written", 1, "no-links"}}},
-        {"no hard links, in the middle of the planning's bytes", {{"planning-chunk", 2, "no-links"}}},
-        {"no hard links, once the planning is written back", {{"planning-written", 1, "no-links"}}},
-        {"in the middle of the planning's bytes, and the next opening there too",
-         {{"planning-chunk", 2, "links"}, {"planning-chunk", 2, "links"}}},
-        {"/proc hidden, once the journal's body is written, and the next opening once its header is",
-         {{"journal-body-written", 1, "proc-hidden"}, {"journal-header-written", 1, "proc-hidden"}}},
-        {"no hard links, once the planning is cut, and the next opening once the journal's body is written",
-         {{"planning-truncated", 1, "no-links"}, {"journal-body-written", 1, "no-links"}}},
+        {"once the lock is taken", {{"locked", 1, "plain"}}},
+        {"once the folder is made", {{"folder-made", 1, "plain"}}},
+        {"in the middle of the planning's bytes", {{"planning-chunk", 2, "plain"}}},
+        {"once both are copied", {{"copied", 1, "plain"}}},
+        {"once the journal is rolled into the copy", {{"rolled", 1, "plain"}}},
+        {"once the document is built", {{"built", 1, "plain"}}},
+        {"once the copy took the planning's place", {{"replaced", 1, "plain"}}},
+        {"once the journal is removed", {{"journal-removed", 1, "plain"}}},
+        {"once the copy was refused", {{"refused", 1, "plain"}}},
+        {"with /proc hidden, in the middle of the planning's bytes", {{"planning-chunk", 2, "proc-hidden"}}},
+        {"with /proc hidden, once the journal is rolled", {{"rolled", 1, "proc-hidden"}}},
+        {"with /proc hidden, once the copy took the planning's place", {{"replaced", 1, "proc-hidden"}}},
+        {"with /proc hidden, once the copy was refused", {{"refused", 1, "proc-hidden"}}},
+        {"without hard links, once both are copied", {{"copied", 1, "no-links"}}},
+        {"without hard links, once the copy took the planning's place", {{"replaced", 1, "no-links"}}},
+        {"without hard links, once the copy was refused", {{"refused", 1, "no-links"}}},
+        {"once rolled, and the next opening once the copy took the planning's place",
+         {{"rolled", 1, "plain"}, {"replaced", 1, "plain"}}},
+        {"once the copy took the planning's place, and the next opening in the middle of the bytes",
+         {{"replaced", 1, "plain"}, {"planning-chunk", 1, "plain"}}},
+        {"once refused, and the next opening once both are copied", {{"refused", 1, "plain"}, {"copied", 1, "plain"}}},
     };
     std::vector<std::string> unconfined;
+    std::set<std::string> killedAt;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove(project.folder().file(name.toStdString()));
-        writeBytes(file(), planningBytes);
-        writeBytes(journal(), strangersJournal);
-        bool confined = true;
-        for (const Kill& kill : c.kills) {
-            const QString printed = openAndKillAt(project.path(), kill.step, kill.count, kill.links);
-            confined = printed != QLatin1String("unconfined");
-            if (!confined)
-                break;
-            EXPECT_TRUE(printed.isEmpty()) << kill.step << ": " << printed.toStdString();
-        }
-        if (!confined) {
-            unconfined.push_back(c.name);
-            continue;
-        }
+        for (const bool ownJournal : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (ownJournal ? ", its own journal" : ", another file's journal"));
+            clearFolder();
+            writeBytes(file(), ownJournal ? own.database : saved);
+            writeBytes(journal(), ownJournal ? own.journal : strangers);
+            const TestSupport::EntryState planningBefore = TestSupport::stateOf(file());
+            const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+            bool confined = true;
+            bool reached = true;
+            for (const Kill& kill : c.kills) {
+                const QString printed = openAndKillAt(project.path(), kill.step, kill.count, kill.confinement);
+                confined = printed != QLatin1String("unconfined");
+                reached = !printed.startsWith(QLatin1String("not reached"));
+                if (!confined || !reached)
+                    break;
+                killedAt.insert(kill.step);
+                EXPECT_TRUE(printed.isEmpty()) << kill.step << ": " << printed.toStdString();
+            }
+            if (!confined) {
+                unconfined.push_back(c.name);
+                continue;
+            }
+            // A step that this journal never reaches: the recovery ended as any does.
+            if (!reached)
+                continue;
+            if (!ownJournal) {
+                EXPECT_TRUE(planningBefore == TestSupport::stateOf(file())) << "the planning is not written";
+                EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal is not written";
+            }
 
-        const auto next = std::make_shared<LoadingTest::RecordingProgress>();
-        EXPECT_FALSE(Loading::load(project.path(), document, next));
-        document.setClosed();
-        EXPECT_EQ(putBack.toStdString(), next->getErrorMessage().toStdString());
-        EXPECT_TRUE(planningBytes == bytesOf(file())) << "the planning as it was saved";
-        EXPECT_TRUE(strangersJournal == bytesOf(journal())) << "the journal as it was";
-        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
-
-        std::error_code movedAway;
-        fs::rename(journal(), project.folder().file("moved-journal"), movedAway);
-        const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
-        EXPECT_TRUE(Loading::load(project.path(), document, moved)) << moved->getErrorMessage().toStdString();
-        EXPECT_EQ(QString::fromStdString(head.ToString()), document.getStoredRevision());
-        document.setClosed();
+            const auto next = std::make_shared<LoadingTest::RecordingProgress>();
+            const bool loaded = Loading::load(project.path(), document, next);
+            const QString stored = document.getStoredRevision();
+            document.setClosed();
+            if (ownJournal) {
+                EXPECT_TRUE(loaded) << next->getErrorMessage().toStdString();
+                EXPECT_EQ(head.ToString(), stored.toStdString()) << "the journal's change is undone";
+                EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "nothing is left beside the planning";
+                continue;
+            }
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(leftAlone().toStdString(), next->getErrorMessage().toStdString());
+            EXPECT_TRUE(saved == bytesOf(file())) << "the planning as it was saved";
+            EXPECT_TRUE(planningBefore == TestSupport::stateOf(file())) << "the planning is not written";
+            EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal is not written";
+            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries())
+                << "nothing else is left";
+            fs::rename(journal(), project.folder().file("moved-journal"));
+            EXPECT_EQ(head.ToString(), openedHead(project.path())) << "once the journal is moved away";
+        }
     }
+    EXPECT_EQ((std::set<std::string>{"locked", "folder-made", "planning-chunk", "copied", "rolled", "built", "replaced",
+                                     "journal-removed", "refused"}),
+              killedAt)
+        << "an opening died at every step";
     if (!unconfined.empty())
-        GTEST_SKIP() << "no system call filter here for: " << unconfined.front();
+        GTEST_SKIP() << "no confinement here for: " << unconfined.front();
+}
+
+// An opening stopped for good in its recovery ("hold" of the opening helper) holds the planning and its private
+// folder: the next opening waits for it and, after its patience, says that another program holds the planning,
+// touching nothing, and a save's clean-up leaves the folder alone. Once that opening is killed, the next recovers.
+TEST_F(OpenedFile, AnOpeningUnderWayHoldsThePlanningAndItsFolderUntilItEnds)
+{
+    interruptOwnWrite();
+    QProcess holding;
+    holding.start(QStringLiteral(LOADING_OPENING_HELPER),
+                  {QStringLiteral("hold"), QStringLiteral("rolled"), QStringLiteral("1"), QStringLiteral("plain"),
+                   project.path()});
+    bool held = false;
+    while (!held && holding.waitForReadyRead(60000))
+        held = holding.readAllStandardOutput().contains("held");
+    ASSERT_TRUE(held);
+    const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+    ASSERT_EQ(3u, entries().size()) << "the planning, its journal and the opening's folder";
+
+    const auto waited = std::make_shared<LoadingTest::RecordingProgress>();
+    Loading::internal::OpeningOptions options;
+    options.lockPatience = std::chrono::milliseconds(300);
+    EXPECT_FALSE(
+        Loading::internal::load(project.path(), document, waited, &Loading::internal::createDocumentBuilder, options));
+    EXPECT_EQ(QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). Try "
+                             "again when it has released it.")
+                  .arg(project.path())
+                  .toStdString(),
+              waited->getErrorMessage().toStdString());
+    EXPECT_TRUE(before == statesIn(folder())) << "nothing of the opening under way is touched";
+
+    holding.kill();
+    holding.waitForFinished(10000);
+    EXPECT_TRUE(load()) << progress->getErrorMessage().toStdString();
+    EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
 }
 
 // An opening in another process that opens the planning each time it is told to ("race" of the opening helper).
@@ -1009,143 +688,212 @@ private:
     QProcess m_process;
 };
 
-// Two programs opening one planning beside another file's journal within moments of each other (two colleagues, or one
-// user twice): one recovery of the planning runs at a time, the other opening waiting for it, so neither copies,
-// rolls or puts back what the other is rewriting. Both say what is true, and the planning always opens as it was saved
-// once the journal is moved away.
+// Two programs opening one planning with a journal beside it within moments of each other (two colleagues, or one user
+// twice): one recovery of the planning runs at a time, the other opening waiting for it. Over another file's journal
+// both say what is true and the planning and the journal stay as they were; over the planning's own journal both open
+// it with the journal's change undone. Nothing is left beside the planning.
 TEST_F(OpenedFile, TwoOpeningsOfOnePlanningAtOnceNeverDestroyIt)
 {
-    const std::string planningBytes = saveLarger(2000000);
-    const std::string strangersJournal = OpenedFile::strangersJournal();
-    const QString putBack = bothPutBack();
-    const fs::path movedJournal = project.folder().file("moved-journal");
+    const std::string saved = saveLarger(2000000);
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const std::string strangers = strangersJournal();
+    const QString refused = leftAlone();
     RacingOpening first(project.path());
     RacingOpening second(project.path());
-    constexpr int kRoundsPerTiming = 8;
+    constexpr int kRoundsPerTiming = 6;
     int rounds = 0;
     std::vector<std::string> faults;
-    // How long after the first the second opening starts.
-    for (const int delay : {0, 1, 5, 20, 50, 100, 200}) {
-        for (int round = 0; round < kRoundsPerTiming; ++round) {
-            ++rounds;
-            for (const QString& name : entries())
-                fs::remove_all(project.folder().file(name.toStdString()));
-            writeBytes(file(), planningBytes);
-            writeBytes(journal(), strangersJournal);
+    for (const bool ownJournal : {false, true}) {
+        // How long after the first the second opening starts.
+        for (const int delay : {0, 1, 5, 20, 50, 100, 200}) {
+            for (int round = 0; round < kRoundsPerTiming; ++round) {
+                ++rounds;
+                clearFolder();
+                writeBytes(file(), ownJournal ? own.database : saved);
+                writeBytes(journal(), ownJournal ? own.journal : strangers);
+                const TestSupport::EntryState planningBefore = TestSupport::stateOf(file());
 
-            first.go();
-            if (delay > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            second.go();
-            const QString said[] = {first.result(), second.result()};
-            std::string fault;
-            for (const QString& message : said) {
-                if (message != putBack)
-                    fault += " an opening said: " + message.toStdString() + ";";
+                first.go();
+                if (delay > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                second.go();
+                const QString said[] = {first.result(), second.result()};
+                std::string fault;
+                for (const QString& message : said) {
+                    if (message != (ownJournal ? QStringLiteral("loaded") : refused))
+                        fault += " an opening said: " + message.toStdString() + ";";
+                }
+                if (ownJournal) {
+                    if (entries() != QStringList{"planning.vantorel"})
+                        fault += " the folder holds " + entries().join(QLatin1Char(' ')).toStdString() + ";";
+                } else {
+                    if (planningBefore != TestSupport::stateOf(file()))
+                        fault += " the planning was written;";
+                    if (strangers != bytesOf(journal()))
+                        fault += " the journal is not as it was;";
+                    if (entries() != QStringList{"planning.vantorel", "planning.vantorel-journal"})
+                        fault += " the folder holds " + entries().join(QLatin1Char(' ')).toStdString() + ";";
+                    fs::rename(journal(), project.folder().file("moved-journal"));
+                }
+                if (openedHead(project.path()) != head.ToString())
+                    fault += " the planning does not open as saved;";
+                if (!fault.empty())
+                    faults.push_back(std::string(ownJournal ? "own" : "another file's") + " journal, the second " +
+                                     std::to_string(delay) + " ms after the first:" + fault);
             }
-            if (planningBytes != bytesOf(file()))
-                fault += " the planning is not as it was saved;";
-            if (strangersJournal != bytesOf(journal()))
-                fault += " the journal is not as it was;";
-            if (entries() != QStringList{"planning.vantorel", "planning.vantorel-journal"})
-                fault += " the folder holds " + entries().join(QLatin1Char(' ')).toStdString() + ";";
-            std::error_code movedAway;
-            fs::rename(journal(), movedJournal, movedAway);
-            const auto moved = std::make_shared<LoadingTest::RecordingProgress>();
-            if (!Loading::load(project.path(), document, moved) ||
-                document.getStoredRevision() != QString::fromStdString(head.ToString()))
-                fault += " once the journal is moved away the planning does not open as saved: " +
-                         moved->getErrorMessage().toStdString();
-            document.setClosed();
-            if (!fault.empty())
-                faults.push_back("the second " + std::to_string(delay) + " ms after the first:" + fault);
         }
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << rounds << " rounds went wrong, the first: "
                                 << (faults.empty() ? std::string() : faults.front());
 }
 
-// Nothing but a regular file is taken for a copy or a journal: a pipe at such a name, which a colleague who may write
-// the folder can put there, is refused at once with a cause naming it, or left alone, and so is a link; the opening
-// never blocks on one.
-TEST_F(OpenedFile, APipeOrLinkAtTheJournalsOrTheCopiesNamesIsRefusedAtOnceOrLeftAlone)
+// Nothing but a regular file is taken for a journal or a copy kept by an earlier build: a pipe at the journal's name,
+// which a colleague who may write the folder can put there, is refused at once with a cause naming it; pipes and links
+// at the names of kept copies are neither named nor touched. The opening never blocks on one.
+TEST_F(OpenedFile, APipeOrLinkAtTheJournalsNameOrAKeptCopysNameIsRefusedAtOnceOrLeftAlone)
 {
     const fs::path copy = project.folder().file(".0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback");
     const fs::path journalCopy = copy.string() + "-journal";
     const std::string planningBytes = bytesOf(file());
-    const std::string ownJournal = TestSupport::interruptWrite(file()).journal;
     const auto pipeAt = [](const fs::path& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); };
     const struct
     {
         const char* name;
         std::function<void()> plant;
         bool planningLoads;
-        // The cause for the user where the opening fails on what was planted.
+        // The cause for the user where the opening fails.
         const char* cause;
     } cases[] = {
         {"a pipe at the journal's name", [&] { pipeAt(journal()); }, true,
-         "%1 beside the planning is not a file that this program can use."},
-        {"pipes at a copy's names beside a planning that opens",
+         "%1-journal beside the planning is not a file that this program can use."},
+        {"pipes at a kept copy's names beside a planning that opens",
          [&] {
              pipeAt(copy);
              pipeAt(journalCopy);
          },
          true, nullptr},
-        {"pipes at a copy's names beside a planning that does not open",
+        {"pipes at a kept copy's names beside a planning that does not open",
          [&] {
              pipeAt(copy);
              pipeAt(journalCopy);
          },
-         false, nullptr},
-        {"links at a copy's names to the planning beside a planning that opens",
+         false, "The file %1 is not a planning file, or it was encrypted with another key."},
+        {"links at a kept copy's names to the planning beside a planning that does not open",
          [&] {
              fs::create_symlink(file(), copy);
              fs::create_symlink(file(), journalCopy);
          },
-         true, nullptr},
-        {"links at a copy's names to the planning beside a planning that does not open",
-         [&] {
-             fs::create_symlink(file(), copy);
-             fs::create_symlink(file(), journalCopy);
-         },
-         false, nullptr},
+         false, "The file %1 is not a planning file, or it was encrypted with another key."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : entries())
-            fs::remove(project.folder().file(name.toStdString()));
-        writeBytes(file(), c.planningLoads ? planningBytes : std::string("no planning"));
+        clearFolder();
+        writeBytes(file(), c.planningLoads ? planningBytes : std::string(4096, 'x'));
         c.plant();
-        const QStringList planted = entries();
-        const std::vector<TestSupport::EntryState> before{TestSupport::stateOf(journal()), TestSupport::stateOf(copy),
-                                                          TestSupport::stateOf(journalCopy)};
+        const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
         const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
 
         const bool loaded = Loading::load(project.path(), document, caseProgress);
         document.setClosed();
         EXPECT_EQ(c.planningLoads && !c.cause, loaded);
         if (c.cause) {
-            EXPECT_EQ(QString::fromLatin1(c.cause).arg(QString::fromStdString(journal().string())).toStdString(),
+            EXPECT_EQ(QString::fromLatin1(c.cause).arg(project.path()).toStdString(),
                       caseProgress->getErrorMessage().toStdString());
         }
-        EXPECT_FALSE(caseProgress->getErrorMessage().contains(QStringLiteral(".rollback")))
-            << caseProgress->getErrorMessage().toStdString();
-        EXPECT_EQ(planted, entries());
-        EXPECT_TRUE(before[0] == TestSupport::stateOf(journal()));
-        EXPECT_TRUE(before[1] == TestSupport::stateOf(copy));
-        EXPECT_TRUE(before[2] == TestSupport::stateOf(journalCopy));
+        EXPECT_TRUE(before == statesIn(folder())) << "everything is left as it was";
     }
+}
 
-    // Swapped in for the planning after the opening looked at it, a pipe at its name does not hold the recovery up.
-    for (const QString& name : entries())
-        fs::remove(project.folder().file(name.toStdString()));
-    pipeAt(file());
-    writeBytes(journal(), ownJournal);
-    QString error;
-    EXPECT_FALSE(
-        Loading::internal::JournalRecovery::prepare(project.path(), Loading::internal::RecoveryOptions(), error));
-    EXPECT_EQ(QStringLiteral("%1 is not a regular file.").arg(project.path()).toStdString(), error.toStdString());
-    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries()) << "no copy is left";
+// The copies that journal recoveries of earlier builds kept beside a planning may hold its only good bytes: an opening
+// that fails names those of this planning after its own cause (marked with its name, with the name it had, or with its
+// file, reached by a new name or another hard link; and those of the oldest builds, which carry no mark), and nothing
+// removes or changes them, also when the planning opens. Copies marked for another planning are not named.
+TEST_F(OpenedFile, CopiesThatEarlierBuildsKeptAreNamedWhenAnOpeningFailsAndNeverRemoved)
+{
+    const std::string good = bytesOf(file());
+    struct stat status
+    {
+    };
+    ASSERT_EQ(0, ::stat(file().c_str(), &status));
+    const auto markOf = [](const std::string& name) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(name), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16)
+            .toStdString();
+    };
+    char inode[17];
+    std::snprintf(inode, sizeof inode, "%016llx", static_cast<unsigned long long>(status.st_ino));
+    const std::string uuid = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+    const fs::path marked =
+        project.folder().file("." + markOf("planning.vantorel") + "." + inode + "." + uuid + ".rollback");
+    const fs::path markedJournal = marked.string() + "-journal";
+    const fs::path byInode = project.folder().file("." + markOf("old name.vantorel") + "." + inode +
+                                                   ".1f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback");
+    const fs::path unmarked = project.folder().file(".2f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback-journal");
+    const fs::path anothers = project.folder().file("." + markOf("another.vantorel") + ".00000000000000ff." +
+                                                    "3f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0.rollback");
+    for (const fs::path& copy : {marked, markedJournal, byInode, unmarked, anothers})
+        writeBytes(copy, good);
+    const QString byMark = QStringLiteral(" An earlier opening kept the planning as it was in %1 and the unfinished "
+                                          "change that lay beside it in %2.")
+                               .arg(qpath(marked), qpath(markedJournal));
+    const QString byFile = QStringLiteral(" An earlier opening kept the planning as it was in %1.").arg(qpath(byInode));
+    const QString oldest = QStringLiteral(" Copies that an earlier opening kept of a planning in this folder as it was "
+                                          "lie beside it: %1.")
+                               .arg(qpath(unmarked));
+    const fs::path renamed = project.folder().file("renamed.vantorel");
+    const fs::path hard = project.folder().file("hard.vantorel");
+    const std::string notReadable = "The file %1 is not a planning file, or it was encrypted with another key.";
+    const struct
+    {
+        const char* name;
+        std::function<fs::path()> make;
+        // The opening's own cause, naming the file opened, and the copies named after it.
+        std::string cause;
+        QString named;
+    } cases[] = {
+        {"the planning, readable", [&] { return file(); }, "", QString()},
+        {"the planning, not readable", [&] { return file(); }, notReadable, byMark + byFile + oldest},
+        {"the planning renamed",
+         [&] {
+             fs::rename(file(), renamed);
+             return renamed;
+         },
+         notReadable, byMark + byFile + oldest},
+        {"the planning reached by another hard link",
+         [&] {
+             fs::create_hard_link(file(), hard);
+             return hard;
+         },
+         notReadable, byMark + byFile + oldest},
+        // Last: its file is gone for good.
+        {"the planning, gone",
+         [&] {
+             fs::remove(file());
+             return file();
+         },
+         "The file %1 does not exist.", byMark + oldest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fs::exists(renamed))
+            fs::rename(renamed, file());
+        fs::remove(hard);
+        // Written in place, as the earlier builds left it: the same file, so its inode stays.
+        writeInPlace(file(), c.cause.empty() ? good : std::string(4096, 'x'));
+        const fs::path opened = c.make();
+        const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::load(qpath(opened), document, caseProgress);
+        document.setClosed();
+        EXPECT_EQ(c.cause.empty(), loaded);
+        if (!c.cause.empty()) {
+            EXPECT_EQ((QString::fromStdString(c.cause).arg(qpath(opened)) + c.named).toStdString(),
+                      caseProgress->getErrorMessage().toStdString());
+        }
+        EXPECT_TRUE(before == statesIn(folder())) << "the copies are neither removed nor changed";
+    }
 }
 
 // File access of the calling thread checked as another user's while it lives (its file system ids: the opening's
@@ -1176,32 +924,156 @@ private:
     int m_user;
 };
 
-// An opener who may write the folder but not the planning (a colleague's, readable by all) cannot have the journal
-// rolled back into it: the opening is refused before any copy is made, and the message names the journal to move
-// away.
-TEST_F(OpenedFile, AnOpenerWhoMayNotWriteThePlanningGetsNoCopiesAndIsToldToMoveTheJournal)
+// Where a journal lies beside the planning and the opener may not change the planning (a colleague's, readable by
+// all, or one made read-only on purpose) or write its folder (a reader), nothing is written, and the cause says why;
+// a copy that cannot be made (the disk full) leaves nothing behind and says why too. The planning and its journal stay
+// as they were.
+TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user (setfsuid)";
-    interruptOwnWrite();
-    TestSupport::setModeOf(project.folder().path(), 0777);
-    TestSupport::setModeOf(file(), 0644);
-    const ActingAsAnotherUser colleague;
-    ASSERT_TRUE(colleague.isActing());
-    if (!std::ifstream(file()).is_open())
-        GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+    const std::string saved = saveLarger(2500000);
+    const struct
+    {
+        const char* name;
+        bool actsAsAnother;
+        int planningMode;
+        int folderMode;
+        std::string cause;
+    } cases[] = {
+        {"a colleague's planning, readable by all", true, 0644, 0777,
+         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
+         "planning %1 cannot be written: " +
+             Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning."},
+        {"a planning made read-only on purpose", false, 0444, 0755,
+         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
+         "planning %1 cannot be written: " +
+             Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning."},
+        {"a reader of a folder that only others may write", true, 0666, 0755,
+         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
+         "folder %3, where it is applied to a copy first, cannot be written: " +
+             Utilities::describeSystemError(EACCES).toStdString() + "."},
+        {"a full disk", false, 0644, 0755,
+         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy "
+         "to apply it to can be made beside the planning. "},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.actsAsAnother))
+            continue;
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        writeBytes(file(), saved);
+        interruptOwnWrite();
+        TestSupport::setModeOf(file(), c.planningMode);
+        TestSupport::setModeOf(folder(), c.folderMode);
+        const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        bool loaded = false;
+        if (c.actsAsAnother) {
+            const ActingAsAnotherUser colleague;
+            ASSERT_TRUE(colleague.isActing());
+            if (!std::ifstream(file()).is_open()) {
+                TestSupport::setModeOf(folder(), 0755);
+                GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+            }
+            loaded = Loading::load(project.path(), document, caseProgress);
+        } else if (std::string(c.name) == "a full disk") {
+            const TestSupport::FileSizeLimit full(1 << 20);
+            loaded = Loading::load(project.path(), document, caseProgress);
+        } else {
+            loaded = Loading::load(project.path(), document, caseProgress);
+        }
+        TestSupport::setModeOf(folder(), 0755);
+        document.setClosed();
+        EXPECT_FALSE(loaded);
+        const std::string expected = QString::fromStdString(c.cause)
+                                         .replace(QStringLiteral("%1"), project.path())
+                                         .replace(QStringLiteral("%2"), qpath(journal()))
+                                         .replace(QStringLiteral("%3"), qpath(folder()))
+                                         .toStdString();
+        EXPECT_EQ(expected, caseProgress->getErrorMessage().toStdString().substr(0, expected.size()));
+        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
+        EXPECT_TRUE(before == statesIn(folder())) << "nothing is written, nothing left";
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
 
-    EXPECT_FALSE(load());
-    EXPECT_EQ(
-        QStringLiteral("%1 beside the planning holds an unfinished change, which opening the planning would "
-                       "apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the "
-                       "planning.")
-            .arg(QString::fromStdString(journal().string()), project.path(), Utilities::describeSystemError(EACCES))
-            .toStdString(),
-        progress->getErrorMessage().toStdString());
-    EXPECT_EQ("planning.vantorel planning.vantorel-journal", entries().join(' ').toStdString()) << "no copy is made";
-    EXPECT_TRUE(interrupted.database == bytesOf(file())) << "the planning is left as it was";
-    EXPECT_TRUE(interrupted.journal == bytesOf(journal())) << "the journal is left as it was";
+// A recovered copy takes the planning's place only where the planning is still the file copied, and the journal goes
+// only where it is still the one copied: what another program, which takes no lock, put at either name while the
+// document was built stays there. A file put at the planning's name fails the opening, which says what happened; a
+// journal written anew beside it is left for the next opening to judge.
+TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredStays)
+{
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const std::string strangers = strangersJournal();
+    const fs::path theirs = project.folder().file("theirs");
+    const struct
+    {
+        const char* name;
+        fs::path at;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"another program's planning at the planning's name", file(), "another program's planning", false},
+        {"another program's journal at the journal's name", journal(), strangers, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        writeBytes(file(), own.database);
+        writeBytes(journal(), own.journal);
+        writeBytes(theirs, c.bytes);
+        const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+        TestSupport::EntryState put;
+        Loading::internal::OpeningOptions options;
+        options.step = [&](Loading::internal::RecoveryStep step) {
+            if (step != Loading::internal::RecoveryStep::Built)
+                return;
+            fs::rename(theirs, c.at);
+            put = TestSupport::stateOf(c.at);
+        };
+        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
+                                                    &Loading::internal::createDocumentBuilder, options);
+        EXPECT_EQ(c.loads, document.isOpened());
+        const std::string stored = document.getStoredRevision().toStdString();
+        document.setClosed();
+        EXPECT_EQ(c.loads, loaded) << caseProgress->getErrorMessage().toStdString();
+        EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name";
+        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
+        if (c.loads) {
+            EXPECT_EQ(head.ToString(), stored) << "the planning was recovered";
+            continue;
+        }
+        EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                      .arg(project.path())
+                      .toStdString(),
+                  caseProgress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
+        EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
+    }
+}
+
+// An opening cancelled while it copies the planning for its recovery stops there, says nothing, and leaves the
+// planning and its journal as they were, with nothing beside them.
+TEST_F(OpenedFile, AnOpeningCancelledInItsRecoveryLeavesNothingAndSaysNothing)
+{
+    saveLarger(3000000);
+    interruptOwnWrite();
+    const std::map<std::string, TestSupport::EntryState> before = statesIn(folder());
+    Loading::internal::OpeningOptions options;
+    int chunks = 0;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::PlanningChunk && ++chunks == 2)
+            progress->setCanceled(true);
+    };
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    EXPECT_EQ(2, chunks) << "the copy stops at its next chunk";
+    EXPECT_TRUE(progress->getErrorMessage().isEmpty()) << progress->getErrorMessage().toStdString();
+    EXPECT_TRUE(before == statesIn(folder()));
 }
 
 std::string hexOf(const unsigned char* bytes, std::size_t size, const char* format)

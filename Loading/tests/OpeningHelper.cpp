@@ -1,19 +1,14 @@
 // Openings of a planning as another process runs them, for the tests of the journal recovery:
-// "stop <planning>" opens the planning as a load opens it (the journal beside it copied and rolled back into it) and,
-// whatever came of that, prints "opened" and stops for good with its copies beside the planning: killed, it is an
-// opening that died after the rollback.
-// "without-links <planning>" loads the planning where every hard link is refused as a file system that keeps none
-// refuses it (EPERM), and prints the cause the load left for the user; it prints "unconfined" and loads nothing where
-// the system offers no such filter.
-// "kill <step> <count> <links> <planning>" loads the planning and kills itself (SIGKILL) when its journal recovery
-// reaches the step for the count-th time, the journal put back by a link ("links"), written anew as where /proc is
-// hidden ("proc-hidden"), or where every hard link is refused ("no-links"); it prints "not reached" where the load
-// ended first, and "unconfined" where no hard link could be refused.
+// "<action> <step> <count> <confinement> <planning>" loads the planning and, when its journal recovery reaches the step
+// for the count-th time, kills itself with SIGKILL ("kill": an opening that dies there) or prints "held" and stops for
+// good ("hold": an opening under way there, to be killed by the test). The confinement is "plain", "proc-hidden" (the
+// process sees an empty /proc, as in a container that mounts none) or "no-links" (every hard link is refused, as a file
+// system that keeps none refuses it, EPERM). With the action "load" (and "-" for step and count) it only loads. It
+// prints "not reached" where the load ended before the step, then, and for "load" always, what the load left for the
+// user: "loaded" or the cause; "unconfined" where the confinement cannot be made here.
 // "race <planning>" loads the planning each time a line arrives on its input, and prints "loaded" or the cause the
 // load left for the user, one line each; it ends with its input.
-#include "Loading/Context.h"
-#include "Loading/Loading.h"
-#include "Loading/internal/ProjectOpening.h"
+#include "Loading/internal/LoadProcedure.h"
 #include "testsupport/SystemCallFilter.h"
 
 #include "Core/Progress.h"
@@ -25,40 +20,22 @@
 
 #include <cerrno>
 #include <csignal>
-#include <exception>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-int stop(const QString& planning)
-{
-    Loading::Context context;
-    context.progress = std::make_shared<Core::Progress>(true);
-    try {
-        Loading::internal::openProject(planning, context);
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << std::endl;
-    }
-    std::cout << "opened" << std::endl;
-    for (;;)
-        ::pause();
-}
-
-bool refuseHardLinks()
-{
-    // As a file system that keeps no hard links refuses them.
-    return TestSupport::refuseSystemCalls({__NR_link, __NR_linkat}, EPERM);
-}
+using Loading::internal::RecoveryStep;
 
 // What the load left for the user, on one line.
-std::string loadOnce(const QString& planning, const Loading::internal::RecoveryOptions& options = {})
+std::string loadOnce(const QString& planning, const Loading::internal::OpeningOptions& options = {})
 {
     Model::Document document;
     const auto progress = std::make_shared<Core::Progress>(true);
@@ -68,53 +45,66 @@ std::string loadOnce(const QString& planning, const Loading::internal::RecoveryO
     return loaded ? "loaded" : progress->getErrorMessage().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
 }
 
-int loadWithoutLinks(const QString& planning)
+// A mount namespace of the process's own with an empty file system over /proc: /proc/self/fd leads nowhere.
+bool hideProc()
 {
-    if (!refuseHardLinks()) {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && ::access("/proc/self/fd", F_OK) != 0;
+}
+
+bool confine(const QString& confinement)
+{
+    if (confinement == QLatin1String("proc-hidden"))
+        return hideProc();
+    if (confinement == QLatin1String("no-links"))
+        return TestSupport::refuseSystemCalls({__NR_link, __NR_linkat}, EPERM);
+    return true;
+}
+
+int run(const QString& action, const QString& stepName, int count, const QString& confinement, const QString& planning)
+{
+    const std::map<QString, RecoveryStep> steps{
+        {QStringLiteral("locked"), RecoveryStep::Locked},
+        {QStringLiteral("folder-made"), RecoveryStep::FolderMade},
+        {QStringLiteral("planning-chunk"), RecoveryStep::PlanningChunk},
+        {QStringLiteral("copied"), RecoveryStep::Copied},
+        {QStringLiteral("rolled"), RecoveryStep::Rolled},
+        {QStringLiteral("built"), RecoveryStep::Built},
+        {QStringLiteral("replaced"), RecoveryStep::Replaced},
+        {QStringLiteral("journal-removed"), RecoveryStep::JournalRemoved},
+        {QStringLiteral("refused"), RecoveryStep::Refused},
+    };
+    const bool loadOnly = action == QLatin1String("load");
+    if (!loadOnly && action != QLatin1String("kill") && action != QLatin1String("hold"))
+        return 2;
+    const auto step = steps.find(stepName);
+    if (!loadOnly && (step == steps.end() || count < 1))
+        return 2;
+    if (confinement != QLatin1String("plain") && confinement != QLatin1String("proc-hidden") &&
+        confinement != QLatin1String("no-links"))
+        return 2;
+    if (!confine(confinement)) {
         std::cout << "unconfined" << std::endl;
         return 0;
     }
-    std::cout << loadOnce(planning) << std::endl;
-    return 0;
-}
-
-int killAt(const QString& stepName, int count, const QString& links, const QString& planning)
-{
-    using Loading::internal::RecoveryStep;
-    const std::map<QString, RecoveryStep> steps{
-        {QStringLiteral("restoring"), RecoveryStep::Restoring},
-        {QStringLiteral("journal-linked"), RecoveryStep::JournalLinked},
-        {QStringLiteral("journal-body-written"), RecoveryStep::JournalBodyWritten},
-        {QStringLiteral("journal-body-synced"), RecoveryStep::JournalBodySynced},
-        {QStringLiteral("journal-header-written"), RecoveryStep::JournalHeaderWritten},
-        {QStringLiteral("journal-written"), RecoveryStep::JournalWritten},
-        {QStringLiteral("planning-truncated"), RecoveryStep::PlanningTruncated},
-        {QStringLiteral("planning-chunk"), RecoveryStep::PlanningChunk},
-        {QStringLiteral("planning-written"), RecoveryStep::PlanningWritten},
-        {QStringLiteral("journal-copy-removed"), RecoveryStep::JournalCopyRemoved},
-        {QStringLiteral("planning-copy-removed"), RecoveryStep::PlanningCopyRemoved},
-    };
-    const auto step = steps.find(stepName);
-    if (step == steps.end() || count < 1)
-        return 2;
-    Loading::internal::RecoveryOptions options;
-    if (links == QLatin1String("proc-hidden")) {
-        options.link = [](int, const QString&) { return ENOENT; };
-    } else if (links == QLatin1String("no-links")) {
-        if (!refuseHardLinks()) {
-            std::cout << "unconfined" << std::endl;
-            return 0;
-        }
-    } else if (links != QLatin1String("links")) {
-        return 2;
+    Loading::internal::OpeningOptions options;
+    if (!loadOnly) {
+        auto reached = std::make_shared<int>(0);
+        const bool hold = action == QLatin1String("hold");
+        options.step = [target = step->second, count, reached, hold](RecoveryStep now) {
+            if (now != target || ++*reached != count)
+                return;
+            if (!hold)
+                ::kill(::getpid(), SIGKILL);
+            std::cout << "held" << std::endl;
+            for (;;)
+                ::pause();
+        };
     }
-    auto reached = std::make_shared<int>(0);
-    options.step = [target = step->second, count, reached](RecoveryStep now) {
-        if (now == target && ++*reached == count)
-            ::kill(::getpid(), SIGKILL);
-    };
-    loadOnce(planning, options);
-    std::cout << "not reached" << std::endl;
+    const std::string result = loadOnce(planning, options);
+    if (!loadOnly)
+        std::cout << "not reached" << std::endl;
+    std::cout << result << std::endl;
     return 0;
 }
 
@@ -133,13 +123,9 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
-    if (mode == QLatin1String("stop") && arguments.size() == 3)
-        return stop(arguments[2]);
-    if (mode == QLatin1String("without-links") && arguments.size() == 3)
-        return loadWithoutLinks(arguments[2]);
-    if (mode == QLatin1String("kill") && arguments.size() == 6)
-        return killAt(arguments[2], arguments[3].toInt(), arguments[4], arguments[5]);
     if (mode == QLatin1String("race") && arguments.size() == 3)
         return race(arguments[2]);
+    if (arguments.size() == 6)
+        return run(mode, arguments[2], arguments[3].toInt(), arguments[4], arguments[5]);
     return 2;
 }

@@ -21,7 +21,8 @@ std::shared_ptr<Loading::Context> ProjectFixture::open() const
 {
     auto context = std::make_shared<Loading::Context>();
     context->progress = std::make_shared<Core::Progress>(true);
-    Loading::internal::openProject(path(), *context);
+    Loading::internal::Opening opening;
+    Loading::internal::openProject(path(), *context, Loading::internal::OpeningOptions(), opening);
     return context;
 }
 

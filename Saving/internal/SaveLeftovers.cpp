@@ -1,9 +1,8 @@
 #include "Saving/internal/SaveLeftovers.h"
 
-#include "Saving/internal/SaveFolder.h"
-
 #include "Logger/Log.h"
 #include "Utilities/Leftovers.h"
+#include "Utilities/PrivateFolder.h"
 #include "VekUtility/FileLock.h"
 
 #include <QDir>
@@ -41,20 +40,6 @@ void removeLeftover(const QString& path)
         LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
 }
 
-// A save's folder is its user's alone: another user's folder of that shape is theirs to clean up.
-void removeLeftoverFolder(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status
-    {
-    };
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-        return;
-    const vek::FileLock lock = vek::FileLock::TryLockFolder(native.toStdString());
-    if (lock.IsHeld() && removeLockedFolder(path, lock))
-        LOGGER_INFO(kSaveLeftoversClassName, "removed the leftover of an interrupted save: " << path);
-}
-
 } // namespace
 
 void removeSaveLeftovers(const QString& folder, const QStringList& keep)
@@ -69,8 +54,8 @@ void removeSaveLeftovers(const QString& folder, const QStringList& keep)
         const QString path = directory.absoluteFilePath(name);
         if (kept.contains(path))
             continue;
-        if (isSaveFolderName(name)) {
-            removeLeftoverFolder(path);
+        if (Utilities::PrivateFolder::isName(name)) {
+            Utilities::removeLeftoverPrivateFolder(path);
         } else if (isHiddenCopyName(name) || isFragmentFileName(name)) {
             removeLeftover(path);
         } else if (name.endsWith(kJournalSuffix) && isHiddenCopyName(name.chopped(kJournalSuffix.size()))) {

@@ -122,15 +122,15 @@ TEST(SaveLeftovers, OnlyUnlockedFilesOfTheSaveShapesAreRemoved)
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("." + std::string(64, 'c'))));
 }
 
-// A save's folder goes with everything in it once its lock is free, whatever lies inside; one that a live save
-// holds, another user's, a link of that shape and a file of that shape stay as they are.
+// A save's or an opening's folder goes with everything in it once its lock is free, whatever lies inside; one that a
+// live save holds, another user's, a link of that shape and a file of that shape stay as they are.
 TEST(SaveLeftovers, SaveFoldersWhoseLockIsFreeGoWithEverythingInThem)
 {
     TestSupport::TempDir folder("vek-leftovers");
     TestSupport::TempDir elsewhere("vek-leftovers-elsewhere");
     std::ofstream(elsewhere.file("data")) << "the user's data";
-    const auto saveFolder = [&folder, &elsewhere](const std::string& uuid) {
-        const std::filesystem::path path = folder.file("." + uuid + ".saving");
+    const auto saveFolder = [&folder, &elsewhere](const std::string& uuid, const char* purpose = ".saving") {
+        const std::filesystem::path path = folder.file("." + uuid + purpose);
         std::filesystem::create_directory(path);
         std::ofstream(path / "planning.vantorel") << "copy";
         std::ofstream(path / "planning.vantorel-journal") << "journal";
@@ -139,6 +139,7 @@ TEST(SaveLeftovers, SaveFoldersWhoseLockIsFreeGoWithEverythingInThem)
         return path;
     };
     const std::filesystem::path dead = saveFolder(kUuid);
+    const std::filesystem::path deadOpening = saveFolder("55555555-2222-3333-4444-555555555555", ".opening");
     const std::filesystem::path live = saveFolder(kOtherUuid);
     const std::filesystem::path theirs = saveFolder("22222222-2222-3333-4444-555555555555");
     const bool rootHere = TestSupport::giveToAnotherUser(theirs);
@@ -153,7 +154,8 @@ TEST(SaveLeftovers, SaveFoldersWhoseLockIsFreeGoWithEverythingInThem)
     Saving::internal::removeSaveLeftovers(qpath(folder.path()), {});
 
     EXPECT_FALSE(std::filesystem::exists(dead));
-    EXPECT_TRUE(log.contains("Saving: removed the leftover of an interrupted save: " + dead.string()));
+    EXPECT_TRUE(log.contains("Utilities: removed the leftover of an interrupted save or opening: " + dead.string()));
+    EXPECT_FALSE(std::filesystem::exists(deadOpening)) << "an opening's folder goes as a save's does";
     EXPECT_EQ(4, std::distance(std::filesystem::directory_iterator(live), {})) << "a live save keeps its files";
     if (rootHere) {
         EXPECT_EQ(4, std::distance(std::filesystem::directory_iterator(theirs), {}));
@@ -275,7 +277,8 @@ TEST(SaveLeftovers, ALiveSaveKeepsItsFilesAndAKilledOneLeavesNothingAfterTheNext
     planning.implant->setTransform(vek::Matrix<double>::Translate(2.0, 0.0, 0.0));
     ASSERT_TRUE(saver.save(planning.project.path(), planning.document, progress));
     EXPECT_EQ("planning.vantorel", namesInFolder(folder).join(' ').toStdString());
-    EXPECT_EQ(std::size_t(live.size()), log.find("Saving: removed the leftover of an interrupted save: ").size());
+    EXPECT_EQ(std::size_t(live.size()),
+              log.find("Utilities: removed the leftover of an interrupted save or opening: ").size());
     EXPECT_TRUE(planning.project.open()->projectLog->GetHead().GetParentId()) << "the clean save is in the file";
 }
 

@@ -13,6 +13,7 @@
 #include "Accounts/AuthorizationController.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/Loading.h"
+#include "Loading/internal/LoadProcedure.h"
 #include "Ordering/Order.h"
 #include "Ordering/OrdersManager.h"
 #include "Saving/ErrorCodes.h"
@@ -31,9 +32,11 @@
 #include "Network/Credentials.h"
 #include "ProjectSchema/Implant.h"
 #include "Updater/UpdateController.h"
+#include "Utilities/PlanningLock.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/InterruptedWrite.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ProjectFileWriter.h"
@@ -69,12 +72,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -303,6 +311,9 @@ public:
 
     DocumentController& controller() { return shell.documentController(); }
     Model::Document& document() { return shell.document(); }
+
+    // A planning's lock that the test holds as another program would, until it ends.
+    Utilities::PlanningLock heldPlanning;
 
     void useAccount(const QString& username = QString::fromLatin1(Username),
                     const QString& password = QString::fromLatin1(Password))
@@ -722,7 +733,10 @@ TEST_P(OpenFailures, ShowTheirMessageAndEndWithFalse)
     EXPECT_EQ(recorder.ids(), c.messages);
     if (!recorder.dialogs().empty()) {
         const QString shown = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
-        EXPECT_EQ(shown, c.cause.contains(QLatin1String("%1")) ? c.cause.arg(filePath) : c.cause);
+        EXPECT_EQ(
+            shown.toStdString(),
+            (c.cause.contains(QLatin1String("%1")) ? QString(c.cause).replace(QStringLiteral("%1"), filePath) : c.cause)
+                .toStdString());
     }
     EXPECT_FALSE(document().isOpened());
     EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage());
@@ -802,7 +816,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"LoadingAFileThatDoesNotExist",
                     [](DocumentControllerTest& t) { return t.shell.path(QStringLiteral("missing.vantorel")); },
                     false,
-                    {"OM-6"},
+                    {"OM-10"},
                     QStringLiteral("The file %1 does not exist.")},
         OpenFailure{"LoadingAFolder",
                     [](DocumentControllerTest& t) {
@@ -811,7 +825,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false,
-                    {"OM-6"},
+                    {"OM-10"},
                     QStringLiteral("%1 is a folder, not a planning file.")},
         OpenFailure{"LoadingAFifo",
                     [](DocumentControllerTest& t) {
@@ -820,13 +834,92 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false,
-                    {"OM-6"},
+                    {"OM-10"},
                     QStringLiteral("%1 is not a regular file.")},
         OpenFailure{"LoadingAnEmptyPath",
                     [](DocumentControllerTest&) { return QString(); },
                     false,
-                    {"OM-6"},
+                    {"OM-10"},
                     QStringLiteral("No file was named.")},
+        OpenFailure{"LoadingASocket",
+                    [](DocumentControllerTest& t) {
+                        const QString path = t.shell.path(QStringLiteral("socket.vantorel"));
+                        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                        sockaddr_un address{};
+                        address.sun_family = AF_UNIX;
+                        const QByteArray native = QFile::encodeName(path);
+                        EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
+                        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+                        EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+                        ::close(socket);
+                        return path;
+                    },
+                    false,
+                    {"OM-10"},
+                    QStringLiteral("The file %1 cannot be read: No such device or address.")},
+        // A journal of another planning's unfinished write beside this one: nothing is wrong with the planning.
+        OpenFailure{
+            "LoadingBesideAnotherPlanningsJournal",
+            [](DocumentControllerTest& t) {
+                const QString path = t.shell.copySample(QStringLiteral("beside.vantorel"));
+                const QString other = t.shell.path(QStringLiteral("other.vantorel"));
+                {
+                    auto writer = TestSupport::ProjectFileWriter::createFile(other.toStdString());
+                    TestSupport::PlanningWriter planning(writer);
+                    planning.add(TestSupport::makePatient(TestSupport::idNumber(1)));
+                    planning.finish();
+                }
+                std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
+                    << TestSupport::interruptWrite(QFile::encodeName(other).toStdString()).journal;
+                return path;
+            },
+            false,
+            {"OM-10"},
+            QStringLiteral("The planning %1 cannot be opened with the unfinished change that %1-journal beside "
+                           "it holds applied to it: the change may belong to another file. Neither file was "
+                           "changed; move %1-journal away to open the planning.")},
+        // The recovery of its own journal needs the planning's lock, which another program holds past the patience.
+        OpenFailure{
+            "LoadingWhileAnotherProgramHoldsThePlanning",
+            [](DocumentControllerTest& t) {
+                const QString path = t.shell.copySample(QStringLiteral("held.vantorel"));
+                const TestSupport::InterruptedWrite write =
+                    TestSupport::interruptWrite(QFile::encodeName(path).toStdString());
+                std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << write.database;
+                std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
+                    << write.journal;
+                t.heldPlanning = Utilities::PlanningLock::acquire(path, std::chrono::milliseconds(0), {});
+                EXPECT_EQ(Utilities::PlanningLock::State::Held, t.heldPlanning.state());
+                t.controller().setLoader(
+                    [](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+                        Loading::internal::OpeningOptions options;
+                        options.lockPatience = std::chrono::milliseconds(300);
+                        return Loading::internal::load(file, target, std::move(p),
+                                                       &Loading::internal::createDocumentBuilder, options);
+                    });
+                return path;
+            },
+            false,
+            {"OM-10"},
+            QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
+                           "Try again when it has released it.")},
+        OpenFailure{
+            "LoadingAReadOnlyPlanningBesideItsJournal",
+            [](DocumentControllerTest& t) {
+                const QString path = t.shell.copySample(QStringLiteral("read-only.vantorel"));
+                const TestSupport::InterruptedWrite write =
+                    TestSupport::interruptWrite(QFile::encodeName(path).toStdString());
+                std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << write.database;
+                std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
+                    << write.journal;
+                EXPECT_EQ(0, ::chmod(QFile::encodeName(path).constData(), 0444));
+                return path;
+            },
+            false,
+            {"OM-10"},
+            QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
+                           "planning would apply to it, and the planning %1 cannot be written: permission "
+                           "denied. Move %1-journal away to open the planning.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
@@ -890,17 +983,23 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
     // Another user of a shared folder may put a link beside a planning, at its journal's name.
     const QString linked = shell.copySample(QStringLiteral("linked.vantorel"));
     ASSERT_TRUE(QFile::link(random, linked + QStringLiteral("-journal")));
+    const QString refused = QStringLiteral("VANTOREL Editor cannot open the planning now.");
+    const QString invalid = QStringLiteral("The planning contains invalid data.");
     const struct
     {
         const char* name;
         QString path;
         QString cause;
+        // The message and what its own text says: the opening's refusal, or a planning whose content is unreadable.
+        const char* id;
+        const QString& headline;
     } cases[] = {
-        {"Missing", missing, "The file " + missing + " does not exist."},
-        {"RandomBytes", random,
-         "The file " + random + " is not a planning file, or it was encrypted with another key."},
+        {"Missing", missing, "The file " + missing + " does not exist.", "OM-10", refused},
+        {"RandomBytes", random, "The file " + random + " is not a planning file, or it was encrypted with another key.",
+         "OM-6", invalid},
         {"LinkBeside", linked,
-         linked + "-journal beside the planning is a link, which could lead the planning's data into another file."},
+         linked + "-journal beside the planning is a link, which could lead the planning's data into another file.",
+         "OM-10", refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -916,8 +1015,9 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
             ModalDialogDriver::reject(dialog);
         });
         EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
-        ASSERT_EQ(recorder.ids(), QStringList{"OM-6"});
-        EXPECT_TRUE(recorder.dialogs().front().text.contains(QStringLiteral("The planning contains invalid data.")));
+        ASSERT_EQ(recorder.ids(), QStringList{QString::fromLatin1(c.id)});
+        EXPECT_TRUE(recorder.dialogs().front().text.contains(c.headline))
+            << recorder.dialogs().front().text.toStdString();
         QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
         picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpenFailureCause%1.png").arg(c.name));
         EXPECT_EQ(QTextDocumentFragment::fromHtml(text).toPlainText().toStdString(), c.cause.toStdString());

@@ -1095,22 +1095,6 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>%1 neben der Planung ist keine Datei, die dieses Programm verwenden kann.</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
-        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und vorher kann keine Kopie der Planung angelegt werden: %2.</translation>
-    </message>
-    <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
-        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und vorher kann keine Kopie davon angelegt werden: %2.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
-        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Beide Dateien wurden wiederhergestellt, wie sie waren.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
-        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die beiden Dateien konnten nicht wiederhergestellt werden. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
-    </message>
-    <message>
         <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
         <translation>Jemand anderes hat diese Planung gespeichert, nachdem Sie sie geöffnet haben.&lt;br&gt;&lt;br&gt;Möchten Sie deren Version durch Ihre ersetzen? Die andere Version bleibt im Verlauf der Planung erhalten. Wenn Sie abbrechen, bleiben Ihre Änderungen hier erhalten, ungespeichert.</translation>
     </message>
@@ -1121,10 +1105,6 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
         <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und die Planung %2 kann nicht geschrieben werden: %3. Verschieben Sie %1 an einen anderen Ort, um die Planung zu öffnen.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
-        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden, und die Planung unter diesem Namen wurde inzwischen geändert, daher wurden die beiden Dateien nicht wiederhergestellt. Sie sind im früheren Zustand in %3 und %4 erhalten.</translation>
     </message>
     <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
@@ -1145,10 +1125,6 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
         <translation>Daneben liegen Kopien einer Planung dieses Ordners im früheren Zustand, die ein früheres Öffnen aufbewahrt hat: %1.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
-        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Die Planung wurde wiederhergestellt, wie sie war; die Änderung konnte nicht daneben wiederhergestellt werden und ist im früheren Zustand in %3 erhalten.</translation>
     </message>
     <message>
         <source>The planning %1 cannot be read.</source>
@@ -1173,6 +1149,30 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
         <translation>Ein anderes Programm belegt die Planung %1 (zum Beispiel, während es sie öffnet oder speichert). Versuchen Sie es erneut, wenn es sie freigegeben hat.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy to apply it to can be made beside the planning. %2</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und neben der Planung kann keine Kopie angelegt werden, auf die sie angewendet werden könnte. %2</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.</source>
+        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und in den Ordner %2, in dem sie zuerst auf eine Kopie angewendet wird, kann nicht geschrieben werden: %3.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; move %2 away to open the planning.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Keine der beiden Dateien wurde geändert; verschieben Sie %2 an einen anderen Ort, um die Planung zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened. Open it again.</source>
+        <translation>Die Planung %1 wurde während des Öffnens von einem anderen Programm ersetzt. Öffnen Sie sie erneut.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning now.</source>
+        <translation>VANTOREL Editor kann die Planung jetzt nicht öffnen.</translation>
     </message>
 </context>
 <context>

@@ -1095,22 +1095,6 @@ Do you want to restart now?</source>
         <translation>%1 junto a la planificación no es un archivo que este programa pueda usar.</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
-        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y antes no se puede guardar una copia de la planificación: %2.</translation>
-    </message>
-    <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
-        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y antes no se puede guardar una copia de él: %2.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
-        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. Ambos archivos se han restaurado tal como estaban.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
-        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y no se han podido restaurar los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
-    </message>
-    <message>
         <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
         <translation>Otra persona ha guardado esta planificación después de que usted la abriera.&lt;br&gt;&lt;br&gt;¿Desea sustituir su versión por la suya? La otra versión se conserva en el historial de la planificación. Si cancela, sus cambios se quedan aquí, sin guardar.</translation>
     </message>
@@ -1121,10 +1105,6 @@ Do you want to restart now?</source>
     <message>
         <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
         <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede escribir en la planificación %2: %3. Mueva %1 a otro lugar para abrir la planificación.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
-        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado, y la planificación con ese nombre ha cambiado mientras tanto, por lo que no se han restaurado los dos archivos. Se conservan tal como estaban en %3 y %4.</translation>
     </message>
     <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
@@ -1145,10 +1125,6 @@ Do you want to restart now?</source>
     <message>
         <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
         <translation>Junto a ella hay copias de una planificación de esta carpeta tal como estaba, que conservó una apertura anterior: %1.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
-        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2, junto a ella, aplicado: el cambio puede pertenecer a otro archivo. La planificación se ha restaurado tal como estaba; el cambio no se ha podido restaurar junto a ella y se conserva tal como estaba en %3.</translation>
     </message>
     <message>
         <source>The planning %1 cannot be read.</source>
@@ -1173,6 +1149,30 @@ Do you want to restart now?</source>
     <message>
         <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
         <translation>Otro programa tiene ocupada la planificación %1 (por ejemplo, mientras la abre o la guarda). Vuelva a intentarlo cuando la haya liberado.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy to apply it to can be made beside the planning. %2</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede crear junto a la planificación ninguna copia a la que aplicarlo. %2</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.</source>
+        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede escribir en la carpeta %2, donde primero se aplica a una copia: %3.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>No se puede escribir %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; move %2 away to open the planning.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2 junto a ella: puede que el cambio pertenezca a otro archivo. No se ha modificado ninguno de los dos archivos; mueva %2 a otro lugar para abrir la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened. Open it again.</source>
+        <translation>Otro programa ha sustituido la planificación %1 mientras se abría. Vuelva a abrirla.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning now.</source>
+        <translation>VANTOREL Editor no puede abrir la planificación en este momento.</translation>
     </message>
 </context>
 <context>

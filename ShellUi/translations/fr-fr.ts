@@ -1095,22 +1095,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>%1 à côté de la planification n&apos;est pas un fichier que ce programme peut utiliser.</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
-        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et aucune copie de la planification ne peut être conservée auparavant&#xa0;: %2.</translation>
-    </message>
-    <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
-        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et aucune copie de ce fichier ne peut être conservée auparavant&#xa0;: %2.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
-        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. Les deux fichiers ont été remis tels qu&apos;ils étaient.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
-        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et les deux fichiers n&apos;ont pas pu être remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
-    </message>
-    <message>
         <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
         <translation>Quelqu&apos;un d&apos;autre a enregistré cette planification depuis que vous l&apos;avez ouverte.&lt;br&gt;&lt;br&gt;Voulez-vous remplacer sa version par la vôtre&#xa0;? La sienne reste dans l&apos;historique de la planification. Si vous annulez, vos modifications restent ici, non enregistrées.</translation>
     </message>
@@ -1121,10 +1105,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
         <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et la planification %2 ne peut pas être écrite&#xa0;: %3. Déplacez %1 ailleurs pour ouvrir la planification.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
-        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle, et la planification portant ce nom a été modifiée entre-temps&#xa0;: les deux fichiers n&apos;ont donc pas été remis en place. Ils sont conservés tels qu&apos;ils étaient dans %3 et %4.</translation>
     </message>
     <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
@@ -1145,10 +1125,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
         <translation>À côté d&apos;elle se trouvent des copies d&apos;une planification de ce dossier telle qu&apos;elle était, conservées par une ouverture précédente&#xa0;: %1.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
-        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. La planification a été remise telle qu&apos;elle était&#xa0;; la modification n&apos;a pas pu être remise à côté d&apos;elle et est conservée telle qu&apos;elle était dans %3.</translation>
     </message>
     <message>
         <source>The planning %1 cannot be read.</source>
@@ -1173,6 +1149,30 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
         <translation>Un autre programme occupe la planification %1 (par exemple pendant qu&apos;il l&apos;ouvre ou l&apos;enregistre). Réessayez lorsqu&apos;il l&apos;aura libérée.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy to apply it to can be made beside the planning. %2</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et aucune copie à laquelle l&apos;appliquer ne peut être créée à côté de la planification. %2</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.</source>
+        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et le dossier %2, où elle est d&apos;abord appliquée à une copie, ne peut pas être écrit&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 ne peut pas être écrit&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; move %2 away to open the planning.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. Aucun des deux fichiers n&apos;a été modifié&#xa0;; déplacez %2 ailleurs pour ouvrir la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened. Open it again.</source>
+        <translation>La planification %1 a été remplacée par un autre programme pendant son ouverture. Ouvrez-la à nouveau.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning now.</source>
+        <translation>VANTOREL Editor ne peut pas ouvrir la planification pour le moment.</translation>
     </message>
 </context>
 <context>

@@ -1095,22 +1095,6 @@ Vuoi riavviare ora?</translation>
         <translation>%1 accanto alla pianificazione non è un file che questo programma può usare.</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
-        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e prima non è possibile conservare una copia della pianificazione: %2.</translation>
-    </message>
-    <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
-        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e prima non è possibile conservarne una copia: %2.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
-        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. Entrambi i file sono stati ripristinati com&apos;erano.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
-        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e non è stato possibile ripristinare i due file. Sono conservati com&apos;erano in %3 e %4.</translation>
-    </message>
-    <message>
         <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
         <translation>Qualcun altro ha salvato questa pianificazione dopo che l&apos;hai aperta.&lt;br&gt;&lt;br&gt;Vuoi sostituire la sua versione con la tua? La sua resta nella cronologia della pianificazione. Se annulli, le tue modifiche restano qui, non salvate.</translation>
     </message>
@@ -1121,10 +1105,6 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
         <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e non è possibile scrivere la pianificazione %2: %3. Spostare %1 altrove per aprire la pianificazione.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
-        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa, e nel frattempo la pianificazione con quel nome è stata modificata, quindi i due file non sono stati ripristinati. Sono conservati com&apos;erano in %3 e %4.</translation>
     </message>
     <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
@@ -1145,10 +1125,6 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
         <translation>Accanto a essa si trovano copie di una pianificazione di questa cartella com&apos;era, conservate da un&apos;apertura precedente: %1.</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
-        <translation>Impossibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. La pianificazione è stata ripristinata com&apos;era; non è stato possibile ripristinare la modifica accanto a essa, che è conservata com&apos;era in %3.</translation>
     </message>
     <message>
         <source>The planning %1 cannot be read.</source>
@@ -1173,6 +1149,30 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
         <translation>Un altro programma tiene occupata la pianificazione %1 (ad esempio mentre la apre o la salva). Riprova quando l&apos;avrà rilasciata.</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy to apply it to can be made beside the planning. %2</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e accanto alla pianificazione non è possibile creare una copia a cui applicarla. %2</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.</source>
+        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e non è possibile scrivere nella cartella %2, dove viene prima applicata a una copia: %3.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>Impossibile scrivere %1: %2.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; move %2 away to open the planning.</source>
+        <translation>Non è possibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. Nessuno dei due file è stato modificato; spostare %2 altrove per aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened. Open it again.</source>
+        <translation>La pianificazione %1 è stata sostituita da un altro programma durante l&apos;apertura. Aprila di nuovo.</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning now.</source>
+        <translation>VANTOREL Editor non riesce ad aprire la pianificazione in questo momento.</translation>
     </message>
 </context>
 <context>

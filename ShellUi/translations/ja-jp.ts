@@ -1093,22 +1093,6 @@ Do you want to restart now?</source>
         <translation>プランニングの横にある %1 は、このプログラムが使用できるファイルではありません。</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of the planning can be kept first: %2.</source>
-        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。その前にプランニングのコピーを保存できません: %2。</translation>
-    </message>
-    <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy of it can be kept first: %2.</source>
-        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。その前にこのファイルのコピーを保存できません: %2。</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Both files were put back as they were.</source>
-        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。両方のファイルは元の状態に戻されました。</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the two could not be put back. They are kept as they were in %3 and %4.</source>
-        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、2 つのファイルを元に戻せませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
-    </message>
-    <message>
         <source>Someone else has saved this planning since you opened it.&lt;br&gt;&lt;br&gt;Do you want to replace their version with yours? Theirs stays in the planning&apos;s history. If you cancel, your changes stay here, not saved.</source>
         <translation>このプランニングは、開いた後に別のユーザーによって保存されました。&lt;br&gt;&lt;br&gt;相手のバージョンを自分のバージョンで置き換えますか？相手のバージョンはプランニングの履歴に残ります。キャンセルすると、変更は保存されないままここに残ります。</translation>
     </message>
@@ -1119,10 +1103,6 @@ Do you want to restart now?</source>
     <message>
         <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
         <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、プランニング %2 に書き込めません: %3。プランニングを開くには、%1 を別の場所に移動してください。</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it, and the planning at that name changed meanwhile, so the two were not put back. They are kept as they were in %3 and %4.</source>
-        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。また、その名前のプランニングがその間に変更されたため、2 つのファイルは元に戻されませんでした。元の状態のファイルは %3 と %4 に保存されています。</translation>
     </message>
     <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
@@ -1143,10 +1123,6 @@ Do you want to restart now?</source>
     <message>
         <source>Copies that an earlier opening kept of a planning in this folder as it was lie beside it: %1.</source>
         <translation>以前の読み込みで保存された、このフォルダー内のプランニングの元の状態のコピーが横にあります: %1。</translation>
-    </message>
-    <message>
-        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. The planning was put back as it was; the change could not be put back beside it and is kept as it was in %3.</source>
-        <translation>横にある %2 の未完了の変更を適用すると、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。プランニングは元の状態に戻されました。変更は横に戻せなかったため、元の状態のまま %3 に保存されています。</translation>
     </message>
     <message>
         <source>The planning %1 cannot be read.</source>
@@ -1171,6 +1147,30 @@ Do you want to restart now?</source>
     <message>
         <source>Another program holds the planning %1 (for example while opening or saving it). Try again when it has released it.</source>
         <translation>別のプログラムがプランニング %1 を使用中です (読み込み中や保存中など)。解放されてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy to apply it to can be made beside the planning. %2</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、その変更を適用するコピーをプランニングの横に作成できません。%2</translation>
+    </message>
+    <message>
+        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.</source>
+        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、変更をまずコピーに適用するためのフォルダー %2 に書き込めません: %3。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2.</source>
+        <translation>%1 に書き込めません: %2。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; move %2 away to open the planning.</source>
+        <translation>横にある %2 の未完了の変更を適用した状態では、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。どちらのファイルも変更されていません。プランニングを開くには、%2 を別の場所に移動してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened. Open it again.</source>
+        <translation>プランニング %1 は開いている間に別のプログラムによって置き換えられました。もう一度開いてください。</translation>
+    </message>
+    <message>
+        <source>VANTOREL Editor cannot open the planning now.</source>
+        <translation>VANTOREL Editor は現在プランニングを開けません。</translation>
     </message>
 </context>
 <context>

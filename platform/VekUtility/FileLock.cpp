@@ -1,7 +1,10 @@
 #include "VekUtility/FileLock.h"
 
+#include "VekUtility/internal/FileLockLook.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sys/file.h>
@@ -32,6 +35,8 @@ std::set<FileKey>& Held()
 constexpr int kCreations = 16;
 constexpr int kLockWaits = 1000;
 constexpr useconds_t kLockWaitMicroseconds = 1000;
+
+thread_local std::function<void()> afterLook;
 
 } // namespace
 
@@ -68,14 +73,14 @@ FileLock FileLock::CreateExclusiveFolder(const std::string& i_path, unsigned i_m
     return Create(i_path, i_mode, true);
 }
 
-FileLock FileLock::TryLock(const std::string& i_path, const std::function<void()>& i_afterLook)
+FileLock FileLock::TryLock(const std::string& i_path)
 {
-    return Lock(i_path, false, i_afterLook);
+    return Lock(i_path, false);
 }
 
 FileLock FileLock::TryLockFolder(const std::string& i_path)
 {
-    return Lock(i_path, true, {});
+    return Lock(i_path, true);
 }
 
 FileLock FileLock::Create(const std::string& i_path, unsigned i_mode, bool i_folder)
@@ -134,7 +139,7 @@ FileLock FileLock::Create(const std::string& i_path, unsigned i_mode, bool i_fol
     return lock;
 }
 
-FileLock FileLock::Lock(const std::string& i_path, bool i_folder, const std::function<void()>& i_afterLook)
+FileLock FileLock::Lock(const std::string& i_path, bool i_folder)
 {
     FileLock lock;
     struct stat status
@@ -148,8 +153,8 @@ FileLock FileLock::Lock(const std::string& i_path, bool i_folder, const std::fun
         lock.m_error = EINVAL;
         return lock;
     }
-    if (i_afterLook) {
-        i_afterLook();
+    if (afterLook) {
+        afterLook();
     }
     const std::lock_guard<std::mutex> guard(HeldMutex());
     if (Held().count({status.st_dev, status.st_ino}) != 0) {
@@ -198,5 +203,14 @@ void FileLock::Release()
     ::close(m_descriptor);
     m_descriptor = -1;
 }
+
+namespace internal {
+
+void SetFileLockAfterLook(std::function<void()> i_afterLook)
+{
+    afterLook = std::move(i_afterLook);
+}
+
+} // namespace internal
 
 } // namespace vek

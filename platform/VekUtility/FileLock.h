@@ -2,7 +2,6 @@
 
 #include "VekUtilityExport.h"
 
-#include <functional>
 #include <string>
 
 namespace vek {
@@ -29,10 +28,9 @@ public:
     // file under the path, held from before its first byte, so a file whose lock can be taken is never one that a
     // live writer is about to use. Not held on failure, with the errno value in GetError().
     static FileLock CreateExclusive(const std::string& i_path, unsigned i_mode);
-    // Locks an existing regular file without waiting; not held when it is missing, is no regular file, or
-    // another lock holds it. i_afterLook, where given, runs between the look at the name and its opening: a test's
-    // moment to put another file there.
-    static FileLock TryLock(const std::string& i_path, const std::function<void()>& i_afterLook = {});
+    // Locks an existing regular file without waiting; not held when it is missing, is no regular file (also one put
+    // at the name between the look at it and its opening), or another lock holds it.
+    static FileLock TryLock(const std::string& i_path);
     // The same for a folder: created (it must not exist; a link at the path is not followed) and held from before
     // anything is put into it, or an existing folder, no link, locked without waiting. The descriptor is the
     // folder's, read-only.
@@ -49,7 +47,7 @@ public:
 
 private:
     static FileLock Create(const std::string& i_path, unsigned i_mode, bool i_folder);
-    static FileLock Lock(const std::string& i_path, bool i_folder, const std::function<void()>& i_afterLook);
+    static FileLock Lock(const std::string& i_path, bool i_folder);
 
     int m_descriptor = -1;
     int m_error = 0;

@@ -1,4 +1,5 @@
 #include "VekUtility/FileLock.h"
+#include "VekUtility/internal/FileLockLook.h"
 
 #include "testsupport/PipeRelease.h"
 #include "testsupport/TempDir.h"
@@ -113,10 +114,12 @@ TEST(FileLock, WhatIsPutAtTheNameAfterTheLookIsNotLocked)
         std::ofstream(path) << "x";
         vek::FileLock lock;
         EXPECT_TRUE(TestSupport::endsWithoutPipeRelease({path}, [&] {
-            lock = vek::FileLock::TryLock(path, [&] {
+            vek::internal::SetFileLockAfterLook([&] {
                 testCase.make();
                 std::filesystem::rename(made, path);
             });
+            lock = vek::FileLock::TryLock(path);
+            vek::internal::SetFileLockAfterLook({});
         })) << "the opening waited on the pipe";
         EXPECT_FALSE(lock.IsHeld());
         EXPECT_EQ(testCase.error, lock.GetError());

@@ -1,11 +1,11 @@
-#include "Saving/internal/SaveFolder.h"
+#include "Utilities/PrivateFolder.h"
 
 #include "Logger/Log.h"
-#include "ProjectSchema/Uuid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -15,12 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Saving {
-namespace internal {
+namespace Utilities {
 
 namespace {
 
-const char* const kSaveFolderClassName = "Saving";
+const char* const kPrivateFolderClassName = "Utilities";
 
 bool isSameEntry(const QString& path, int descriptor)
 {
@@ -36,7 +35,7 @@ bool isSameEntry(const QString& path, int descriptor)
 
 } // namespace
 
-SaveFolder::SaveFolder(const QString& folder, const QString& name) : m_path(QDir(folder).absoluteFilePath(name))
+PrivateFolder::PrivateFolder(const QString& folder, const QString& name) : m_path(QDir(folder).absoluteFilePath(name))
 {
     m_lock = vek::FileLock::CreateExclusiveFolder(QFile::encodeName(m_path).toStdString(), 0700);
     if (!m_lock.IsHeld()) {
@@ -59,30 +58,33 @@ SaveFolder::SaveFolder(const QString& folder, const QString& name) : m_path(QDir
         reached.st_dev == status.st_dev && reached.st_ino == status.st_ino)
         m_heldPath = held;
     else
-        LOGGER_WARN(kSaveFolderClassName,
-                    "the save's folder " << m_path << " is reached by its name: " << held << " does not lead to it");
+        LOGGER_WARN(kPrivateFolderClassName,
+                    "the private folder " << m_path << " is reached by its name: " << held << " does not lead to it");
 }
 
-SaveFolder::~SaveFolder()
+PrivateFolder::~PrivateFolder()
 {
     if (m_lock.IsHeld() && !removeLockedFolder(m_path, m_lock))
-        LOGGER_WARN(kSaveFolderClassName, "cannot remove the save's folder " << m_path << ": " << std::strerror(errno));
+        LOGGER_WARN(kPrivateFolderClassName,
+                    "cannot remove the private folder " << m_path << ": " << std::strerror(errno));
 }
 
-QString SaveFolder::filePath(const QString& name) const
+QString PrivateFolder::filePath(const QString& name) const
 {
     return QDir(m_heldPath.isEmpty() ? m_path : m_heldPath).absoluteFilePath(name);
 }
 
-QString createSaveFolderName()
+QString PrivateFolder::createName(Purpose purpose)
 {
-    return QStringLiteral(".%1.saving").arg(QString::fromStdString(vantorel::Uuid::Generate().GetValue()));
+    return QStringLiteral(".%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                        purpose == Purpose::Saving ? QStringLiteral("saving")
+                                                                   : QStringLiteral("opening"));
 }
 
-bool isSaveFolderName(const QString& name)
+bool PrivateFolder::isName(const QString& name)
 {
     static const QRegularExpression shape(
-        QStringLiteral("^\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.saving$"));
+        QStringLiteral("^\\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.(saving|opening)$"));
     return shape.match(name).hasMatch();
 }
 
@@ -116,5 +118,19 @@ bool removeLockedFolder(const QString& path, const vek::FileLock& lock)
     return ::rmdir(QFile::encodeName(path).constData()) == 0;
 }
 
-} // namespace internal
-} // namespace Saving
+bool removeLeftoverPrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    const vek::FileLock lock = vek::FileLock::TryLockFolder(native.toStdString());
+    if (!lock.IsHeld() || !removeLockedFolder(path, lock))
+        return false;
+    LOGGER_INFO(kPrivateFolderClassName, "removed the leftover of an interrupted save or opening: " << path);
+    return true;
+}
+
+} // namespace Utilities
