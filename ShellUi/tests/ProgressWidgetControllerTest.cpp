@@ -177,6 +177,10 @@ TEST_F(ProgressPage, EscapeReturnEnterAndSpacePressedOnThePageClickAnEnabledCanc
         // Whatever was left pressed is forgotten with the page's focus.
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(&widget(), &out);
+        // And let go of, as a keyboard does: the application's watcher of held keys outlives the window, and would take
+        // the next press of the key, in any later test, for a repeat.
+        if (c.stroke == Stroke::AnotherKeysRelease)
+            QTest::keyRelease(&widget(), Qt::Key_Return);
     }
 }
 

@@ -1,9 +1,20 @@
-#include "ShellUi/internal/HeldKeys.h"
+#include "UiCommons/internal/HeldKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
-namespace ShellUi::Internal {
+namespace UiCommons {
+namespace internal {
+
+HeldKeys& HeldKeys::application()
+{
+    // Deleted with the application object's children; an application object made later gets a watcher of its own.
+    static QPointer<HeldKeys> watcher;
+    if (!watcher)
+        watcher = new HeldKeys(QCoreApplication::instance());
+    return *watcher;
+}
 
 HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
 {
@@ -58,4 +69,5 @@ bool HeldKeys::judge(const QKeyEvent& press) const
     return state.down || (press.timestamp() != 0 && press.timestamp() == state.lastRelease);
 }
 
-} // namespace ShellUi::Internal
+} // namespace internal
+} // namespace UiCommons

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiCommonsExport.h"
+
 #include <QEvent>
 #include <QObject>
 
@@ -7,20 +9,27 @@
 
 class QKeyEvent;
 
-namespace ShellUi::Internal {
+namespace UiCommons {
+namespace internal {
 
 // Tells a deliberate key press from one that repeats a key held down, whatever Qt's auto-repeat flag says: X delivers
 // a repeat as a release and a press with the same time stamp, and when the release is read before that press has
-// arrived, Qt flags neither as a repeat. Watches every key event of the application from construction on (an
-// application-wide event filter) and keeps, per key, whether it is down and the time stamp of its last release.
-// A press is a repeat when Qt flags it so, when its key was seen pressed and not released since (anywhere in the
-// application), or when it bears the time stamp of its key's last release; a time stamp of 0 is none (events the
-// program makes itself). A key released while another application has the keyboard goes unseen, so the keys count
-// as up once the application loses it. Threads: GUI thread.
-class HeldKeys : public QObject
+// arrived, Qt flags neither as a repeat. Watches every key event of the application (an application-wide event
+// filter) and keeps, per key, whether it is down and the time stamp of its last release. A press is a repeat when Qt
+// flags it so, when its key was seen pressed and not released since (anywhere in the application), or when it bears
+// the time stamp of its key's last release; a time stamp of 0 is none (events the program makes itself). A key
+// released while another application has the keyboard goes unseen, so the keys count as up once the application
+// loses it.
+//
+// One watcher serves the whole application, so that what one window saw of a key counts in the next one: a message
+// box that comes up between the release and the press of a repeat still knows that press for a repeat. It watches
+// from its first use on; the shell's main window makes it with its progress page. Threads: GUI thread.
+class UICOMMONS_EXPORT HeldKeys : public QObject
 {
 public:
-    explicit HeldKeys(QObject* parent = nullptr);
+    // The application's watcher, made at the first call as a child of the application object.
+    static HeldKeys& application();
+
     ~HeldKeys() override;
 
     // For a press being delivered: whether it repeats a key held down, judged as the press reached the application.
@@ -48,6 +57,8 @@ private:
         bool repeat = false;
     };
 
+    explicit HeldKeys(QObject* parent);
+
     bool isDelivering(const QKeyEvent& event) const;
     bool judge(const QKeyEvent& press) const;
 
@@ -55,4 +66,5 @@ private:
     Delivery m_delivery;
 };
 
-} // namespace ShellUi::Internal
+} // namespace internal
+} // namespace UiCommons
