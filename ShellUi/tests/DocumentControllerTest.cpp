@@ -1,5 +1,4 @@
 #include "FullDiskUntilTryAgain.h"
-#include "KeyRepeats.h"
 #include "ShellHarness.h"
 #include "TestSavers.h"
 
@@ -34,6 +33,7 @@
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/KeyRepeats.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ProjectFileWriter.h"
@@ -1445,7 +1445,7 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 // a press with one time stamp for each repeat.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheSave)
 {
-    using ShellUiTest::RepeatFlags;
+    using TestSupport::RepeatFlags;
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
     ASSERT_TRUE(openFile(path));
     WaitingSaves saves(path);
@@ -1484,7 +1484,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start += 100000;
-        const ShellUiTest::KeyEventAt pressed{QEvent::KeyPress, start, false};
+        const TestSupport::KeyEventAt pressed{QEvent::KeyPress, start, false};
         document().setModified(true);
         QSignalSpy finished(&controller(), &DocumentController::operationFinished);
         TestSupport::LogCapture4cplus log;
@@ -1492,7 +1492,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         case PressedOn::TryAgain: {
             const std::size_t savesBefore = saver.replacings().size();
             MessageDialogRecorder recorder(
-                [&](QWidget& dialog) { ShellUiTest::sendKey(ShellUiTest::keyReceiver(dialog), c.key, pressed); });
+                [&](QWidget& dialog) { TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, pressed); });
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
             saves.end(WaitingSaves::End::Fail);
@@ -1509,7 +1509,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
             bool menuOpened = false;
             QTimer::singleShot(0, &window, [&] {
                 menuOpened = QApplication::activePopupWidget() != nullptr;
-                ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+                TestSupport::sendKey(TestSupport::keyReceiver(window), c.key, pressed);
             });
             QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
             EXPECT_TRUE(menuOpened) << "the Help menu opened";
@@ -1518,12 +1518,12 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         }
         case PressedOn::DocumentPage:
             ASSERT_EQ(window.getCurrentPage(), window.getDocumentPage());
-            ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+            TestSupport::sendKey(TestSupport::keyReceiver(window), c.key, pressed);
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
             break;
         }
-        ShellUiTest::typeInto(window, c.key, ShellUiTest::heldKeyRepeats(start + 660, 8, c.flags));
+        TestSupport::typeInto(window, c.key, TestSupport::heldKeyRepeats(start + 660, 8, c.flags));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
