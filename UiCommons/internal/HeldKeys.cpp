@@ -31,8 +31,11 @@ bool HeldKeys::isRepeat(const QKeyEvent& press) const
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ApplicationStateChange &&
-        static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
+    // Qt drops the key events of a window that a modal one blocks, before any filter sees them: the release of a key
+    // that opened a message box at its press never comes.
+    if (type == QEvent::WindowBlocked ||
+        (type == QEvent::ApplicationStateChange &&
+         static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)) {
         for (auto& key : m_keys)
             key.second.down = false;
     }

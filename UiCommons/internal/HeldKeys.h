@@ -18,8 +18,9 @@ namespace internal {
 // filter) and keeps, per key, whether it is down and the time stamp of its last release. A press is a repeat when Qt
 // flags it so, when its key was seen pressed and not released since (anywhere in the application), or when it bears
 // the time stamp of its key's last release; a time stamp of 0 is none (events the program makes itself). A key
-// released while another application has the keyboard goes unseen, so the keys count as up once the application
-// loses it.
+// released while another application has the keyboard goes unseen, and so does one released on a window that a modal
+// window blocks by then (a menu's Return that opened a message box): the keys count as up once the application loses
+// the keyboard or a modal window comes up. Their repeats are still told by flag and time stamp.
 //
 // One watcher serves the whole application, so that what one window saw of a key counts in the next one: a message
 // box that comes up between the release and the press of a repeat still knows that press for a repeat. It watches
