@@ -1,8 +1,8 @@
 #include "ShellUi/ProgressWidget.h"
 
-#include "ShellUi/internal/HeldKeys.h"
-
 #include "ui_MainWindow.h"
+
+#include "UiCommons/internal/HeldKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +18,8 @@ bool isCancellingKey(int key)
 
 namespace ShellUi {
 
-ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent), m_heldKeys(new Internal::HeldKeys(this))
+ProgressWidget::ProgressWidget(QWidget* parent)
+    : QWidget(parent), m_heldKeys(&UiCommons::internal::HeldKeys::application())
 {
     setAttribute(Qt::WA_StyledBackground, true);
     // The release of a key pressed before the focus moved, even from Cancel to the page, is meant for neither.

@@ -1,11 +1,16 @@
 #include "UiCommons/MessageDialog.h"
 
+#include "UiCommons/internal/HeldKeys.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace UiCommons {
 
@@ -36,6 +41,11 @@ QString pictureOf(QMessageBox::Icon icon)
     default:
         return QString();
     }
+}
+
+bool isAnsweringKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Escape;
 }
 
 int standardButtonPriority(QMessageBox::StandardButton button)
@@ -112,16 +122,21 @@ int rolePriority(QMessageBox::ButtonRole role)
 
 } // namespace
 
-MessageDialog::MessageDialog(QWidget* parent) : QMessageBox(parent) {}
+MessageDialog::MessageDialog(QWidget* parent) : QMessageBox(parent)
+{
+    watchKeys();
+}
 
 MessageDialog::MessageDialog(const QString& text, Icon icon, QWidget* parent)
     : QMessageBox(icon, parent ? parent->windowTitle() : getDefaultTitle(icon), text, NoButton, parent)
 {
+    watchKeys();
 }
 
 MessageDialog::MessageDialog(const QString& title, const QString& text, Icon icon, QWidget* parent)
     : QMessageBox(icon, title, text, NoButton, parent)
 {
+    watchKeys();
 }
 
 MessageDialog::MessageDialog(const QString& title, const QString& text, Icon icon, StandardButton button,
@@ -129,6 +144,7 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, Icon ico
     : QMessageBox(icon, title, text, button, parent)
 {
     setDefaultButton(button);
+    watchKeys();
 }
 
 MessageDialog::MessageDialog(const QString& title, const QString& text, const QString& informativeText, Icon icon,
@@ -138,6 +154,7 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
 {
     setInformativeText(informativeText);
     setDefaultButton(defaultButton);
+    watchKeys();
 }
 
 MessageDialog::~MessageDialog() = default;
@@ -172,6 +189,80 @@ void MessageDialog::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);
     updateStyle();
+    // After the message box's own show, which may add its Ok button; filtering again changes nothing.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->installEventFilter(this);
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!isAnsweringKey(event->key())) {
+        QMessageBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    takeKey(*event, this);
+}
+
+void MessageDialog::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!isAnsweringKey(event->key())) {
+        QMessageBox::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    takeKey(*event, this);
+}
+
+bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        isAnsweringKey(static_cast<QKeyEvent*>(event)->key()) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        takeKey(*static_cast<QKeyEvent*>(event), watched);
+        return true;
+    }
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void MessageDialog::watchKeys()
+{
+    // Made now at the latest, so that it has seen the keys pressed before the box shows.
+    internal::HeldKeys::application();
+    // A press is forgotten when the focus moves within the box or leaves it: its release is meant for neither place.
+    // The focus coming in as the box's window becomes active keeps it: the press was made on the box.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old && old->window() == this) || !now || now->window() != this)
+            m_pressed = PressedKey();
+    });
+}
+
+void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
+{
+    if (event.type() == QEvent::KeyPress) {
+        if (!internal::HeldKeys::application().isRepeat(event))
+            m_pressed = {event.key(), event.modifiers(), event.text(), receiver};
+        return;
+    }
+    if (event.isAutoRepeat() || event.key() != m_pressed.key)
+        return;
+    // At the release, unlike Qt's dialog, which takes Return at the press: a box answered at the press closes with the
+    // key still down, and its repeats and release go on to whatever comes next.
+    answer(std::exchange(m_pressed, PressedKey()));
+}
+
+void MessageDialog::answer(const PressedKey& pressed)
+{
+    if (pressed.key == Qt::Key_Space) {
+        if (auto* button = qobject_cast<QAbstractButton*>(pressed.receiver.data()))
+            button->click();
+        return;
+    }
+    // The message box's own handling of the press: the default button (which a focused button becomes), the escape
+    // button, or nothing, as the modifiers and the buttons say.
+    QKeyEvent press(QEvent::KeyPress, pressed.key, pressed.modifiers, pressed.text);
+    QMessageBox::keyPressEvent(&press);
 }
 
 void MessageDialog::updateStyle()

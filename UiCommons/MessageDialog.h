@@ -15,7 +15,14 @@ namespace UiCommons {
 // kind. It carries the message's id (for usage tracing) and two hooks around the modal loop.
 //
 // The style is applied at every show, so buttons, default button and icon changed before showing count.
-// Threads: the user-interface thread only.
+//
+// Only a stroke made while the box is shown answers it from the keyboard: Return, Enter, Space or Escape pressed on
+// the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
+// key (Return and Enter click the default button, which is the focused one when a button has the focus; Space clicks
+// the focused button; Escape the escape button). A release whose press went elsewhere (to the window behind, to a box
+// answered before), any press that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and a press
+// whose release comes after the keyboard focus moved within the box or left it answer nothing. Mouse clicks are
+// untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT
@@ -55,16 +62,35 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Takes the answering keys of the box's buttons before they act on them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An answering key pressed deliberately while the box is shown; key 0: none.
+    struct PressedKey
+    {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        // The widget the press went to first.
+        QPointer<QObject> receiver;
+    };
+
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
     static QString getDefaultTitle(Icon icon);
+
+    void watchKeys();
+    void takeKey(const QKeyEvent& event, QObject* receiver);
+    void answer(const PressedKey& pressed);
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
     Icon m_appliedIcon = NoIcon;
     Callback m_beforeExec;
     Callback m_afterExec;
+    PressedKey m_pressed;
 };
 
 } // namespace UiCommons

@@ -1,5 +1,4 @@
 #include "FullDiskUntilTryAgain.h"
-#include "KeyRepeats.h"
 #include "ShellHarness.h"
 #include "TestSavers.h"
 
@@ -11,6 +10,7 @@
 
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
+#include "Actions/SetTransformAction.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/Loading.h"
 #include "Loading/internal/LoadProcedure.h"
@@ -28,6 +28,7 @@
 #include "Model/Document.h"
 #include "Model/DocumentIndex.h"
 #include "Model/Dom/Implant.h"
+#include "Model/Dom/Screw.h"
 #include "Model/Dom/VantorelGuide.h"
 #include "Network/Credentials.h"
 #include "ProjectSchema/Implant.h"
@@ -37,6 +38,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
+#include "testsupport/KeyRepeats.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
 #include "testsupport/ProjectFileWriter.h"
@@ -1461,9 +1463,9 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     document().setModified(false);
 }
 
-// A key whose press went to something else does not cancel the save when it is released over the progress page: Return
-// on "Try again" in WM-3 tries the save again as a click does, and Escape that closes a menu leaves the waiting save
-// running. (Escape pressed on the page itself stops the save: the test above.)
+// A key stroke meant for something else does not cancel the save: Return struck on "Try again" in WM-3 tries the save
+// again as a click does, its release taken by the message, and Escape that closes a menu, released over the progress
+// page, leaves the waiting save running. (Escape pressed on the page itself stops the save: the test above.)
 TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
@@ -1488,7 +1490,7 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
             }
             if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget()))
                 focusedButton = button->text();
-            QTest::keyPress(dialog.windowHandle(), Qt::Key_Return);
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
         });
         window.getSaveAction()->trigger();
         ASSERT_TRUE(waitingOnThePage());
@@ -1499,8 +1501,6 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
         EXPECT_EQ(recorder.ids(), QStringList{"WM-3"});
         if (byReturn) {
             EXPECT_EQ(focusedButton, QStringLiteral("Try again"));
-            // The release lands on the page, where the save tried again waits.
-            QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
         }
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -1540,12 +1540,12 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 }
 
 // A key held down since before the wait page came up never cancels the save, however Qt flags its repeats: Return
-// held on "Try again" in WM-3, Escape held after it closed the Help menu, and Return, Escape or Space pressed on the
-// document page before the save. Its repeats and its final release reach the page as X delivers them, a release and
-// a press with one time stamp for each repeat.
+// held on "Try again" in WM-3 (which the release of its first repeat answers), Escape held after it closed the Help
+// menu, and Return, Escape or Space pressed on the document page before the save. Its repeats and its final release
+// reach the page as X delivers them, a release and a press with one time stamp for each repeat.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheSave)
 {
-    using ShellUiTest::RepeatFlags;
+    using TestSupport::RepeatFlags;
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
     ASSERT_TRUE(openFile(path));
     WaitingSaves saves(path);
@@ -1584,15 +1584,20 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start += 100000;
-        const ShellUiTest::KeyEventAt pressed{QEvent::KeyPress, start, false};
+        const TestSupport::KeyEventAt pressed{QEvent::KeyPress, start, false};
+        std::vector<TestSupport::KeyEventAt> held = TestSupport::heldKeyRepeats(start + 660, 8, c.flags);
         document().setModified(true);
         QSignalSpy finished(&controller(), &DocumentController::operationFinished);
         TestSupport::LogCapture4cplus log;
         switch (c.on) {
         case PressedOn::TryAgain: {
             const std::size_t savesBefore = saver.replacings().size();
-            MessageDialogRecorder recorder(
-                [&](QWidget& dialog) { ShellUiTest::sendKey(ShellUiTest::keyReceiver(dialog), c.key, pressed); });
+            // The first repeat's release, which Qt leaves unflagged in these cases, ends the stroke on the message.
+            MessageDialogRecorder recorder([&](QWidget& dialog) {
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, pressed);
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, held.front());
+                held.erase(held.begin());
+            });
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
             saves.end(WaitingSaves::End::Fail);
@@ -1609,7 +1614,7 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
             bool menuOpened = false;
             QTimer::singleShot(0, &window, [&] {
                 menuOpened = QApplication::activePopupWidget() != nullptr;
-                ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+                TestSupport::sendKey(TestSupport::keyReceiver(window), c.key, pressed);
             });
             QTest::mouseClick(window.getHelpButton(), Qt::LeftButton);
             EXPECT_TRUE(menuOpened) << "the Help menu opened";
@@ -1618,12 +1623,12 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         }
         case PressedOn::DocumentPage:
             ASSERT_EQ(window.getCurrentPage(), window.getDocumentPage());
-            ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, pressed);
+            TestSupport::sendKey(TestSupport::keyReceiver(window), c.key, pressed);
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
             break;
         }
-        ShellUiTest::typeInto(window, c.key, ShellUiTest::heldKeyRepeats(start + 660, 8, c.flags));
+        TestSupport::typeInto(window, c.key, held);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_FALSE(log.contains("ProgressWidgetController: cancelling..."));
@@ -1634,6 +1639,147 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         EXPECT_FALSE(document().isModified());
         EXPECT_EQ(window.getCurrentPage(), window.getDocumentPage());
     }
+}
+
+// A key held down since before a message came up never answers it, however Qt flags its repeats: the question whose
+// yes deletes the guide (RM-2, asked when a screw that the guide holds is moved), the close question (WM-1) and the
+// failed save (WM-3) wait for a stroke made while they are shown, which then answers with the key's button: Return,
+// keypad Enter and Space the default one, Escape the escape one. The key is pressed on the document page before the
+// message; its repeats and final release reach the message as X delivers them.
+TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
+{
+    using TestSupport::RepeatFlags;
+    std::atomic<bool> failNextSave{false};
+    ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        if (!failNextSave.exchange(false))
+            return true;
+        progress.setErrorCode(Saving::WriteFailed);
+        progress.setErrorMessage(QStringLiteral("The planning cannot be written."));
+        return false;
+    });
+    const auto screwHeldByTheGuide = [this]() -> std::shared_ptr<Model::Dom::Screw> {
+        for (const auto& guide : document().getIndex().findAll<Model::Dom::VantorelGuide>()) {
+            for (const std::weak_ptr<Model::Dom::Screw>& screw : guide->getScrews()) {
+                if (std::shared_ptr<Model::Dom::Screw> held = screw.lock())
+                    return held;
+            }
+        }
+        return nullptr;
+    };
+    // Shows the message and tells whether its answer went on with the operation.
+    const struct
+    {
+        const char* id;
+        const char* defaultButton;
+        std::function<bool()> show;
+    } messages[] = {
+        {"RM-2", "Continue editing",
+         [&] {
+             const std::shared_ptr<Model::Dom::Screw> screw = screwHeldByTheGuide();
+             EXPECT_TRUE(screw) << "the sample's guide holds a screw";
+             return screw && Actions::SetTransformAction::isSupported(screw);
+         }},
+        {"WM-1", "Save", [&] { return run([&] { return controller().closeDocument(); }) == std::vector<bool>{true}; }},
+        {"WM-3", "Try again",
+         [&] {
+             failNextSave = true;
+             return run([&] { return controller().saveDocumentToFile(); }) == std::vector<bool>{true};
+         }},
+    };
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        RepeatFlags flags;
+    } keys[] = {
+        {"Return, some repeats flagged", Qt::Key_Return, RepeatFlags::Some},
+        {"keypad Enter, no repeat flagged", Qt::Key_Enter, RepeatFlags::None},
+        {"Space, some repeats flagged", Qt::Key_Space, RepeatFlags::Some},
+        {"Space, no repeat flagged", Qt::Key_Space, RepeatFlags::None},
+        {"Escape, every repeat flagged", Qt::Key_Escape, RepeatFlags::All},
+    };
+    ShellUi::MainWindow& window = shell.window();
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    int plannings = 0;
+    for (const auto& m : messages) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(m.id) + ", " + k.what);
+            start += 100000;
+            if (!document().isOpened()) {
+                ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("keys.%1.vantorel").arg(++plannings))));
+            }
+            document().setModified(true);
+            bool answeredByTheHold = false;
+            QString answer;
+            MessageDialogRecorder recorder([&](QWidget& dialog) {
+                const auto clicked = [&dialog] {
+                    const QAbstractButton* button = static_cast<QMessageBox&>(dialog).clickedButton();
+                    return button ? button->text() : QString();
+                };
+                for (const TestSupport::KeyEventAt& at : TestSupport::heldKeyRepeats(start + 660, 8, k.flags)) {
+                    TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, at);
+                    if (!dialog.isVisible()) {
+                        answeredByTheHold = true;
+                        answer = clicked();
+                        return;
+                    }
+                }
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, {QEvent::KeyPress, start + 5000, false});
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key,
+                                     {QEvent::KeyRelease, start + 5090, false});
+                answer = clicked();
+            });
+            TestSupport::sendKey(TestSupport::keyReceiver(window), k.key, {QEvent::KeyPress, start, false});
+            const bool wentOn = m.show();
+            EXPECT_EQ(recorder.ids(), QStringList{QString::fromLatin1(m.id)});
+            EXPECT_FALSE(answeredByTheHold) << "answered " << answer.toStdString() << " by the held key";
+            EXPECT_EQ(answer, k.key == Qt::Key_Escape ? QStringLiteral("Cancel") : QString::fromUtf8(m.defaultButton));
+            EXPECT_EQ(wentOn, k.key != Qt::Key_Escape);
+        }
+    }
+    document().setModified(false);
+}
+
+// A message that comes up right after another was answered with the key still held does not take the rest of the
+// hold: Return pressed on WM-1 and held answers "Save" at the release of its first repeat, the save fails, and WM-3
+// waits through the key's repeats and final release for a stroke of its own.
+TEST_F(DocumentControllerTest, AMessageRightAfterAnotherIgnoresTheKeyThatAnsweredItStillHeld)
+{
+    const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
+    ASSERT_TRUE(openFile(path));
+    document().setModified(true);
+    ScriptedSaver saver([](Core::IProgress& progress, Saving::ISaver::Replacing) {
+        progress.setErrorCode(Saving::WriteFailed);
+        progress.setErrorMessage(QStringLiteral("The planning cannot be written."));
+        return false;
+    });
+    std::vector<TestSupport::KeyEventAt> held = TestSupport::heldKeyRepeats(100660, 8, TestSupport::RepeatFlags::None);
+    QStringList answers;
+    bool answeredByTheHold = false;
+    MessageDialogRecorder recorder([&](QWidget& dialog) {
+        const auto send = [&dialog](Qt::Key key, const TestSupport::KeyEventAt& at) {
+            TestSupport::sendKey(TestSupport::keyReceiver(dialog), key, at);
+        };
+        if (answers.isEmpty()) {
+            send(Qt::Key_Return, {QEvent::KeyPress, 100000, false});
+            send(Qt::Key_Return, held.front());
+        } else {
+            for (auto at = held.begin() + 1; at != held.end(); ++at)
+                send(Qt::Key_Return, *at);
+            answeredByTheHold = !dialog.isVisible();
+            send(Qt::Key_Escape, {QEvent::KeyPress, 105000, false});
+            send(Qt::Key_Escape, {QEvent::KeyRelease, 105090, false});
+        }
+        const QAbstractButton* clicked = static_cast<QMessageBox&>(dialog).clickedButton();
+        answers << (clicked ? clicked->text() : QString());
+    });
+    EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{false});
+    EXPECT_EQ(recorder.ids(), (QStringList{"WM-1", "WM-3"}));
+    EXPECT_FALSE(answeredByTheHold);
+    EXPECT_EQ(answers, (QStringList{"Save", "Cancel"}));
+    EXPECT_TRUE(document().isOpened());
+    document().setModified(false);
 }
 
 // The wait for another program names a planning in a folder of 170 characters: on the page of a 1200 pixel window

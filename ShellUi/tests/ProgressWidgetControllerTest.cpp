@@ -2,11 +2,10 @@
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ProgressWidget.h"
 
-#include "KeyRepeats.h"
-
 #include "Core/Progress.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/KeyRepeats.h"
 #include "testsupport/LogCapture4cplus.h"
 
 #include <QCoreApplication>
@@ -177,6 +176,10 @@ TEST_F(ProgressPage, EscapeReturnEnterAndSpacePressedOnThePageClickAnEnabledCanc
         // Whatever was left pressed is forgotten with the page's focus.
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(&widget(), &out);
+        // And let go of, as a keyboard does: the application's watcher of held keys outlives the window, and would take
+        // the next press of the key, in any later test, for a repeat.
+        if (c.stroke == Stroke::AnotherKeysRelease)
+            QTest::keyRelease(&widget(), Qt::Key_Return);
     }
 }
 
@@ -188,8 +191,8 @@ TEST_F(ProgressPage, EscapeReturnEnterAndSpacePressedOnThePageClickAnEnabledCanc
 // repeats.
 TEST_F(ProgressPage, OnlyADeliberateStrokeCancelsNeverTheRepeatsOfAKeyHeldDown)
 {
-    using ShellUiTest::KeyEventAt;
-    using ShellUiTest::RepeatFlags;
+    using TestSupport::KeyEventAt;
+    using TestSupport::RepeatFlags;
     enum class Focus
     {
         Page,
@@ -197,7 +200,7 @@ TEST_F(ProgressPage, OnlyADeliberateStrokeCancelsNeverTheRepeatsOfAKeyHeldDown)
     };
     const auto press = [](unsigned long at) { return KeyEventAt{QEvent::KeyPress, at, false}; };
     const auto release = [](unsigned long at) { return KeyEventAt{QEvent::KeyRelease, at, false}; };
-    const auto held = [](RepeatFlags flags) { return ShellUiTest::heldKeyRepeats(660, 8, flags); };
+    const auto held = [](RepeatFlags flags) { return TestSupport::heldKeyRepeats(660, 8, flags); };
     const auto pressedAndHeld = [&](RepeatFlags flags) {
         std::vector<KeyEventAt> events = held(flags);
         events.insert(events.begin(), press(0));
@@ -264,7 +267,7 @@ TEST_F(ProgressPage, OnlyADeliberateStrokeCancelsNeverTheRepeatsOfAKeyHeldDown)
                 focusOn(c.focus == Focus::Page ? Focus::Cancel : Focus::Page);
             KeyEventAt event = c.events[i];
             event.timestamp += start;
-            ShellUiTest::sendKey(ShellUiTest::keyReceiver(window), c.key, event);
+            TestSupport::sendKey(TestSupport::keyReceiver(window), c.key, event);
         }
         EXPECT_EQ(clicked.count(), c.cancels ? 1 : 0);
         EXPECT_EQ(progress->isCanceled(), c.cancels);
@@ -275,11 +278,11 @@ TEST_F(ProgressPage, OnlyADeliberateStrokeCancelsNeverTheRepeatsOfAKeyHeldDown)
 // on: the next stroke on the page cancels.
 TEST_F(ProgressPage, AKeyReleasedOutsideTheApplicationDoesNotSwallowTheNextStroke)
 {
-    using ShellUiTest::KeyEventAt;
+    using TestSupport::KeyEventAt;
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.setFocus();
-    ShellUiTest::sendKey(&window, Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 5000, false});
+    TestSupport::sendKey(&window, Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 5000, false});
     // What the application hears when another program's window takes the keyboard, and when it gets it back.
     QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
@@ -289,8 +292,8 @@ TEST_F(ProgressPage, AKeyReleasedOutsideTheApplicationDoesNotSwallowTheNextStrok
     ASSERT_EQ(QApplication::focusWidget(), &widget());
     auto progress = std::make_shared<Core::Progress>(true);
     ProgressWidgetController controller(&widget(), progress, QString());
-    ShellUiTest::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 9000, false});
-    ShellUiTest::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyRelease, 9090, false});
+    TestSupport::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyPress, 9000, false});
+    TestSupport::sendKey(&widget(), Qt::Key_Escape, KeyEventAt{QEvent::KeyRelease, 9090, false});
     EXPECT_TRUE(progress->isCanceled());
 }
 

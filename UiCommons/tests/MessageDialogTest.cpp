@@ -1,13 +1,90 @@
 #include "UiCommons/MessageDialog.h"
+#include "testsupport/KeyRepeats.h"
 #include "testsupport/ModalDialogDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using UiCommons::MessageDialog;
+
+namespace {
+
+using TestSupport::KeyEventAt;
+using TestSupport::RepeatFlags;
+
+// A question as the application asks them: the default button, which has the focus, another one and an escape button.
+struct QuestionBox
+{
+    QuestionBox()
+        : dialog(QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Question),
+          save(dialog.addButton(QStringLiteral("Save"), QMessageBox::YesRole)),
+          discard(dialog.addButton(QStringLiteral("Don't save"), QMessageBox::NoRole))
+    {
+        dialog.setEscapeButton(dialog.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        dialog.setDefaultButton(save);
+    }
+
+    // Shown and active, its default button focused.
+    bool show()
+    {
+        dialog.show();
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+    // As X hands the key to the box: to its focused button.
+    void send(Qt::Key key, const KeyEventAt& at) { TestSupport::sendKey(TestSupport::keyReceiver(dialog), key, at); }
+    // The clicked button's text; empty while the box is unanswered.
+    QString answer() const { return dialog.clickedButton() ? dialog.clickedButton()->text() : QString(); }
+
+    MessageDialog dialog;
+    QPushButton* save;
+    QPushButton* discard;
+};
+
+struct KeyAt
+{
+    Qt::Key key;
+    KeyEventAt at;
+};
+
+KeyAt press(Qt::Key key, unsigned long at)
+{
+    return {key, {QEvent::KeyPress, at, false}};
+}
+
+KeyAt release(Qt::Key key, unsigned long at)
+{
+    return {key, {QEvent::KeyRelease, at, false}};
+}
+
+std::vector<KeyAt> stroke(Qt::Key key)
+{
+    return {press(key, 0), release(key, 90)};
+}
+
+// The repeats of a key held since before the box came up, and its final release.
+std::vector<KeyAt> heldFromBefore(Qt::Key key, RepeatFlags flags)
+{
+    std::vector<KeyAt> events;
+    for (const KeyEventAt& at : TestSupport::heldKeyRepeats(660, 8, flags))
+        events.push_back({key, at});
+    return events;
+}
+
+std::vector<KeyAt> pressedAndHeld(Qt::Key key, RepeatFlags flags)
+{
+    std::vector<KeyAt> events = heldFromBefore(key, flags);
+    events.insert(events.begin(), press(key, 0));
+    return events;
+}
+
+} // namespace
 
 TEST(MessageDialog, PrimaryButtonRanksDefaultFirstThenByScore)
 {
@@ -149,4 +226,125 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
         EXPECT_EQ(dialog.exec(), -1);
         EXPECT_EQ(seen, yes) << "the dialog was shown before afterExec refused";
     }
+}
+
+// Only a stroke made while the box is shown answers it, at its release, with the button Qt gives the key: Return and
+// keypad Enter the default button, or the focused one; Space the focused button; Escape the escape button. The
+// events are those X delivers, with their time stamps, to the box's focused button. A release alone, the repeats of a
+// key held since before the box came up (flagged by Qt or not), a release after the focus moved (within the box or
+// out of it) and the release of another key answer nothing; a press made on the box and held answers once.
+TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<KeyAt> events;
+        // The index of the event that answers; -1: none does.
+        int answeredBy;
+        const char* answer;
+        bool focusOnAnotherButton = false;
+        // The focus moves before the event of this index; -1: it stays.
+        int focusMovesBefore = -1;
+        // Where it moves: to the other of the two buttons, or to another window.
+        bool focusLeavesTheBox = false;
+    };
+    const std::vector<KeyAt> held = pressedAndHeld(Qt::Key_Space, RepeatFlags::All);
+    const Case cases[] = {
+        {"a stroke of Return", stroke(Qt::Key_Return), 1, "Save"},
+        {"a stroke of keypad Enter", stroke(Qt::Key_Enter), 1, "Save"},
+        {"a stroke of Space", stroke(Qt::Key_Space), 1, "Save"},
+        {"a stroke of Escape", stroke(Qt::Key_Escape), 1, "Cancel"},
+        {"a stroke of Space on another button", stroke(Qt::Key_Space), 1, "Don't save", true},
+        {"a stroke of Return on another button", stroke(Qt::Key_Return), 1, "Don't save", true},
+        {"Return pressed on the box and held, answered at the first unflagged release",
+         pressedAndHeld(Qt::Key_Return, RepeatFlags::Some), 1, "Save"},
+        {"Space pressed on the box and held, every repeat flagged", held, static_cast<int>(held.size()) - 1, "Save"},
+        {"the release of Return alone", {release(Qt::Key_Return, 0)}, -1, ""},
+        {"Return held from before, every repeat flagged", heldFromBefore(Qt::Key_Return, RepeatFlags::All), -1, ""},
+        {"keypad Enter held from before, no repeat flagged", heldFromBefore(Qt::Key_Enter, RepeatFlags::None), -1, ""},
+        {"Space held from before, some repeats flagged", heldFromBefore(Qt::Key_Space, RepeatFlags::Some), -1, ""},
+        {"Escape held from before, no repeat flagged", heldFromBefore(Qt::Key_Escape, RepeatFlags::None), -1, ""},
+        {"Return released after the focus moved", stroke(Qt::Key_Return), -1, "", false, 1},
+        {"Space released after the focus moved, on the button pressed", stroke(Qt::Key_Space), -1, "", true, 1},
+        {"Escape released after another window took the focus", stroke(Qt::Key_Escape), -1, "", false, 1, true},
+        {"Escape released while Return is down, then Return released",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Escape, 40), release(Qt::Key_Return, 90)},
+         2,
+         "Save"},
+    };
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        QuestionBox box;
+        QWidget other;
+        ASSERT_TRUE(box.show());
+        if (c.focusOnAnotherButton)
+            box.discard->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focusOnAnotherButton ? box.discard : box.save);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (static_cast<int>(i) == c.focusMovesBefore && c.focusLeavesTheBox) {
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            } else if (static_cast<int>(i) == c.focusMovesBefore) {
+                (QApplication::focusWidget() == box.save ? box.discard : box.save)->setFocus();
+            }
+            KeyEventAt event = c.events[i].at;
+            event.timestamp += start;
+            box.send(c.events[i].key, event);
+            const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
+            EXPECT_EQ(box.answer(), answered ? QString::fromUtf8(c.answer) : QString());
+            EXPECT_EQ(box.dialog.isVisible(), !answered);
+        }
+    }
+}
+
+// A box that comes up right after another was answered by a key held down does not take the rest of the hold: the
+// press of the repeat whose release answered the first one, and the repeats after it, are known for repeats in the
+// second box too, however Qt flags them. A stroke made there then answers it.
+TEST(MessageDialog, ABoxShownAfterAnotherWasAnsweredIgnoresTheKeyStillHeld)
+{
+    unsigned long start = 100000;
+    for (const RepeatFlags flags : {RepeatFlags::None, RepeatFlags::Some}) {
+        SCOPED_TRACE(flags == RepeatFlags::None ? "no repeat flagged" : "some repeats flagged");
+        start += 100000;
+        const std::vector<KeyEventAt> repeats = TestSupport::heldKeyRepeats(start + 660, 8, flags);
+        QuestionBox first;
+        ASSERT_TRUE(first.show());
+        first.send(Qt::Key_Return, {QEvent::KeyPress, start, false});
+        first.send(Qt::Key_Return, repeats.front());
+        ASSERT_EQ(first.answer(), QStringLiteral("Save")) << "the first repeat's release, unflagged, ends the stroke";
+
+        QuestionBox second;
+        ASSERT_TRUE(second.show());
+        for (std::size_t i = 1; i < repeats.size(); ++i)
+            second.send(Qt::Key_Return, repeats[i]);
+        EXPECT_TRUE(second.answer().isEmpty());
+        EXPECT_TRUE(second.dialog.isVisible());
+        second.send(Qt::Key_Escape, {QEvent::KeyPress, start + 5000, false});
+        second.send(Qt::Key_Escape, {QEvent::KeyRelease, start + 5090, false});
+        EXPECT_EQ(second.answer(), QStringLiteral("Cancel"));
+    }
+}
+
+// A key whose press opened the box from a window (a menu's Return, a shortcut) is released on that window, which the
+// modal box blocks by then: Qt drops the release before anyone sees it. The box's first stroke of the key still
+// answers.
+TEST(MessageDialog, AKeyThatOpenedTheBoxAndLostItsReleaseStillAnswersItsNextStroke)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Made first, so that the application's watcher of held keys sees the press.
+    QuestionBox box;
+    box.dialog.setWindowModality(Qt::ApplicationModal);
+    TestSupport::sendKey(&window, Qt::Key_Return, {QEvent::KeyPress, 100000, false});
+    ASSERT_TRUE(box.show());
+    box.send(Qt::Key_Return, {QEvent::KeyPress, 100500, false});
+    EXPECT_TRUE(box.answer().isEmpty()) << "answered at the release";
+    box.send(Qt::Key_Return, {QEvent::KeyRelease, 100590, false});
+    EXPECT_EQ(box.answer(), QStringLiteral("Save"));
 }

@@ -1,9 +1,20 @@
-#include "ShellUi/internal/HeldKeys.h"
+#include "UiCommons/internal/HeldKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
-namespace ShellUi::Internal {
+namespace UiCommons {
+namespace internal {
+
+HeldKeys& HeldKeys::application()
+{
+    // Deleted with the application object's children; an application object made later gets a watcher of its own.
+    static QPointer<HeldKeys> watcher;
+    if (!watcher)
+        watcher = new HeldKeys(QCoreApplication::instance());
+    return *watcher;
+}
 
 HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
 {
@@ -20,8 +31,11 @@ bool HeldKeys::isRepeat(const QKeyEvent& press) const
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ApplicationStateChange &&
-        static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
+    // Qt drops the key events of a window that a modal one blocks, before any filter sees them: the release of a key
+    // that opened a message box at its press never comes.
+    if (type == QEvent::WindowBlocked ||
+        (type == QEvent::ApplicationStateChange &&
+         static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)) {
         for (auto& key : m_keys)
             key.second.down = false;
     }
@@ -58,4 +72,5 @@ bool HeldKeys::judge(const QKeyEvent& press) const
     return state.down || (press.timestamp() != 0 && press.timestamp() == state.lastRelease);
 }
 
-} // namespace ShellUi::Internal
+} // namespace internal
+} // namespace UiCommons

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace ShellUiTest {
+namespace TestSupport {
 
 // How Qt flags the repeats of a key held down on X. X delivers each repeat as a release and a press with one time
 // stamp; Qt flags both as auto-repeated only when the press had arrived by the time it read the release.
@@ -59,7 +59,9 @@ inline void sendKey(QWidget* receiver, Qt::Key key, const KeyEventAt& at)
         text = QStringLiteral(" ");
     else if (key == Qt::Key_Escape)
         text = QString(QChar(0x1b));
-    QKeyEvent event(at.type, key, Qt::NoModifier, text, at.flaggedRepeat);
+    // Enter is the keypad's, which Qt marks so.
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent event(at.type, key, modifiers, text, at.flaggedRepeat);
     event.setTimestamp(at.timestamp);
     QApplication::sendEvent(receiver, &event);
 }
@@ -71,4 +73,4 @@ inline void typeInto(QWidget& window, Qt::Key key, const std::vector<KeyEventAt>
         sendKey(keyReceiver(window), key, at);
 }
 
-} // namespace ShellUiTest
+} // namespace TestSupport
