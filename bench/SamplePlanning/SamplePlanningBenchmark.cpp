@@ -1,5 +1,6 @@
-// The first end-to-end baseline on the default sample (400 × 400 × 200 voxels): writing it, loading it, saving it
-// unchanged and after one change, decoding its slices and stacking them into an image block.
+// The first end-to-end baseline on the default sample (400 × 400 × 200 voxels): writing it, loading it (also with the
+// journal of an unfinished write beside it), saving it unchanged and after one change, decoding its slices and
+// stacking them into an image block.
 #include "tools/make-sample-planning/SampleContent.h"
 #include "tools/make-sample-planning/SampleWriter.h"
 
@@ -10,6 +11,7 @@
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Saving/Saver.h"
 #include "VekUtility/MemoryStream.h"
+#include "testsupport/InterruptedWrite.h"
 #include "vek/bitmap/JpegImageCodec.h"
 #include "vek/imaging/BitmapSourcesDenseVolumeSource.h"
 #include "vek/imaging/CreateImageBlock.h"
@@ -20,6 +22,7 @@
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +66,12 @@ public:
     }
 
     QString newPath(const QString& name) { return m_folder.filePath(name + QString::number(m_files++) + ".vantorel"); }
+    // An empty folder of its own; empty where it cannot be made.
+    QString newFolder(const QString& name)
+    {
+        const QString folder = m_folder.filePath(name + QString::number(m_files++));
+        return QDir().mkpath(folder) ? folder : QString();
+    }
     const QString& sample() const { return m_sample; }
 
     // A private copy of the default sample, for benchmarks that save.
@@ -220,13 +229,9 @@ void SaveUnchanged(benchmark::State& state)
     document.setClosed();
 }
 
-// What a save of the file cannot do without: its bytes copied into a new file beside it, synced, and renamed over
-// it. Seconds; negative when a step failed.
-double saveFloorSeconds(const QString& path)
+// Copies the bytes of the file at source into a new file at copy, flushed to disk if sync is set.
+bool copyFile(const std::string& source, const std::string& copy, bool sync)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const std::string source = QFile::encodeName(path).toStdString();
-    const std::string copy = source + ".floor";
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool copied = in >= 0 && out >= 0;
@@ -234,12 +239,22 @@ double saveFloorSeconds(const QString& path)
     for (ssize_t got = copied ? ::read(in, buffer.data(), buffer.size()) : 0; copied && got > 0;
          got = ::read(in, buffer.data(), buffer.size()))
         copied = ::write(out, buffer.data(), static_cast<std::size_t>(got)) == got;
-    copied = copied && ::fsync(out) == 0;
+    copied = copied && (!sync || ::fsync(out) == 0);
     if (in >= 0)
         ::close(in);
     if (out >= 0)
         ::close(out);
-    copied = copied && ::rename(copy.c_str(), (source + ".floor-done").c_str()) == 0;
+    return copied;
+}
+
+// What a save of the file cannot do without: its bytes copied into a new file beside it, synced, and renamed over
+// it. Seconds; negative when a step failed.
+double saveFloorSeconds(const QString& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string source = QFile::encodeName(path).toStdString();
+    const std::string copy = source + ".floor";
+    const bool copied = copyFile(source, copy, true) && ::rename(copy.c_str(), (source + ".floor-done").c_str()) == 0;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::unlink(copy.c_str());
     ::unlink((source + ".floor-done").c_str());
@@ -420,9 +435,181 @@ void LoadAgainstItsFloor(benchmark::State& state)
     }
 }
 
+std::string bytesOf(const QString& path)
+{
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool writeBytes(const QString& path, const std::string& bytes)
+{
+    std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+// Whose unfinished write left the journal that lies beside the planning when it opens.
+enum class JournalOf
+{
+    // The planning's own: the opening rolls it back and loads.
+    ThePlanning,
+    // Another planning's: the opening fails and says why.
+    AnotherPlanning,
+};
+
+// The default sample as it is, and the bytes of the files that a write which died leaves of it and of another
+// default sample, made once for both openings beside a journal.
+struct InterruptedSamples
+{
+    static const InterruptedSamples& get()
+    {
+        static const InterruptedSamples samples;
+        return samples;
+    }
+
+    std::string planning;
+    // The head revision of the sample: what a rolled-back planning loads.
+    QString head;
+    TestSupport::InterruptedWrite ownWrite;
+    TestSupport::InterruptedWrite anotherPlanningsWrite;
+
+private:
+    InterruptedSamples()
+    {
+        Environment& environment = Environment::get();
+        planning = bytesOf(environment.sample());
+        // Also the process's first load, which the openings measured should not pay for.
+        Model::Document document;
+        if (!load(environment.sample(), document))
+            throw std::runtime_error("cannot load the default sample");
+        head = document.getStoredRevision();
+        document.setClosed();
+        ownWrite = TestSupport::interruptWrite(QFile::encodeName(environment.sample()).toStdString());
+        const QString another = environment.newPath("another");
+        QString error;
+        std::string anotherHead;
+        if (!SamplePlanning::writeSamplePlanning(another, SampleSize::Default, false, error, anotherHead))
+            throw std::runtime_error("cannot write another default sample: " + error.toStdString());
+        anotherPlanningsWrite = TestSupport::interruptWrite(QFile::encodeName(another).toStdString());
+        QFile::remove(another);
+    }
+};
+
+QStringList entriesOf(const QDir& folder)
+{
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Openings of the default sample with the journal of an unfinished write beside it, and the floor of their work,
+// measured in turn in each iteration on the same files. What the opening cannot do without: a copy of the planning
+// in its folder (kept until the opening has told whether the journal made it whole) and a load of the planning as it
+// is without a journal.
+void OpenBesideAJournalAgainstItsFloor(benchmark::State& state, JournalOf journalOf)
+{
+    Environment& environment = Environment::get();
+    const InterruptedSamples& samples = InterruptedSamples::get();
+    const TestSupport::InterruptedWrite& interrupted =
+        journalOf == JournalOf::ThePlanning ? samples.ownWrite : samples.anotherPlanningsWrite;
+    // The planning opened is the sample: written partly over by its own write, or whole beside another's journal.
+    const std::string& openedPlanning = journalOf == JournalOf::ThePlanning ? interrupted.database : samples.planning;
+    // A folder of its own, in which whatever an opening leaves behind shows.
+    const QString folderPath = environment.newFolder(QStringLiteral("journal"));
+    if (folderPath.isEmpty()) {
+        state.SkipWithError("cannot make the planning's folder");
+        return;
+    }
+    const QDir folder(folderPath);
+    const QString planning = folder.filePath(QStringLiteral("planning.vantorel"));
+    const QString journal = planning + QStringLiteral("-journal");
+    const std::string planningName = QFile::encodeName(planning).toStdString();
+    const QStringList planningAlone{QStringLiteral("planning.vantorel")};
+    double openings = 0.0;
+    double copies = 0.0;
+    double loads = 0.0;
+    for (auto _ : state) {
+        if (!writeBytes(planning, openedPlanning) || !writeBytes(journal, interrupted.journal)) {
+            state.SkipWithError("cannot write the planning and its journal");
+            break;
+        }
+
+        auto document = std::make_unique<Model::Document>();
+        const auto progress = std::make_shared<Core::Progress>(false);
+        auto start = std::chrono::steady_clock::now();
+        const bool loaded = Loading::load(planning, *document, progress);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const QString revision = document->getStoredRevision();
+        document->setClosed();
+        if (journalOf == JournalOf::ThePlanning && (!loaded || revision != samples.head)) {
+            state.SkipWithError(
+                ("the opening did not roll its journal back: " + progress->getErrorMessage().toStdString()).c_str());
+            break;
+        }
+        if (journalOf == JournalOf::ThePlanning && entriesOf(folder) != planningAlone) {
+            state.SkipWithError(
+                ("the rolled-back opening left " + entriesOf(folder).join(QStringLiteral(", ")).toStdString()).c_str());
+            break;
+        }
+        if (journalOf == JournalOf::AnotherPlanning && (loaded || progress->getErrorMessage().isEmpty())) {
+            state.SkipWithError(loaded ? "the planning opened with another planning's journal rolled into it"
+                                       : "the failed opening gave no message");
+            break;
+        }
+
+        // The floor's load reads the planning whole and without a journal.
+        QFile::remove(journal);
+        if (!writeBytes(planning, samples.planning)) {
+            state.SkipWithError("cannot write the planning");
+            break;
+        }
+        document = std::make_unique<Model::Document>();
+        const std::string copy = planningName + ".copy";
+        start = std::chrono::steady_clock::now();
+        const bool copied = copyFile(planningName, copy, false);
+        const auto copiedAt = std::chrono::steady_clock::now();
+        const bool floorLoaded = load(planning, *document);
+        const auto loadedAt = std::chrono::steady_clock::now();
+        document->setClosed();
+        ::unlink(copy.c_str());
+        if (!copied || !floorLoaded) {
+            state.SkipWithError(copied ? "the floor's load failed" : "the floor's copy failed");
+            break;
+        }
+        // The next iteration starts from the planning alone, as the first did from an empty folder.
+        if (entriesOf(folder) != planningAlone) {
+            state.SkipWithError(
+                ("the iteration left " + entriesOf(folder).join(QStringLiteral(", ")).toStdString()).c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+        openings += seconds;
+        copies += std::chrono::duration<double>(copiedAt - start).count();
+        loads += std::chrono::duration<double>(loadedAt - copiedAt).count();
+    }
+    QFile::remove(planning);
+    QFile::remove(journal);
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["open ms"] = 1000.0 * openings / iterations;
+    state.counters["copy ms"] = 1000.0 * copies / iterations;
+    state.counters["load ms"] = 1000.0 * loads / iterations;
+    state.counters["floor ms"] = 1000.0 * (copies + loads) / iterations;
+    // At most 1 is the aim.
+    state.counters["open/floor"] = openings / (copies + loads);
+    state.counters["planning MiB"] = static_cast<double>(openedPlanning.size()) / (1 << 20);
+    state.counters["journal MiB"] = static_cast<double>(interrupted.journal.size()) / (1 << 20);
+}
+
 } // namespace
 
 BENCHMARK(LoadAgainstItsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(OpenBesideAJournalAgainstItsFloor, OwnJournal, JournalOf::ThePlanning)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(OpenBesideAJournalAgainstItsFloor, AnotherPlanningsJournal, JournalOf::AnotherPlanning)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(GenerateDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
