@@ -599,6 +599,67 @@ void OpenBesideAJournalAgainstItsFloor(benchmark::State& state, JournalOf journa
     state.counters["journal MiB"] = static_cast<double>(interrupted.journal.size()) / (1 << 20);
 }
 
+// Plain openings of the default sample in a folder that also holds 10,000 small files named as the journal recovery of
+// earlier builds named its copies (marked for another planning), against the same opening in a folder that holds the
+// planning alone, in turn in each iteration: what the opening looks for in its folder should cost in proportion to it.
+void OpenAmongManyCopyNamesAgainstItsFloor(benchmark::State& state)
+{
+    Environment& environment = Environment::get();
+    const InterruptedSamples& samples = InterruptedSamples::get();
+    const QString crowdedPath = environment.newFolder(QStringLiteral("crowded"));
+    const QString alonePath = environment.newFolder(QStringLiteral("alone"));
+    if (crowdedPath.isEmpty() || alonePath.isEmpty()) {
+        state.SkipWithError("cannot make the folders");
+        return;
+    }
+    const QDir crowded(crowdedPath);
+    const QDir alone(alonePath);
+    constexpr int kNames = 10000;
+    for (int i = 0; i < kNames; ++i) {
+        const QString name =
+            QStringLiteral(".00112233445566%1.00000000000000ff.%2-4b5a-4968-8776-a5b4c3d2e1f0.rollback%3")
+                .arg(i % 100, 2, 10, QLatin1Char('0'))
+                .arg(i, 8, 16, QLatin1Char('0'))
+                .arg(i % 2 ? QStringLiteral("-journal") : QString());
+        if (!writeBytes(crowded.filePath(name), "x")) {
+            state.SkipWithError("cannot write the names");
+            return;
+        }
+    }
+    const QString crowdedPlanning = crowded.filePath(QStringLiteral("planning.vantorel"));
+    const QString alonePlanning = alone.filePath(QStringLiteral("planning.vantorel"));
+    if (!writeBytes(crowdedPlanning, samples.planning) || !writeBytes(alonePlanning, samples.planning)) {
+        state.SkipWithError("cannot write the plannings");
+        return;
+    }
+    double crowdedSeconds = 0.0;
+    double aloneSeconds = 0.0;
+    for (auto _ : state) {
+        for (const QString* planning : {&crowdedPlanning, &alonePlanning}) {
+            Model::Document document;
+            const auto start = std::chrono::steady_clock::now();
+            const bool loaded = load(*planning, document);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            document.setClosed();
+            if (!loaded) {
+                state.SkipWithError("loading failed");
+                return;
+            }
+            (planning == &crowdedPlanning ? crowdedSeconds : aloneSeconds) += seconds;
+            if (planning == &crowdedPlanning)
+                state.SetIterationTime(seconds);
+        }
+    }
+    if (entriesOf(crowded).size() != kNames + 1)
+        state.SkipWithError("the openings changed the folder");
+    QDir(crowdedPath).removeRecursively();
+    QDir(alonePath).removeRecursively();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["crowded ms"] = 1000.0 * crowdedSeconds / iterations;
+    state.counters["alone ms"] = 1000.0 * aloneSeconds / iterations;
+    state.counters["crowded/alone"] = crowdedSeconds / aloneSeconds;
+}
+
 } // namespace
 
 BENCHMARK(LoadAgainstItsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
@@ -610,6 +671,7 @@ BENCHMARK_CAPTURE(OpenBesideAJournalAgainstItsFloor, AnotherPlanningsJournal, Jo
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(OpenAmongManyCopyNamesAgainstItsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GenerateDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadDefaultSample)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
