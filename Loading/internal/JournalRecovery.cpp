@@ -93,6 +93,22 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& plannin
     std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(planning, journal, std::move(lock), options));
     const QByteArray planningName = encodedPath(planning);
 
+    // The copy is made in the planning's folder: where this user may not write it (a reader, a read-only disk),
+    // nothing is written. Asked first, so that the advice to move the journal away is one the user can follow.
+    const QString folder = QFileInfo(planning).absolutePath();
+    const auto cannotWriteFolder = [&](int code) {
+        LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
+                                                   << planning
+                                                   << ", and its folder cannot be written: " << std::strerror(code));
+        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
+                              "apply to it, and the folder %2, where it is applied to a copy first, cannot be written: "
+                              "%3.")
+                      .arg(shown(journal), shown(folder), Utilities::describeSystemError(code));
+    };
+    if (::faccessat(AT_FDCWD, encodedPath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        cannotWriteFolder(errno);
+        return nullptr;
+    }
     // The recovered copy takes the planning's place: only for a user who may change the planning. Asked without
     // opening it, since closing a descriptor of the file would drop the record locks that a share emulating the
     // planning's lock keeps.
@@ -117,18 +133,10 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& plannin
         return nullptr;
     }
 
-    const QString folder = QFileInfo(planning).absolutePath();
     recovery->m_folder = std::make_unique<Utilities::PrivateFolder>(
         folder, Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Opening));
     if (!recovery->m_folder->isValid()) {
-        code = recovery->m_folder->error();
-        LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
-                                                   << planning
-                                                   << ", and no folder can be made beside it: " << std::strerror(code));
-        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
-                              "apply to it, and the folder %2, where it is applied to a copy first, cannot be written: "
-                              "%3.")
-                      .arg(shown(journal), shown(folder), Utilities::describeSystemError(code));
+        cannotWriteFolder(recovery->m_folder->error());
         return nullptr;
     }
     recovery->step(RecoveryStep::FolderMade);

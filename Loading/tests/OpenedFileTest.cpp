@@ -924,8 +924,9 @@ private:
     int m_user;
 };
 
-// Where a journal lies beside the planning and the opener may not change the planning (a colleague's, readable by
-// all, or one made read-only on purpose) or write its folder (a reader), nothing is written, and the cause says why;
+// Where a journal lies beside the planning and the opener may not write its folder (a reader) or change the planning
+// (a colleague's, readable by all, or one made read-only on purpose), nothing is written, and the cause says why, with
+// advice that the user can follow;
 // a copy that cannot be made (the disk full) leaves nothing behind and says why too. The planning and its journal stay
 // as they were.
 TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
@@ -947,7 +948,11 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
          "planning %1 cannot be written: " +
              Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning."},
-        {"a reader of a folder that only others may write", true, 0666, 0755,
+        {"a reader of a planning in a folder that only others may write", true, 0644, 0755,
+         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
+         "folder %3, where it is applied to a copy first, cannot be written: " +
+             Utilities::describeSystemError(EACCES).toStdString() + "."},
+        {"a planning open to all in a folder that only others may write", true, 0666, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
          "folder %3, where it is applied to a copy first, cannot be written: " +
              Utilities::describeSystemError(EACCES).toStdString() + "."},
