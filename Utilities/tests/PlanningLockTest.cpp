@@ -47,8 +47,8 @@ TEST(PlanningLock, AFileThatASaveReplacedWhileTheLockWasTriedIsLetGoAndTheNewOne
         SCOPED_TRACE(firstTry == 0 ? "the old file's lock taken" : "the old file's lock refused");
         std::ofstream(planning) << "the planning as it was";
         int tries = 0;
-        const Utilities::PlanningLock lock = Utilities::PlanningLock::acquire(
-            lockPath(planning), std::chrono::seconds(10), {}, {}, [&](int descriptor) {
+        const Utilities::PlanningLock lock =
+            Utilities::PlanningLock::acquire(lockPath(planning), std::chrono::seconds(10), {}, {}, [&](int descriptor) {
                 if (++tries > 1)
                     return Utilities::PlanningLock::lockFile(descriptor);
                 const std::filesystem::path save = folder.file(".save.vantorel");

@@ -46,14 +46,15 @@ TEST(DevRun, StartsTheProgramInTheCallersFolderWithItsArguments)
 
     fs::copy_file(fs::path(VEK_SOURCE_ROOT) / "dev", checkout.file("dev"));
     TestSupport::setModeOf(checkout.file("dev"), 0755);
-    writeScript(checkout.file("build/bin/EditorApp"), "{ pwd -P; for argument; do echo \"$argument\"; done; } > '" +
-                                                          record.string() + "'\n");
+    writeScript(checkout.file("build/bin/EditorApp"),
+                "{ pwd -P; for argument; do echo \"$argument\"; done; } > '" + record.string() + "'\n");
     writeScript(checkout.file("build/bin/make-sample-planning"), "for last; do :; done\n: > \"$last\"\n");
     const fs::path tools = checkout.file("tools-on-path");
     // Every package the dependency check asks about is installed; nothing may be installed.
-    writeScript(tools / "dpkg-query", "for package; do\n"
-                                      "    case \"$package\" in -*) ;; *) echo \"$package install ok installed\" ;; esac\n"
-                                      "done\n");
+    writeScript(tools / "dpkg-query",
+                "for package; do\n"
+                "    case \"$package\" in -*) ;; *) echo \"$package install ok installed\" ;; esac\n"
+                "done\n");
     writeScript(tools / "cmake", "exit 0\n");
     for (const char* installer : {"apt-get", "sudo"})
         writeScript(tools / installer, "echo \"$0 must not run\" >&2\nexit 1\n");
