@@ -744,6 +744,17 @@ TEST_P(OpenFailures, ShowTheirMessageAndEndWithFalse)
     EXPECT_EQ(shell.window().getCurrentPage(), shell.window().getStartPage());
 }
 
+// A copy of the sample as a write into it that died leaves it: its pages written in part, its journal beside it.
+QString interruptedSample(DocumentControllerTest& t, const QString& name)
+{
+    const QString path = t.shell.copySample(name);
+    const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(QFile::encodeName(path).toStdString());
+    std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << write.database;
+    std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
+        << write.journal;
+    return path;
+}
+
 QString signedInUser(DocumentControllerTest& t)
 {
     t.useAccount();
@@ -881,47 +892,35 @@ INSTANTIATE_TEST_SUITE_P(
                            "it holds applied to it: the change may belong to another file. Neither file was "
                            "changed; move %1-journal away to open the planning.")},
         // The recovery of its own journal needs the planning's lock, which another program holds past the patience.
-        OpenFailure{
-            "LoadingWhileAnotherProgramHoldsThePlanning",
-            [](DocumentControllerTest& t) {
-                const QString path = t.shell.copySample(QStringLiteral("held.vantorel"));
-                const TestSupport::InterruptedWrite write =
-                    TestSupport::interruptWrite(QFile::encodeName(path).toStdString());
-                std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << write.database;
-                std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
-                    << write.journal;
-                t.heldPlanning = Utilities::PlanningLock::acquire(path, std::chrono::milliseconds(0), {});
-                EXPECT_EQ(Utilities::PlanningLock::State::Held, t.heldPlanning.state());
-                t.controller().setLoader(
-                    [](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
-                        Loading::internal::OpeningOptions options;
-                        options.lockPatience = std::chrono::milliseconds(300);
-                        return Loading::internal::load(file, target, std::move(p),
-                                                       &Loading::internal::createDocumentBuilder, options);
-                    });
-                return path;
-            },
-            false,
-            {"OM-10"},
-            QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
-                           "Try again when it has released it.")},
-        OpenFailure{
-            "LoadingAReadOnlyPlanningBesideItsJournal",
-            [](DocumentControllerTest& t) {
-                const QString path = t.shell.copySample(QStringLiteral("read-only.vantorel"));
-                const TestSupport::InterruptedWrite write =
-                    TestSupport::interruptWrite(QFile::encodeName(path).toStdString());
-                std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << write.database;
-                std::ofstream(QFile::encodeName(path + QStringLiteral("-journal")).toStdString(), std::ios::binary)
-                    << write.journal;
-                EXPECT_EQ(0, ::chmod(QFile::encodeName(path).constData(), 0444));
-                return path;
-            },
-            false,
-            {"OM-10"},
-            QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
-                           "planning would apply to it, and the planning %1 cannot be written: permission "
-                           "denied. Move %1-journal away to open the planning.")},
+        OpenFailure{"LoadingWhileAnotherProgramHoldsThePlanning",
+                    [](DocumentControllerTest& t) {
+                        const QString path = interruptedSample(t, QStringLiteral("held.vantorel"));
+                        t.heldPlanning = Utilities::PlanningLock::acquire(path, std::chrono::milliseconds(0), {});
+                        EXPECT_EQ(Utilities::PlanningLock::State::Held, t.heldPlanning.state());
+                        t.controller().setLoader(
+                            [](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+                                Loading::internal::OpeningOptions options;
+                                options.lockPatience = std::chrono::milliseconds(300);
+                                return Loading::internal::load(file, target, std::move(p),
+                                                               &Loading::internal::createDocumentBuilder, options);
+                            });
+                        return path;
+                    },
+                    false,
+                    {"OM-10"},
+                    QStringLiteral("Another program holds the planning %1 (for example while opening or saving it). "
+                                   "Try again when it has released it.")},
+        OpenFailure{"LoadingAReadOnlyPlanningBesideItsJournal",
+                    [](DocumentControllerTest& t) {
+                        const QString path = interruptedSample(t, QStringLiteral("read-only.vantorel"));
+                        EXPECT_EQ(0, ::chmod(QFile::encodeName(path).constData(), 0444));
+                        return path;
+                    },
+                    false,
+                    {"OM-10"},
+                    QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
+                                   "planning would apply to it, and the planning %1 cannot be written: permission "
+                                   "denied. Move %1-journal away to open the planning.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
