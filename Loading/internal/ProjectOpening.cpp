@@ -134,6 +134,15 @@ vek::OpenedFile checkProjectFile(const QString& path, const Context& context)
     return file;
 }
 
+// The head revision's index and the project log of the store in the context; throws what the log throws.
+void readHead(Context& context)
+{
+    const std::shared_ptr<vek::FragmentBasedProjectRevisionStore> revisions =
+        vek::FragmentBasedProjectRevisionStore::Create(context.fragmentStore);
+    context.fragmentIndex = vek::ProjectLog::Open(revisions).GetHead().GetIndex();
+    context.projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(revisions));
+}
+
 // A readable file that the store refuses as no database of its kind.
 bool isForeignFile(const std::exception& error)
 {
@@ -268,10 +277,7 @@ void recover(const QString& planning, const QString& shownPath, Context& context
     try {
         context.fragmentStore = createFragmentStore(recovery->copyPath(), context.storeKeys);
         recovery->step(RecoveryStep::Rolled);
-        const std::shared_ptr<vek::FragmentBasedProjectRevisionStore> revisions =
-            vek::FragmentBasedProjectRevisionStore::Create(context.fragmentStore);
-        context.fragmentIndex = vek::ProjectLog::Open(revisions).GetHead().GetIndex();
-        context.projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(revisions));
+        readHead(context);
     } catch (const std::exception& failure) {
         context.fragmentStore.reset();
         refuse(context, Refused,
@@ -315,10 +321,7 @@ void openProject(const QString& path, Context& context, const OpeningOptions& op
         if (o_opening.recovery)
             return;
     }
-    const std::shared_ptr<vek::FragmentBasedProjectRevisionStore> revisions =
-        vek::FragmentBasedProjectRevisionStore::Create(context.fragmentStore);
-    context.fragmentIndex = vek::ProjectLog::Open(revisions).GetHead().GetIndex();
-    context.projectLog = std::make_unique<vek::ProjectLog>(vek::ProjectLog::Open(revisions));
+    readHead(context);
     // The store opened the file by its name: what is held is the file read only while the name still leads to it.
     if (file->IsAt(QFile::encodeName(planning).toStdString()))
         context.sourceFile = std::move(file);

@@ -932,6 +932,10 @@ private:
 TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
 {
     const std::string saved = saveLarger(2500000);
+    const std::string notWritable =
+        "%2 beside the planning holds an unfinished change, which opening the planning would "
+        "apply to it, and the planning %1 cannot be written: " +
+        Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning.";
     const struct
     {
         const char* name;
@@ -940,14 +944,8 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         int folderMode;
         std::string cause;
     } cases[] = {
-        {"a colleague's planning, readable by all", true, 0644, 0777,
-         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
-         "planning %1 cannot be written: " +
-             Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning."},
-        {"a planning made read-only on purpose", false, 0444, 0755,
-         "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
-         "planning %1 cannot be written: " +
-             Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning."},
+        {"a colleague's planning, readable by all", true, 0644, 0777, notWritable},
+        {"a planning made read-only on purpose", false, 0444, 0755, notWritable},
         {"a reader of a planning in a folder that only others may write", true, 0644, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
          "folder %3, where it is applied to a copy first, cannot be written: " +
