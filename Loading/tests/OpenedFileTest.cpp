@@ -932,10 +932,12 @@ private:
 TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
 {
     const std::string saved = saveLarger(2500000);
+    // Its own journal, which the planning does not open without: only someone who may write it can recover it.
     const std::string notWritable =
-        "%2 beside the planning holds an unfinished change, which opening the planning would "
-        "apply to it, and the planning %1 cannot be written: " +
-        Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning.";
+        "The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the "
+        "planning can apply: " +
+        Utilities::describeSystemError(EACCES).toStdString() +
+        ". Neither file was changed; ask such a user to open the planning.";
     const struct
     {
         const char* name;
@@ -956,7 +958,8 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
              Utilities::describeSystemError(EACCES).toStdString() + "."},
         {"a full disk", false, 0644, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy "
-         "to apply it to can be made beside the planning. "},
+         "to apply it to can be made beside the planning. %3 cannot be written: " +
+             Utilities::describeSystemError(EFBIG).toStdString() + "."},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -996,6 +999,8 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         EXPECT_EQ(expected, caseProgress->getErrorMessage().toStdString().substr(0, expected.size()));
         EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
         EXPECT_TRUE(before == statesIn(folder())) << "nothing is written, nothing left";
+        TestSupport::setModeOf(file(), 0644);
+        EXPECT_EQ(head.ToString(), openedHead(project.path())) << "a user who may write it opens it, recovered";
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
