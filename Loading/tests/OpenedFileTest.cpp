@@ -1006,60 +1006,117 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// A recovered copy takes the planning's place only where the planning is still the file copied, and the journal goes
-// only where it is still the one copied: what another program, which takes no lock, put at either name while the
-// document was built stays there. A file put at the planning's name fails the opening, which says what happened; a
-// journal written anew beside it is left for the next opening to judge.
+// An opening of the planning run in the opening helper, which stops when its recovery has built the document, lets
+// atBuilt act on the files, and goes on; what it left for the user ("loaded" or the cause). "in-process" runs it here.
+std::string openActingAtBuilt(const QString& planning, const char* confinement, const std::function<void()>& atBuilt)
+{
+    if (std::string(confinement) == "in-process") {
+        Model::Document opened;
+        const auto openingProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        Loading::internal::OpeningOptions options;
+        options.step = [&atBuilt](Loading::internal::RecoveryStep step) {
+            if (step == Loading::internal::RecoveryStep::Built)
+                atBuilt();
+        };
+        const bool loaded = Loading::internal::load(planning, opened, openingProgress,
+                                                    &Loading::internal::createDocumentBuilder, options);
+        opened.setClosed();
+        return loaded ? "loaded" : openingProgress->getErrorMessage().toStdString();
+    }
+    QProcess opening;
+    opening.start(QStringLiteral(LOADING_OPENING_HELPER),
+                  {QStringLiteral("wait"), QStringLiteral("built"), QStringLiteral("1"),
+                   QString::fromLatin1(confinement), planning});
+    QByteArray printed;
+    while (!printed.contains("held\n") && !printed.contains("not reached") && !printed.contains("unconfined") &&
+           opening.waitForReadyRead(60000))
+        printed += opening.readAllStandardOutput();
+    if (printed.contains("held\n")) {
+        atBuilt();
+        opening.write("\n");
+        opening.closeWriteChannel();
+    }
+    if (!opening.waitForFinished(60000))
+        return "did not end";
+    printed += opening.readAllStandardOutput();
+    const QList<QByteArray> lines = printed.trimmed().split('\n');
+    return lines.isEmpty() ? std::string() : lines.back().toStdString();
+}
+
+// A recovered copy takes the planning's place only where the planning is still the file copied, as it was copied, and
+// the journal goes only where it is still the one copied: what another program, which takes no lock, put at either
+// name or wrote into either file while the document was built stays there. A file put at the planning's name, or the
+// planning written in place, fails the opening, which says what happened; a journal written anew beside it is left for
+// the next opening to judge. The same holds where the file system cannot exchange two files (renameat2 refusing
+// RENAME_EXCHANGE, as exFAT through FUSE does), where a recovery with nothing moved still succeeds.
 TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredStays)
 {
     const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
     const std::string strangers = strangersJournal();
     const fs::path theirs = project.folder().file("theirs");
+    enum class Act
+    {
+        Nothing,
+        RenameOnto,
+        WriteInPlace,
+    };
     const struct
     {
         const char* name;
+        Act act;
         fs::path at;
         std::string bytes;
         bool loads;
     } cases[] = {
-        {"another program's planning at the planning's name", file(), "another program's planning", false},
-        {"another program's journal at the journal's name", journal(), strangers, true},
+        {"nothing done meanwhile", Act::Nothing, file(), "", true},
+        {"another program's planning at the planning's name", Act::RenameOnto, file(), "another program's planning",
+         false},
+        {"the planning written in place", Act::WriteInPlace, file(), "bytes another program wrote into the planning",
+         false},
+        {"another program's journal at the journal's name", Act::RenameOnto, journal(), strangers, true},
+        {"the journal written anew in place", Act::WriteInPlace, journal(), strangers, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearFolder();
-        writeBytes(file(), own.database);
-        writeBytes(journal(), own.journal);
-        writeBytes(theirs, c.bytes);
-        const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
-        TestSupport::EntryState put;
-        Loading::internal::OpeningOptions options;
-        options.step = [&](Loading::internal::RecoveryStep step) {
-            if (step != Loading::internal::RecoveryStep::Built)
-                return;
-            fs::rename(theirs, c.at);
-            put = TestSupport::stateOf(c.at);
-        };
-        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-
-        const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
-                                                    &Loading::internal::createDocumentBuilder, options);
-        EXPECT_EQ(c.loads, document.isOpened());
-        const std::string stored = document.getStoredRevision().toStdString();
-        document.setClosed();
-        EXPECT_EQ(c.loads, loaded) << caseProgress->getErrorMessage().toStdString();
-        EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name";
-        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
-        if (c.loads) {
-            EXPECT_EQ(head.ToString(), stored) << "the planning was recovered";
-            continue;
+    for (const char* confinement : {"in-process", "no-exchange"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + confinement);
+            clearFolder();
+            writeBytes(file(), own.database);
+            writeBytes(journal(), own.journal);
+            writeBytes(theirs, c.bytes);
+            const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+            TestSupport::EntryState put;
+            const std::string result = openActingAtBuilt(project.path(), confinement, [&] {
+                if (c.act == Act::RenameOnto)
+                    fs::rename(theirs, c.at);
+                else if (c.act == Act::WriteInPlace)
+                    writeInPlace(c.at, c.bytes);
+                put = TestSupport::stateOf(c.at);
+            });
+            if (result == "unconfined") {
+                ADD_FAILURE() << "the system call filter cannot be set here";
+                continue;
+            }
+            fs::remove(theirs);
+            if (c.act == Act::Nothing) {
+                EXPECT_EQ("loaded", result);
+                EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up";
+                EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the planning was recovered";
+                continue;
+            }
+            EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name as they left it";
+            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
+            if (c.loads) {
+                EXPECT_EQ("loaded", result);
+                fs::remove(journal());
+                EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the planning was recovered";
+                continue;
+            }
+            EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                          .arg(project.path())
+                          .toStdString(),
+                      result);
+            EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
         }
-        EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
-                      .arg(project.path())
-                      .toStdString(),
-                  caseProgress->getErrorMessage().toStdString());
-        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
-        EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
     }
 }
 
