@@ -12,6 +12,7 @@
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/PlanningLock.h"
+#include "Utilities/PrivateFolder.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -27,6 +28,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -1118,6 +1121,105 @@ TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredSt
             EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
         }
     }
+}
+
+// Where the file that another program put at the planning's name cannot go back there (the exchange back fails), it
+// is not removed with the private folder: the folder stays, under a name that no clean-up of leftovers takes, and the
+// cause says where that file is. Later openings and saves leave it alone.
+TEST_F(OpenedFile, AFileThatCannotBePutBackIsKeptAndTheCauseSaysWhere)
+{
+    interruptOwnWrite();
+    const fs::path theirs = project.folder().file("theirs");
+    writeBytes(theirs, "another program's planning");
+    Loading::internal::OpeningOptions options;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::Built)
+            fs::rename(theirs, file());
+    };
+    options.exchangeBack = [](const QString&, const QString&) { return EIO; };
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    const QStringList kept = entries().filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.kept$")));
+    ASSERT_EQ(1, kept.size()) << entries().join(' ').toStdString();
+    const fs::path keptFile = folder() / kept.front().toStdString() / "planning.vantorel";
+    EXPECT_EQ("another program's planning", bytesOf(keptFile));
+    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened, and the file that "
+                             "program had put there cannot be put back: %2. That file is kept as %3; the name %1 now "
+                             "leads to the planning as it was recovered.")
+                  .arg(project.path(), Utilities::describeSystemError(EIO), qpath(keptFile))
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
+    EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+
+    EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the next opening finds the recovered planning";
+    EXPECT_FALSE(Utilities::PrivateFolder::isName(kept.front())) << "not of the shape that saves clean up";
+    EXPECT_EQ("another program's planning", bytesOf(keptFile)) << "no opening or save removes it";
+}
+
+namespace {
+
+// Whether another process finds a record lock on the file that keeps it from writing: a share that emulates the
+// planning's lock with record locks shows it so, as long as the opening has closed no descriptor of the file.
+bool lockedForOthers(const fs::path& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe
+        {
+        };
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        ::_exit(descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int openDescriptors()
+{
+    return int(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+} // namespace
+
+// Where the planning's lock is a record lock (NFS emulates a flock so), closing any descriptor of the planning in the
+// process drops it: the opening keeps every one open until the recovery ends, so that other programs see the planning
+// held at every step. A recovery leaves no descriptor open once the document is closed.
+TEST_F(OpenedFile, TheRecoveryKeepsThePlanningLockedAtEveryStepAndLeavesNoDescriptorOpen)
+{
+    interruptOwnWrite();
+    Loading::internal::OpeningOptions options;
+    options.lockFile = [](int descriptor) {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(descriptor, F_SETLK, &lock) == 0 ? 0 : errno;
+    };
+    std::vector<int> unlockedAt;
+    std::vector<int> checkedAt;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        using Step = Loading::internal::RecoveryStep;
+        if (step != Step::Locked && step != Step::FolderMade && step != Step::Copied && step != Step::Rolled &&
+            step != Step::Built)
+            return;
+        checkedAt.push_back(int(step));
+        if (!lockedForOthers(file()))
+            unlockedAt.push_back(int(step));
+    };
+    const int descriptorsBefore = openDescriptors();
+
+    ASSERT_TRUE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                        options))
+        << progress->getErrorMessage().toStdString();
+    document.setClosed();
+    EXPECT_EQ(5u, checkedAt.size()) << "every step from the lock to the build was reached";
+    EXPECT_TRUE(unlockedAt.empty()) << "the lock was gone at step " << (unlockedAt.empty() ? -1 : unlockedAt.front());
+    EXPECT_EQ(descriptorsBefore, openDescriptors()) << "no descriptor is left open";
+    EXPECT_FALSE(lockedForOthers(file())) << "the lock goes with the recovery";
 }
 
 // An opening cancelled while it copies the planning for its recovery stops there, says nothing, and leaves the
