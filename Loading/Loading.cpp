@@ -120,7 +120,7 @@ private:
     QThreadPool m_pool;
 };
 
-// Every failed opening says why (the message of invalid data names no cause of its own), and names the copies that
+// Every failed opening says why (the messages of builders name no cause of their own), and names the copies that
 // earlier builds kept beside the planning after its own cause: they may be all that is left of it.
 void tellCause(const QString& path, const internal::FolderLook& look, Core::IProgress& progress,
                const QString& addition = QString())
@@ -128,8 +128,8 @@ void tellCause(const QString& path, const internal::FolderLook& look, Core::IPro
     if (progress.isCanceled())
         return;
     QString cause = progress.getErrorMessage();
-    // The messages of the other codes say what is wrong themselves.
-    if (cause.isEmpty() && progress.getErrorCode() == ErrorCodes::InvalidData)
+    // A refusal always says why itself; every other failure names at least the planning that was not read.
+    if (cause.isEmpty() && progress.getErrorCode() != ErrorCodes::Refused)
         cause = QObject::tr("The planning %1 cannot be read.").arg(QDir::toNativeSeparators(path));
     if (!addition.isEmpty())
         cause += (cause.isEmpty() ? QString() : QStringLiteral(" ")) + addition;

@@ -28,7 +28,8 @@ bool refuseSystemCallFlags(unsigned call, unsigned argument, unsigned flags, int
     const sock_filter program[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<__u32>(offsetof(struct seccomp_data, args) + argument * sizeof(__u64))),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                 static_cast<__u32>(offsetof(struct seccomp_data, args) + argument * sizeof(__u64))),
         BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, flags, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),

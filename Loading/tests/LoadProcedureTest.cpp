@@ -220,6 +220,8 @@ TEST_P(FailingBuilder, StopsTheLoad)
     EXPECT_EQ(std::vector<std::string>(lines.end() - long(scenario.expectedLines.size()), lines.end()),
               scenario.expectedLines);
     EXPECT_EQ(progress->getErrorCode(), scenario.expectedErrorCode);
+    EXPECT_EQ(progress->getErrorMessage(), QStringLiteral("The planning %1 cannot be read.").arg(project.path()))
+        << "every failure has a cause for the user";
     EXPECT_EQ(waiting->builds.load(), 0) << "a builder waiting for the failed one never starts";
     EXPECT_FALSE(document.isOpened());
 }

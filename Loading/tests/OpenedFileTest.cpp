@@ -1212,8 +1212,8 @@ TEST_F(OpenedFile, TheRecoveryKeepsThePlanningLockedAtEveryStepAndLeavesNoDescri
     };
     const int descriptorsBefore = openDescriptors();
 
-    ASSERT_TRUE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
-                                        options))
+    ASSERT_TRUE(
+        Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder, options))
         << progress->getErrorMessage().toStdString();
     document.setClosed();
     EXPECT_EQ(5u, checkedAt.size()) << "every step from the lock to the build was reached";
