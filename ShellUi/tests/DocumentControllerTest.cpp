@@ -869,7 +869,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    QStringLiteral("The file %1 cannot be read: No such device or address.")},
+                    QStringLiteral("The file %1 cannot be read: it is a socket or a device, not a file.")},
         // A journal of another planning's unfinished write beside this one: nothing is wrong with the planning.
         OpenFailure{
             "LoadingBesideAnotherPlanningsJournal",
@@ -918,9 +918,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
-                                   "planning would apply to it, and the planning %1 cannot be written: permission "
-                                   "denied. Move %1-journal away to open the planning.")},
+                    // Its own journal, without which it does not open: moving the journal away would not help.
+                    QStringLiteral("The planning %1 holds an unfinished change, kept in %1-journal beside it, which "
+                                   "only a user who may write the planning can apply: permission denied. Neither file "
+                                   "was changed; ask such a user to open the planning.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
@@ -931,7 +932,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false,
-                    {"OM-7"}},
+                    {"OM-7"},
+                    QStringLiteral("The planning %1 cannot be read.")},
         OpenFailure{"LoadingCode2",
                     [](DocumentControllerTest& t) {
                         t.controller().setLoader(
