@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,21 @@ TEST_F(UnfinishedJournalAdvice, OnlyWhoMayRemoveTheJournalIsAdvisedToMoveItAway)
         EXPECT_EQ(c.cause.toStdString(), cause.toStdString());
         EXPECT_TRUE(planningBefore == TestSupport::stateOf(file())) << "the planning is not replaced";
         EXPECT_EQ(entriesBefore, TestSupport::listModes(folder())) << "nothing is left beside it";
+    }
+}
+
+// A save refused for the journal changes nothing in the folder, also when root saves: the journal stays its owner's,
+// though the database library, run as root, gives a journal it opens to the database's owner.
+TEST_F(UnfinishedJournalAdvice, ASaveRefusedForTheJournalLeavesTheJournalAsItWas)
+{
+    for (const bool byPlanningsOwner : {true, false}) {
+        SCOPED_TRACE(byPlanningsOwner ? "the planning's owner" : "root, the journal's owner");
+        const std::map<std::string, TestSupport::EntryState> before = TestSupport::statesOf(folder());
+        QString cause;
+
+        EXPECT_FALSE(save(byPlanningsOwner, cause));
+        EXPECT_EQ(0u, TestSupport::stateOf(journal()).owner) << "the journal stays root's";
+        EXPECT_TRUE(before == TestSupport::statesOf(folder())) << "nothing in the folder changes";
     }
 }
 
