@@ -6,6 +6,7 @@
 #include "ShellUi/ProgressWidgetController.h"
 #include "ShellUi/ShellUiModule.h"
 #include "ShellUi/internal/DocumentMessages.h"
+#include "ShellUi/internal/Pages.h"
 
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
@@ -33,7 +34,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
@@ -361,7 +361,7 @@ QStringList implantLibraryIds(const Model::Document& document)
 }
 
 // The service's follow-up page opens in the browser only as a web page: any other scheme could start a program.
-void openFinishApprovalPage(const QString& url)
+void openFinishApprovalPage(const QString& url, QWidget* parent)
 {
     const QUrl page(url, QUrl::TolerantMode);
     const QString scheme = page.scheme().toLower();
@@ -370,7 +370,7 @@ void openFinishApprovalPage(const QString& url)
                     "finish approval page not opened, its scheme is not http or https: '" << scheme << "'.");
         return;
     }
-    QDesktopServices::openUrl(page);
+    ShellUi::Internal::openPage(ShellUi::Internal::Page::MyVantorel, page, parent);
 }
 
 } // namespace
@@ -1330,7 +1330,7 @@ void DocumentController::showOrderApprovedDialog(const QString& url, const Core:
         accepted = dialog.exec() == QDialog::Accepted;
     });
     if (accepted)
-        guarded([&] { openFinishApprovalPage(url); });
+        guarded([&] { openFinishApprovalPage(url, main_window); });
     finished(true);
 }
 

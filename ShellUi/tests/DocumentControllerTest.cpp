@@ -2524,6 +2524,24 @@ TEST_F(SavingTest, AFinishApprovalPageThatIsNoWebPageIsNotOpened)
         log.contains("DocumentController: finish approval page not opened, its scheme is not http or https: 'file'."));
 }
 
+TEST_F(SavingTest, AFinishApprovalPageThatNoProgramOpensIsNamed)
+{
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    order.location = QStringLiteral("https://portal.example/finish/42");
+    shell.service.setOrder(order_id, order);
+    shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
+    ASSERT_TRUE(openOrder());
+    ShellUiTest::UrlOpenerStandIn desktop(false);
+    ApprovalAnswers answers({QStringLiteral("Ok")});
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
+    EXPECT_EQ(desktop.offered(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
+    ASSERT_EQ(recorder.ids(), (QStringList{"UM-8", "", "LM-2"}));
+    EXPECT_EQ(recorder.dialogs().back().text,
+              QStringLiteral("No program on this computer can open myVANTOREL at https://portal.example/finish/42."));
+}
+
 TEST_F(SavingTest, AnExpiredTokenSignsInFirst)
 {
     shell.service.setExpiresIn(1);

@@ -1174,6 +1174,14 @@ Möchten Sie jetzt neu starten?</translation>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor kann die Planung jetzt nicht öffnen.</translation>
     </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Kein Programm auf diesem Computer kann %1 unter %2 öffnen.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Für %1 ist keine Adresse konfiguriert, daher wurde nichts geöffnet.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1302,6 +1310,24 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Wiederholen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Gebrauchsanweisung</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Seite des technischen Supports</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Seite für ein vergessenes Passwort</translation>
     </message>
 </context>
 <context>

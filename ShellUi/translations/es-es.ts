@@ -1174,6 +1174,14 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor no puede abrir la planificación en este momento.</translation>
     </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Ningún programa de este equipo puede abrir %1 en %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>No hay ninguna dirección configurada para %1, por lo que no se abrió nada.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1302,6 +1310,24 @@ Do you want to restart now?</source>
     <message>
         <source>Redo %1</source>
         <translation>Rehacer: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>las instrucciones de uso</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la página del soporte técnico</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la página de contraseña olvidada</translation>
     </message>
 </context>
 <context>

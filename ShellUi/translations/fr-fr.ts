@@ -1174,6 +1174,14 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor ne peut pas ouvrir la planification pour le moment.</translation>
     </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Aucun programme de cet ordinateur ne peut ouvrir %1 à l&apos;adresse %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Aucune adresse n&apos;est configurée pour %1&#xa0;; rien n&apos;a donc été ouvert.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1302,6 +1310,24 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Rétablir&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>le mode d&apos;emploi</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la page de l&apos;assistance technique</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la page du mot de passe oublié</translation>
     </message>
 </context>
 <context>

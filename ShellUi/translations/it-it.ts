@@ -1174,6 +1174,14 @@ Vuoi riavviare ora?</translation>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor non riesce ad aprire la pianificazione in questo momento.</translation>
     </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Nessun programma su questo computer può aprire %1 all&apos;indirizzo %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Nessun indirizzo è configurato per %1, quindi non è stato aperto nulla.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1302,6 +1310,24 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Ripeti: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>le istruzioni per l&apos;uso</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la pagina dell&apos;assistenza tecnica</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la pagina per la password dimenticata</translation>
     </message>
 </context>
 <context>

@@ -1172,6 +1172,14 @@ Do you want to restart now?</source>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor は現在プランニングを開けません。</translation>
     </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>このコンピューターには、%2 の%1を開けるプログラムがありません。</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>%1のアドレスが設定されていないため、何も開かれませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1300,6 +1308,24 @@ Do you want to restart now?</source>
     <message>
         <source>Redo %1</source>
         <translation>やり直す: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>取扱説明書</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>テクニカルサポートのページ</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>パスワードを忘れた場合のページ</translation>
     </message>
 </context>
 <context>
