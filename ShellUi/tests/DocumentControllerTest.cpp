@@ -5,6 +5,7 @@
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 
@@ -1033,6 +1034,79 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         EXPECT_GT(dark, 200) << "the cause is drawn";
         EXPECT_GT(causePicture.width(), 200);
     }
+}
+
+// What the user must know of a planning that opened (its journal could not be removed) shows on the document page as a
+// warning bar, the whole text within the page, and stays there until the planning closes; a plain opening shows none.
+TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningStaysOnTheDocumentPageUntilItCloses)
+{
+    ShellUi::MainWindow& window = shell.window();
+    window.showNormal();
+    window.resize(1300, 800);
+    QWidget* page = window.getDocumentPage();
+    const auto shownNotification = [&window] {
+        return qobject_cast<ShellUi::NotificationWidget*>(window.property("notification_widget").value<QWidget*>());
+    };
+    const QString path = shell.copySample(QStringLiteral("noticed.vantorel"));
+    const QString notice =
+        QStringLiteral("The planning %1 was opened with the unfinished change that %1-journal beside it held applied "
+                       "to it, but %1-journal cannot be removed: permission denied. The planning cannot be saved "
+                       "while %1-journal lies beside it: ask bob, its owner, to remove it.")
+            .arg(path);
+    controller().setLoader([&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+        const bool opened = Loading::load(file, target, p);
+        p->setErrorMessage(notice);
+        return opened;
+    });
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    ASSERT_TRUE(openFile(path));
+    EXPECT_TRUE(recorder.ids().isEmpty()) << "no message box";
+    EXPECT_TRUE(log.contains("DocumentController: the planning opened with a notice: " + notice.toStdString()));
+    ASSERT_EQ(window.getCurrentPage(), page);
+    const QPointer<ShellUi::NotificationWidget> bar = shownNotification();
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->property("label").value<QLabel*>()->text(), notice);
+    EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
+    // Once grown in: nothing takes it away while the page shows.
+    EXPECT_FALSE(
+        TestSupport::runEventLoopUntil([&] { return !bar->isVisible() || shownNotification() != bar.data(); }, 500));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return bar->isVisible() && bar->height() > 0 && bar->geometry().bottom() == page->height() - 1; }));
+    EXPECT_EQ(bar->parentWidget(), page);
+    EXPECT_TRUE(page->rect().contains(bar->geometry())) << "the whole bar lies within the page";
+    QWidget* hide = bar->property("button").value<QWidget*>();
+    EXPECT_TRUE(page->rect().contains(QRect(hide->mapTo(page, QPoint(0, 0)), hide->size())))
+        << "its hide button can be reached";
+    auto* label = bar->property("label").value<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the notice shows";
+
+    const QImage picture = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice.png"));
+    const QRect barInWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    const QImage barPicture = picture.copy(barInWindow);
+    // The warning's light red over whatever lies beneath: red clearly above blue.
+    const auto warningPixels = [](const QImage& part) {
+        int warm = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb pixel = part.pixel(x, y);
+                warm += qRed(pixel) >= 180 && qRed(pixel) - qBlue(pixel) >= 15 ? 1 : 0;
+            }
+        }
+        return warm;
+    };
+    EXPECT_GT(warningPixels(barPicture), barInWindow.width() * barInWindow.height() / 2) << "the bar is drawn";
+    EXPECT_GT(darkPixels(picture.copy(QRect(label->mapTo(&window, QPoint(0, 0)), label->size()))), 300)
+        << "its text is drawn";
+
+    // The next planning opens plainly: the notice went with the planning it was about, and none comes.
+    controller().setLoader(nullptr);
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("plain.vantorel"))));
+    EXPECT_EQ(shownNotification(), nullptr);
+    EXPECT_TRUE(bar.isNull()) << "nothing holds it any longer";
+    EXPECT_EQ(warningPixels(window.grab().toImage().copy(barInWindow)), 0);
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
