@@ -756,6 +756,20 @@ QString interruptedSample(DocumentControllerTest& t, const QString& name)
     return path;
 }
 
+// The name of a Unix socket bound at the path and closed again: what a program serving there leaves in a folder.
+QString socketAt(const QString& path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    ::close(socket);
+    return path;
+}
+
 QString signedInUser(DocumentControllerTest& t)
 {
     t.useAccount();
@@ -856,21 +870,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"OM-10"},
                     QStringLiteral("No file was named.")},
         OpenFailure{"LoadingASocket",
-                    [](DocumentControllerTest& t) {
-                        const QString path = t.shell.path(QStringLiteral("socket.vantorel"));
-                        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                        sockaddr_un address{};
-                        address.sun_family = AF_UNIX;
-                        const QByteArray native = QFile::encodeName(path);
-                        EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
-                        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-                        EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
-                        ::close(socket);
-                        return path;
-                    },
+                    [](DocumentControllerTest& t) { return socketAt(t.shell.path(QStringLiteral("socket.vantorel"))); },
                     false,
                     {"OM-10"},
-                    QStringLiteral("The file %1 cannot be read: No such device or address.")},
+                    QStringLiteral("The file %1 cannot be read: it is a socket or a device, not a file.")},
         // A journal of another planning's unfinished write beside this one: nothing is wrong with the planning.
         OpenFailure{
             "LoadingBesideAnotherPlanningsJournal",
@@ -919,9 +922,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
-                                   "planning would apply to it, and the planning %1 cannot be written: permission "
-                                   "denied. Move %1-journal away to open the planning.")},
+                    QStringLiteral("The planning %1 holds an unfinished change, kept in %1-journal beside it, which "
+                                   "only a user who may write the planning can apply: permission denied. Neither file "
+                                   "was changed; ask such a user to open the planning.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
