@@ -37,6 +37,7 @@
 #include "Utilities/PlanningLock.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/KeyRepeats.h"
@@ -74,6 +75,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -82,6 +84,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1037,6 +1040,63 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         EXPECT_GT(dark, 200) << "the cause is drawn";
         EXPECT_GT(causePicture.width(), 200);
     }
+}
+
+// In a German session the cause below a refused opening is German, the system's reason included: none of the
+// system's English text is left in it.
+TEST_F(DocumentControllerTest, TheCauseOfARefusedOpeningIsInTheUsersLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    QCoreApplication::installTranslator(&german);
+    const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    const QString unreadable = shell.copySample(QStringLiteral("unreadable.vantorel"));
+    TestSupport::setModeOf(QFile::encodeName(unreadable).toStdString(), 0);
+    // Root reads every file: the opening's checks run on the loading thread, whose file system ids make them another
+    // user's there. A test run by another user cannot read the file anyway.
+    const DocumentController::LoaderFunction asAnotherUser = [](const QString& file, Model::Document& target,
+                                                                std::shared_ptr<Core::IProgress> p) {
+        const int group = ::setfsgid(TestSupport::anotherGroupId());
+        const int user = ::setfsuid(TestSupport::anotherUserId());
+        const auto back = qScopeGuard([group, user] {
+            ::setfsuid(static_cast<uid_t>(user));
+            ::setfsgid(static_cast<gid_t>(group));
+        });
+        return Loading::load(file, target, std::move(p));
+    };
+    const struct
+    {
+        const char* name;
+        QString path;
+        DocumentController::LoaderFunction loader;
+        QString cause;
+        // The system's own words and the catalogue's English for the reason, neither of which may show.
+        int code;
+        const char* english;
+    } cases[] = {
+        {"a socket", socketAt(shell.path(QStringLiteral("socket.vantorel"))), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: es ist ein Socket oder ein Gerät, keine Datei."),
+         ENXIO, "it is a socket or a device, not a file"},
+        {"a name longer than the file system allows",
+         shell.path(QString(300, QLatin1Char('n')) + QStringLiteral(".vantorel")), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: der Name ist zu lang."), ENAMETOOLONG,
+         "its name is too long"},
+        {"a planning this user may not read", unreadable, asAnotherUser,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: Zugriff verweigert."), EACCES, "permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().setLoader(c.loader);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
+        ASSERT_EQ(recorder.ids(), QStringList{"OM-10"});
+        const QString shown = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
+        EXPECT_EQ(shown.toStdString(), c.cause.arg(c.path).toStdString());
+        EXPECT_FALSE(shown.contains(QString::fromLocal8Bit(std::strerror(c.code)), Qt::CaseInsensitive));
+        EXPECT_FALSE(shown.contains(QLatin1String(c.english)));
+        EXPECT_FALSE(shown.contains(QLatin1String("cannot be read")));
+    }
+    controller().setLoader(nullptr);
 }
 
 // What the user must know of a planning that opened (its journal could not be removed) shows on the document page as a
