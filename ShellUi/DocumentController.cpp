@@ -1,6 +1,7 @@
 #include "ShellUi/DocumentController.h"
 
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 #include "ShellUi/ProgressWidgetController.h"
@@ -803,6 +804,8 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
     progress->setValue(-1);
     progress_controller->setProgressLabel(opening_planning_progress_label);
     main_window->switchToPage(main_window->getProgressPage());
+    // A message left by an earlier step is no notice of this opening.
+    progress->setErrorMessage(QString());
     Model::Document* openedDocument = document;
     const LoaderFunction load = loader;
     runInBackground(
@@ -815,6 +818,13 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
                         "opening document from file " << (result ? "succeeded." : "failed."));
             if (result && !orderId.isEmpty())
                 orders_manager->setOrderId(orderId);
+            // What the user must know of the planning opened (a journal that stays beside it and keeps every save
+            // from replacing it) stays on its page until hidden there or the planning closes.
+            const QString notice = result && progress ? progress->getErrorMessage() : QString();
+            if (!notice.isEmpty()) {
+                LOGGER_WARN(document_controller_class_name, "the planning opened with a notice: " << notice);
+                NotificationWidget::showNotification(notice, NotificationWidget::warning, 0);
+            }
             finished(result);
         });
 }

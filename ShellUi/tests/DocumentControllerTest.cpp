@@ -5,6 +5,7 @@
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 
@@ -36,6 +37,7 @@
 #include "Utilities/PlanningLock.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/KeyRepeats.h"
@@ -73,6 +75,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +84,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -755,6 +759,20 @@ QString interruptedSample(DocumentControllerTest& t, const QString& name)
     return path;
 }
 
+// The name of a Unix socket bound at the path and closed again: what a program serving there leaves in a folder.
+QString socketAt(const QString& path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    ::close(socket);
+    return path;
+}
+
 QString signedInUser(DocumentControllerTest& t)
 {
     t.useAccount();
@@ -855,18 +873,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"OM-10"},
                     QStringLiteral("No file was named.")},
         OpenFailure{"LoadingASocket",
-                    [](DocumentControllerTest& t) {
-                        const QString path = t.shell.path(QStringLiteral("socket.vantorel"));
-                        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                        sockaddr_un address{};
-                        address.sun_family = AF_UNIX;
-                        const QByteArray native = QFile::encodeName(path);
-                        EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
-                        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-                        EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
-                        ::close(socket);
-                        return path;
-                    },
+                    [](DocumentControllerTest& t) { return socketAt(t.shell.path(QStringLiteral("socket.vantorel"))); },
                     false,
                     {"OM-10"},
                     QStringLiteral("The file %1 cannot be read: it is a socket or a device, not a file.")},
@@ -1035,6 +1042,136 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         EXPECT_GT(dark, 200) << "the cause is drawn";
         EXPECT_GT(causePicture.width(), 200);
     }
+}
+
+// In a German session the cause below a refused opening is German, the system's reason included: none of the
+// system's English text is left in it.
+TEST_F(DocumentControllerTest, TheCauseOfARefusedOpeningIsInTheUsersLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    QCoreApplication::installTranslator(&german);
+    const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    const QString unreadable = shell.copySample(QStringLiteral("unreadable.vantorel"));
+    TestSupport::setModeOf(QFile::encodeName(unreadable).toStdString(), 0);
+    // Root reads every file: the opening's checks run on the loading thread, whose file system ids make them another
+    // user's there. A test run by another user cannot read the file anyway.
+    const DocumentController::LoaderFunction asAnotherUser = [](const QString& file, Model::Document& target,
+                                                                std::shared_ptr<Core::IProgress> p) {
+        const int group = ::setfsgid(TestSupport::anotherGroupId());
+        const int user = ::setfsuid(TestSupport::anotherUserId());
+        const auto back = qScopeGuard([group, user] {
+            ::setfsuid(static_cast<uid_t>(user));
+            ::setfsgid(static_cast<gid_t>(group));
+        });
+        return Loading::load(file, target, std::move(p));
+    };
+    const struct
+    {
+        const char* name;
+        QString path;
+        DocumentController::LoaderFunction loader;
+        QString cause;
+        // The system's own words and the catalogue's English for the reason, neither of which may show.
+        int code;
+        const char* english;
+    } cases[] = {
+        {"a socket", socketAt(shell.path(QStringLiteral("socket.vantorel"))), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: es ist ein Socket oder ein Gerät, keine Datei."),
+         ENXIO, "it is a socket or a device, not a file"},
+        {"a name longer than the file system allows",
+         shell.path(QString(300, QLatin1Char('n')) + QStringLiteral(".vantorel")), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: der Name ist zu lang."), ENAMETOOLONG,
+         "its name is too long"},
+        {"a planning this user may not read", unreadable, asAnotherUser,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: Zugriff verweigert."), EACCES, "permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().setLoader(c.loader);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
+        ASSERT_EQ(recorder.ids(), QStringList{"OM-10"});
+        const QString shown = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
+        EXPECT_EQ(shown.toStdString(), c.cause.arg(c.path).toStdString());
+        EXPECT_FALSE(shown.contains(QString::fromLocal8Bit(std::strerror(c.code)), Qt::CaseInsensitive));
+        EXPECT_FALSE(shown.contains(QLatin1String(c.english)));
+        EXPECT_FALSE(shown.contains(QLatin1String("cannot be read")));
+    }
+    controller().setLoader(nullptr);
+}
+
+// What the user must know of a planning that opened (its journal could not be removed) shows on the document page as a
+// warning bar, the whole text within the page, and stays there until the planning closes; a plain opening shows none.
+TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningStaysOnTheDocumentPageUntilItCloses)
+{
+    ShellUi::MainWindow& window = shell.window();
+    window.showNormal();
+    window.resize(1300, 800);
+    QWidget* page = window.getDocumentPage();
+    const auto shownNotification = [&window] {
+        return qobject_cast<ShellUi::NotificationWidget*>(window.property("notification_widget").value<QWidget*>());
+    };
+    const QString path = shell.copySample(QStringLiteral("noticed.vantorel"));
+    const QString notice =
+        QStringLiteral("The planning %1 was opened with the unfinished change that %1-journal beside it held applied "
+                       "to it, but %1-journal cannot be removed: permission denied. The planning cannot be saved "
+                       "while %1-journal lies beside it: ask bob, its owner, to remove it.")
+            .arg(path);
+    controller().setLoader([&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+        const bool opened = Loading::load(file, target, p);
+        p->setErrorMessage(notice);
+        return opened;
+    });
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    ASSERT_TRUE(openFile(path));
+    EXPECT_TRUE(recorder.ids().isEmpty()) << "no message box";
+    EXPECT_TRUE(log.contains("DocumentController: the planning opened with a notice: " + notice.toStdString()));
+    ASSERT_EQ(window.getCurrentPage(), page);
+    const QPointer<ShellUi::NotificationWidget> bar = shownNotification();
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->property("label").value<QLabel*>()->text(), notice);
+    EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
+    // Once grown in: nothing takes it away while the page shows.
+    EXPECT_FALSE(
+        TestSupport::runEventLoopUntil([&] { return !bar->isVisible() || shownNotification() != bar.data(); }, 500));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return bar->isVisible() && bar->height() > 0 && bar->geometry().bottom() == page->height() - 1; }));
+    EXPECT_EQ(bar->parentWidget(), page);
+    EXPECT_TRUE(page->rect().contains(bar->geometry())) << "the whole bar lies within the page";
+    QWidget* hide = bar->property("button").value<QWidget*>();
+    EXPECT_TRUE(page->rect().contains(QRect(hide->mapTo(page, QPoint(0, 0)), hide->size())))
+        << "its hide button can be reached";
+    auto* label = bar->property("label").value<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the notice shows";
+
+    const QImage picture = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice.png"));
+    const QRect barInWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    const QImage barPicture = picture.copy(barInWindow);
+    // The warning's light red over whatever lies beneath: red clearly above blue.
+    const auto warningPixels = [](const QImage& part) {
+        int warm = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb pixel = part.pixel(x, y);
+                warm += qRed(pixel) >= 180 && qRed(pixel) - qBlue(pixel) >= 15 ? 1 : 0;
+            }
+        }
+        return warm;
+    };
+    EXPECT_GT(warningPixels(barPicture), barInWindow.width() * barInWindow.height() / 2) << "the bar is drawn";
+    EXPECT_GT(darkPixels(picture.copy(QRect(label->mapTo(&window, QPoint(0, 0)), label->size()))), 300)
+        << "its text is drawn";
+
+    // The next planning opens plainly: the notice went with the planning it was about, and none comes.
+    controller().setLoader(nullptr);
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("plain.vantorel"))));
+    EXPECT_EQ(shownNotification(), nullptr);
+    EXPECT_TRUE(bar.isNull()) << "nothing holds it any longer";
+    EXPECT_EQ(warningPixels(window.grab().toImage().copy(barInWindow)), 0);
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
