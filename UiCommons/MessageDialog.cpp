@@ -194,6 +194,14 @@ void MessageDialog::showEvent(QShowEvent* event)
         button->installEventFilter(this);
 }
 
+void MessageDialog::hideEvent(QHideEvent* event)
+{
+    // A stroke, and a release waiting to answer, end with the show.
+    m_pressed = PressedKey();
+    m_releaseCheck.stop();
+    QMessageBox::hideEvent(event);
+}
+
 void MessageDialog::keyPressEvent(QKeyEvent* event)
 {
     if (!isAnsweringKey(event->key())) {
@@ -228,6 +236,9 @@ bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
 
 void MessageDialog::watchKeys()
 {
+    m_releaseCheck.setSingleShot(true);
+    m_releaseCheck.setInterval(0);
+    connect(&m_releaseCheck, &QTimer::timeout, this, &MessageDialog::answerReleased);
     // Made now at the latest, so that it has seen the keys pressed before the box shows.
     internal::HeldKeys::application();
     // A press is forgotten when the focus moves within the box or leaves it: its release is meant for neither place.
@@ -240,16 +251,47 @@ void MessageDialog::watchKeys()
 
 void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
 {
+    const internal::HeldKeys& heldKeys = internal::HeldKeys::application();
     if (event.type() == QEvent::KeyPress) {
-        if (!internal::HeldKeys::application().isRepeat(event))
-            m_pressed = {event.key(), event.modifiers(), event.text(), receiver};
+        if (m_pressed.releasedAt && event.key() == m_pressed.key && event.timestamp() == *m_pressed.releasedAt) {
+            // The release was a repeat's: the key is still held.
+            m_pressed.releasedAt.reset();
+            m_releaseCheck.stop();
+            return;
+        }
+        if (heldKeys.isRepeat(event))
+            return;
+        // A deliberate press: the waiting release was the final one of the stroke before.
+        if (m_pressed.releasedAt) {
+            answerReleased();
+            return;
+        }
+        m_pressed = {event.key(), event.modifiers(), event.text(), receiver, event.timestamp(), std::nullopt};
         return;
     }
-    if (event.isAutoRepeat() || event.key() != m_pressed.key)
+    if (event.key() != m_pressed.key || m_pressed.releasedAt)
         return;
+    if (heldKeys.isRepeat(event)) {
+        // A repeat whose press came first, and was the one taken for the stroke's: the key was held before the box.
+        if (event.timestamp() != 0 && event.timestamp() == m_pressed.pressedAt)
+            m_pressed = PressedKey();
+        return;
+    }
     // At the release, unlike Qt's dialog, which takes Return at the press: a box answered at the press closes with the
     // key still down, and its repeats and release go on to whatever comes next.
-    answer(std::exchange(m_pressed, PressedKey()));
+    m_pressed.releasedAt = event.timestamp();
+    if (event.timestamp() == 0)
+        answerReleased();
+    else
+        // X sends a repeat's press right behind its release: it arrives with the key events at hand.
+        m_releaseCheck.start();
+}
+
+void MessageDialog::answerReleased()
+{
+    m_releaseCheck.stop();
+    if (m_pressed.releasedAt)
+        answer(std::exchange(m_pressed, PressedKey()));
 }
 
 void MessageDialog::answer(const PressedKey& pressed)

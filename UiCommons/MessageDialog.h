@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace UiCommons {
 
@@ -20,9 +22,12 @@ namespace UiCommons {
 // the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
 // key (Return and Enter click the default button, which is the focused one when a button has the focus; Space clicks
 // the focused button; Escape the escape button). A release whose press went elsewhere (to the window behind, to a box
-// answered before), any press that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and a press
-// whose release comes after the keyboard focus moved within the box or left it answer nothing. Mouse clicks are
-// untouched. Threads: the user-interface thread only.
+// answered before), any press or release that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and
+// a press whose release comes after the keyboard focus moved within the box or left it answer nothing; the box takes
+// the repeats of a key held on it. X delivers a repeat as a release and a press with one time stamp, and Qt flags
+// neither when it read the release first: so a release answers once the key events at hand are handled without a
+// press of its key bearing its time stamp (a release without time stamp, which the program made itself, at once).
+// Mouse clicks are untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT
@@ -62,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Takes the answering keys of the box's buttons before they act on them.
@@ -76,6 +82,9 @@ private:
         QString text;
         // The widget the press went to first.
         QPointer<QObject> receiver;
+        unsigned long pressedAt = 0;
+        // The time stamp of the release that ends the stroke unless a press of the key bearing it follows.
+        std::optional<unsigned long> releasedAt;
     };
 
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
@@ -83,6 +92,8 @@ private:
 
     void watchKeys();
     void takeKey(const QKeyEvent& event, QObject* receiver);
+    // Answers the stroke whose release is waiting, if one is.
+    void answerReleased();
     void answer(const PressedKey& pressed);
 
     QString m_id;
@@ -91,6 +102,7 @@ private:
     Callback m_beforeExec;
     Callback m_afterExec;
     PressedKey m_pressed;
+    QTimer m_releaseCheck;
 };
 
 } // namespace UiCommons

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using UiCommons::MessageDialog;
@@ -18,6 +19,7 @@ namespace {
 
 using TestSupport::KeyEventAt;
 using TestSupport::RepeatFlags;
+using TestSupport::RepeatOrder;
 
 // A question as the application asks them: the default button, which has the focus, another one and an escape button.
 struct QuestionBox
@@ -39,6 +41,8 @@ struct QuestionBox
     }
     // As X hands the key to the box: to its focused button.
     void send(Qt::Key key, const KeyEventAt& at) { TestSupport::sendKey(TestSupport::keyReceiver(dialog), key, at); }
+    // The events one after the other, the event loop turning after each delivery (a repeat's two events come at once).
+    void type(Qt::Key key, const std::vector<KeyEventAt>& events) { TestSupport::typeInto(dialog, key, events); }
     // The clicked button's text; empty while the box is unanswered.
     QString answer() const { return dialog.clickedButton() ? dialog.clickedButton()->text() : QString(); }
 
@@ -230,9 +234,10 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
 
 // Only a stroke made while the box is shown answers it, at its release, with the button Qt gives the key: Return and
 // keypad Enter the default button, or the focused one; Space the focused button; Escape the escape button. The
-// events are those X delivers, with their time stamps, to the box's focused button. A release alone, the repeats of a
-// key held since before the box came up (flagged by Qt or not), a release after the focus moved (within the box or
-// out of it) and the release of another key answer nothing; a press made on the box and held answers once.
+// events are those X delivers, with their time stamps, to the box's focused button, the event loop turning after each
+// delivery. A release alone, the repeats of a key held since before the box came up (flagged by Qt or not), a release
+// after the focus moved (within the box or out of it) and the release of another key answer nothing; a press made on
+// the box and held answers once, at its final release.
 TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
 {
     struct Case
@@ -256,8 +261,12 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
         {"a stroke of Escape", stroke(Qt::Key_Escape), 1, "Cancel"},
         {"a stroke of Space on another button", stroke(Qt::Key_Space), 1, "Don't save", true},
         {"a stroke of Return on another button", stroke(Qt::Key_Return), 1, "Don't save", true},
-        {"Return pressed on the box and held, answered at the first unflagged release",
-         pressedAndHeld(Qt::Key_Return, RepeatFlags::Some), 1, "Save"},
+        {"a stroke of Return typed by a program, its press and release bearing one time stamp",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 0)},
+         1,
+         "Save"},
+        {"Return pressed on the box and held, some repeats flagged", pressedAndHeld(Qt::Key_Return, RepeatFlags::Some),
+         static_cast<int>(held.size()) - 1, "Save"},
         {"Space pressed on the box and held, every repeat flagged", held, static_cast<int>(held.size()) - 1, "Save"},
         {"the release of Return alone", {release(Qt::Key_Return, 0)}, -1, ""},
         {"Return held from before, every repeat flagged", heldFromBefore(Qt::Key_Return, RepeatFlags::All), -1, ""},
@@ -295,6 +304,9 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
             KeyEventAt event = c.events[i].at;
             event.timestamp += start;
             box.send(c.events[i].key, event);
+            if (i + 1 < c.events.size() && c.events[i + 1].at.timestamp == c.events[i].at.timestamp)
+                continue;
+            QCoreApplication::processEvents();
             const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
             EXPECT_EQ(box.answer(), answered ? QString::fromUtf8(c.answer) : QString());
             EXPECT_EQ(box.dialog.isVisible(), !answered);
@@ -302,9 +314,66 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
     }
 }
 
+// A key pressed on the box and held answers it once, at its final release, with the key's button, whichever order the
+// two events of each repeat arrive in (X sends the release first; Qt flags both as repeats only when it had read the
+// press by then) and however Qt flags them. Until then the box stays up and takes the repeats, so that none goes on to
+// the window behind it.
+TEST(MessageDialog, AKeyHeldOnTheBoxAnswersItAtTheFinalRelease)
+{
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        const char* answer;
+    } keys[] = {{"Return", Qt::Key_Return, "Save"},
+                {"keypad Enter", Qt::Key_Enter, "Save"},
+                {"Space", Qt::Key_Space, "Save"},
+                {"Escape", Qt::Key_Escape, "Cancel"}};
+    const struct
+    {
+        const char* what;
+        RepeatOrder order;
+    } orders[] = {{"release first", RepeatOrder::ReleaseFirst}, {"press first", RepeatOrder::PressFirst}};
+    const struct
+    {
+        const char* what;
+        RepeatFlags flags;
+    } flaggings[] = {{"every repeat flagged", RepeatFlags::All},
+                     {"no repeat flagged", RepeatFlags::None},
+                     {"some repeats flagged", RepeatFlags::Some}};
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const auto& k : keys) {
+        for (const auto& o : orders) {
+            for (const auto& f : flaggings) {
+                SCOPED_TRACE(std::string(k.what) + ", " + o.what + ", " + f.what);
+                start += 100000;
+                std::vector<KeyEventAt> events = TestSupport::heldKeyRepeats(start + 660, 8, f.flags, o.order);
+                events.insert(events.begin(), {QEvent::KeyPress, start, false});
+                QuestionBox box;
+                ASSERT_TRUE(box.show());
+                // The whole hold goes out even after a failure, so that the next case starts with the key up.
+                int answeredBy = -1;
+                for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+                    box.send(k.key, events[i]);
+                    if (TestSupport::arrivesWithNext(events, i))
+                        continue;
+                    QCoreApplication::processEvents();
+                    if (answeredBy < 0 && (!box.answer().isEmpty() || !box.dialog.isVisible()))
+                        answeredBy = static_cast<int>(i);
+                }
+                EXPECT_EQ(answeredBy, -1) << "answered during the hold";
+                box.type(k.key, {events.back()});
+                EXPECT_EQ(box.answer(), QString::fromLatin1(k.answer));
+                EXPECT_FALSE(box.dialog.isVisible());
+            }
+        }
+    }
+}
+
 // A box that comes up right after another was answered by a key held down does not take the rest of the hold: the
-// press of the repeat whose release answered the first one, and the repeats after it, are known for repeats in the
-// second box too, however Qt flags them. A stroke made there then answers it.
+// press of a repeat that arrives only after the first box answered at the repeat's release, and the repeats after it,
+// are known for repeats in the second box too, however Qt flags them. A stroke made there then answers it.
 TEST(MessageDialog, ABoxShownAfterAnotherWasAnsweredIgnoresTheKeyStillHeld)
 {
     unsigned long start = 100000;
@@ -314,18 +383,16 @@ TEST(MessageDialog, ABoxShownAfterAnotherWasAnsweredIgnoresTheKeyStillHeld)
         const std::vector<KeyEventAt> repeats = TestSupport::heldKeyRepeats(start + 660, 8, flags);
         QuestionBox first;
         ASSERT_TRUE(first.show());
-        first.send(Qt::Key_Return, {QEvent::KeyPress, start, false});
-        first.send(Qt::Key_Return, repeats.front());
-        ASSERT_EQ(first.answer(), QStringLiteral("Save")) << "the first repeat's release, unflagged, ends the stroke";
+        first.type(Qt::Key_Return, {{QEvent::KeyPress, start, false}, repeats.front()});
+        ASSERT_EQ(first.answer(), QStringLiteral("Save")) << "a release whose press is late ends the stroke";
 
         QuestionBox second;
         ASSERT_TRUE(second.show());
-        for (std::size_t i = 1; i < repeats.size(); ++i)
-            second.send(Qt::Key_Return, repeats[i]);
+        second.type(Qt::Key_Return, std::vector<KeyEventAt>(repeats.begin() + 1, repeats.end()));
         EXPECT_TRUE(second.answer().isEmpty());
         EXPECT_TRUE(second.dialog.isVisible());
-        second.send(Qt::Key_Escape, {QEvent::KeyPress, start + 5000, false});
-        second.send(Qt::Key_Escape, {QEvent::KeyRelease, start + 5090, false});
+        second.type(Qt::Key_Escape,
+                    {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
         EXPECT_EQ(second.answer(), QStringLiteral("Cancel"));
     }
 }
@@ -345,6 +412,30 @@ TEST(MessageDialog, AKeyThatOpenedTheBoxAndLostItsReleaseStillAnswersItsNextStro
     ASSERT_TRUE(box.show());
     box.send(Qt::Key_Return, {QEvent::KeyPress, 100500, false});
     EXPECT_TRUE(box.answer().isEmpty()) << "answered at the release";
-    box.send(Qt::Key_Return, {QEvent::KeyRelease, 100590, false});
+    box.type(Qt::Key_Return, {{QEvent::KeyRelease, 100590, false}});
     EXPECT_EQ(box.answer(), QStringLiteral("Save"));
+}
+
+// A key whose press opened the box from a window and that is held on answers nothing with its repeats, whichever of
+// each repeat's events comes first and though Qt flags none: its release went unseen, so the key counts as perhaps
+// still down. Its next stroke answers.
+TEST(MessageDialog, AKeyThatOpenedTheBoxAndIsHeldOnAnswersNothingUntilItsNextStroke)
+{
+    unsigned long start = 100000;
+    for (const RepeatOrder order : {RepeatOrder::ReleaseFirst, RepeatOrder::PressFirst}) {
+        SCOPED_TRACE(order == RepeatOrder::ReleaseFirst ? "release first" : "press first");
+        start += 100000;
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QuestionBox box;
+        box.dialog.setWindowModality(Qt::ApplicationModal);
+        TestSupport::sendKey(&window, Qt::Key_Return, {QEvent::KeyPress, start, false});
+        ASSERT_TRUE(box.show());
+        box.type(Qt::Key_Return, TestSupport::heldKeyRepeats(start + 660, 8, RepeatFlags::None, order));
+        EXPECT_TRUE(box.answer().isEmpty());
+        EXPECT_TRUE(box.dialog.isVisible());
+        box.type(Qt::Key_Return, {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
+        EXPECT_EQ(box.answer(), QStringLiteral("Save"));
+    }
 }
