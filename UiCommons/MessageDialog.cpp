@@ -1,13 +1,17 @@
 #include "UiCommons/MessageDialog.h"
 
 #include "UiCommons/internal/HeldKeys.h"
+#include "UiCommons/internal/LongRuns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <utility>
@@ -41,6 +45,23 @@ QString pictureOf(QMessageBox::Icon icon)
     default:
         return QString();
     }
+}
+
+bool isRichText(const QLabel& label)
+{
+    return label.textFormat() == Qt::RichText ||
+           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
+// The label's text with its runs too wide for the label's lines breakable, or a null string when every run fits.
+QString withLongRunsBroken(const QLabel* label)
+{
+    // Qt's own measure of the widest run against the width the box gave the label.
+    if (!label || !label->wordWrap() || label->minimumSizeHint().width() <= label->width())
+        return QString();
+    const QString broken = UiCommons::internal::breakLongRuns(
+        label->text(), isRichText(*label), QFontMetricsF(label->font()), label->contentsRect().width());
+    return broken == label->text() ? QString() : broken;
 }
 
 bool isAnsweringKey(int key)
@@ -192,6 +213,7 @@ void MessageDialog::showEvent(QShowEvent* event)
     // After the message box's own show, which may add its Ok button; filtering again changes nothing.
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(this);
+    breakLongRuns();
 }
 
 void MessageDialog::hideEvent(QHideEvent* event)
@@ -199,6 +221,13 @@ void MessageDialog::hideEvent(QHideEvent* event)
     // A stroke, and a release waiting to answer, end with the show.
     m_pressed = PressedKey();
     m_releaseCheck.stop();
+    // The caller's texts come back, unless it set others meanwhile.
+    if (m_text && text() == m_text->shown)
+        setText(m_text->caller);
+    if (m_informativeText && informativeText() == m_informativeText->shown)
+        setInformativeText(m_informativeText->caller);
+    m_text.reset();
+    m_informativeText.reset();
     QMessageBox::hideEvent(event);
 }
 
@@ -305,6 +334,22 @@ void MessageDialog::answer(const PressedKey& pressed)
     // button, or nothing, as the modifiers and the buttons say.
     QKeyEvent press(QEvent::KeyPress, pressed.key, pressed.modifiers, pressed.text);
     QMessageBox::keyPressEvent(&press);
+}
+
+void MessageDialog::breakLongRuns()
+{
+    // Sized now for the fonts of the style sheet, so that the labels' widths are those the box gives them.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        !broken.isNull()) {
+        m_text = ShownText{text(), broken};
+        setText(broken);
+    }
+    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
+        !broken.isNull()) {
+        m_informativeText = ShownText{informativeText(), broken};
+        setInformativeText(broken);
+    }
 }
 
 void MessageDialog::updateStyle()

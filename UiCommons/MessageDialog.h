@@ -18,6 +18,10 @@ namespace UiCommons {
 //
 // The style is applied at every show, so buttons, default button and icon changed before showing count.
 //
+// A run of text too long for a line of the box (a file name without a break opportunity) breaks at any character, so
+// that the whole text shows; other text wraps between words. It is done at every show: while shown, text() and
+// informativeText() hold zero-width spaces in such runs, and the caller's texts come back when the box hides.
+//
 // Only a stroke made while the box is shown answers it from the keyboard: Return, Enter, Space or Escape pressed on
 // the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
 // key (Return and Enter click the default button, which is the focused one when a button has the focus; Space clicks
@@ -87,6 +91,13 @@ private:
         std::optional<unsigned long> releasedAt;
     };
 
+    // A text as its caller set it and as the box shows it.
+    struct ShownText
+    {
+        QString caller;
+        QString shown;
+    };
+
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
     static QString getDefaultTitle(Icon icon);
 
@@ -95,6 +106,7 @@ private:
     // Answers the stroke whose release is waiting, if one is.
     void answerReleased();
     void answer(const PressedKey& pressed);
+    void breakLongRuns();
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
@@ -103,6 +115,8 @@ private:
     Callback m_afterExec;
     PressedKey m_pressed;
     QTimer m_releaseCheck;
+    std::optional<ShownText> m_text;
+    std::optional<ShownText> m_informativeText;
 };
 
 } // namespace UiCommons

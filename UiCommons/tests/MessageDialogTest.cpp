@@ -4,12 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -437,5 +442,92 @@ TEST(MessageDialog, AKeyThatOpenedTheBoxAndIsHeldOnAnswersNothingUntilItsNextStr
         EXPECT_TRUE(box.dialog.isVisible());
         box.type(Qt::Key_Return, {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
         EXPECT_EQ(box.answer(), QStringLiteral("Save"));
+    }
+}
+
+// A name without a break opportunity that is longer than a line of the box (words joined by underscores, a hyphen
+// before digits: a legal file name of 131 characters) breaks anywhere, in the text or in the cause below it, plain or
+// rich, in any language: the box keeps within 800 pixels and each label has room for all of its lines, while the words
+// around the name still wrap between words. The caller's texts come back once the box hides. Each box is written to
+// the test output as a picture.
+TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
+{
+    const QString name = QStringLiteral(
+        "Patient_1970-01-01_Oberkiefer_Implantatplanung_Regio_14_bis_24_mit_Sinuslift_und_Knochenaufbau_Fassung_B12_"
+        "nach_Rueckfrage.vantorel");
+    ASSERT_EQ(name.size(), 131);
+    const QChar zeroWidthSpace(0x200b);
+    const struct
+    {
+        const char* picture;
+        QString text;
+        // Below the text, as the shell gives a cause: rich text made from plain text.
+        QString cause;
+    } cases[] = {
+        {"English", QStringLiteral("The planning %1 cannot be opened now. Close it in the other program.").arg(name),
+         QString()},
+        {"EnglishCause", QStringLiteral("VANTOREL Editor cannot open the planning now."),
+         Qt::convertFromPlainText(
+             QStringLiteral("The planning %1 is open in another program. Close it there, then try again.").arg(name),
+             Qt::WhiteSpaceNormal)},
+        {"GermanCause", QStringLiteral("VANTOREL Editor kann die Planung jetzt nicht öffnen."),
+         Qt::convertFromPlainText(QStringLiteral("Die Planung %1 ist in einem anderen Programm geöffnet. "
+                                                 "Schließen Sie sie dort und versuchen Sie es erneut.")
+                                      .arg(name),
+                                  Qt::WhiteSpaceNormal)},
+    };
+    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        MessageDialog dialog(QStringLiteral("Title"), c.text, c.cause, QMessageBox::Warning, QMessageBox::Ok,
+                             QMessageBox::Ok);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const QImage picture = dialog.grab().toImage();
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/UiCommons-MessageDialog-LongName%1.png").arg(c.picture)));
+
+        EXPECT_LE(dialog.width(), 800);
+        const QString& set = c.cause.isEmpty() ? c.text : c.cause;
+        const QString shown = c.cause.isEmpty() ? dialog.text() : dialog.informativeText();
+        const int nameAt = set.indexOf(name);
+        EXPECT_EQ(QString(shown).remove(zeroWidthSpace), set);
+        EXPECT_TRUE(shown.startsWith(set.left(nameAt))) << "the words before the name do not break";
+        EXPECT_TRUE(shown.endsWith(set.mid(nameAt + name.size()))) << "nor those after it";
+        for (const char* objectName : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+            const QLabel* label = dialog.findChild<QLabel*>(QString::fromLatin1(objectName));
+            if (!label || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(objectName);
+            const QRect area = label->geometry();
+            EXPECT_LE(label->minimumSizeHint().width(), area.width()) << "the widest run fits a line";
+            EXPECT_LE(label->heightForWidth(area.width()), area.height()) << "every line has room";
+
+            // A glyph cut at the label's edge leaves its strokes in the last column; one that fits, at most a shade.
+            int cut = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                cut += qGray(picture.pixel(area.right(), y)) < 0x80 ? 1 : 0;
+            EXPECT_EQ(cut, 0) << "text cut at the right edge";
+            // The last line is drawn where the label's layout puts it: the lowest text in the label lies in it.
+            const QMargins margins = label->contentsMargins();
+            const int textHeight = label->heightForWidth(area.width()) - margins.top() - margins.bottom();
+            const int textTop = area.top() + margins.top() +
+                                (label->alignment() & Qt::AlignVCenter
+                                     ? std::max((area.height() - margins.top() - margins.bottom() - textHeight) / 2, 0)
+                                     : 0);
+            int lowestInk = -1;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (qGray(picture.pixel(x, y)) < 0xa0)
+                        lowestInk = y;
+                }
+            }
+            EXPECT_GE(lowestInk, textTop + textHeight - label->fontMetrics().lineSpacing());
+            EXPECT_LT(lowestInk, textTop + textHeight);
+        }
+        dialog.hide();
+        EXPECT_EQ(dialog.text(), c.text);
+        EXPECT_EQ(dialog.informativeText(), c.cause);
     }
 }
