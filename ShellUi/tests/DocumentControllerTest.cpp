@@ -1678,7 +1678,8 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 }
 
 // A key held down since before the wait page came up never cancels the save, however Qt flags its repeats: Return
-// held on "Try again" in WM-3 (which the release of its first repeat answers), Escape held after it closed the Help
+// held on "Try again" in WM-3 (which the release of its first repeat answers, that repeat's press coming late), Escape
+// held after it closed the Help
 // menu, and Return, Escape or Space pressed on the document page before the save. Its repeats and its final release
 // reach the page as X delivers them, a release and a press with one time stamp for each repeat.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheSave)
@@ -1730,7 +1731,8 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         switch (c.on) {
         case PressedOn::TryAgain: {
             const std::size_t savesBefore = saver.replacings().size();
-            // The first repeat's release, which Qt leaves unflagged in these cases, ends the stroke on the message.
+            // The first repeat's release, unflagged and read before its press, ends the stroke on the message once
+            // the loop turns: the press comes only when the message is gone.
             MessageDialogRecorder recorder([&](QWidget& dialog) {
                 TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, pressed);
                 TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, held.front());
@@ -1783,10 +1785,12 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
 // yes deletes the guide (RM-2, asked when a screw that the guide holds is moved), the close question (WM-1) and the
 // failed save (WM-3) wait for a stroke made while they are shown, which then answers with the key's button: Return,
 // keypad Enter and Space the default one, Escape the escape one. The key is pressed on the document page before the
-// message; its repeats and final release reach the message as X delivers them.
+// message; its repeats and final release reach the message as X delivers them (or with each repeat's press first),
+// the event loop turning after each delivery.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
 {
     using TestSupport::RepeatFlags;
+    using TestSupport::RepeatOrder;
     std::atomic<bool> failNextSave{false};
     ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
         if (!failNextSave.exchange(false))
@@ -1829,12 +1833,15 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
         const char* what;
         Qt::Key key;
         RepeatFlags flags;
+        RepeatOrder order;
     } keys[] = {
-        {"Return, some repeats flagged", Qt::Key_Return, RepeatFlags::Some},
-        {"keypad Enter, no repeat flagged", Qt::Key_Enter, RepeatFlags::None},
-        {"Space, some repeats flagged", Qt::Key_Space, RepeatFlags::Some},
-        {"Space, no repeat flagged", Qt::Key_Space, RepeatFlags::None},
-        {"Escape, every repeat flagged", Qt::Key_Escape, RepeatFlags::All},
+        {"Return, some repeats flagged", Qt::Key_Return, RepeatFlags::Some, RepeatOrder::ReleaseFirst},
+        {"keypad Enter, no repeat flagged", Qt::Key_Enter, RepeatFlags::None, RepeatOrder::ReleaseFirst},
+        {"Space, some repeats flagged", Qt::Key_Space, RepeatFlags::Some, RepeatOrder::ReleaseFirst},
+        {"Space, no repeat flagged", Qt::Key_Space, RepeatFlags::None, RepeatOrder::ReleaseFirst},
+        {"Escape, every repeat flagged", Qt::Key_Escape, RepeatFlags::All, RepeatOrder::ReleaseFirst},
+        {"Return, no repeat flagged, press first", Qt::Key_Return, RepeatFlags::None, RepeatOrder::PressFirst},
+        {"Escape, some repeats flagged, press first", Qt::Key_Escape, RepeatFlags::Some, RepeatOrder::PressFirst},
     };
     ShellUi::MainWindow& window = shell.window();
     // Each case at times of its own, so that none repeats the time stamp of another's release.
@@ -1855,17 +1862,22 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
                     const QAbstractButton* button = static_cast<QMessageBox&>(dialog).clickedButton();
                     return button ? button->text() : QString();
                 };
-                for (const TestSupport::KeyEventAt& at : TestSupport::heldKeyRepeats(start + 660, 8, k.flags)) {
-                    TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, at);
+                const std::vector<TestSupport::KeyEventAt> held =
+                    TestSupport::heldKeyRepeats(start + 660, 8, k.flags, k.order);
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, held[i]);
+                    if (TestSupport::arrivesWithNext(held, i))
+                        continue;
+                    QCoreApplication::processEvents();
                     if (!dialog.isVisible()) {
                         answeredByTheHold = true;
                         answer = clicked();
                         return;
                     }
                 }
-                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, {QEvent::KeyPress, start + 5000, false});
-                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key,
-                                     {QEvent::KeyRelease, start + 5090, false});
+                TestSupport::typeInto(
+                    dialog, k.key,
+                    {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
                 answer = clicked();
             });
             TestSupport::sendKey(TestSupport::keyReceiver(window), k.key, {QEvent::KeyPress, start, false});
@@ -1879,9 +1891,79 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
     document().setModified(false);
 }
 
+// A key pressed on a message and held answers it once, at its final release, with the key's button, whichever order
+// the two events of each repeat arrive in and however Qt flags them: the refused opening (OM-10) takes each answering
+// key for OK; the close question (WM-1) saves and closes with Return and keeps the planning open with Escape. Until the
+// release the message stays up and takes the repeats.
+TEST_F(DocumentControllerTest, AKeyHeldOnAMessageAnswersItOnceAtTheFinalRelease)
+{
+    using TestSupport::RepeatFlags;
+    using TestSupport::RepeatOrder;
+    ScriptedSaver saver([](Core::IProgress&, Saving::ISaver::Replacing) { return true; });
+    const QString missing = shell.path(QStringLiteral("missing.vantorel"));
+    const struct
+    {
+        const char* what;
+        const char* id;
+        Qt::Key key;
+        RepeatOrder order;
+        RepeatFlags flags;
+        const char* answer;
+    } cases[] = {
+        {"OM-10, Return", "OM-10", Qt::Key_Return, RepeatOrder::ReleaseFirst, RepeatFlags::None, "Ok"},
+        {"OM-10, keypad Enter, press first", "OM-10", Qt::Key_Enter, RepeatOrder::PressFirst, RepeatFlags::Some, "Ok"},
+        {"OM-10, Space", "OM-10", Qt::Key_Space, RepeatOrder::ReleaseFirst, RepeatFlags::Some, "Ok"},
+        {"OM-10, Escape, press first", "OM-10", Qt::Key_Escape, RepeatOrder::PressFirst, RepeatFlags::None, "Ok"},
+        {"WM-1, Return", "WM-1", Qt::Key_Return, RepeatOrder::ReleaseFirst, RepeatFlags::Some, "Save"},
+        {"WM-1, Return, press first", "WM-1", Qt::Key_Return, RepeatOrder::PressFirst, RepeatFlags::None, "Save"},
+        {"WM-1, Escape", "WM-1", Qt::Key_Escape, RepeatOrder::ReleaseFirst, RepeatFlags::None, "Cancel"},
+        {"WM-1, Escape, press first", "WM-1", Qt::Key_Escape, RepeatOrder::PressFirst, RepeatFlags::Some, "Cancel"},
+    };
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    int plannings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        std::vector<TestSupport::KeyEventAt> events = TestSupport::heldKeyRepeats(start + 660, 8, c.flags, c.order);
+        events.insert(events.begin(), {QEvent::KeyPress, start, false});
+        int answeredBy = -1;
+        QString answer;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, events[i]);
+                if (TestSupport::arrivesWithNext(events, i))
+                    continue;
+                QCoreApplication::processEvents();
+                if (answeredBy < 0 && !dialog.isVisible())
+                    answeredBy = static_cast<int>(i);
+            }
+            const QAbstractButton* clicked = static_cast<QMessageBox&>(dialog).clickedButton();
+            answer = clicked ? clicked->text() : QString();
+        });
+        const bool closing = QString::fromLatin1(c.id) == QStringLiteral("WM-1");
+        if (closing) {
+            if (!document().isOpened()) {
+                ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("held.%1.vantorel").arg(++plannings))));
+            }
+            document().setModified(true);
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{c.key != Qt::Key_Escape});
+            EXPECT_EQ(document().isOpened(), c.key == Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(run([&] { return controller().openDocumentFromFile(missing); }), std::vector<bool>{false});
+        }
+        EXPECT_EQ(recorder.ids(), QStringList{QString::fromLatin1(c.id)});
+        EXPECT_EQ(answeredBy, static_cast<int>(events.size()) - 1) << "answered at the final release, not before";
+        EXPECT_EQ(answer, QString::fromLatin1(c.answer));
+    }
+    EXPECT_EQ(saver.replacings().size(), 2u) << "saved by each Return";
+    document().setModified(false);
+}
+
 // A message that comes up right after another was answered with the key still held does not take the rest of the
-// hold: Return pressed on WM-1 and held answers "Save" at the release of its first repeat, the save fails, and WM-3
-// waits through the key's repeats and final release for a stroke of its own.
+// hold: Return pressed on WM-1 and held answers "Save" at the release of its first repeat when that repeat's press
+// comes only after the message closed, the save fails, and WM-3 waits through the key's repeats and final release for
+// a stroke of its own.
 TEST_F(DocumentControllerTest, AMessageRightAfterAnotherIgnoresTheKeyThatAnsweredItStillHeld)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
@@ -1902,12 +1984,14 @@ TEST_F(DocumentControllerTest, AMessageRightAfterAnotherIgnoresTheKeyThatAnswere
         if (answers.isEmpty()) {
             send(Qt::Key_Return, {QEvent::KeyPress, 100000, false});
             send(Qt::Key_Return, held.front());
+            QCoreApplication::processEvents();
         } else {
-            for (auto at = held.begin() + 1; at != held.end(); ++at)
-                send(Qt::Key_Return, *at);
+            TestSupport::typeInto(dialog, Qt::Key_Return,
+                                  std::vector<TestSupport::KeyEventAt>(held.begin() + 1, held.end()));
             answeredByTheHold = !dialog.isVisible();
             send(Qt::Key_Escape, {QEvent::KeyPress, 105000, false});
             send(Qt::Key_Escape, {QEvent::KeyRelease, 105090, false});
+            QCoreApplication::processEvents();
         }
         const QAbstractButton* clicked = static_cast<QMessageBox&>(dialog).clickedButton();
         answers << (clicked ? clicked->text() : QString());
