@@ -46,7 +46,7 @@ PrivateFolder::PrivateFolder(const QString& folder, const QString& name) : m_pat
     {
     };
     if (::stat(QFile::encodeName(held).constData(), &reached) == 0 && ::fstat(m_lock.GetDescriptor(), &status) == 0 &&
-        reached.st_dev == status.st_dev && reached.st_ino == status.st_ino)
+        isSameFile(reached, status))
         m_heldPath = held;
     else
         LOGGER_WARN(kPrivateFolderClassName,
