@@ -31,7 +31,8 @@ namespace Utilities {
 // both put their copy in the planning's place by an exchange that checks that what came out is the file they
 // examined (and puts it back otherwise; where it cannot go back, it is kept, never removed); where the file system
 // cannot exchange, a recovery looks right before a plain rename that the name still leads to the planning as it copied
-// it; and a save compares the head it built on before and reads its revision back after. Two takers that meet there lose no bytes; one of them is told that the planning changed.
+// it; and a save compares the head it built on before and reads its revision back after. Two takers that meet there
+// lose no bytes; one of them is told that the planning changed.
 //
 // Where the file system keeps no such locks at all the taker goes on without it; the file at the path is then still
 // held open (descriptor()), so that a save can tell whether the file it replaced was that one.
