@@ -120,16 +120,19 @@ private:
     QThreadPool m_pool;
 };
 
-// Every failed opening says why (the message of invalid data names no cause of its own), and names the copies that
+// Every failed opening says why (the messages of builders name no cause of their own), and names the copies that
 // earlier builds kept beside the planning after its own cause: they may be all that is left of it.
-void tellCause(const QString& path, const internal::FolderLook& look, Core::IProgress& progress)
+void tellCause(const QString& path, const internal::FolderLook& look, Core::IProgress& progress,
+               const QString& addition = QString())
 {
     if (progress.isCanceled())
         return;
     QString cause = progress.getErrorMessage();
-    // The messages of the other codes say what is wrong themselves.
-    if (cause.isEmpty() && progress.getErrorCode() == ErrorCodes::InvalidData)
+    // A refusal always says why itself; every other failure names at least the planning that was not read.
+    if (cause.isEmpty() && progress.getErrorCode() != ErrorCodes::Refused)
         cause = QObject::tr("The planning %1 cannot be read.").arg(QDir::toNativeSeparators(path));
+    if (!addition.isEmpty())
+        cause += (cause.isEmpty() ? QString() : QStringLiteral(" ")) + addition;
     const QString named = look.describeKeptCopies();
     if (!named.isEmpty()) {
         LOGGER_WARN(kClassName, "copies kept by an earlier opening lie beside " << path << ": " << named);
@@ -240,23 +243,28 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
         LOGGER_ERROR(kClassName, "exception thrown: unknown exception");
         progress->setErrorCode(ErrorCodes::InternalError);
     }
+    QString note;
+    QString buildFailure;
     if (built && opened.opening.recovery && !progress->isCanceled()) {
         QString error;
-        built = opened.opening.recovery->replacePlanning(error);
+        built = opened.opening.recovery->replacePlanning(error, note);
         if (!built) {
             progress->setErrorCode(ErrorCodes::Refused);
             progress->setErrorMessage(error);
         }
     } else if (!built && opened.opening.recovery && !progress->isCanceled()) {
-        progress->setErrorCode(ErrorCodes::Refused);
-        progress->setErrorMessage(opened.opening.recovery->refuse());
+        // The journal rolled into a planning that opens: the build's own code and cause say what failed, and the
+        // journal is neither blamed nor, unless the planning opens without it, advised away.
+        buildFailure = opened.opening.recovery->keptBoth(internal::opensWithoutJournal(*opened.opening.recovery));
     }
     // The copies and the planning's lock go.
     opened.opening.recovery.reset();
     if (!built || progress->isCanceled()) {
-        tellCause(path, opened.opening.look, *progress);
+        tellCause(path, opened.opening.look, *progress, buildFailure);
         return false;
     }
+    if (!note.isEmpty())
+        progress->setErrorMessage(note);
 
     documentGuard.disarm();
     document.setPath(path);

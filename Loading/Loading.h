@@ -22,7 +22,9 @@ namespace Loading {
 // cause for the user (never none, unless cancelled). A null progress gives false and leaves the document alone. The
 // planning is never written in place; where the journal of an unfinished write lies beside it, the load recovers it on
 // a copy (internal::JournalRecovery), waiting first for another program that holds the planning (saving it, or
-// recovering it in its own opening), saying so on the progress, for as long as a save would.
+// recovering it in its own opening), saying so on the progress, for as long as a save would. True with a message on
+// the progress (and no error code) where the user must know something of the planning opened: a journal that was
+// recovered but stays beside it, which keeps every save from replacing it.
 //
 // Threads: blocks the calling thread (a background thread of the shell) until every builder has ended and any wait
 // for the planning is over; the objects built reach the document's thread.

@@ -11,6 +11,7 @@
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
+#include "Utilities/FileIdentity.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PrivateFolder.h"
 #include "Utilities/RunnableFunction.h"
@@ -112,12 +113,24 @@ Cause causeOf(const std::exception_ptr& failure, const QString& target, const QS
                 cause.sentence = Saver::tr("%1 beside the planning %2 is not a file that this program can use.")
                                      .arg(side, shown(target));
                 break;
-            case vek::SideFileRefusedException::Reason::Unfinished:
-                cause.sentence =
-                    Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
-                              "would apply to it. Move that file away, then save again.")
-                        .arg(side, shown(target));
+            case vek::SideFileRefusedException::Reason::Unfinished: {
+                struct stat journal
+                {
+                };
+                // Advice that this user can follow: a shared folder's sticky bit leaves a colleague's file to them.
+                if (Utilities::mayRemoveEntry(side) || ::lstat(QFile::encodeName(side).constData(), &journal) != 0)
+                    cause.sentence =
+                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
+                                  "would apply to it. Move that file away, then save again.")
+                            .arg(side, shown(target));
+                else
+                    cause.sentence =
+                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
+                                  "would apply to it, and only %3, its owner, can move it away: ask them to, then "
+                                  "save again.")
+                            .arg(side, shown(target), Utilities::userName(journal.st_uid));
                 break;
+            }
             case vek::SideFileRefusedException::Reason::NotAFile:
                 cause.sentence = notAFile(target);
                 break;
@@ -254,9 +267,9 @@ bool cameOutAsExamined(const Utilities::PrivateFolder& saveFolder, const struct 
     };
     if (::fstatat(saveFolder.descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    if (::fstat(copyDescriptor, &copy) == 0 && out.st_dev == copy.st_dev && out.st_ino == copy.st_ino)
+    if (::fstat(copyDescriptor, &copy) == 0 && Utilities::isSameFile(out, copy))
         return true;
-    return out.st_dev == examined.st_dev && out.st_ino == examined.st_ino;
+    return Utilities::isSameFile(out, examined);
 }
 
 // Adds the revision to the project file at path, as saveImpl does, building on io_revision's base.
@@ -507,7 +520,7 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     // The copy lies in a folder of the save's own beside the target: the final rename stays on one file system, the
     // source's folder may be read-only, and no other user of the target's folder can reach the copy or its side
     // files.
-    const Utilities::PrivateFolder saveFolder(folder, createTemporaryFolderName());
+    Utilities::PrivateFolder saveFolder(folder, createTemporaryFolderName());
     if (!saveFolder.isValid()) {
         LOGGER_WARN(kClassName, "cannot create the save's folder " << saveFolder.path() << ": "
                                                                    << std::strerror(saveFolder.error()));
@@ -575,8 +588,12 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     if (replacement == Replacement::Exchange && !cameOutAsExamined(saveFolder, entry, copy.lock.GetDescriptor())) {
         // Another save replaced the file since this one examined it: theirs goes back to the path.
         if (::renameat2(saveFolder.descriptor(), kCopyName, AT_FDCWD, QFile::encodeName(path).constData(),
-                        RENAME_EXCHANGE) != 0)
+                        RENAME_EXCHANGE) != 0) {
             LOGGER_ERROR(kClassName, "cannot put back the file that " << path << " held: " << std::strerror(errno));
+            // That file is not this program's to remove.
+            saveFolder.keep();
+            LOGGER_ERROR(kClassName, "the file that " << path << " held is kept in " << saveFolder.path());
+        }
         return savedByAnother();
     }
     // A rename that reported success may still have left something else at the path: only the file there, read

@@ -1,11 +1,13 @@
 #include "ShellUi/DocumentController.h"
 
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 #include "ShellUi/ProgressWidgetController.h"
 #include "ShellUi/ShellUiModule.h"
 #include "ShellUi/internal/DocumentMessages.h"
+#include "ShellUi/internal/Pages.h"
 
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
@@ -33,7 +35,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
@@ -361,7 +362,7 @@ QStringList implantLibraryIds(const Model::Document& document)
 }
 
 // The service's follow-up page opens in the browser only as a web page: any other scheme could start a program.
-void openFinishApprovalPage(const QString& url)
+void openFinishApprovalPage(const QString& url, QWidget* parent)
 {
     const QUrl page(url, QUrl::TolerantMode);
     const QString scheme = page.scheme().toLower();
@@ -370,7 +371,7 @@ void openFinishApprovalPage(const QString& url)
                     "finish approval page not opened, its scheme is not http or https: '" << scheme << "'.");
         return;
     }
-    QDesktopServices::openUrl(page);
+    ShellUi::Internal::openPage(ShellUi::Internal::Page::MyVantorel, page, parent);
 }
 
 } // namespace
@@ -803,6 +804,8 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
     progress->setValue(-1);
     progress_controller->setProgressLabel(opening_planning_progress_label);
     main_window->switchToPage(main_window->getProgressPage());
+    // A message left by an earlier step is no notice of this opening.
+    progress->setErrorMessage(QString());
     Model::Document* openedDocument = document;
     const LoaderFunction load = loader;
     runInBackground(
@@ -815,6 +818,13 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
                         "opening document from file " << (result ? "succeeded." : "failed."));
             if (result && !orderId.isEmpty())
                 orders_manager->setOrderId(orderId);
+            // What the user must know of the planning opened (a journal that stays beside it and keeps every save
+            // from replacing it) stays on its page until hidden there or the planning closes.
+            const QString notice = result && progress ? progress->getErrorMessage() : QString();
+            if (!notice.isEmpty()) {
+                LOGGER_WARN(document_controller_class_name, "the planning opened with a notice: " << notice);
+                NotificationWidget::showNotification(notice, NotificationWidget::warning, 0);
+            }
             finished(result);
         });
 }
@@ -1330,7 +1340,7 @@ void DocumentController::showOrderApprovedDialog(const QString& url, const Core:
         accepted = dialog.exec() == QDialog::Accepted;
     });
     if (accepted)
-        guarded([&] { openFinishApprovalPage(url); });
+        guarded([&] { openFinishApprovalPage(url, main_window); });
     finished(true);
 }
 

@@ -10,6 +10,7 @@
 #include "ShellUi/TranslationsMenu.h"
 #include "ShellUi/internal/ExitSeams.h"
 #include "ShellUi/internal/Links.h"
+#include "ShellUi/internal/Pages.h"
 
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AccountsModule.h"
@@ -43,7 +44,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -868,25 +868,29 @@ void MainController::onCommitData(Internal::CommitDataManager& manager)
 void MainController::onOpenMyVantorelLink()
 {
     LOGGER_INFO(main_controller_class_name, "opening myVANTOREL link.");
-    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getMyVantorelOrdersPage());
+    Internal::openPage(Internal::Page::MyVantorel, pool().find<Network::Configuration>(true)->getMyVantorelOrdersPage(),
+                       main_window);
 }
 
 void MainController::onOpenForgotPasswordLink()
 {
     LOGGER_INFO(main_controller_class_name, "opening forgot password link.");
-    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getForgotPasswordPage());
+    Internal::openPage(Internal::Page::ForgotPassword,
+                       pool().find<Network::Configuration>(true)->getForgotPasswordPage(), main_window);
 }
 
 void MainController::onHelpGuide()
 {
     LOGGER_INFO(main_controller_class_name, "opening user guide.");
-    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getVantorelAcademyPage());
+    Internal::openPage(Internal::Page::InstructionsForUse,
+                       pool().find<Network::Configuration>(true)->getVantorelAcademyPage(), main_window);
 }
 
 void MainController::onHelpSupport()
 {
     LOGGER_INFO(main_controller_class_name, "opening support page.");
-    QDesktopServices::openUrl(pool().find<Network::Configuration>(true)->getSupportPage());
+    Internal::openPage(Internal::Page::TechnicalSupport, pool().find<Network::Configuration>(true)->getSupportPage(),
+                       main_window);
 }
 
 void MainController::onHelpAbout()

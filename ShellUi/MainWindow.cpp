@@ -841,7 +841,7 @@ void MainWindow::updateNotificationPosition()
         delete notificationAnimation.data();
     }
     NotificationWidget* top = notificationWidgets.back().get();
-    top->resize(top->sizeHint());
+    top->fitInto(ui->document_page_widget->width());
     top->move(0, ui->document_page_widget->height() - top->height());
 }
 

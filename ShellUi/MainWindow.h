@@ -247,7 +247,7 @@ public:
     void removeNotificationWidget(const std::shared_ptr<NotificationWidget>& notification);
     // Shows the stack's top growing in, or hides the given last one shrinking away; null is a broken invariant.
     void startNotificationAnimation(const std::shared_ptr<NotificationWidget>& notification);
-    // Puts the shown notification at the bottom-left corner of the document page.
+    // Puts the shown notification at the bottom-left corner of the document page, no wider than the page.
     void updateNotificationPosition();
     // Hides and detaches every notification at once.
     void removeNotificationWidgets();

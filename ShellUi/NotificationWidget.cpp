@@ -65,6 +65,19 @@ void NotificationWidget::removeNotification(const std::shared_ptr<NotificationWi
     mainWindow()->removeNotificationWidget(notification);
 }
 
+void NotificationWidget::fitInto(int width)
+{
+    // Measured unwrapped: a wrapping label's own size hint would break even a short text over several lines.
+    m_form->text_label->setWordWrap(false);
+    const QSize oneLine = sizeHint();
+    if (oneLine.width() <= width) {
+        resize(oneLine);
+        return;
+    }
+    m_form->text_label->setWordWrap(true);
+    resize(width, heightForWidth(width));
+}
+
 QWidget* NotificationWidget::getTextLabelProperty() const
 {
     return m_form->text_label;

@@ -11,9 +11,9 @@ class Ui_NotificationWidget;
 namespace ShellUi {
 
 // A small transient bar with a line of text and a hide button, shown at the bottom-left corner of the document
-// page. Notifications are shared: whoever holds the last shared pointer destroys the widget. The main window keeps
-// the shown ones in a stack and shows only the most recent; while on the stack a notification is a child of the
-// document page, off it it has no parent.
+// page; a text longer than the page is wide wraps. Notifications are shared: whoever holds the last shared pointer
+// destroys the widget. The main window keeps the shown ones in a stack and shows only the most recent; while on the
+// stack a notification is a child of the document page, off it it has no parent.
 //
 // The hide button only hides the bar; it stays on the stack until it is removed or pushed again.
 // Threads: GUI thread; the main window must be in the objects pool whenever one is shown or removed.
@@ -44,6 +44,11 @@ public:
     static void showNotification(const std::shared_ptr<NotificationWidget>& notification, int time);
     // Takes the notification off the main window's stack; the one below it shows again.
     static void removeNotification(const std::shared_ptr<NotificationWidget>& notification);
+
+    // Takes its size within a page of the given width: one line as long as its text where that fits, else the
+    // page's width with the text wrapped over as many lines as it needs, so that the whole text and the hide button
+    // show.
+    void fitInto(int width);
 
     QWidget* getTextLabelProperty() const;
     QWidget* getHideButtonProperty() const;

@@ -1,13 +1,17 @@
 #include "UiCommons/MessageDialog.h"
 
 #include "UiCommons/internal/HeldKeys.h"
+#include "UiCommons/internal/LongRuns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <utility>
@@ -41,6 +45,23 @@ QString pictureOf(QMessageBox::Icon icon)
     default:
         return QString();
     }
+}
+
+bool isRichText(const QLabel& label)
+{
+    return label.textFormat() == Qt::RichText ||
+           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
+// The label's text with its runs too wide for the label's lines breakable, or a null string when every run fits.
+QString withLongRunsBroken(const QLabel* label)
+{
+    // Qt's own measure of the widest run against the width the box gave the label.
+    if (!label || !label->wordWrap() || label->minimumSizeHint().width() <= label->width())
+        return QString();
+    const QString broken = UiCommons::internal::breakLongRuns(
+        label->text(), isRichText(*label), QFontMetricsF(label->font()), label->contentsRect().width());
+    return broken == label->text() ? QString() : broken;
 }
 
 bool isAnsweringKey(int key)
@@ -192,6 +213,22 @@ void MessageDialog::showEvent(QShowEvent* event)
     // After the message box's own show, which may add its Ok button; filtering again changes nothing.
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(this);
+    breakLongRuns();
+}
+
+void MessageDialog::hideEvent(QHideEvent* event)
+{
+    // A stroke, and a release waiting to answer, end with the show.
+    m_pressed = PressedKey();
+    m_releaseCheck.stop();
+    // The caller's texts come back, unless it set others meanwhile.
+    if (m_text && text() == m_text->shown)
+        setText(m_text->caller);
+    if (m_informativeText && informativeText() == m_informativeText->shown)
+        setInformativeText(m_informativeText->caller);
+    m_text.reset();
+    m_informativeText.reset();
+    QMessageBox::hideEvent(event);
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event)
@@ -228,6 +265,9 @@ bool MessageDialog::eventFilter(QObject* watched, QEvent* event)
 
 void MessageDialog::watchKeys()
 {
+    m_releaseCheck.setSingleShot(true);
+    m_releaseCheck.setInterval(0);
+    connect(&m_releaseCheck, &QTimer::timeout, this, &MessageDialog::answerReleased);
     // Made now at the latest, so that it has seen the keys pressed before the box shows.
     internal::HeldKeys::application();
     // A press is forgotten when the focus moves within the box or leaves it: its release is meant for neither place.
@@ -240,16 +280,47 @@ void MessageDialog::watchKeys()
 
 void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
 {
+    const internal::HeldKeys& heldKeys = internal::HeldKeys::application();
     if (event.type() == QEvent::KeyPress) {
-        if (!internal::HeldKeys::application().isRepeat(event))
-            m_pressed = {event.key(), event.modifiers(), event.text(), receiver};
+        if (m_pressed.releasedAt && event.key() == m_pressed.key && event.timestamp() == *m_pressed.releasedAt) {
+            // The release was a repeat's: the key is still held.
+            m_pressed.releasedAt.reset();
+            m_releaseCheck.stop();
+            return;
+        }
+        if (heldKeys.isRepeat(event))
+            return;
+        // A deliberate press: the waiting release was the final one of the stroke before.
+        if (m_pressed.releasedAt) {
+            answerReleased();
+            return;
+        }
+        m_pressed = {event.key(), event.modifiers(), event.text(), receiver, event.timestamp(), std::nullopt};
         return;
     }
-    if (event.isAutoRepeat() || event.key() != m_pressed.key)
+    if (event.key() != m_pressed.key || m_pressed.releasedAt)
         return;
+    if (heldKeys.isRepeat(event)) {
+        // A repeat whose press came first, and was the one taken for the stroke's: the key was held before the box.
+        if (event.timestamp() != 0 && event.timestamp() == m_pressed.pressedAt)
+            m_pressed = PressedKey();
+        return;
+    }
     // At the release, unlike Qt's dialog, which takes Return at the press: a box answered at the press closes with the
     // key still down, and its repeats and release go on to whatever comes next.
-    answer(std::exchange(m_pressed, PressedKey()));
+    m_pressed.releasedAt = event.timestamp();
+    if (event.timestamp() == 0)
+        answerReleased();
+    else
+        // X sends a repeat's press right behind its release: it arrives with the key events at hand.
+        m_releaseCheck.start();
+}
+
+void MessageDialog::answerReleased()
+{
+    m_releaseCheck.stop();
+    if (m_pressed.releasedAt)
+        answer(std::exchange(m_pressed, PressedKey()));
 }
 
 void MessageDialog::answer(const PressedKey& pressed)
@@ -263,6 +334,22 @@ void MessageDialog::answer(const PressedKey& pressed)
     // button, or nothing, as the modifiers and the buttons say.
     QKeyEvent press(QEvent::KeyPress, pressed.key, pressed.modifiers, pressed.text);
     QMessageBox::keyPressEvent(&press);
+}
+
+void MessageDialog::breakLongRuns()
+{
+    // Sized now for the fonts of the style sheet, so that the labels' widths are those the box gives them.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        !broken.isNull()) {
+        m_text = ShownText{text(), broken};
+        setText(broken);
+    }
+    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
+        !broken.isNull()) {
+        m_informativeText = ShownText{informativeText(), broken};
+        setInformativeText(broken);
+    }
 }
 
 void MessageDialog::updateStyle()

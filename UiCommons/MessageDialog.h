@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace UiCommons {
 
@@ -16,13 +18,20 @@ namespace UiCommons {
 //
 // The style is applied at every show, so buttons, default button and icon changed before showing count.
 //
+// A run of text too long for a line of the box (a file name without a break opportunity) breaks at any character, so
+// that the whole text shows; other text wraps between words. It is done at every show: while shown, text() and
+// informativeText() hold zero-width spaces in such runs, and the caller's texts come back when the box hides.
+//
 // Only a stroke made while the box is shown answers it from the keyboard: Return, Enter, Space or Escape pressed on
 // the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
 // key (Return and Enter click the default button, which is the focused one when a button has the focus; Space clicks
 // the focused button; Escape the escape button). A release whose press went elsewhere (to the window behind, to a box
-// answered before), any press that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and a press
-// whose release comes after the keyboard focus moved within the box or left it answer nothing. Mouse clicks are
-// untouched. Threads: the user-interface thread only.
+// answered before), any press or release that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and
+// a press whose release comes after the keyboard focus moved within the box or left it answer nothing; the box takes
+// the repeats of a key held on it. X delivers a repeat as a release and a press with one time stamp, and Qt flags
+// neither when it read the release first: so a release answers once the key events at hand are handled without a
+// press of its key bearing its time stamp (a release without time stamp, which the program made itself, at once).
+// Mouse clicks are untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT
@@ -62,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Takes the answering keys of the box's buttons before they act on them.
@@ -76,6 +86,16 @@ private:
         QString text;
         // The widget the press went to first.
         QPointer<QObject> receiver;
+        unsigned long pressedAt = 0;
+        // The time stamp of the release that ends the stroke unless a press of the key bearing it follows.
+        std::optional<unsigned long> releasedAt;
+    };
+
+    // A text as its caller set it and as the box shows it.
+    struct ShownText
+    {
+        QString caller;
+        QString shown;
     };
 
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
@@ -83,7 +103,10 @@ private:
 
     void watchKeys();
     void takeKey(const QKeyEvent& event, QObject* receiver);
+    // Answers the stroke whose release is waiting, if one is.
+    void answerReleased();
     void answer(const PressedKey& pressed);
+    void breakLongRuns();
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
@@ -91,6 +114,9 @@ private:
     Callback m_beforeExec;
     Callback m_afterExec;
     PressedKey m_pressed;
+    QTimer m_releaseCheck;
+    std::optional<ShownText> m_text;
+    std::optional<ShownText> m_informativeText;
 };
 
 } // namespace UiCommons

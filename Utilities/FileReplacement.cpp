@@ -172,7 +172,8 @@ int renameFile(const QString& from, const QString& to)
     return std::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
 }
 
-int renameWithFlags(const QString& from, const QString& to, unsigned flags)
+int renameWithFlags(const QString& from, const QString& to, unsigned flags,
+                    const RenameCheckFunction& beforePlainRename)
 {
     if (::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(), flags) == 0)
         return 0;
@@ -183,6 +184,11 @@ int renameWithFlags(const QString& from, const QString& to, unsigned flags)
                                  << to << " cannot "
                                  << (flags == RENAME_EXCHANGE ? "exchange files" : "refuse to replace one") << " ("
                                  << std::strerror(code) << "): renaming over it");
+    if (beforePlainRename) {
+        const int refused = beforePlainRename();
+        if (refused != 0)
+            return refused;
+    }
     return renameFile(from, to);
 }
 

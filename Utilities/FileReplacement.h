@@ -13,9 +13,14 @@ namespace Utilities {
 // Renames from onto to, replacing a file there in one step; 0 on success, else the errno value.
 using RenameFunction = std::function<int(const QString& from, const QString& to)>;
 UTILITIES_EXPORT int renameFile(const QString& from, const QString& to);
+// Asked right before a plain rename stands in for a flag the file system lacks: 0 lets it go on, else the errno value
+// that the rename then ends with, nothing renamed.
+using RenameCheckFunction = std::function<int()>;
 // Renames from onto to with renameat2's flags (RENAME_EXCHANGE, RENAME_NOREPLACE; 0 for none); where the file system
-// offers no such flag, a plain rename over to, logged. 0 on success, else the errno value.
-UTILITIES_EXPORT int renameWithFlags(const QString& from, const QString& to, unsigned flags);
+// offers no such flag (EINVAL, ENOSYS, EOPNOTSUPP: exFAT through FUSE, some shares), a plain rename over to, logged,
+// once beforePlainRename (when given) lets it. 0 on success, else the errno value.
+UTILITIES_EXPORT int renameWithFlags(const QString& from, const QString& to, unsigned flags,
+                                     const RenameCheckFunction& beforePlainRename = {});
 
 // Flushes the entries of a folder to disk, so that a rename in it outlives a power loss; 0 or the errno value.
 using SyncFolderFunction = std::function<int(const QString& folder)>;

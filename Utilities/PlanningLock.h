@@ -29,8 +29,10 @@ namespace Utilities {
 // mount. Where the lock does not hold, what guards the planning is that no one writes it in place: an opening reads it
 // through a store that writes nothing and recovers a journal on a copy in a private folder, and a save writes a copy;
 // both put their copy in the planning's place by an exchange that checks that what came out is the file they
-// examined (and puts it back otherwise), and a save compares the head it built on before and reads its revision back
-// after. Two takers that meet there lose no bytes; one of them is told that the planning changed.
+// examined (and puts it back otherwise; where it cannot go back, it is kept, never removed); where the file system
+// cannot exchange, a recovery looks right before a plain rename that the name still leads to the planning as it copied
+// it; and a save compares the head it built on before and reads its revision back after. Two takers that meet there
+// lose no bytes; one of them is told that the planning changed.
 //
 // Where the file system keeps no such locks at all the taker goes on without it; the file at the path is then still
 // held open (descriptor()), so that a save can tell whether the file it replaced was that one.

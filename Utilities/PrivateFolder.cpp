@@ -1,13 +1,16 @@
 #include "Utilities/PrivateFolder.h"
 
 #include "Logger/Log.h"
+#include "Utilities/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -20,18 +23,6 @@ namespace Utilities {
 namespace {
 
 const char* const kPrivateFolderClassName = "Utilities";
-
-bool isSameEntry(const QString& path, int descriptor)
-{
-    struct stat named
-    {
-    };
-    struct stat held
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(descriptor, &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-}
 
 } // namespace
 
@@ -55,7 +46,7 @@ PrivateFolder::PrivateFolder(const QString& folder, const QString& name) : m_pat
     {
     };
     if (::stat(QFile::encodeName(held).constData(), &reached) == 0 && ::fstat(m_lock.GetDescriptor(), &status) == 0 &&
-        reached.st_dev == status.st_dev && reached.st_ino == status.st_ino)
+        isSameFile(reached, status))
         m_heldPath = held;
     else
         LOGGER_WARN(kPrivateFolderClassName,
@@ -67,6 +58,28 @@ PrivateFolder::~PrivateFolder()
     if (m_lock.IsHeld() && !removeLockedFolder(m_path, m_lock))
         LOGGER_WARN(kPrivateFolderClassName,
                     "cannot remove the private folder " << m_path << ": " << std::strerror(errno));
+}
+
+bool PrivateFolder::keep()
+{
+    if (!m_lock.IsHeld())
+        return false;
+    // Out of the leftovers' shape, so that no later save or opening takes it for one and removes it.
+    const QString kept =
+        QDir(QFileInfo(m_path).absolutePath())
+            .absoluteFilePath(QStringLiteral(".%1.kept").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const bool renamed = isEntryOf(m_path, m_lock.GetDescriptor()) &&
+                         ::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                                     QFile::encodeName(kept).constData(), RENAME_NOREPLACE) == 0;
+    if (renamed)
+        m_path = kept;
+    else
+        LOGGER_ERROR(kPrivateFolderClassName, "cannot keep " << m_path << " under a name of its own: "
+                                                             << std::strerror(errno) << "; it stays where it is");
+    LOGGER_WARN(kPrivateFolderClassName, "the private folder " << m_path << " is kept with what it holds");
+    m_heldPath.clear();
+    m_lock = vek::FileLock();
+    return true;
 }
 
 QString PrivateFolder::filePath(const QString& name) const
@@ -111,7 +124,7 @@ bool removeLockedFolder(const QString& path, const vek::FileLock& lock)
         ::unlinkat(lock.GetDescriptor(), name, 0);
     }
     ::closedir(entries);
-    if (!isSameEntry(path, lock.GetDescriptor())) {
+    if (!isEntryOf(path, lock.GetDescriptor())) {
         errno = ESTALE;
         return false;
     }

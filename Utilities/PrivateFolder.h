@@ -42,6 +42,11 @@ public:
     // The folder's own descriptor, for calls relative to it; -1 when not valid.
     int descriptor() const { return m_lock.GetDescriptor(); }
 
+    // Leaves the folder and what it holds for good, under a name of its own (".%1.kept", now path()) that no clean-up
+    // of leftovers takes: where it holds a file that is not this program's own, which must not be lost. The folder is
+    // no longer held; false where it was not valid.
+    bool keep();
+
     // A new name of a folder: ".%1.saving" or ".%1.opening" with a new uuid.
     static QString createName(Purpose purpose);
     // Whether name has the shape of createName's names, of either purpose.

@@ -37,8 +37,42 @@ QString describeSystemError(int code)
     case EMFILE:
     case ENFILE:
         return QCoreApplication::translate("Utilities::SystemErrors", "too many files are open");
+    case ENXIO:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it is a socket or a device, not a file");
+    case ENODEV:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the device is not available");
+    case EBUSY:
+    case ETXTBSY:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it is in use");
+    case EAGAIN:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it is busy for the moment");
+    case EINTR:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the operation was interrupted");
+    case ESTALE:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the network share no longer knows it");
+    case ETIMEDOUT:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the network share does not answer");
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the file system does not support this");
+    case EXDEV:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it lies on another file system");
+    case EEXIST:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it already exists");
+    case ENOTEMPTY:
+        return QCoreApplication::translate("Utilities::SystemErrors", "the folder is not empty");
+    case ENOMEM:
+        return QCoreApplication::translate("Utilities::SystemErrors", "there is not enough memory");
+    case EOVERFLOW:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it is too large for this system");
+    case EMLINK:
+        return QCoreApplication::translate("Utilities::SystemErrors", "it has too many links");
     default:
-        return QString::fromLocal8Bit(std::strerror(code));
+        // The system's own text is English whatever the user's language: the number lets a helper look it up.
+        return QCoreApplication::translate("Utilities::SystemErrors", "the system reports error %1 (%2)")
+            .arg(code)
+            .arg(QString::fromLocal8Bit(std::strerror(code)));
     }
 }
 

@@ -7,7 +7,7 @@
 namespace Utilities {
 
 // The system's reason of a failed file operation in the user's language, as a phrase that can end a sentence ("the
-// disk is full", "permission denied"); the system's own text where there is no phrase for the reason.
+// disk is full", "permission denied"); for a reason without a phrase of its own, its number and the system's text.
 UTILITIES_EXPORT QString describeSystemError(int code);
 
 // Whether a refusal of chmod or chown with this errno value may pass: the file system keeps no modes or owners (FAT

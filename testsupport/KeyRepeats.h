@@ -18,6 +18,13 @@ enum class RepeatFlags
     Some,
 };
 
+// The order in which the two events of a repeat reach the application: as X sends them, or the press first.
+enum class RepeatOrder
+{
+    ReleaseFirst,
+    PressFirst,
+};
+
 // One key event as the platform hands it to the application.
 struct KeyEventAt
 {
@@ -28,14 +35,17 @@ struct KeyEventAt
 
 // The events of a key that X repeats `repeats` times from the time stamp `from` on, every 33 ms, then releases for
 // good: the press that started the hold is not among them.
-inline std::vector<KeyEventAt> heldKeyRepeats(unsigned long from, int repeats, RepeatFlags flags)
+inline std::vector<KeyEventAt> heldKeyRepeats(unsigned long from, int repeats, RepeatFlags flags,
+                                              RepeatOrder order = RepeatOrder::ReleaseFirst)
 {
     std::vector<KeyEventAt> events;
     for (int i = 0; i < repeats; ++i) {
         const unsigned long at = from + 33ul * static_cast<unsigned long>(i);
         const bool flagged = flags == RepeatFlags::All || (flags == RepeatFlags::Some && i % 3 != 0);
-        events.push_back({QEvent::KeyRelease, at, flagged});
-        events.push_back({QEvent::KeyPress, at, flagged});
+        const KeyEventAt release{QEvent::KeyRelease, at, flagged};
+        const KeyEventAt press{QEvent::KeyPress, at, flagged};
+        events.push_back(order == RepeatOrder::ReleaseFirst ? release : press);
+        events.push_back(order == RepeatOrder::ReleaseFirst ? press : release);
     }
     events.push_back({QEvent::KeyRelease, from + 33ul * static_cast<unsigned long>(repeats) + 20, false});
     return events;
@@ -66,11 +76,22 @@ inline void sendKey(QWidget* receiver, Qt::Key key, const KeyEventAt& at)
     QApplication::sendEvent(receiver, &event);
 }
 
-// Sends the events one after the other to whatever receives the window's keys at that moment.
+// Whether the event at `index` reaches the application together with the next one: the two events of a repeat, which
+// bear one time stamp, come without a turn of the event loop between them.
+inline bool arrivesWithNext(const std::vector<KeyEventAt>& events, std::size_t index)
+{
+    return index + 1 < events.size() && events[index + 1].timestamp == events[index].timestamp;
+}
+
+// Sends the events one after the other to whatever receives the window's keys at that moment, turning the event loop
+// once after each delivery.
 inline void typeInto(QWidget& window, Qt::Key key, const std::vector<KeyEventAt>& events)
 {
-    for (const KeyEventAt& at : events)
-        sendKey(keyReceiver(window), key, at);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        sendKey(keyReceiver(window), key, events[i]);
+        if (!arrivesWithNext(events, i))
+            QCoreApplication::processEvents();
+    }
 }
 
 } // namespace TestSupport

@@ -10,4 +10,8 @@ namespace TestSupport {
 // Threads: call it before the process starts threads that must be filtered too.
 bool refuseSystemCalls(const std::vector<unsigned>& calls, int error);
 
+// Makes the calls of one system call whose argument (0-based index) has any of the bits of flags set fail with error,
+// as a file system that lacks a flag refuses it (renameat2's RENAME_EXCHANGE: EINVAL); other calls pass. As above.
+bool refuseSystemCallFlags(unsigned call, unsigned argument, unsigned flags, int error);
+
 } // namespace TestSupport

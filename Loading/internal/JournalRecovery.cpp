@@ -1,6 +1,7 @@
 #include "Loading/internal/JournalRecovery.h"
 
 #include "Logger/Log.h"
+#include "Utilities/FileIdentity.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PlanningLock.h"
 #include "Utilities/PrivateFolder.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
 
 #include <cerrno>
@@ -17,6 +19,8 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Loading {
@@ -28,6 +32,8 @@ const char* const kJournalRecoveryClassName = "Loading";
 // The copy's name in the folder: short, so that its journal's name fits wherever the planning's does.
 const char* const kCopyName = "planning.vantorel";
 const char* const kJournalCopyName = "planning.vantorel-journal";
+// The planning copied without its journal, beside which no journal of that name lies.
+const char* const kAloneCopyName = "alone.vantorel";
 
 QString shown(const QString& path)
 {
@@ -37,17 +43,6 @@ QString shown(const QString& path)
 QByteArray encodedPath(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-bool sameFile(const struct stat& first, const struct stat& second)
-{
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool sameState(const struct stat& first, const struct stat& second)
-{
-    return sameFile(first, second) && first.st_size == second.st_size &&
-           first.st_mtim.tv_sec == second.st_mtim.tv_sec && first.st_mtim.tv_nsec == second.st_mtim.tv_nsec;
 }
 
 // The cause for the user where the journal cannot be recovered: the journal names the change, reason says why.
@@ -64,11 +59,23 @@ int createIn(const Utilities::PrivateFolder& folder, const char* name)
     return ::openat(folder.descriptor(), name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
+// The bytes free to this user in the folder; -1 where the file system does not say.
+qint64 freeSpaceIn(const QString& folder)
+{
+    struct statvfs space
+    {
+    };
+    if (::statvfs(encodedPath(folder).constData(), &space) != 0)
+        return -1;
+    return qint64(space.f_bavail) * qint64(space.f_frsize);
+}
+
 } // namespace
 
 JournalRecovery::JournalRecovery(QString planning, QString journal, std::shared_ptr<Utilities::PlanningLock> lock,
-                                 const OpeningOptions& options)
-    : m_planning(std::move(planning)), m_journal(std::move(journal)), m_step(options.step), m_lock(std::move(lock))
+                                 std::shared_ptr<const vek::OpenedFile> held, const OpeningOptions& options)
+    : m_planning(std::move(planning)), m_journal(std::move(journal)), m_step(options.step),
+      m_exchangeBack(options.exchangeBack), m_held(std::move(held)), m_lock(std::move(lock))
 {
 }
 
@@ -86,131 +93,174 @@ void JournalRecovery::step(RecoveryStep reached) const
 
 std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& planning, const QString& journal,
                                                           std::shared_ptr<Utilities::PlanningLock> lock,
+                                                          std::shared_ptr<const vek::OpenedFile> held,
                                                           const OpeningOptions& options,
                                                           const std::function<bool()>& canceled, QString& o_error)
 {
     o_error.clear();
-    std::unique_ptr<JournalRecovery> recovery(new JournalRecovery(planning, journal, std::move(lock), options));
-    const QByteArray planningName = encodedPath(planning);
+    std::unique_ptr<JournalRecovery> recovery(
+        new JournalRecovery(planning, journal, std::move(lock), std::move(held), options));
+    if (!recovery->checkFolder(o_error) || !recovery->checkPlanning(o_error))
+        return nullptr;
+    const int journalSource = recovery->openJournal(o_error);
+    if (journalSource < 0)
+        return nullptr;
+    const bool copied = recovery->copyIn(journalSource, canceled, o_error);
+    ::close(journalSource);
+    if (!copied)
+        return nullptr;
+    recovery->step(RecoveryStep::Copied);
+    return recovery;
+}
 
-    // The copy is made in the planning's folder: where this user may not write it (a reader, a read-only disk),
-    // nothing is written. Asked first, so that the advice to move the journal away is one the user can follow.
-    const QString folder = QFileInfo(planning).absolutePath();
-    const auto cannotWriteFolder = [&](int code) {
+// The copy is made in the planning's folder: where this user may not write it (a reader, a read-only disk), nothing is
+// written. Asked first, so that the advice to move the journal away is one the user can follow.
+bool JournalRecovery::checkFolder(QString& o_error) const
+{
+    const QString folder = QFileInfo(m_planning).absolutePath();
+    if (::faccessat(AT_FDCWD, encodedPath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return true;
+    const int code = errno;
+    LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
+                                               << m_planning
+                                               << ", and its folder cannot be written: " << std::strerror(code));
+    o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would apply "
+                          "to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.")
+                  .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
+    return false;
+}
+
+// The planning copied is the very file locked, and its name must still lead to it: a planning moved away or replaced
+// while the opening waited is not recovered under another file's name. Whether this user may change it is asked
+// without opening it for writing, since closing that descriptor would drop a share's emulated lock.
+bool JournalRecovery::checkPlanning(QString& o_error)
+{
+    const QByteArray name = encodedPath(m_planning);
+    m_source = m_lock ? m_lock->descriptor() : -1;
+    if (m_source < 0) {
+        m_ownSource = vek::OpenedFile::Open(name.toStdString());
+        m_source = m_ownSource.GetDescriptor();
+    }
+    struct stat named
+    {
+    };
+    int code = ::stat(name.constData(), &named) == 0 ? 0 : errno;
+    if (code == ENOENT || code == ENOTDIR) {
+        LOGGER_WARN(kJournalRecoveryClassName, m_planning << " went while the opening waited for it");
+        o_error = QObject::tr("The file %1 does not exist.").arg(shown(m_planning));
+        return false;
+    }
+    if (code == 0 && m_source < 0)
+        code = m_ownSource.GetError();
+    if (code == 0 && ::fstat(m_source, &m_planningStatus) != 0)
+        code = errno;
+    if (code != 0) {
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << m_planning << ": " << std::strerror(code));
+        o_error =
+            QObject::tr("The file %1 cannot be read: %2.").arg(shown(m_planning), Utilities::describeSystemError(code));
+        return false;
+    }
+    if (!S_ISREG(named.st_mode) || !S_ISREG(m_planningStatus.st_mode)) {
+        o_error = QObject::tr("%1 is not a regular file.").arg(shown(m_planning));
+        return false;
+    }
+    if (!Utilities::isSameFile(named, m_planningStatus)) {
+        o_error = replacedMeanwhile();
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        m_replaceRefusal = errno;
+    // Made read-only on purpose: a save does not replace it either.
+    else if ((m_planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        m_replaceRefusal = EACCES;
+    if (m_replaceRefusal != 0)
         LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
-                                                   << planning
-                                                   << ", and its folder cannot be written: " << std::strerror(code));
+                                                   << m_planning << ", which cannot be written: "
+                                                   << std::strerror(m_replaceRefusal) << "; it is recovered on copies "
+                                                   << "only to tell whose the journal is");
+    return true;
+}
+
+// The journal, open for copying; -1 where it went meanwhile (no cause) or cannot be used (the cause in o_error).
+int JournalRecovery::openJournal(QString& o_error)
+{
+    const int journal = ::open(encodedPath(m_journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (journal < 0) {
+        const int code = errno;
+        if (code == ENOENT) {
+            LOGGER_INFO(kJournalRecoveryClassName, "the journal beside " << m_planning << " went meanwhile");
+            return -1;
+        }
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << m_journal << ": " << std::strerror(code));
+        o_error = QObject::tr("The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of "
+                              "the planning, cannot be read: %3.")
+                      .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code));
+        return -1;
+    }
+    if (::fstat(journal, &m_journalStatus) != 0 || !S_ISREG(m_journalStatus.st_mode)) {
+        ::close(journal);
+        o_error = QObject::tr("%1 beside the planning is not a file that this program can use.").arg(shown(m_journal));
+        return -1;
+    }
+    return journal;
+}
+
+bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error)
+{
+    const QString folder = QFileInfo(m_planning).absolutePath();
+    m_folder = std::make_unique<Utilities::PrivateFolder>(
+        folder, Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Opening));
+    if (!m_folder->isValid()) {
+        const int code = m_folder->error();
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    "cannot make a private folder beside " << m_planning << ": " << std::strerror(code));
         o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
                               "apply to it, and the folder %2, where it is applied to a copy first, cannot be written: "
                               "%3.")
-                      .arg(shown(journal), shown(folder), Utilities::describeSystemError(code));
-    };
-    if (::faccessat(AT_FDCWD, encodedPath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-        cannotWriteFolder(errno);
-        return nullptr;
+                      .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
+        return false;
     }
-    // The recovered copy takes the planning's place: only for a user who may change the planning. Asked without
-    // opening it, since closing a descriptor of the file would drop the record locks that a share emulating the
-    // planning's lock keeps.
-    struct stat planningStatus
-    {
-    };
-    int code = ::stat(planningName.constData(), &planningStatus) != 0 ? errno : 0;
-    if (code == 0 && !S_ISREG(planningStatus.st_mode))
-        code = EINVAL;
-    if (code == 0 && ::faccessat(AT_FDCWD, planningName.constData(), W_OK, AT_EACCESS) != 0)
-        code = errno;
-    // Made read-only on purpose: a save does not replace it either.
-    if (code == 0 && (planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        code = EACCES;
-    if (code != 0) {
-        LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
-                                                   << planning << ", which cannot be written: " << std::strerror(code));
-        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
-                              "apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the "
-                              "planning.")
-                      .arg(shown(journal), shown(planning), Utilities::describeSystemError(code));
-        return nullptr;
-    }
-
-    recovery->m_folder = std::make_unique<Utilities::PrivateFolder>(
-        folder, Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Opening));
-    if (!recovery->m_folder->isValid()) {
-        cannotWriteFolder(recovery->m_folder->error());
-        return nullptr;
-    }
-    recovery->step(RecoveryStep::FolderMade);
-    LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside " << planning
+    step(RecoveryStep::FolderMade);
+    LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside " << m_planning
                                                                                 << ": rolling it back into a copy in "
-                                                                                << recovery->m_folder->path());
-
-    // The very file locked, not what the name leads to by now.
-    int source = recovery->m_lock ? recovery->m_lock->descriptor() : -1;
-    int ownSource = -1;
-    if (source < 0) {
-        ownSource = ::open(planningName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        source = ownSource;
-    }
-    struct stat journalStatus
-    {
-    };
-    const int journalSource = ::open(encodedPath(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int journalCode = journalSource < 0 ? errno : 0;
-    const auto closeSources = [&] {
-        if (ownSource >= 0)
-            ::close(ownSource);
-        if (journalSource >= 0)
-            ::close(journalSource);
-    };
-    if (journalCode == ENOENT) {
-        LOGGER_INFO(kJournalRecoveryClassName, "the journal beside " << planning << " went meanwhile");
-        closeSources();
-        return nullptr;
-    }
+                                                                                << m_folder->path());
+    // A failure names the planning's folder, which the user can find, not the private folder, which goes with it.
+    const QString shownFolder = shown(folder);
     QString error;
-    if (source < 0 || ::fstat(source, &recovery->m_planningStatus) != 0 || !S_ISREG(recovery->m_planningStatus.st_mode))
-        error = QObject::tr("%1 is not a regular file.").arg(shown(planning));
-    else if (journalSource < 0 || ::fstat(journalSource, &journalStatus) != 0 || !S_ISREG(journalStatus.st_mode))
-        error = QObject::tr("%1 beside the planning is not a file that this program can use.").arg(shown(journal));
-    if (!error.isEmpty()) {
-        closeSources();
-        o_error = error;
-        return nullptr;
-    }
-    recovery->m_journalStatus = journalStatus;
-
-    // Named by the folder's path, which the user can find, not by the descriptor's.
-    const QDir inFolder(recovery->m_folder->path());
-    const QString copy = inFolder.filePath(QString::fromLatin1(kCopyName));
-    const QString journalCopy = inFolder.filePath(QString::fromLatin1(kJournalCopyName));
-    recovery->m_copy = createIn(*recovery->m_folder, kCopyName);
-    const int journalCopyDescriptor = recovery->m_copy < 0 ? -1 : createIn(*recovery->m_folder, kJournalCopyName);
+    m_copy = createIn(*m_folder, kCopyName);
+    const int journalCopy = m_copy < 0 ? -1 : createIn(*m_folder, kJournalCopyName);
     bool stopped = false;
-    const auto chunk = [&recovery, &canceled, &stopped] {
-        recovery->step(RecoveryStep::PlanningChunk);
+    const auto chunk = [this, &canceled, &stopped] {
+        step(RecoveryStep::PlanningChunk);
         stopped = canceled && canceled();
         return stopped;
     };
     bool copied = false;
-    if (recovery->m_copy < 0 || journalCopyDescriptor < 0)
-        error = QObject::tr("%1 cannot be written: %2.")
-                    .arg(shown(recovery->m_folder->path()), Utilities::describeSystemError(errno));
+    if (m_copy < 0 || journalCopy < 0)
+        error = QObject::tr("%1 cannot be written: %2.").arg(shownFolder, Utilities::describeSystemError(errno));
     else
-        copied = Utilities::copyRange(source, shown(planning), recovery->m_copy, shown(copy), 0, -1, error, chunk) &&
-                 Utilities::copyRange(journalSource, shown(journal), journalCopyDescriptor, shown(journalCopy), 0, -1,
-                                      error);
-    if (journalCopyDescriptor >= 0)
-        ::close(journalCopyDescriptor);
-    closeSources();
-    if (!copied) {
-        if (stopped)
-            return nullptr;
-        LOGGER_WARN(kJournalRecoveryClassName, "cannot copy " << planning << " and its journal: " << error);
-        o_error = cannotRecover(journal, error);
-        return nullptr;
-    }
-    recovery->step(RecoveryStep::Copied);
-    return recovery;
+        copied = Utilities::copyRange(m_source, shown(m_planning), m_copy, shownFolder, 0, -1, error, chunk) &&
+                 Utilities::copyRange(journalSource, shown(m_journal), journalCopy, shownFolder, 0, -1, error);
+    if (journalCopy >= 0)
+        ::close(journalCopy);
+    if (copied)
+        return true;
+    // Nothing of the copies is left, and the space they took is free again when it is measured.
+    ::close(m_copy);
+    m_copy = -1;
+    m_folder.reset();
+    if (stopped)
+        return false;
+    LOGGER_WARN(kJournalRecoveryClassName, "cannot copy " << m_planning << " and its journal: " << error);
+    o_error = cannotRecover(m_journal, error);
+    const qint64 needed = qint64(m_planningStatus.st_size) + qint64(m_journalStatus.st_size);
+    const qint64 available = freeSpaceIn(folder);
+    if (available >= 0 && available < needed)
+        o_error += QLatin1Char(' ') +
+                   QObject::tr("Applying it needs %1 of free space in %2, as much as the planning and its journal "
+                               "take together; %3 are free there.")
+                       .arg(QLocale().formattedDataSize(needed), shownFolder, QLocale().formattedDataSize(available));
+    return false;
 }
 
 QString JournalRecovery::copyPath() const
@@ -223,31 +273,102 @@ int JournalRecovery::copyDescriptor() const
     return m_copy;
 }
 
-QString JournalRecovery::refuse() const
+QString JournalRecovery::copyPlanningAlone() const
+{
+    const int alone = createIn(*m_folder, kAloneCopyName);
+    if (alone < 0) {
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    "cannot copy " << m_planning << " without its journal: " << std::strerror(errno));
+        return QString();
+    }
+    QString error;
+    const bool copied = Utilities::copyRange(m_source, shown(m_planning), alone, shown(m_folder->path()), 0, -1, error);
+    ::close(alone);
+    if (!copied) {
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot copy " << m_planning << " without its journal: " << error);
+        return QString();
+    }
+    return m_folder->filePath(QString::fromLatin1(kAloneCopyName));
+}
+
+QString JournalRecovery::cannotApply() const
 {
     step(RecoveryStep::Refused);
-    LOGGER_WARN(kJournalRecoveryClassName, "the journal beside " << m_planning
-                                                                 << " does not roll back into a planning that loads: "
-                                                                 << "both are left as they are");
+    return QObject::tr("The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may "
+                       "write the planning can apply: %3. Neither file was changed; ask such a user to open the "
+                       "planning.")
+        .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(m_replaceRefusal));
+}
+
+QString JournalRecovery::refuse(bool opensWithoutJournal) const
+{
+    step(RecoveryStep::Refused);
+    LOGGER_WARN(kJournalRecoveryClassName, "the journal beside "
+                                               << m_planning << " does not roll back into a planning that loads, and "
+                                               << "the planning " << (opensWithoutJournal ? "opens" : "does not open")
+                                               << " without it: both are left as they are");
+    if (!opensWithoutJournal)
+        return QObject::tr("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it "
+                           "holds applied to it nor without it. Neither file was changed.")
+            .arg(shown(m_planning), shown(m_journal));
     return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied "
                        "to it: the change may belong to another file. Neither file was changed; move %2 away to open "
                        "the planning.")
         .arg(shown(m_planning), shown(m_journal));
 }
 
-bool JournalRecovery::replacePlanning(QString& o_error)
+QString JournalRecovery::keptBoth(bool opensWithoutJournal) const
 {
+    if (!opensWithoutJournal)
+        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                           "neither file was changed.")
+            .arg(shown(m_journal));
+    return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                       "neither file was changed. Without that change the planning opens: move %1 away to open it "
+                       "so.")
+        .arg(shown(m_journal));
+}
+
+QString JournalRecovery::replacedMeanwhile() const
+{
+    LOGGER_WARN(kJournalRecoveryClassName, m_planning << " was replaced while it opened");
+    return QObject::tr("The planning %1 was replaced by another program while it opened. Open it again.")
+        .arg(shown(m_planning));
+}
+
+int JournalRecovery::stillAsCopied() const
+{
+    struct stat now
+    {
+    };
+    if (::lstat(encodedPath(m_planning).constData(), &now) == 0 && S_ISREG(now.st_mode) &&
+        Utilities::isSameFileAsItWas(now, m_planningStatus))
+        return 0;
+    return ESTALE;
+}
+
+bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
+{
+    o_note.clear();
     const int owned = Utilities::giveOwnerAndGroup(m_copy, m_planningStatus.st_uid, m_planningStatus.st_gid);
     if (owned != 0)
         LOGGER_INFO(kJournalRecoveryClassName,
                     "the recovered " << m_planning << " keeps the opener's owner or group: " << std::strerror(owned));
     // Exchanged where the file system can, so that what came out can be judged and go back: the lock keeps out every
-    // program that takes it, and this judgment the others. Where it cannot, renamed over, as a save does.
-    const QByteArray planningName = encodedPath(m_planning);
-    const auto exchange = [](const QString& from, const QString& to) {
-        return Utilities::renameWithFlags(from, to, RENAME_EXCHANGE);
+    // program that takes it, and this judgment the others. Where it cannot (exFAT through FUSE, some shares), renamed
+    // over once the name is seen to lead to the planning as it was copied; a program that takes no lock can still put
+    // its file there in the moment between that look and the rename, and that file is lost.
+    bool replacedBeforeRename = false;
+    const auto exchange = [this, &replacedBeforeRename](const QString& from, const QString& to) {
+        return Utilities::renameWithFlags(from, to, RENAME_EXCHANGE, [this, &replacedBeforeRename] {
+            const int code = stillAsCopied();
+            replacedBeforeRename = code != 0;
+            return code;
+        });
     };
     if (!Utilities::replaceFile(copyPath(), m_planning, o_error, exchange)) {
+        if (replacedBeforeRename)
+            o_error = replacedMeanwhile();
         LOGGER_WARN(kJournalRecoveryClassName,
                     "cannot put the recovered copy in the place of " << m_planning << ": " << o_error);
         return false;
@@ -258,25 +379,42 @@ bool JournalRecovery::replacePlanning(QString& o_error)
     struct stat copy
     {
     };
+    // Nothing at the copy's name: the file system renamed instead of exchanging.
     if (::fstatat(m_folder->descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(m_copy, &copy) == 0 &&
-        !sameFile(out, copy) && !sameFile(out, m_planningStatus)) {
-        // Another program put its file at the name since the planning was copied: it goes back.
-        if (::renameat2(m_folder->descriptor(), kCopyName, AT_FDCWD, planningName.constData(), RENAME_EXCHANGE) != 0)
-            LOGGER_ERROR(kJournalRecoveryClassName,
-                         "cannot put back the file that " << m_planning << " held: " << std::strerror(errno));
-        LOGGER_WARN(kJournalRecoveryClassName, m_planning << " was replaced while it opened");
-        o_error = QObject::tr("The planning %1 was replaced by another program while it opened. Open it again.")
-                      .arg(shown(m_planning));
+        !Utilities::isSameFile(out, copy) && !Utilities::isSameFileAsItWas(out, m_planningStatus)) {
+        // Another program put its file at the name, or wrote the planning in place, since it was copied: it goes back.
+        if (!putBack(o_error))
+            return false;
+        o_error = replacedMeanwhile();
         return false;
     }
     step(RecoveryStep::Replaced);
     LOGGER_WARN(kJournalRecoveryClassName,
                 "rolled back the unfinished journal " << m_journal << " into " << m_planning);
-    removeJournal();
+    removeJournal(o_note);
     return true;
 }
 
-void JournalRecovery::removeJournal() const
+bool JournalRecovery::putBack(QString& o_error)
+{
+    const QString out = m_folder->filePath(QString::fromLatin1(kCopyName));
+    const int code =
+        m_exchangeBack ? m_exchangeBack(out, m_planning) : Utilities::renameWithFlags(out, m_planning, RENAME_EXCHANGE);
+    if (code == 0)
+        return true;
+    LOGGER_ERROR(kJournalRecoveryClassName,
+                 "cannot put back the file that " << m_planning << " held: " << std::strerror(code));
+    // That file is not this program's to remove: the folder stays with it.
+    m_folder->keep();
+    const QString kept = QDir(m_folder->path()).filePath(QString::fromLatin1(kCopyName));
+    o_error = QObject::tr("The planning %1 was replaced by another program while it opened, and the file that program "
+                          "had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to "
+                          "the planning as it was recovered.")
+                  .arg(shown(m_planning), Utilities::describeSystemError(code), shown(kept));
+    return false;
+}
+
+void JournalRecovery::removeJournal(QString& o_note) const
 {
     const QByteArray name = encodedPath(m_journal);
     struct stat now
@@ -286,12 +424,25 @@ void JournalRecovery::removeJournal() const
         LOGGER_INFO(kJournalRecoveryClassName, m_journal << " went meanwhile");
         return;
     }
-    if (!S_ISREG(now.st_mode) || !sameState(now, m_journalStatus)) {
+    if (!S_ISREG(now.st_mode) || !Utilities::isSameFileAsItWas(now, m_journalStatus)) {
         LOGGER_WARN(kJournalRecoveryClassName, m_journal << " changed meanwhile: it is left as it is");
         return;
     }
     if (::unlink(name.constData()) != 0) {
-        LOGGER_WARN(kJournalRecoveryClassName, "cannot remove " << m_journal << ": " << std::strerror(errno));
+        const int code = errno;
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot remove " << m_journal << ": " << std::strerror(code));
+        // Every save refuses the planning while an unfinished journal lies beside it.
+        const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+        o_note = now.st_uid != user
+                     ? QObject::tr("The planning %1 was opened with the unfinished change that %2 beside it held "
+                                   "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
+                                   "%2 lies beside it: ask %4, its owner, to remove it.")
+                           .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code),
+                                Utilities::userName(now.st_uid))
+                     : QObject::tr("The planning %1 was opened with the unfinished change that %2 beside it held "
+                                   "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
+                                   "%2 lies beside it.")
+                           .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code));
         return;
     }
     const int synced = Utilities::syncFolder(QFileInfo(m_journal).absolutePath());

@@ -3,6 +3,7 @@
 #include "LoadingExport.h"
 
 #include "Loading/internal/OpeningOptions.h"
+#include "VekUtility/OpenedFile.h"
 
 #include <QString>
 
@@ -30,21 +31,26 @@ namespace internal {
 // as they were, or the recovered planning (perhaps with the journal still beside it, which rolled back into it
 // changes nothing more), and a private folder that the next opening or save removes.
 //
+// Every descriptor of the planning that the opening holds stays open until the lock goes: a share that emulates the
+// lock with record locks drops them when any descriptor of the file is closed.
+//
 // Made and used under the planning's lock, which it keeps to its end. Threads: one thread.
 class LOADING_EXPORT JournalRecovery
 {
 public:
     // The recovery of the planning (the file its name leads to, no link) and its unfinished journal: copies both into
     // a new private folder beside the planning. The lock is the planning's, held (or unavailable where the file system
-    // keeps none). Null with the cause for the user in o_error when this user may not change the planning, the folder
-    // cannot be written or the copies cannot be made (nothing is then left of them); null with no cause where the
-    // journal went meanwhile or canceled stopped the copy.
+    // keeps none); held is the planning as the opening opened it, kept open with the lock. Null with the cause for the
+    // user in o_error when the planning went or was replaced meanwhile, the journal cannot be read, the folder cannot
+    // be written or the copies cannot be made (nothing is then left of them); null with no cause where the journal
+    // went meanwhile or canceled stopped the copy.
     static std::unique_ptr<JournalRecovery> prepare(const QString& planning, const QString& journal,
                                                     std::shared_ptr<Utilities::PlanningLock> lock,
+                                                    std::shared_ptr<const vek::OpenedFile> held,
                                                     const OpeningOptions& options,
                                                     const std::function<bool()>& canceled, QString& o_error);
 
-    // Removes the private folder with whatever is left in it, then lets the planning go.
+    // Removes the private folder with whatever is left in it (unless it was kept), then lets the planning go.
     ~JournalRecovery();
     JournalRecovery(const JournalRecovery&) = delete;
     JournalRecovery& operator=(const JournalRecovery&) = delete;
@@ -54,22 +60,51 @@ public:
     QString copyPath() const;
     // The planning's copy, held open: the planning itself once it has taken its place.
     int copyDescriptor() const;
+    // A copy of the planning as it is without its journal, in the private folder under a name of its own: to learn
+    // whether the planning opens without the journal. Empty where it cannot be made (logged).
+    QString copyPlanningAlone() const;
+
+    // Whether the rolled copy may take the planning's place: not where this user may not change the planning (a
+    // colleague's, or one made read-only on purpose, which a save does not replace either).
+    bool mayReplace() const { return m_replaceRefusal == 0; }
+    // For a copy that rolled into a planning that opens but may not take its place: the cause for the user, who learns
+    // that nothing was changed.
+    QString cannotApply() const;
 
     // Once the document is built from the copy: puts the copy in the planning's place, keeping the planning's owner,
     // group and mode, and then removes the journal where it is still the one copied. False with the cause for the
-    // user where the copy could not take the planning's place: the planning and its journal then stay as they are.
-    bool replacePlanning(QString& o_error);
-    // For a copy that did not load: the cause for the user, who learns that neither file was changed.
-    QString refuse() const;
+    // user where the copy could not take the planning's place: the planning and its journal then stay as they are, or
+    // where what the exchange brought out was not the planning as it was copied (another program's file, or the
+    // planning written in place meanwhile): that goes back to the name, and where it cannot, the private folder is
+    // kept with it and the cause says where it is. True with o_note for the user where the journal stays beside the
+    // recovered planning, which no save then replaces.
+    bool replacePlanning(QString& o_error, QString& o_note);
+    // For a copy that did not open: the cause for the user, who learns that neither file was changed, advised to move
+    // the journal away only where the planning opens without it.
+    QString refuse(bool opensWithoutJournal) const;
+    // For a document that could not be built from the rolled copy: what follows the build's own cause.
+    QString keptBoth(bool opensWithoutJournal) const;
 
     void step(RecoveryStep reached) const;
 
 private:
     JournalRecovery(QString planning, QString journal, std::shared_ptr<Utilities::PlanningLock> lock,
-                    const OpeningOptions& options);
+                    std::shared_ptr<const vek::OpenedFile> held, const OpeningOptions& options);
 
-    // Removes the journal at its name where it is still the file copied, as it was copied.
-    void removeJournal() const;
+    // The jobs of prepare, in their order; false with the cause, if any, in o_error.
+    bool checkFolder(QString& o_error) const;
+    bool checkPlanning(QString& o_error);
+    int openJournal(QString& o_error);
+    bool copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error);
+
+    // 0 where the planning's name still leads to the file copied, as it was copied; else ESTALE.
+    int stillAsCopied() const;
+    // Puts back at the planning's name the file that the exchange brought out; false with the cause where it cannot.
+    bool putBack(QString& o_error);
+    // Removes the journal at its name where it is still the file copied, as it was copied; the note for the user where
+    // it stays though it is.
+    void removeJournal(QString& o_note) const;
+    QString replacedMeanwhile() const;
 
     QString m_planning;
     QString m_journal;
@@ -80,10 +115,17 @@ private:
     struct stat m_journalStatus
     {
     };
+    // The errno value that keeps the copy from the planning's place, or 0.
+    int m_replaceRefusal = 0;
     std::function<void(RecoveryStep)> m_step;
-    // Destroyed in this order: the folder with the copies, then the lock.
+    std::function<int(const QString& from, const QString& to)> m_exchangeBack;
+    // Destroyed in this order: the folder with the copies, the lock, then the planning's descriptors.
+    std::shared_ptr<const vek::OpenedFile> m_held;
+    vek::OpenedFile m_ownSource;
     std::shared_ptr<Utilities::PlanningLock> m_lock;
     std::unique_ptr<Utilities::PrivateFolder> m_folder;
+    // The planning copied from: the lock's descriptor, else m_ownSource's.
+    int m_source = -1;
     int m_copy = -1;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -42,6 +44,10 @@ struct OpeningOptions
     // errno value. The system's flock when empty.
     std::function<int(int descriptor)> lockFile;
     std::function<void(RecoveryStep step)> step;
+    // Exchanges the file that a recovery's exchange brought out of the planning's place (from, in the private folder)
+    // with what is at the planning's name now (to): 0, or the errno value. Utilities::renameWithFlags with
+    // RENAME_EXCHANGE when empty.
+    std::function<int(const QString& from, const QString& to)> exchangeBack;
 };
 
 } // namespace internal

@@ -9,6 +9,7 @@
 #include "Logger/Log.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/PlanningLock.h"
+#include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
@@ -80,7 +81,7 @@ QString displayed(const QString& path)
 
 QString systemReason(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return Utilities::describeSystemError(code);
 }
 
 QString heldByAnother(const QString& path)
@@ -231,22 +232,42 @@ std::shared_ptr<Utilities::PlanningLock> lockPlanning(const QString& planning, c
     return lock;
 }
 
+// Why the journal at its name cannot be read; 0 where it can, or is not there.
+int journalReadError(const QString& journal)
+{
+    const int descriptor =
+        ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? 0 : errno;
+    ::close(descriptor);
+    return 0;
+}
+
 // The planning at its name, where the journal that made the opening take the lock went meanwhile: another opening
 // recovered it.
 void openAfterAll(const QString& planning, const QString& shownPath, Context& context)
 {
-    LOGGER_INFO(kClassName, "the unfinished journal beside " << planning << " went meanwhile");
+    LOGGER_INFO(kClassName, "no unfinished journal that can be read lies beside " << planning);
     try {
         context.fragmentStore = openPlanning(planning, shownPath, context);
     } catch (const vek::SideFileRefusedException& error) {
+        // A journal that this user cannot read is passed by as no journal, and the store still refuses the planning
+        // for it: no other program is involved, and waiting would not help.
+        const QString journal = QFile::decodeName(QByteArray::fromStdString(error.GetPath()));
+        const int unreadable = journalReadError(journal);
+        if (unreadable != 0)
+            refuse(context, Refused, error.what() + std::string(": the journal cannot be read"),
+                   QObject::tr("The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change "
+                               "of the planning, cannot be read: %3.")
+                       .arg(displayed(shownPath), displayed(journal), systemReason(unreadable)));
         // Back again: a program that takes no lock is writing the planning.
         refuse(context, Refused, error.what(), heldByAnother(shownPath));
     }
 }
 
 // Recovers the planning beside which the journal of an unfinished write lies: under its lock, on copies.
-void recover(const QString& planning, const QString& shownPath, Context& context, const OpeningOptions& options,
-             Opening& o_opening)
+void recover(const QString& planning, const QString& shownPath, std::shared_ptr<const vek::OpenedFile> held,
+             Context& context, const OpeningOptions& options, Opening& o_opening)
 {
     std::shared_ptr<Utilities::PlanningLock> lock = lockPlanning(planning, shownPath, context, options);
     const QByteArray native = QFile::encodeName(planning);
@@ -262,7 +283,7 @@ void recover(const QString& planning, const QString& shownPath, Context& context
     Core::IProgress* progress = context.progress.get();
     QString error;
     std::unique_ptr<JournalRecovery> recovery = JournalRecovery::prepare(
-        planning, QFile::decodeName(QByteArray::fromStdString(*journal)), lock, options,
+        planning, QFile::decodeName(QByteArray::fromStdString(*journal)), lock, std::move(held), options,
         [progress] { return progress && progress->isCanceled(); }, error);
     lock.reset();
     if (!recovery) {
@@ -280,9 +301,19 @@ void recover(const QString& planning, const QString& shownPath, Context& context
         readHead(context);
     } catch (const std::exception& failure) {
         context.fragmentStore.reset();
+        context.projectLog.reset();
         refuse(context, Refused,
                "the copy of " + quoted(planning) + " with its journal rolled back does not open: " + failure.what(),
-               recovery->refuse());
+               recovery->refuse(opensWithoutJournal(*recovery)));
+    }
+    if (!recovery->mayReplace()) {
+        context.fragmentStore.reset();
+        context.projectLog.reset();
+        refuse(context, Refused,
+               "the journal beside " + quoted(planning) +
+                   " rolls back into a planning that opens, which this user "
+                   "may not write",
+               recovery->cannotApply());
     }
     auto copy = std::make_shared<vek::OpenedFile>(
         vek::OpenedFile::Adopt(::fcntl(recovery->copyDescriptor(), F_DUPFD_CLOEXEC, 0)));
@@ -292,6 +323,24 @@ void recover(const QString& planning, const QString& shownPath, Context& context
 }
 
 } // namespace
+
+bool opensWithoutJournal(const JournalRecovery& recovery)
+{
+    const QString alone = recovery.copyPlanningAlone();
+    if (alone.isEmpty())
+        return false;
+    try {
+        Context probe;
+        probe.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
+        probe.fragmentStore =
+            createFragmentStore(alone, probe.storeKeys, vek::SQLite3FragmentStore::OpenMode::ReadOnly);
+        readHead(probe);
+        return true;
+    } catch (const std::exception& error) {
+        LOGGER_INFO(kClassName, "the planning does not open without its journal either: " << error.what());
+        return false;
+    }
+}
 
 void openProject(const QString& path, Context& context, const OpeningOptions& options, Opening& o_opening)
 {
@@ -317,7 +366,7 @@ void openProject(const QString& path, Context& context, const OpeningOptions& op
         }
     }
     if (unfinished) {
-        recover(planning, path, context, options, o_opening);
+        recover(planning, path, file, context, options, o_opening);
         if (o_opening.recovery)
             return;
     }

@@ -51,6 +51,10 @@ struct LOADING_EXPORT Opening
 LOADING_EXPORT void openProject(const QString& path, Context& context, const OpeningOptions& options,
                                 Opening& o_opening);
 
+// Whether the planning that the recovery copied opens as it is, without its journal: its copy alone opens in the
+// store and its head can be read. Nothing at the planning's names is written.
+LOADING_EXPORT bool opensWithoutJournal(const JournalRecovery& recovery);
+
 // The project store of the planning file at path, keyed with the project store key and from keys; throws what the
 // store throws.
 LOADING_EXPORT std::shared_ptr<vek::FragmentStore>

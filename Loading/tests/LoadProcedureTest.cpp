@@ -11,6 +11,7 @@
 #include "Model/Document.h"
 #include "Model/Dom/Patient.h"
 #include "ProjectSchema/Patient.h"
+#include "Utilities/SystemErrors.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
@@ -219,6 +220,8 @@ TEST_P(FailingBuilder, StopsTheLoad)
     EXPECT_EQ(std::vector<std::string>(lines.end() - long(scenario.expectedLines.size()), lines.end()),
               scenario.expectedLines);
     EXPECT_EQ(progress->getErrorCode(), scenario.expectedErrorCode);
+    EXPECT_EQ(progress->getErrorMessage(), QStringLiteral("The planning %1 cannot be read.").arg(project.path()))
+        << "every failure has a cause for the user";
     EXPECT_EQ(waiting->builds.load(), 0) << "a builder waiting for the failed one never starts";
     EXPECT_FALSE(document.isOpened());
 }
@@ -342,6 +345,9 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
 
+    // Longer than any name the file system keeps.
+    const std::string longName = file((std::string(300, 'n') + ".vantorel").c_str());
+
     // Plannings with something beside them that the store does not open them with, as another user of a shared
     // folder may put it there.
     for (const char* name : {"linked.vantorel", "logged.vantorel"})
@@ -366,7 +372,10 @@ TEST_F(LoadProcedure, AFileThatCannotBeOpenedAsAProjectIsLoggedWithItsCauseAndTe
         {file("fifo.vantorel"), "the project file '" + file("fifo.vantorel") + "' is no regular file",
          file("fifo.vantorel") + " is not a regular file."},
         {socketPath, "the project file '" + socketPath + "' cannot be read: No such device or address",
-         "The file " + socketPath + " cannot be read: No such device or address."},
+         "The file " + socketPath + " cannot be read: " + Utilities::describeSystemError(ENXIO).toStdString() + "."},
+        {longName, "the project file '" + longName + "' cannot be read: File name too long",
+         "The file " + longName + " cannot be read: " + Utilities::describeSystemError(ENAMETOOLONG).toStdString() +
+             "."},
         {file("empty.vantorel"), "the project file '" + file("empty.vantorel") + "' is empty",
          "The file " + file("empty.vantorel") + " is empty.", Loading::InvalidData},
         {file("other-key.vantorel"),

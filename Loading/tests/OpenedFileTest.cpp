@@ -12,6 +12,7 @@
 #include "Model/Document.h"
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/PlanningLock.h"
+#include "Utilities/PrivateFolder.h"
 #include "Utilities/SystemErrors.h"
 #include "VekUtility/OpenedFile.h"
 #include "testsupport/DefaultLogCapture.h"
@@ -27,6 +28,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -932,10 +935,12 @@ private:
 TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
 {
     const std::string saved = saveLarger(2500000);
+    // Its own journal, which the planning does not open without: only someone who may write it can recover it.
     const std::string notWritable =
-        "%2 beside the planning holds an unfinished change, which opening the planning would "
-        "apply to it, and the planning %1 cannot be written: " +
-        Utilities::describeSystemError(EACCES).toStdString() + ". Move %2 away to open the planning.";
+        "The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the "
+        "planning can apply: " +
+        Utilities::describeSystemError(EACCES).toStdString() +
+        ". Neither file was changed; ask such a user to open the planning.";
     const struct
     {
         const char* name;
@@ -956,7 +961,8 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
              Utilities::describeSystemError(EACCES).toStdString() + "."},
         {"a full disk", false, 0644, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and no copy "
-         "to apply it to can be made beside the planning. "},
+         "to apply it to can be made beside the planning. %3 cannot be written: " +
+             Utilities::describeSystemError(EFBIG).toStdString() + "."},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const auto& c : cases) {
@@ -996,66 +1002,224 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         EXPECT_EQ(expected, caseProgress->getErrorMessage().toStdString().substr(0, expected.size()));
         EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
         EXPECT_TRUE(before == statesIn(folder())) << "nothing is written, nothing left";
+        TestSupport::setModeOf(file(), 0644);
+        EXPECT_EQ(head.ToString(), openedHead(project.path())) << "a user who may write it opens it, recovered";
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
 }
 
-// A recovered copy takes the planning's place only where the planning is still the file copied, and the journal goes
-// only where it is still the one copied: what another program, which takes no lock, put at either name while the
-// document was built stays there. A file put at the planning's name fails the opening, which says what happened; a
-// journal written anew beside it is left for the next opening to judge.
+// An opening of the planning run in the opening helper, which stops when its recovery has built the document, lets
+// atBuilt act on the files, and goes on; what it left for the user ("loaded" or the cause). "in-process" runs it here.
+std::string openActingAtBuilt(const QString& planning, const char* confinement, const std::function<void()>& atBuilt)
+{
+    if (std::string(confinement) == "in-process") {
+        Model::Document opened;
+        const auto openingProgress = std::make_shared<LoadingTest::RecordingProgress>();
+        Loading::internal::OpeningOptions options;
+        options.step = [&atBuilt](Loading::internal::RecoveryStep step) {
+            if (step == Loading::internal::RecoveryStep::Built)
+                atBuilt();
+        };
+        const bool loaded = Loading::internal::load(planning, opened, openingProgress,
+                                                    &Loading::internal::createDocumentBuilder, options);
+        opened.setClosed();
+        return loaded ? "loaded" : openingProgress->getErrorMessage().toStdString();
+    }
+    QProcess opening;
+    opening.start(QStringLiteral(LOADING_OPENING_HELPER),
+                  {QStringLiteral("wait"), QStringLiteral("built"), QStringLiteral("1"),
+                   QString::fromLatin1(confinement), planning});
+    QByteArray printed;
+    while (!printed.contains("held\n") && !printed.contains("not reached") && !printed.contains("unconfined") &&
+           opening.waitForReadyRead(60000))
+        printed += opening.readAllStandardOutput();
+    if (printed.contains("held\n")) {
+        atBuilt();
+        opening.write("\n");
+        opening.closeWriteChannel();
+    }
+    if (!opening.waitForFinished(60000))
+        return "did not end";
+    printed += opening.readAllStandardOutput();
+    const QList<QByteArray> lines = printed.trimmed().split('\n');
+    return lines.isEmpty() ? std::string() : lines.back().toStdString();
+}
+
+// A recovered copy takes the planning's place only where the planning is still the file copied, as it was copied, and
+// the journal goes only where it is still the one copied: what another program, which takes no lock, put at either
+// name or wrote into either file while the document was built stays there. A file put at the planning's name, or the
+// planning written in place, fails the opening, which says what happened; a journal written anew beside it is left for
+// the next opening to judge. The same holds where the file system cannot exchange two files (renameat2 refusing
+// RENAME_EXCHANGE, as exFAT through FUSE does), where a recovery with nothing moved still succeeds.
 TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredStays)
 {
     const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
     const std::string strangers = strangersJournal();
     const fs::path theirs = project.folder().file("theirs");
+    enum class Act
+    {
+        Nothing,
+        RenameOnto,
+        WriteInPlace,
+    };
     const struct
     {
         const char* name;
+        Act act;
         fs::path at;
         std::string bytes;
         bool loads;
     } cases[] = {
-        {"another program's planning at the planning's name", file(), "another program's planning", false},
-        {"another program's journal at the journal's name", journal(), strangers, true},
+        {"nothing done meanwhile", Act::Nothing, file(), "", true},
+        {"another program's planning at the planning's name", Act::RenameOnto, file(), "another program's planning",
+         false},
+        {"the planning written in place", Act::WriteInPlace, file(), "bytes another program wrote into the planning",
+         false},
+        {"another program's journal at the journal's name", Act::RenameOnto, journal(), strangers, true},
+        {"the journal written anew in place", Act::WriteInPlace, journal(), strangers, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearFolder();
-        writeBytes(file(), own.database);
-        writeBytes(journal(), own.journal);
-        writeBytes(theirs, c.bytes);
-        const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
-        TestSupport::EntryState put;
-        Loading::internal::OpeningOptions options;
-        options.step = [&](Loading::internal::RecoveryStep step) {
-            if (step != Loading::internal::RecoveryStep::Built)
-                return;
-            fs::rename(theirs, c.at);
-            put = TestSupport::stateOf(c.at);
-        };
-        const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
-
-        const bool loaded = Loading::internal::load(project.path(), document, caseProgress,
-                                                    &Loading::internal::createDocumentBuilder, options);
-        EXPECT_EQ(c.loads, document.isOpened());
-        const std::string stored = document.getStoredRevision().toStdString();
-        document.setClosed();
-        EXPECT_EQ(c.loads, loaded) << caseProgress->getErrorMessage().toStdString();
-        EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name";
-        EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
-        if (c.loads) {
-            EXPECT_EQ(head.ToString(), stored) << "the planning was recovered";
-            continue;
+    for (const char* confinement : {"in-process", "no-exchange"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + confinement);
+            clearFolder();
+            writeBytes(file(), own.database);
+            writeBytes(journal(), own.journal);
+            writeBytes(theirs, c.bytes);
+            const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+            TestSupport::EntryState put;
+            const std::string result = openActingAtBuilt(project.path(), confinement, [&] {
+                if (c.act == Act::RenameOnto)
+                    fs::rename(theirs, c.at);
+                else if (c.act == Act::WriteInPlace)
+                    writeInPlace(c.at, c.bytes);
+                put = TestSupport::stateOf(c.at);
+            });
+            if (result == "unconfined") {
+                ADD_FAILURE() << "the system call filter cannot be set here";
+                continue;
+            }
+            fs::remove(theirs);
+            if (c.act == Act::Nothing) {
+                EXPECT_EQ("loaded", result);
+                EXPECT_EQ(QStringList{"planning.vantorel"}, entries()) << "the journal is used up";
+                EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the planning was recovered";
+                continue;
+            }
+            EXPECT_TRUE(put == TestSupport::stateOf(c.at)) << "their file stays at the name as they left it";
+            EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
+            if (c.loads) {
+                EXPECT_EQ("loaded", result);
+                fs::remove(journal());
+                EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the planning was recovered";
+                continue;
+            }
+            EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                          .arg(project.path())
+                          .toStdString(),
+                      result);
+            EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
         }
-        EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
-                      .arg(project.path())
-                      .toStdString(),
-                  caseProgress->getErrorMessage().toStdString());
-        EXPECT_EQ(Loading::Refused, caseProgress->getErrorCode());
-        EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
     }
+}
+
+// Where the file that another program put at the planning's name cannot go back there (the exchange back fails), it
+// is not removed with the private folder: the folder stays, under a name that no clean-up of leftovers takes, and the
+// cause says where that file is. Later openings and saves leave it alone.
+TEST_F(OpenedFile, AFileThatCannotBePutBackIsKeptAndTheCauseSaysWhere)
+{
+    interruptOwnWrite();
+    const fs::path theirs = project.folder().file("theirs");
+    writeBytes(theirs, "another program's planning");
+    Loading::internal::OpeningOptions options;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::Built)
+            fs::rename(theirs, file());
+    };
+    options.exchangeBack = [](const QString&, const QString&) { return EIO; };
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    const QStringList kept = entries().filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.kept$")));
+    ASSERT_EQ(1, kept.size()) << entries().join(' ').toStdString();
+    const fs::path keptFile = folder() / kept.front().toStdString() / "planning.vantorel";
+    EXPECT_EQ("another program's planning", bytesOf(keptFile));
+    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened, and the file that "
+                             "program had put there cannot be put back: %2. That file is kept as %3; the name %1 now "
+                             "leads to the planning as it was recovered.")
+                  .arg(project.path(), Utilities::describeSystemError(EIO), qpath(keptFile))
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
+    EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+
+    EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the next opening finds the recovered planning";
+    EXPECT_FALSE(Utilities::PrivateFolder::isName(kept.front())) << "not of the shape that saves clean up";
+    EXPECT_EQ("another program's planning", bytesOf(keptFile)) << "no opening or save removes it";
+}
+
+namespace {
+
+// Whether another process finds a record lock on the file that keeps it from writing: a share that emulates the
+// planning's lock with record locks shows it so, as long as the opening has closed no descriptor of the file.
+bool lockedForOthers(const fs::path& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe
+        {
+        };
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        ::_exit(descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int openDescriptors()
+{
+    return int(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+} // namespace
+
+// Where the planning's lock is a record lock (NFS emulates a flock so), closing any descriptor of the planning in the
+// process drops it: the opening keeps every one open until the recovery ends, so that other programs see the planning
+// held at every step. A recovery leaves no descriptor open once the document is closed.
+TEST_F(OpenedFile, TheRecoveryKeepsThePlanningLockedAtEveryStepAndLeavesNoDescriptorOpen)
+{
+    interruptOwnWrite();
+    Loading::internal::OpeningOptions options;
+    options.lockFile = [](int descriptor) {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(descriptor, F_SETLK, &lock) == 0 ? 0 : errno;
+    };
+    std::vector<int> unlockedAt;
+    std::vector<int> checkedAt;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        using Step = Loading::internal::RecoveryStep;
+        if (step != Step::Locked && step != Step::FolderMade && step != Step::Copied && step != Step::Rolled &&
+            step != Step::Built)
+            return;
+        checkedAt.push_back(int(step));
+        if (!lockedForOthers(file()))
+            unlockedAt.push_back(int(step));
+    };
+    const int descriptorsBefore = openDescriptors();
+
+    ASSERT_TRUE(
+        Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder, options))
+        << progress->getErrorMessage().toStdString();
+    document.setClosed();
+    EXPECT_EQ(5u, checkedAt.size()) << "every step from the lock to the build was reached";
+    EXPECT_TRUE(unlockedAt.empty()) << "the lock was gone at step " << (unlockedAt.empty() ? -1 : unlockedAt.front());
+    EXPECT_EQ(descriptorsBefore, openDescriptors()) << "no descriptor is left open";
+    EXPECT_FALSE(lockedForOthers(file())) << "the lock goes with the recovery";
 }
 
 // An opening cancelled while it copies the planning for its recovery stops there, says nothing, and leaves the

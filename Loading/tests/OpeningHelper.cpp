@@ -1,9 +1,11 @@
 // Openings of a planning as another process runs them, for the tests of the journal recovery:
 // "<action> <step> <count> <confinement> <planning>" loads the planning and, when its journal recovery reaches the step
-// for the count-th time, kills itself with SIGKILL ("kill": an opening that dies there) or prints "held" and stops for
-// good ("hold": an opening under way there, to be killed by the test). The confinement is "plain", "proc-hidden" (the
-// process sees an empty /proc, as in a container that mounts none) or "no-links" (every hard link is refused, as a file
-// system that keeps none refuses it, EPERM). With the action "load" (and "-" for step and count) it only loads. It
+// for the count-th time, kills itself with SIGKILL ("kill": an opening that dies there), prints "held" and stops for
+// good ("hold": an opening under way there, to be killed by the test), or prints "held" and goes on once a line arrives
+// on its input ("wait": the test acts on the files meanwhile). The confinement is "plain", "proc-hidden" (the process
+// sees an empty /proc, as in a container that mounts none), "no-links" (every hard link is refused, as a file system
+// that keeps none refuses it, EPERM) or "no-exchange" (renameat2 refuses RENAME_EXCHANGE with EINVAL, as exFAT through
+// FUSE does). With the action "load" (and "-" for step and count) it only loads. It
 // prints "not reached" where the load ended before the step, then, and for "load" always, what the load left for the
 // user: "loaded" or the cause; "unconfined" where the confinement cannot be made here.
 // "race <planning>" loads the planning each time a line arrives on its input, and prints "loaded" or the cause the
@@ -29,6 +31,8 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -58,6 +62,8 @@ bool confine(const QString& confinement)
         return hideProc();
     if (confinement == QLatin1String("no-links"))
         return TestSupport::refuseSystemCalls({__NR_link, __NR_linkat}, EPERM);
+    if (confinement == QLatin1String("no-exchange"))
+        return TestSupport::refuseSystemCallFlags(__NR_renameat2, 4, RENAME_EXCHANGE, EINVAL);
     return true;
 }
 
@@ -75,13 +81,14 @@ int run(const QString& action, const QString& stepName, int count, const QString
         {QStringLiteral("refused"), RecoveryStep::Refused},
     };
     const bool loadOnly = action == QLatin1String("load");
-    if (!loadOnly && action != QLatin1String("kill") && action != QLatin1String("hold"))
+    if (!loadOnly && action != QLatin1String("kill") && action != QLatin1String("hold") &&
+        action != QLatin1String("wait"))
         return 2;
     const auto step = steps.find(stepName);
     if (!loadOnly && (step == steps.end() || count < 1))
         return 2;
     if (confinement != QLatin1String("plain") && confinement != QLatin1String("proc-hidden") &&
-        confinement != QLatin1String("no-links"))
+        confinement != QLatin1String("no-links") && confinement != QLatin1String("no-exchange"))
         return 2;
     if (!confine(confinement)) {
         std::cout << "unconfined" << std::endl;
@@ -90,13 +97,17 @@ int run(const QString& action, const QString& stepName, int count, const QString
     Loading::internal::OpeningOptions options;
     if (!loadOnly) {
         auto reached = std::make_shared<int>(0);
-        const bool hold = action == QLatin1String("hold");
-        options.step = [target = step->second, count, reached, hold](RecoveryStep now) {
+        options.step = [target = step->second, count, reached, action](RecoveryStep now) {
             if (now != target || ++*reached != count)
                 return;
-            if (!hold)
+            if (action == QLatin1String("kill"))
                 ::kill(::getpid(), SIGKILL);
             std::cout << "held" << std::endl;
+            if (action == QLatin1String("wait")) {
+                std::string line;
+                std::getline(std::cin, line);
+                return;
+            }
             for (;;)
                 ::pause();
         };

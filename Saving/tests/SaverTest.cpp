@@ -6,6 +6,7 @@
 
 #include "Model/Dom/Implant.h"
 #include "Utilities/FileReplacement.h"
+#include "Utilities/SystemErrors.h"
 #include "VekMesh3D/FaceVertexMesh.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
@@ -435,8 +436,9 @@ TEST_F(Saver, WhatLiesAtTheFoldersNameIsNeitherUsedNorRemoved)
 
         EXPECT_FALSE(save(planning.project.path()));
         EXPECT_TRUE(log.contains("Saving: cannot create the save's folder " + planted.string() + ": File exists"));
-        EXPECT_EQ(QStringLiteral("The folder %1 cannot be written: File exists.")
-                      .arg(QString::fromStdString(planning.project.folder().path().string())),
+        EXPECT_EQ(QStringLiteral("The folder %1 cannot be written: %2.")
+                      .arg(QString::fromStdString(planning.project.folder().path().string()),
+                           Utilities::describeSystemError(EEXIST)),
                   progress->getErrorMessage());
         EXPECT_EQ(before, TestSupport::listModes(planning.project.folder().path()));
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere.file("folder")));

@@ -5,6 +5,7 @@
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
+#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 
@@ -36,6 +37,7 @@
 #include "Utilities/PlanningLock.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/KeyRepeats.h"
@@ -73,6 +75,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +84,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -755,6 +759,20 @@ QString interruptedSample(DocumentControllerTest& t, const QString& name)
     return path;
 }
 
+// The name of a Unix socket bound at the path and closed again: what a program serving there leaves in a folder.
+QString socketAt(const QString& path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    ::close(socket);
+    return path;
+}
+
 QString signedInUser(DocumentControllerTest& t)
 {
     t.useAccount();
@@ -855,21 +873,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"OM-10"},
                     QStringLiteral("No file was named.")},
         OpenFailure{"LoadingASocket",
-                    [](DocumentControllerTest& t) {
-                        const QString path = t.shell.path(QStringLiteral("socket.vantorel"));
-                        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                        sockaddr_un address{};
-                        address.sun_family = AF_UNIX;
-                        const QByteArray native = QFile::encodeName(path);
-                        EXPECT_LT(std::size_t(native.size()), sizeof address.sun_path);
-                        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-                        EXPECT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
-                        ::close(socket);
-                        return path;
-                    },
+                    [](DocumentControllerTest& t) { return socketAt(t.shell.path(QStringLiteral("socket.vantorel"))); },
                     false,
                     {"OM-10"},
-                    QStringLiteral("The file %1 cannot be read: No such device or address.")},
+                    QStringLiteral("The file %1 cannot be read: it is a socket or a device, not a file.")},
         // A journal of another planning's unfinished write beside this one: nothing is wrong with the planning.
         OpenFailure{
             "LoadingBesideAnotherPlanningsJournal",
@@ -918,9 +925,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    QStringLiteral("%1-journal beside the planning holds an unfinished change, which opening the "
-                                   "planning would apply to it, and the planning %1 cannot be written: permission "
-                                   "denied. Move %1-journal away to open the planning.")},
+                    // Its own journal, without which it does not open: moving the journal away would not help.
+                    QStringLiteral("The planning %1 holds an unfinished change, kept in %1-journal beside it, which "
+                                   "only a user who may write the planning can apply: permission denied. Neither file "
+                                   "was changed; ask such a user to open the planning.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
@@ -931,7 +939,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false,
-                    {"OM-7"}},
+                    {"OM-7"},
+                    QStringLiteral("The planning %1 cannot be read.")},
         OpenFailure{"LoadingCode2",
                     [](DocumentControllerTest& t) {
                         t.controller().setLoader(
@@ -1033,6 +1042,136 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         EXPECT_GT(dark, 200) << "the cause is drawn";
         EXPECT_GT(causePicture.width(), 200);
     }
+}
+
+// In a German session the cause below a refused opening is German, the system's reason included: none of the
+// system's English text is left in it.
+TEST_F(DocumentControllerTest, TheCauseOfARefusedOpeningIsInTheUsersLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    QCoreApplication::installTranslator(&german);
+    const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    const QString unreadable = shell.copySample(QStringLiteral("unreadable.vantorel"));
+    TestSupport::setModeOf(QFile::encodeName(unreadable).toStdString(), 0);
+    // Root reads every file: the opening's checks run on the loading thread, whose file system ids make them another
+    // user's there. A test run by another user cannot read the file anyway.
+    const DocumentController::LoaderFunction asAnotherUser = [](const QString& file, Model::Document& target,
+                                                                std::shared_ptr<Core::IProgress> p) {
+        const int group = ::setfsgid(TestSupport::anotherGroupId());
+        const int user = ::setfsuid(TestSupport::anotherUserId());
+        const auto back = qScopeGuard([group, user] {
+            ::setfsuid(static_cast<uid_t>(user));
+            ::setfsgid(static_cast<gid_t>(group));
+        });
+        return Loading::load(file, target, std::move(p));
+    };
+    const struct
+    {
+        const char* name;
+        QString path;
+        DocumentController::LoaderFunction loader;
+        QString cause;
+        // The system's own words and the catalogue's English for the reason, neither of which may show.
+        int code;
+        const char* english;
+    } cases[] = {
+        {"a socket", socketAt(shell.path(QStringLiteral("socket.vantorel"))), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: es ist ein Socket oder ein Gerät, keine Datei."),
+         ENXIO, "it is a socket or a device, not a file"},
+        {"a name longer than the file system allows",
+         shell.path(QString(300, QLatin1Char('n')) + QStringLiteral(".vantorel")), nullptr,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: der Name ist zu lang."), ENAMETOOLONG,
+         "its name is too long"},
+        {"a planning this user may not read", unreadable, asAnotherUser,
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden: Zugriff verweigert."), EACCES, "permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().setLoader(c.loader);
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
+        ASSERT_EQ(recorder.ids(), QStringList{"OM-10"});
+        const QString shown = QTextDocumentFragment::fromHtml(recorder.dialogs().front().informativeText).toPlainText();
+        EXPECT_EQ(shown.toStdString(), c.cause.arg(c.path).toStdString());
+        EXPECT_FALSE(shown.contains(QString::fromLocal8Bit(std::strerror(c.code)), Qt::CaseInsensitive));
+        EXPECT_FALSE(shown.contains(QLatin1String(c.english)));
+        EXPECT_FALSE(shown.contains(QLatin1String("cannot be read")));
+    }
+    controller().setLoader(nullptr);
+}
+
+// What the user must know of a planning that opened (its journal could not be removed) shows on the document page as a
+// warning bar, the whole text within the page, and stays there until the planning closes; a plain opening shows none.
+TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningStaysOnTheDocumentPageUntilItCloses)
+{
+    ShellUi::MainWindow& window = shell.window();
+    window.showNormal();
+    window.resize(1300, 800);
+    QWidget* page = window.getDocumentPage();
+    const auto shownNotification = [&window] {
+        return qobject_cast<ShellUi::NotificationWidget*>(window.property("notification_widget").value<QWidget*>());
+    };
+    const QString path = shell.copySample(QStringLiteral("noticed.vantorel"));
+    const QString notice =
+        QStringLiteral("The planning %1 was opened with the unfinished change that %1-journal beside it held applied "
+                       "to it, but %1-journal cannot be removed: permission denied. The planning cannot be saved "
+                       "while %1-journal lies beside it: ask bob, its owner, to remove it.")
+            .arg(path);
+    controller().setLoader([&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+        const bool opened = Loading::load(file, target, p);
+        p->setErrorMessage(notice);
+        return opened;
+    });
+    TestSupport::LogCapture4cplus log;
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    ASSERT_TRUE(openFile(path));
+    EXPECT_TRUE(recorder.ids().isEmpty()) << "no message box";
+    EXPECT_TRUE(log.contains("DocumentController: the planning opened with a notice: " + notice.toStdString()));
+    ASSERT_EQ(window.getCurrentPage(), page);
+    const QPointer<ShellUi::NotificationWidget> bar = shownNotification();
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->property("label").value<QLabel*>()->text(), notice);
+    EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
+    // Once grown in: nothing takes it away while the page shows.
+    EXPECT_FALSE(
+        TestSupport::runEventLoopUntil([&] { return !bar->isVisible() || shownNotification() != bar.data(); }, 500));
+    ASSERT_TRUE(TestSupport::runEventLoopUntil(
+        [&] { return bar->isVisible() && bar->height() > 0 && bar->geometry().bottom() == page->height() - 1; }));
+    EXPECT_EQ(bar->parentWidget(), page);
+    EXPECT_TRUE(page->rect().contains(bar->geometry())) << "the whole bar lies within the page";
+    QWidget* hide = bar->property("button").value<QWidget*>();
+    EXPECT_TRUE(page->rect().contains(QRect(hide->mapTo(page, QPoint(0, 0)), hide->size())))
+        << "its hide button can be reached";
+    auto* label = bar->property("label").value<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the notice shows";
+
+    const QImage picture = window.grab().toImage();
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice.png"));
+    const QRect barInWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    const QImage barPicture = picture.copy(barInWindow);
+    // The warning's light red over whatever lies beneath: red clearly above blue.
+    const auto warningPixels = [](const QImage& part) {
+        int warm = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb pixel = part.pixel(x, y);
+                warm += qRed(pixel) >= 180 && qRed(pixel) - qBlue(pixel) >= 15 ? 1 : 0;
+            }
+        }
+        return warm;
+    };
+    EXPECT_GT(warningPixels(barPicture), barInWindow.width() * barInWindow.height() / 2) << "the bar is drawn";
+    EXPECT_GT(darkPixels(picture.copy(QRect(label->mapTo(&window, QPoint(0, 0)), label->size()))), 300)
+        << "its text is drawn";
+
+    // The next planning opens plainly: the notice went with the planning it was about, and none comes.
+    controller().setLoader(nullptr);
+    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("plain.vantorel"))));
+    EXPECT_EQ(shownNotification(), nullptr);
+    EXPECT_TRUE(bar.isNull()) << "nothing holds it any longer";
+    EXPECT_EQ(warningPixels(window.grab().toImage().copy(barInWindow)), 0);
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
@@ -1539,7 +1678,8 @@ TEST_F(DocumentControllerTest, KeysPressedForAMessageOrAMenuDoNotCancelTheSave)
 }
 
 // A key held down since before the wait page came up never cancels the save, however Qt flags its repeats: Return
-// held on "Try again" in WM-3 (which the release of its first repeat answers), Escape held after it closed the Help
+// held on "Try again" in WM-3 (which the release of its first repeat answers, that repeat's press coming late), Escape
+// held after it closed the Help
 // menu, and Return, Escape or Space pressed on the document page before the save. Its repeats and its final release
 // reach the page as X delivers them, a release and a press with one time stamp for each repeat.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheSave)
@@ -1591,7 +1731,8 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
         switch (c.on) {
         case PressedOn::TryAgain: {
             const std::size_t savesBefore = saver.replacings().size();
-            // The first repeat's release, which Qt leaves unflagged in these cases, ends the stroke on the message.
+            // The first repeat's release, unflagged and read before its press, ends the stroke on the message once
+            // the loop turns: the press comes only when the message is gone.
             MessageDialogRecorder recorder([&](QWidget& dialog) {
                 TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, pressed);
                 TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, held.front());
@@ -1644,10 +1785,12 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeTheWaitPageNeverCancelsTheS
 // yes deletes the guide (RM-2, asked when a screw that the guide holds is moved), the close question (WM-1) and the
 // failed save (WM-3) wait for a stroke made while they are shown, which then answers with the key's button: Return,
 // keypad Enter and Space the default one, Escape the escape one. The key is pressed on the document page before the
-// message; its repeats and final release reach the message as X delivers them.
+// message; its repeats and final release reach the message as X delivers them (or with each repeat's press first),
+// the event loop turning after each delivery.
 TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
 {
     using TestSupport::RepeatFlags;
+    using TestSupport::RepeatOrder;
     std::atomic<bool> failNextSave{false};
     ScriptedSaver saver([&](Core::IProgress& progress, Saving::ISaver::Replacing) {
         if (!failNextSave.exchange(false))
@@ -1690,12 +1833,15 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
         const char* what;
         Qt::Key key;
         RepeatFlags flags;
+        RepeatOrder order;
     } keys[] = {
-        {"Return, some repeats flagged", Qt::Key_Return, RepeatFlags::Some},
-        {"keypad Enter, no repeat flagged", Qt::Key_Enter, RepeatFlags::None},
-        {"Space, some repeats flagged", Qt::Key_Space, RepeatFlags::Some},
-        {"Space, no repeat flagged", Qt::Key_Space, RepeatFlags::None},
-        {"Escape, every repeat flagged", Qt::Key_Escape, RepeatFlags::All},
+        {"Return, some repeats flagged", Qt::Key_Return, RepeatFlags::Some, RepeatOrder::ReleaseFirst},
+        {"keypad Enter, no repeat flagged", Qt::Key_Enter, RepeatFlags::None, RepeatOrder::ReleaseFirst},
+        {"Space, some repeats flagged", Qt::Key_Space, RepeatFlags::Some, RepeatOrder::ReleaseFirst},
+        {"Space, no repeat flagged", Qt::Key_Space, RepeatFlags::None, RepeatOrder::ReleaseFirst},
+        {"Escape, every repeat flagged", Qt::Key_Escape, RepeatFlags::All, RepeatOrder::ReleaseFirst},
+        {"Return, no repeat flagged, press first", Qt::Key_Return, RepeatFlags::None, RepeatOrder::PressFirst},
+        {"Escape, some repeats flagged, press first", Qt::Key_Escape, RepeatFlags::Some, RepeatOrder::PressFirst},
     };
     ShellUi::MainWindow& window = shell.window();
     // Each case at times of its own, so that none repeats the time stamp of another's release.
@@ -1716,17 +1862,22 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
                     const QAbstractButton* button = static_cast<QMessageBox&>(dialog).clickedButton();
                     return button ? button->text() : QString();
                 };
-                for (const TestSupport::KeyEventAt& at : TestSupport::heldKeyRepeats(start + 660, 8, k.flags)) {
-                    TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, at);
+                const std::vector<TestSupport::KeyEventAt> held =
+                    TestSupport::heldKeyRepeats(start + 660, 8, k.flags, k.order);
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, held[i]);
+                    if (TestSupport::arrivesWithNext(held, i))
+                        continue;
+                    QCoreApplication::processEvents();
                     if (!dialog.isVisible()) {
                         answeredByTheHold = true;
                         answer = clicked();
                         return;
                     }
                 }
-                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key, {QEvent::KeyPress, start + 5000, false});
-                TestSupport::sendKey(TestSupport::keyReceiver(dialog), k.key,
-                                     {QEvent::KeyRelease, start + 5090, false});
+                TestSupport::typeInto(
+                    dialog, k.key,
+                    {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
                 answer = clicked();
             });
             TestSupport::sendKey(TestSupport::keyReceiver(window), k.key, {QEvent::KeyPress, start, false});
@@ -1740,9 +1891,79 @@ TEST_F(DocumentControllerTest, AKeyHeldDownFromBeforeAMessageNeverAnswersIt)
     document().setModified(false);
 }
 
+// A key pressed on a message and held answers it once, at its final release, with the key's button, whichever order
+// the two events of each repeat arrive in and however Qt flags them: the refused opening (OM-10) takes each answering
+// key for OK; the close question (WM-1) saves and closes with Return and keeps the planning open with Escape. Until the
+// release the message stays up and takes the repeats.
+TEST_F(DocumentControllerTest, AKeyHeldOnAMessageAnswersItOnceAtTheFinalRelease)
+{
+    using TestSupport::RepeatFlags;
+    using TestSupport::RepeatOrder;
+    ScriptedSaver saver([](Core::IProgress&, Saving::ISaver::Replacing) { return true; });
+    const QString missing = shell.path(QStringLiteral("missing.vantorel"));
+    const struct
+    {
+        const char* what;
+        const char* id;
+        Qt::Key key;
+        RepeatOrder order;
+        RepeatFlags flags;
+        const char* answer;
+    } cases[] = {
+        {"OM-10, Return", "OM-10", Qt::Key_Return, RepeatOrder::ReleaseFirst, RepeatFlags::None, "Ok"},
+        {"OM-10, keypad Enter, press first", "OM-10", Qt::Key_Enter, RepeatOrder::PressFirst, RepeatFlags::Some, "Ok"},
+        {"OM-10, Space", "OM-10", Qt::Key_Space, RepeatOrder::ReleaseFirst, RepeatFlags::Some, "Ok"},
+        {"OM-10, Escape, press first", "OM-10", Qt::Key_Escape, RepeatOrder::PressFirst, RepeatFlags::None, "Ok"},
+        {"WM-1, Return", "WM-1", Qt::Key_Return, RepeatOrder::ReleaseFirst, RepeatFlags::Some, "Save"},
+        {"WM-1, Return, press first", "WM-1", Qt::Key_Return, RepeatOrder::PressFirst, RepeatFlags::None, "Save"},
+        {"WM-1, Escape", "WM-1", Qt::Key_Escape, RepeatOrder::ReleaseFirst, RepeatFlags::None, "Cancel"},
+        {"WM-1, Escape, press first", "WM-1", Qt::Key_Escape, RepeatOrder::PressFirst, RepeatFlags::Some, "Cancel"},
+    };
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    int plannings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        std::vector<TestSupport::KeyEventAt> events = TestSupport::heldKeyRepeats(start + 660, 8, c.flags, c.order);
+        events.insert(events.begin(), {QEvent::KeyPress, start, false});
+        int answeredBy = -1;
+        QString answer;
+        MessageDialogRecorder recorder([&](QWidget& dialog) {
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                TestSupport::sendKey(TestSupport::keyReceiver(dialog), c.key, events[i]);
+                if (TestSupport::arrivesWithNext(events, i))
+                    continue;
+                QCoreApplication::processEvents();
+                if (answeredBy < 0 && !dialog.isVisible())
+                    answeredBy = static_cast<int>(i);
+            }
+            const QAbstractButton* clicked = static_cast<QMessageBox&>(dialog).clickedButton();
+            answer = clicked ? clicked->text() : QString();
+        });
+        const bool closing = QString::fromLatin1(c.id) == QStringLiteral("WM-1");
+        if (closing) {
+            if (!document().isOpened()) {
+                ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("held.%1.vantorel").arg(++plannings))));
+            }
+            document().setModified(true);
+            EXPECT_EQ(run([&] { return controller().closeDocument(); }), std::vector<bool>{c.key != Qt::Key_Escape});
+            EXPECT_EQ(document().isOpened(), c.key == Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(run([&] { return controller().openDocumentFromFile(missing); }), std::vector<bool>{false});
+        }
+        EXPECT_EQ(recorder.ids(), QStringList{QString::fromLatin1(c.id)});
+        EXPECT_EQ(answeredBy, static_cast<int>(events.size()) - 1) << "answered at the final release, not before";
+        EXPECT_EQ(answer, QString::fromLatin1(c.answer));
+    }
+    EXPECT_EQ(saver.replacings().size(), 2u) << "saved by each Return";
+    document().setModified(false);
+}
+
 // A message that comes up right after another was answered with the key still held does not take the rest of the
-// hold: Return pressed on WM-1 and held answers "Save" at the release of its first repeat, the save fails, and WM-3
-// waits through the key's repeats and final release for a stroke of its own.
+// hold: Return pressed on WM-1 and held answers "Save" at the release of its first repeat when that repeat's press
+// comes only after the message closed, the save fails, and WM-3 waits through the key's repeats and final release for
+// a stroke of its own.
 TEST_F(DocumentControllerTest, AMessageRightAfterAnotherIgnoresTheKeyThatAnsweredItStillHeld)
 {
     const QString path = shell.copySample(QStringLiteral("case.01.vantorel"));
@@ -1763,12 +1984,14 @@ TEST_F(DocumentControllerTest, AMessageRightAfterAnotherIgnoresTheKeyThatAnswere
         if (answers.isEmpty()) {
             send(Qt::Key_Return, {QEvent::KeyPress, 100000, false});
             send(Qt::Key_Return, held.front());
+            QCoreApplication::processEvents();
         } else {
-            for (auto at = held.begin() + 1; at != held.end(); ++at)
-                send(Qt::Key_Return, *at);
+            TestSupport::typeInto(dialog, Qt::Key_Return,
+                                  std::vector<TestSupport::KeyEventAt>(held.begin() + 1, held.end()));
             answeredByTheHold = !dialog.isVisible();
             send(Qt::Key_Escape, {QEvent::KeyPress, 105000, false});
             send(Qt::Key_Escape, {QEvent::KeyRelease, 105090, false});
+            QCoreApplication::processEvents();
         }
         const QAbstractButton* clicked = static_cast<QMessageBox&>(dialog).clickedButton();
         answers << (clicked ? clicked->text() : QString());
@@ -2520,6 +2743,24 @@ TEST_F(SavingTest, AFinishApprovalPageThatIsNoWebPageIsNotOpened)
     EXPECT_TRUE(browser.urls().isEmpty());
     EXPECT_TRUE(
         log.contains("DocumentController: finish approval page not opened, its scheme is not http or https: 'file'."));
+}
+
+TEST_F(SavingTest, AFinishApprovalPageThatNoProgramOpensIsNamed)
+{
+    TestSupport::LoopbackService::Order order;
+    order.planningId = QStringLiteral("P-42");
+    order.location = QStringLiteral("https://portal.example/finish/42");
+    shell.service.setOrder(order_id, order);
+    shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
+    ASSERT_TRUE(openOrder());
+    ShellUiTest::UrlOpenerStandIn desktop(false);
+    ApprovalAnswers answers({QStringLiteral("Ok")});
+    MessageDialogRecorder recorder(answers.action());
+    EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
+    EXPECT_EQ(desktop.offered(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
+    ASSERT_EQ(recorder.ids(), (QStringList{"UM-8", "", "LM-2"}));
+    EXPECT_EQ(recorder.dialogs().back().text,
+              QStringLiteral("No program on this computer can open myVANTOREL at https://portal.example/finish/42."));
 }
 
 TEST_F(SavingTest, AnExpiredTokenSignsInFirst)

@@ -149,6 +149,33 @@ TEST_F(NotificationTest, AResizeKeepsItAtTheBottomLeftCorner)
     EXPECT_EQ(shown->geometry().bottom(), page()->height() - 1);
 }
 
+// The whole text and the hide button stay within the page: a text wider than the page wraps, and unwraps when the page
+// grows wide enough for it.
+TEST_F(NotificationTest, ATextWiderThanThePageWrapsWithinIt)
+{
+    const Notification oneLine =
+        NotificationWidget::showNotification(QStringLiteral("short"), NotificationWidget::warning, 0);
+    ASSERT_TRUE(settles(oneLine));
+    const int lineHeight = oneLine->height();
+    NotificationWidget::removeNotification(oneLine);
+
+    const Notification wide = NotificationWidget::showNotification(
+        QStringLiteral("a notice longer than the page is wide ").repeated(8), NotificationWidget::warning, 0);
+    const auto restsWithin = [&] {
+        return wide->isVisible() && wide->width() == page()->width() && wide->height() > 2 * lineHeight &&
+               wide->geometry().bottom() == page()->height() - 1;
+    };
+    EXPECT_TRUE(TestSupport::runEventLoopUntil(restsWithin));
+    auto* label = wide->property("label").value<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line shows";
+    QWidget* hide = wide->property("button").value<QWidget*>();
+    EXPECT_TRUE(page()->rect().contains(QRect(hide->mapTo(page(), QPoint(0, 0)), hide->size())));
+
+    window().resize(4000, 800);
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&] { return isResting(*wide) && wide->height() == lineHeight; }))
+        << "one line again";
+}
+
 TEST_F(NotificationTest, RemovingAllHidesAndDetachesEveryOneAtOnce)
 {
     std::vector<Notification> shown;

@@ -1,5 +1,7 @@
 #include "ShellHarness.h"
 
+#include "ShellUi/internal/Pages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -26,6 +28,19 @@ UrlOpenRecorder::~UrlOpenRecorder()
 void UrlOpenRecorder::open(const QUrl& url)
 {
     m_urls.append(url);
+}
+
+UrlOpenerStandIn::UrlOpenerStandIn(bool opens)
+{
+    ShellUi::Internal::setUrlOpener([this, opens](const QUrl& address) {
+        m_offered.append(address);
+        return opens;
+    });
+}
+
+UrlOpenerStandIn::~UrlOpenerStandIn()
+{
+    ShellUi::Internal::setUrlOpener({});
 }
 
 ShellHarness::ShellHarness()

@@ -1103,10 +1103,6 @@ Möchten Sie jetzt neu starten?</translation>
         <translation>Ersetzen</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
-        <translation>%1 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und die Planung %2 kann nicht geschrieben werden: %3. Verschieben Sie %1 an einen anderen Ort, um die Planung zu öffnen.</translation>
-    </message>
-    <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Es ist kein Anmeldedienst konfiguriert, daher wurde kein Verbindungsversuch unternommen.</translation>
     </message>
@@ -1173,6 +1169,50 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor kann die Planung jetzt nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Kein Programm auf diesem Computer kann %1 unter %2 öffnen.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Für %1 ist keine Adresse konfiguriert, daher wurde nichts geöffnet.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of the planning, cannot be read: %3.</source>
+        <translation>Die Planung %1 kann nicht geöffnet werden: %2 daneben, das eine nicht abgeschlossene Änderung der Planung enthalten kann, kann nicht gelesen werden: %3.</translation>
+    </message>
+    <message>
+        <source>Applying it needs %1 of free space in %2, as much as the planning and its journal take together; %3 are free there.</source>
+        <translation>Das Anwenden benötigt %1 freien Speicherplatz in %2, so viel, wie die Planung und ihr Journal zusammen belegen; dort sind %3 frei.</translation>
+    </message>
+    <message>
+        <source>The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the planning can apply: %3. Neither file was changed; ask such a user to open the planning.</source>
+        <translation>Die Planung %1 hat eine nicht abgeschlossene Änderung, die in %2 daneben aufbewahrt wird und die nur ein Benutzer anwenden kann, der die Planung schreiben darf: %3. Keine der beiden Dateien wurde geändert; bitten Sie einen solchen Benutzer, die Planung zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds applied to it nor without it. Neither file was changed.</source>
+        <translation>Die Planung %1 kann weder mit der nicht abgeschlossenen Änderung aus %2 daneben noch ohne sie geöffnet werden. Keine der beiden Dateien wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed.</source>
+        <translation>Die Planung wurde mit der nicht abgeschlossenen Änderung aus %1 daneben gelesen; keine der beiden Dateien wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens: move %1 away to open it so.</source>
+        <translation>Die Planung wurde mit der nicht abgeschlossenen Änderung aus %1 daneben gelesen; keine der beiden Dateien wurde geändert. Ohne diese Änderung lässt sich die Planung öffnen: Verschieben Sie %1 an einen anderen Ort, um sie so zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was recovered.</source>
+        <translation>Die Planung %1 wurde während des Öffnens von einem anderen Programm ersetzt, und die Datei, die dieses Programm dort abgelegt hatte, kann nicht zurückgelegt werden: %2. Diese Datei wird als %3 aufbewahrt; der Name %1 führt jetzt zur Planung, wie sie wiederhergestellt wurde.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: ask %4, its owner, to remove it.</source>
+        <translation>Die Planung %1 wurde mit der nicht abgeschlossenen Änderung aus %2 daneben geöffnet, aber %2 kann nicht entfernt werden: %3. Die Planung kann nicht gespeichert werden, solange %2 daneben liegt: Bitten Sie %4, den Eigentümer, die Datei zu entfernen.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
+        <translation>Die Planung %1 wurde mit der nicht abgeschlossenen Änderung aus %2 daneben geöffnet, aber %2 kann nicht entfernt werden: %3. Die Planung kann nicht gespeichert werden, solange %2 daneben liegt.</translation>
     </message>
 </context>
 <context>
@@ -1265,6 +1305,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
         <translation>Ein anderes Programm belegt die Planung %1 (zum Beispiel, während es sie speichert). Versuchen Sie es erneut, wenn es sie freigegeben hat.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
+        <translation>%1 neben der Planung %2 enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und nur %3, der Eigentümer, kann die Datei verschieben: Bitten Sie darum und speichern Sie dann erneut.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentController</name>
@@ -1302,6 +1346,24 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Wiederholen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Gebrauchsanweisung</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Seite des technischen Supports</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>die Seite für ein vergessenes Passwort</translation>
     </message>
 </context>
 <context>
@@ -1469,6 +1531,66 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>the file would be larger than the system allows</source>
         <translation>die Datei würde größer, als das System zulässt</translation>
+    </message>
+    <message>
+        <source>it is a socket or a device, not a file</source>
+        <translation>es ist ein Socket oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>the device is not available</source>
+        <translation>das Gerät ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>it is in use</source>
+        <translation>es wird gerade verwendet</translation>
+    </message>
+    <message>
+        <source>it is busy for the moment</source>
+        <translation>es ist im Moment belegt</translation>
+    </message>
+    <message>
+        <source>the operation was interrupted</source>
+        <translation>der Vorgang wurde unterbrochen</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows it</source>
+        <translation>die Netzwerkfreigabe kennt es nicht mehr</translation>
+    </message>
+    <message>
+        <source>the network share does not answer</source>
+        <translation>die Netzwerkfreigabe antwortet nicht</translation>
+    </message>
+    <message>
+        <source>the file system does not support this</source>
+        <translation>das Dateisystem unterstützt das nicht</translation>
+    </message>
+    <message>
+        <source>it lies on another file system</source>
+        <translation>es liegt auf einem anderen Dateisystem</translation>
+    </message>
+    <message>
+        <source>it already exists</source>
+        <translation>es existiert bereits</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>der Ordner ist nicht leer</translation>
+    </message>
+    <message>
+        <source>there is not enough memory</source>
+        <translation>es ist nicht genug Arbeitsspeicher vorhanden</translation>
+    </message>
+    <message>
+        <source>it is too large for this system</source>
+        <translation>es ist zu groß für dieses System</translation>
+    </message>
+    <message>
+        <source>it has too many links</source>
+        <translation>es hat zu viele Verknüpfungen</translation>
+    </message>
+    <message>
+        <source>the system reports error %1 (%2)</source>
+        <translation>das System meldet den Fehler %1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -1103,10 +1103,6 @@ Do you want to restart now?</source>
         <translation>Sustituir</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
-        <translation>%1 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y no se puede escribir en la planificación %2: %3. Mueva %1 a otro lugar para abrir la planificación.</translation>
-    </message>
-    <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>No hay ningún servicio de inicio de sesión configurado, por lo que no se intentó ninguna conexión.</translation>
     </message>
@@ -1173,6 +1169,50 @@ Do you want to restart now?</source>
     <message>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor no puede abrir la planificación en este momento.</translation>
+    </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Ningún programa de este equipo puede abrir %1 en %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>No hay ninguna dirección configurada para %1, por lo que no se abrió nada.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of the planning, cannot be read: %3.</source>
+        <translation>La planificación %1 no se puede abrir: no se puede leer %2, que está junto a ella y puede contener un cambio sin terminar de la planificación: %3.</translation>
+    </message>
+    <message>
+        <source>Applying it needs %1 of free space in %2, as much as the planning and its journal take together; %3 are free there.</source>
+        <translation>Aplicarlo requiere %1 de espacio libre en %2, tanto como ocupan juntos la planificación y su diario; allí hay %3 libres.</translation>
+    </message>
+    <message>
+        <source>The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the planning can apply: %3. Neither file was changed; ask such a user to open the planning.</source>
+        <translation>La planificación %1 tiene un cambio sin terminar, guardado en %2 junto a ella, que solo puede aplicar un usuario que pueda escribir la planificación: %3. No se ha modificado ninguno de los dos archivos; pida a un usuario así que abra la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds applied to it nor without it. Neither file was changed.</source>
+        <translation>La planificación %1 no se puede abrir ni con el cambio sin terminar que contiene %2 junto a ella aplicado ni sin él. No se ha modificado ninguno de los dos archivos.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed.</source>
+        <translation>La planificación se ha leído con el cambio sin terminar que contiene %1 junto a ella aplicado; no se ha modificado ninguno de los dos archivos.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens: move %1 away to open it so.</source>
+        <translation>La planificación se ha leído con el cambio sin terminar que contiene %1 junto a ella aplicado; no se ha modificado ninguno de los dos archivos. Sin ese cambio la planificación se abre: mueva %1 a otro lugar para abrirla así.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was recovered.</source>
+        <translation>Otro programa reemplazó la planificación %1 mientras se abría, y el archivo que ese programa había puesto allí no se puede restituir: %2. Ese archivo se conserva como %3; el nombre %1 lleva ahora a la planificación tal como se recuperó.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: ask %4, its owner, to remove it.</source>
+        <translation>La planificación %1 se abrió con el cambio sin terminar que contenía %2 junto a ella aplicado, pero %2 no se puede eliminar: %3. La planificación no se puede guardar mientras %2 esté junto a ella: pida a %4, su propietario, que lo elimine.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
+        <translation>La planificación %1 se abrió con el cambio sin terminar que contenía %2 junto a ella aplicado, pero %2 no se puede eliminar: %3. La planificación no se puede guardar mientras %2 esté junto a ella.</translation>
     </message>
 </context>
 <context>
@@ -1265,6 +1305,10 @@ Do you want to restart now?</source>
         <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
         <translation>Otro programa tiene ocupada la planificación %1 (por ejemplo, mientras la guarda). Vuelva a intentarlo cuando la haya liberado.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
+        <translation>%1 junto a la planificación %2 contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y solo %3, su propietario, puede moverlo a otro lugar: pídaselo y vuelva a guardar.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentController</name>
@@ -1302,6 +1346,24 @@ Do you want to restart now?</source>
     <message>
         <source>Redo %1</source>
         <translation>Rehacer: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>las instrucciones de uso</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la página del soporte técnico</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la página de contraseña olvidada</translation>
     </message>
 </context>
 <context>
@@ -1469,6 +1531,66 @@ Do you want to restart now?</source>
     <message>
         <source>the file would be larger than the system allows</source>
         <translation>el archivo superaría el tamaño que permite el sistema</translation>
+    </message>
+    <message>
+        <source>it is a socket or a device, not a file</source>
+        <translation>es un socket o un dispositivo, no un archivo</translation>
+    </message>
+    <message>
+        <source>the device is not available</source>
+        <translation>el dispositivo no está disponible</translation>
+    </message>
+    <message>
+        <source>it is in use</source>
+        <translation>está en uso</translation>
+    </message>
+    <message>
+        <source>it is busy for the moment</source>
+        <translation>está ocupado en este momento</translation>
+    </message>
+    <message>
+        <source>the operation was interrupted</source>
+        <translation>la operación se ha interrumpido</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows it</source>
+        <translation>el recurso compartido de red ya no lo reconoce</translation>
+    </message>
+    <message>
+        <source>the network share does not answer</source>
+        <translation>el recurso compartido de red no responde</translation>
+    </message>
+    <message>
+        <source>the file system does not support this</source>
+        <translation>el sistema de archivos no lo admite</translation>
+    </message>
+    <message>
+        <source>it lies on another file system</source>
+        <translation>está en otro sistema de archivos</translation>
+    </message>
+    <message>
+        <source>it already exists</source>
+        <translation>ya existe</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>la carpeta no está vacía</translation>
+    </message>
+    <message>
+        <source>there is not enough memory</source>
+        <translation>no hay memoria suficiente</translation>
+    </message>
+    <message>
+        <source>it is too large for this system</source>
+        <translation>es demasiado grande para este sistema</translation>
+    </message>
+    <message>
+        <source>it has too many links</source>
+        <translation>tiene demasiados enlaces</translation>
+    </message>
+    <message>
+        <source>the system reports error %1 (%2)</source>
+        <translation>el sistema indica el error %1 (%2)</translation>
     </message>
 </context>
 <context>

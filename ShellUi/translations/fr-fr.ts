@@ -1103,10 +1103,6 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <translation>Remplacer</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
-        <translation>%1 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et la planification %2 ne peut pas être écrite&#xa0;: %3. Déplacez %1 ailleurs pour ouvrir la planification.</translation>
-    </message>
-    <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Aucun service de connexion n&apos;est configuré&#xa0;; aucune connexion n&apos;a donc été tentée.</translation>
     </message>
@@ -1173,6 +1169,50 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor ne peut pas ouvrir la planification pour le moment.</translation>
+    </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Aucun programme de cet ordinateur ne peut ouvrir %1 à l&apos;adresse %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Aucune adresse n&apos;est configurée pour %1&#xa0;; rien n&apos;a donc été ouvert.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of the planning, cannot be read: %3.</source>
+        <translation>La planification %1 ne peut pas être ouverte&#xa0;: %2 à côté d&apos;elle, qui contient peut-être une modification inachevée de la planification, ne peut pas être lu&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>Applying it needs %1 of free space in %2, as much as the planning and its journal take together; %3 are free there.</source>
+        <translation>L&apos;appliquer nécessite %1 d&apos;espace libre dans %2, autant que la planification et son journal en occupent ensemble&#xa0;; %3 y sont libres.</translation>
+    </message>
+    <message>
+        <source>The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the planning can apply: %3. Neither file was changed; ask such a user to open the planning.</source>
+        <translation>La planification %1 a une modification inachevée, conservée dans %2 à côté d&apos;elle, que seul un utilisateur autorisé à écrire la planification peut appliquer&#xa0;: %3. Aucun des deux fichiers n&apos;a été modifié&#xa0;; demandez à un tel utilisateur d&apos;ouvrir la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds applied to it nor without it. Neither file was changed.</source>
+        <translation>La planification %1 ne peut être ouverte ni avec la modification inachevée que contient %2 à côté d&apos;elle, ni sans elle. Aucun des deux fichiers n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed.</source>
+        <translation>La planification a été lue avec la modification inachevée que contient %1 à côté d&apos;elle&#xa0;; aucun des deux fichiers n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens: move %1 away to open it so.</source>
+        <translation>La planification a été lue avec la modification inachevée que contient %1 à côté d&apos;elle&#xa0;; aucun des deux fichiers n&apos;a été modifié. Sans cette modification, la planification s&apos;ouvre&#xa0;: déplacez %1 ailleurs pour l&apos;ouvrir ainsi.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was recovered.</source>
+        <translation>La planification %1 a été remplacée par un autre programme pendant son ouverture, et le fichier que ce programme y avait placé ne peut pas être remis en place&#xa0;: %2. Ce fichier est conservé sous le nom %3&#xa0;; le nom %1 mène désormais à la planification telle qu&apos;elle a été récupérée.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: ask %4, its owner, to remove it.</source>
+        <translation>La planification %1 a été ouverte avec la modification inachevée que contenait %2 à côté d&apos;elle, mais %2 ne peut pas être supprimé&#xa0;: %3. La planification ne peut pas être enregistrée tant que %2 se trouve à côté d&apos;elle&#xa0;: demandez à %4, son propriétaire, de le supprimer.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
+        <translation>La planification %1 a été ouverte avec la modification inachevée que contenait %2 à côté d&apos;elle, mais %2 ne peut pas être supprimé&#xa0;: %3. La planification ne peut pas être enregistrée tant que %2 se trouve à côté d&apos;elle.</translation>
     </message>
 </context>
 <context>
@@ -1265,6 +1305,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
         <translation>Un autre programme occupe la planification %1 (par exemple pendant qu&apos;il l&apos;enregistre). Réessayez lorsqu&apos;il l&apos;aura libérée.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
+        <translation>%1 à côté de la planification %2 contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et seul %3, son propriétaire, peut le déplacer&#xa0;: demandez-le-lui, puis enregistrez de nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentController</name>
@@ -1302,6 +1346,24 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Rétablir&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>le mode d&apos;emploi</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la page de l&apos;assistance technique</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la page du mot de passe oublié</translation>
     </message>
 </context>
 <context>
@@ -1469,6 +1531,66 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>the file would be larger than the system allows</source>
         <translation>le fichier dépasserait la taille permise par le système</translation>
+    </message>
+    <message>
+        <source>it is a socket or a device, not a file</source>
+        <translation>c&apos;est un socket ou un périphérique, pas un fichier</translation>
+    </message>
+    <message>
+        <source>the device is not available</source>
+        <translation>le périphérique n&apos;est pas disponible</translation>
+    </message>
+    <message>
+        <source>it is in use</source>
+        <translation>il est en cours d&apos;utilisation</translation>
+    </message>
+    <message>
+        <source>it is busy for the moment</source>
+        <translation>il est occupé pour le moment</translation>
+    </message>
+    <message>
+        <source>the operation was interrupted</source>
+        <translation>l&apos;opération a été interrompue</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows it</source>
+        <translation>le partage réseau ne le connaît plus</translation>
+    </message>
+    <message>
+        <source>the network share does not answer</source>
+        <translation>le partage réseau ne répond pas</translation>
+    </message>
+    <message>
+        <source>the file system does not support this</source>
+        <translation>le système de fichiers ne le permet pas</translation>
+    </message>
+    <message>
+        <source>it lies on another file system</source>
+        <translation>il se trouve sur un autre système de fichiers</translation>
+    </message>
+    <message>
+        <source>it already exists</source>
+        <translation>il existe déjà</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>le dossier n&apos;est pas vide</translation>
+    </message>
+    <message>
+        <source>there is not enough memory</source>
+        <translation>la mémoire est insuffisante</translation>
+    </message>
+    <message>
+        <source>it is too large for this system</source>
+        <translation>il est trop volumineux pour ce système</translation>
+    </message>
+    <message>
+        <source>it has too many links</source>
+        <translation>il a trop de liens</translation>
+    </message>
+    <message>
+        <source>the system reports error %1 (%2)</source>
+        <translation>le système signale l&apos;erreur %1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -1103,10 +1103,6 @@ Vuoi riavviare ora?</translation>
         <translation>Sostituisci</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
-        <translation>%1 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e non è possibile scrivere la pianificazione %2: %3. Spostare %1 altrove per aprire la pianificazione.</translation>
-    </message>
-    <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>Nessun servizio di accesso è configurato, quindi non è stata tentata alcuna connessione.</translation>
     </message>
@@ -1173,6 +1169,50 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor non riesce ad aprire la pianificazione in questo momento.</translation>
+    </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>Nessun programma su questo computer può aprire %1 all&apos;indirizzo %2.</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>Nessun indirizzo è configurato per %1, quindi non è stato aperto nulla.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of the planning, cannot be read: %3.</source>
+        <translation>Impossibile aprire la pianificazione %1: non è possibile leggere %2 accanto a essa, che potrebbe contenere una modifica non completata della pianificazione: %3.</translation>
+    </message>
+    <message>
+        <source>Applying it needs %1 of free space in %2, as much as the planning and its journal take together; %3 are free there.</source>
+        <translation>Per applicarla servono %1 di spazio libero in %2, quanto occupano insieme la pianificazione e il suo journal; lì sono liberi %3.</translation>
+    </message>
+    <message>
+        <source>The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the planning can apply: %3. Neither file was changed; ask such a user to open the planning.</source>
+        <translation>La pianificazione %1 ha una modifica non completata, conservata in %2 accanto a essa, che solo un utente autorizzato a scrivere la pianificazione può applicare: %3. Nessuno dei due file è stato modificato; chiedere a un tale utente di aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds applied to it nor without it. Neither file was changed.</source>
+        <translation>Non è possibile aprire la pianificazione %1 né con la modifica non completata contenuta in %2 accanto a essa né senza. Nessuno dei due file è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed.</source>
+        <translation>La pianificazione è stata letta con la modifica non completata contenuta in %1 accanto a essa; nessuno dei due file è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens: move %1 away to open it so.</source>
+        <translation>La pianificazione è stata letta con la modifica non completata contenuta in %1 accanto a essa; nessuno dei due file è stato modificato. Senza quella modifica la pianificazione si apre: spostare %1 altrove per aprirla così.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was recovered.</source>
+        <translation>La pianificazione %1 è stata sostituita da un altro programma durante l&apos;apertura, e non è possibile rimettere al suo posto il file che quel programma vi aveva messo: %2. Quel file è conservato come %3; il nome %1 ora porta alla pianificazione così come è stata recuperata.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: ask %4, its owner, to remove it.</source>
+        <translation>La pianificazione %1 è stata aperta con la modifica non completata contenuta in %2 accanto a essa, ma non è possibile rimuovere %2: %3. Non è possibile salvare la pianificazione finché %2 si trova accanto a essa: chiedere a %4, il proprietario, di rimuoverlo.</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
+        <translation>La pianificazione %1 è stata aperta con la modifica non completata contenuta in %2 accanto a essa, ma non è possibile rimuovere %2: %3. Non è possibile salvare la pianificazione finché %2 si trova accanto a essa.</translation>
     </message>
 </context>
 <context>
@@ -1265,6 +1305,10 @@ Vuoi riavviare ora?</translation>
         <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
         <translation>Un altro programma tiene occupata la pianificazione %1 (ad esempio mentre la salva). Riprova quando l&apos;avrà rilasciata.</translation>
     </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
+        <translation>%1 accanto alla pianificazione %2 contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e solo %3, il proprietario, può spostarlo altrove: chiedigli di farlo, poi salva di nuovo.</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentController</name>
@@ -1302,6 +1346,24 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>Redo %1</source>
         <translation>Ripeti: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>le istruzioni per l&apos;uso</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la pagina dell&apos;assistenza tecnica</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>la pagina per la password dimenticata</translation>
     </message>
 </context>
 <context>
@@ -1469,6 +1531,66 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>the file would be larger than the system allows</source>
         <translation>il file supererebbe la dimensione consentita dal sistema</translation>
+    </message>
+    <message>
+        <source>it is a socket or a device, not a file</source>
+        <translation>è un socket o un dispositivo, non un file</translation>
+    </message>
+    <message>
+        <source>the device is not available</source>
+        <translation>il dispositivo non è disponibile</translation>
+    </message>
+    <message>
+        <source>it is in use</source>
+        <translation>è in uso</translation>
+    </message>
+    <message>
+        <source>it is busy for the moment</source>
+        <translation>è occupato al momento</translation>
+    </message>
+    <message>
+        <source>the operation was interrupted</source>
+        <translation>l&apos;operazione è stata interrotta</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows it</source>
+        <translation>la condivisione di rete non lo riconosce più</translation>
+    </message>
+    <message>
+        <source>the network share does not answer</source>
+        <translation>la condivisione di rete non risponde</translation>
+    </message>
+    <message>
+        <source>the file system does not support this</source>
+        <translation>il file system non lo supporta</translation>
+    </message>
+    <message>
+        <source>it lies on another file system</source>
+        <translation>si trova su un altro file system</translation>
+    </message>
+    <message>
+        <source>it already exists</source>
+        <translation>esiste già</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>la cartella non è vuota</translation>
+    </message>
+    <message>
+        <source>there is not enough memory</source>
+        <translation>la memoria non è sufficiente</translation>
+    </message>
+    <message>
+        <source>it is too large for this system</source>
+        <translation>è troppo grande per questo sistema</translation>
+    </message>
+    <message>
+        <source>it has too many links</source>
+        <translation>ha troppi collegamenti</translation>
+    </message>
+    <message>
+        <source>the system reports error %1 (%2)</source>
+        <translation>il sistema segnala l&apos;errore %1 (%2)</translation>
     </message>
 </context>
 <context>

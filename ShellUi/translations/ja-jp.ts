@@ -1101,10 +1101,6 @@ Do you want to restart now?</source>
         <translation>置き換える</translation>
     </message>
     <message>
-        <source>%1 beside the planning holds an unfinished change, which opening the planning would apply to it, and the planning %2 cannot be written: %3. Move %1 away to open the planning.</source>
-        <translation>プランニングの横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。しかし、プランニング %2 に書き込めません: %3。プランニングを開くには、%1 を別の場所に移動してください。</translation>
-    </message>
-    <message>
         <source>No sign-in service is configured, so no connection was attempted.</source>
         <translation>サインインのサービスが設定されていないため、接続は試行されませんでした。</translation>
     </message>
@@ -1171,6 +1167,50 @@ Do you want to restart now?</source>
     <message>
         <source>VANTOREL Editor cannot open the planning now.</source>
         <translation>VANTOREL Editor は現在プランニングを開けません。</translation>
+    </message>
+    <message>
+        <source>No program on this computer can open %1 at %2.</source>
+        <translation>このコンピューターには、%2 の%1を開けるプログラムがありません。</translation>
+    </message>
+    <message>
+        <source>No address is configured for %1, so nothing was opened.</source>
+        <translation>%1のアドレスが設定されていないため、何も開かれませんでした。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of the planning, cannot be read: %3.</source>
+        <translation>プランニング %1 を開けません。横にある %2 (プランニングの未完了の変更が含まれている可能性があります) を読み込めません: %3。</translation>
+    </message>
+    <message>
+        <source>Applying it needs %1 of free space in %2, as much as the planning and its journal take together; %3 are free there.</source>
+        <translation>適用するには、%2 に %1 の空き容量が必要です (プランニングとそのジャーナルを合わせたサイズ)。現在の空き容量は %3 です。</translation>
+    </message>
+    <message>
+        <source>The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may write the planning can apply: %3. Neither file was changed; ask such a user to open the planning.</source>
+        <translation>プランニング %1 には、横にある %2 に保存された未完了の変更があります。この変更は、プランニングへの書き込みが許可されたユーザーだけが適用できます: %3。どちらのファイルも変更されていません。そのようなユーザーにプランニングを開くよう依頼してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds applied to it nor without it. Neither file was changed.</source>
+        <translation>プランニング %1 は、横にある %2 の未完了の変更を適用した状態でも、適用しない状態でも開けません。どちらのファイルも変更されていません。</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed.</source>
+        <translation>プランニングは、横にある %1 の未完了の変更を適用した状態で読み込まれました。どちらのファイルも変更されていません。</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens: move %1 away to open it so.</source>
+        <translation>プランニングは、横にある %1 の未完了の変更を適用した状態で読み込まれました。どちらのファイルも変更されていません。その変更を適用しなければプランニングは開けます。そのように開くには、%1 を別の場所に移動してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was recovered.</source>
+        <translation>プランニング %1 は、開いている間に別のプログラムによって置き換えられました。そのプログラムが置いたファイルを元に戻せません: %2。そのファイルは %3 として保存されています。%1 という名前は、復元されたプランニングを指すようになりました。</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: ask %4, its owner, to remove it.</source>
+        <translation>プランニング %1 は、横にある %2 の未完了の変更を適用した状態で開かれましたが、%2 を削除できません: %3。%2 が横にある間は、プランニングを保存できません。所有者の %4 に削除を依頼してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
+        <translation>プランニング %1 は、横にある %2 の未完了の変更を適用した状態で開かれましたが、%2 を削除できません: %3。%2 が横にある間は、プランニングを保存できません。</translation>
     </message>
 </context>
 <context>
@@ -1263,6 +1303,10 @@ Do you want to restart now?</source>
         <source>Another program holds the planning %1 (for example while saving it). Try again when it has released it.</source>
         <translation>別のプログラムがプランニング %1 を使用中です (保存中など)。解放されてから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
+        <translation>プランニング %2 の横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。このファイルを移動できるのは所有者の %3 だけです。移動を依頼してから、もう一度保存してください。</translation>
+    </message>
 </context>
 <context>
     <name>ShellUi::DocumentController</name>
@@ -1300,6 +1344,24 @@ Do you want to restart now?</source>
     <message>
         <source>Redo %1</source>
         <translation>やり直す: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShellUi::Internal::Pages</name>
+    <message>
+        <source>the instructions for use</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>取扱説明書</translation>
+    </message>
+    <message>
+        <source>the technical support page</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>テクニカルサポートのページ</translation>
+    </message>
+    <message>
+        <source>the page for a forgotten password</source>
+        <extracomment>%1 of &quot;No program on this computer can open %1 at %2.&quot; and &quot;No address is configured for %1, so nothing was opened.&quot;</extracomment>
+        <translation>パスワードを忘れた場合のページ</translation>
     </message>
 </context>
 <context>
@@ -1467,6 +1529,66 @@ Do you want to restart now?</source>
     <message>
         <source>the file would be larger than the system allows</source>
         <translation>ファイルがシステムで許可されているサイズを超えます</translation>
+    </message>
+    <message>
+        <source>it is a socket or a device, not a file</source>
+        <translation>ソケットまたはデバイスであり、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>the device is not available</source>
+        <translation>デバイスを使用できません</translation>
+    </message>
+    <message>
+        <source>it is in use</source>
+        <translation>使用中です</translation>
+    </message>
+    <message>
+        <source>it is busy for the moment</source>
+        <translation>一時的にビジー状態です</translation>
+    </message>
+    <message>
+        <source>the operation was interrupted</source>
+        <translation>操作が中断されました</translation>
+    </message>
+    <message>
+        <source>the network share no longer knows it</source>
+        <translation>ネットワーク共有がこのファイルを認識しなくなりました</translation>
+    </message>
+    <message>
+        <source>the network share does not answer</source>
+        <translation>ネットワーク共有が応答しません</translation>
+    </message>
+    <message>
+        <source>the file system does not support this</source>
+        <translation>ファイルシステムがこの操作をサポートしていません</translation>
+    </message>
+    <message>
+        <source>it lies on another file system</source>
+        <translation>別のファイルシステム上にあります</translation>
+    </message>
+    <message>
+        <source>it already exists</source>
+        <translation>既に存在します</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>フォルダーが空ではありません</translation>
+    </message>
+    <message>
+        <source>there is not enough memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>it is too large for this system</source>
+        <translation>このシステムでは大きすぎます</translation>
+    </message>
+    <message>
+        <source>it has too many links</source>
+        <translation>リンクが多すぎます</translation>
+    </message>
+    <message>
+        <source>the system reports error %1 (%2)</source>
+        <translation>システムがエラー %1 (%2) を報告しました</translation>
     </message>
 </context>
 <context>

@@ -23,9 +23,9 @@ HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
 
 HeldKeys::~HeldKeys() = default;
 
-bool HeldKeys::isRepeat(const QKeyEvent& press) const
+bool HeldKeys::isRepeat(const QKeyEvent& event) const
 {
-    return isDelivering(press) ? m_delivery.repeat : judge(press);
+    return isDelivering(event) ? m_delivery.repeat : judge(event);
 }
 
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
@@ -36,19 +36,22 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::WindowBlocked ||
         (type == QEvent::ApplicationStateChange &&
          static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)) {
-        for (auto& key : m_keys)
-            key.second.down = false;
+        for (auto& key : m_keys) {
+            if (key.second.position == Position::Down)
+                key.second.position = Position::PerhapsDown;
+        }
     }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !isDelivering(*static_cast<QKeyEvent*>(event))) {
         const auto& keyEvent = *static_cast<const QKeyEvent*>(event);
-        m_delivery = {event, type, keyEvent.key(), keyEvent.timestamp(), keyEvent.isAutoRepeat(), false};
+        m_delivery = {event, type, keyEvent.key(), keyEvent.timestamp(), keyEvent.isAutoRepeat(), judge(keyEvent)};
         KeyState& state = m_keys[keyEvent.key()];
         if (type == QEvent::KeyPress) {
-            m_delivery.repeat = judge(keyEvent);
-            state.down = true;
+            if (m_delivery.repeat || state.position == Position::PerhapsDown)
+                state.lastHeldPress = keyEvent.timestamp();
+            state.position = Position::Down;
         } else {
-            // A release that Qt knows for a repeat's leaves the key down.
-            state.down = keyEvent.isAutoRepeat();
+            // A repeat's release leaves the key down.
+            state.position = m_delivery.repeat ? Position::Down : Position::Up;
             state.lastRelease = keyEvent.timestamp();
         }
     }
@@ -61,15 +64,18 @@ bool HeldKeys::isDelivering(const QKeyEvent& event) const
            event.timestamp() == m_delivery.timestamp && event.isAutoRepeat() == m_delivery.autoRepeat;
 }
 
-bool HeldKeys::judge(const QKeyEvent& press) const
+bool HeldKeys::judge(const QKeyEvent& event) const
 {
-    if (press.isAutoRepeat())
+    if (event.isAutoRepeat())
         return true;
-    const auto found = m_keys.find(press.key());
+    const auto found = m_keys.find(event.key());
     if (found == m_keys.end())
         return false;
     const KeyState& state = found->second;
-    return state.down || (press.timestamp() != 0 && press.timestamp() == state.lastRelease);
+    const unsigned long timestamp = event.timestamp();
+    if (event.type() == QEvent::KeyRelease)
+        return timestamp != 0 && timestamp == state.lastHeldPress;
+    return state.position == Position::Down || (timestamp != 0 && timestamp == state.lastRelease);
 }
 
 } // namespace internal

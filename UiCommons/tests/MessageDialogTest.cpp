@@ -4,12 +4,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using UiCommons::MessageDialog;
@@ -18,6 +24,7 @@ namespace {
 
 using TestSupport::KeyEventAt;
 using TestSupport::RepeatFlags;
+using TestSupport::RepeatOrder;
 
 // A question as the application asks them: the default button, which has the focus, another one and an escape button.
 struct QuestionBox
@@ -39,6 +46,8 @@ struct QuestionBox
     }
     // As X hands the key to the box: to its focused button.
     void send(Qt::Key key, const KeyEventAt& at) { TestSupport::sendKey(TestSupport::keyReceiver(dialog), key, at); }
+    // The events one after the other, the event loop turning after each delivery (a repeat's two events come at once).
+    void type(Qt::Key key, const std::vector<KeyEventAt>& events) { TestSupport::typeInto(dialog, key, events); }
     // The clicked button's text; empty while the box is unanswered.
     QString answer() const { return dialog.clickedButton() ? dialog.clickedButton()->text() : QString(); }
 
@@ -230,9 +239,10 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
 
 // Only a stroke made while the box is shown answers it, at its release, with the button Qt gives the key: Return and
 // keypad Enter the default button, or the focused one; Space the focused button; Escape the escape button. The
-// events are those X delivers, with their time stamps, to the box's focused button. A release alone, the repeats of a
-// key held since before the box came up (flagged by Qt or not), a release after the focus moved (within the box or
-// out of it) and the release of another key answer nothing; a press made on the box and held answers once.
+// events are those X delivers, with their time stamps, to the box's focused button, the event loop turning after each
+// delivery. A release alone, the repeats of a key held since before the box came up (flagged by Qt or not), a release
+// after the focus moved (within the box or out of it) and the release of another key answer nothing; a press made on
+// the box and held answers once, at its final release.
 TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
 {
     struct Case
@@ -256,8 +266,12 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
         {"a stroke of Escape", stroke(Qt::Key_Escape), 1, "Cancel"},
         {"a stroke of Space on another button", stroke(Qt::Key_Space), 1, "Don't save", true},
         {"a stroke of Return on another button", stroke(Qt::Key_Return), 1, "Don't save", true},
-        {"Return pressed on the box and held, answered at the first unflagged release",
-         pressedAndHeld(Qt::Key_Return, RepeatFlags::Some), 1, "Save"},
+        {"a stroke of Return typed by a program, its press and release bearing one time stamp",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 0)},
+         1,
+         "Save"},
+        {"Return pressed on the box and held, some repeats flagged", pressedAndHeld(Qt::Key_Return, RepeatFlags::Some),
+         static_cast<int>(held.size()) - 1, "Save"},
         {"Space pressed on the box and held, every repeat flagged", held, static_cast<int>(held.size()) - 1, "Save"},
         {"the release of Return alone", {release(Qt::Key_Return, 0)}, -1, ""},
         {"Return held from before, every repeat flagged", heldFromBefore(Qt::Key_Return, RepeatFlags::All), -1, ""},
@@ -295,6 +309,9 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
             KeyEventAt event = c.events[i].at;
             event.timestamp += start;
             box.send(c.events[i].key, event);
+            if (i + 1 < c.events.size() && c.events[i + 1].at.timestamp == c.events[i].at.timestamp)
+                continue;
+            QCoreApplication::processEvents();
             const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
             EXPECT_EQ(box.answer(), answered ? QString::fromUtf8(c.answer) : QString());
             EXPECT_EQ(box.dialog.isVisible(), !answered);
@@ -302,9 +319,66 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
     }
 }
 
+// A key pressed on the box and held answers it once, at its final release, with the key's button, whichever order the
+// two events of each repeat arrive in (X sends the release first; Qt flags both as repeats only when it had read the
+// press by then) and however Qt flags them. Until then the box stays up and takes the repeats, so that none goes on to
+// the window behind it.
+TEST(MessageDialog, AKeyHeldOnTheBoxAnswersItAtTheFinalRelease)
+{
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        const char* answer;
+    } keys[] = {{"Return", Qt::Key_Return, "Save"},
+                {"keypad Enter", Qt::Key_Enter, "Save"},
+                {"Space", Qt::Key_Space, "Save"},
+                {"Escape", Qt::Key_Escape, "Cancel"}};
+    const struct
+    {
+        const char* what;
+        RepeatOrder order;
+    } orders[] = {{"release first", RepeatOrder::ReleaseFirst}, {"press first", RepeatOrder::PressFirst}};
+    const struct
+    {
+        const char* what;
+        RepeatFlags flags;
+    } flaggings[] = {{"every repeat flagged", RepeatFlags::All},
+                     {"no repeat flagged", RepeatFlags::None},
+                     {"some repeats flagged", RepeatFlags::Some}};
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const auto& k : keys) {
+        for (const auto& o : orders) {
+            for (const auto& f : flaggings) {
+                SCOPED_TRACE(std::string(k.what) + ", " + o.what + ", " + f.what);
+                start += 100000;
+                std::vector<KeyEventAt> events = TestSupport::heldKeyRepeats(start + 660, 8, f.flags, o.order);
+                events.insert(events.begin(), {QEvent::KeyPress, start, false});
+                QuestionBox box;
+                ASSERT_TRUE(box.show());
+                // The whole hold goes out even after a failure, so that the next case starts with the key up.
+                int answeredBy = -1;
+                for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+                    box.send(k.key, events[i]);
+                    if (TestSupport::arrivesWithNext(events, i))
+                        continue;
+                    QCoreApplication::processEvents();
+                    if (answeredBy < 0 && (!box.answer().isEmpty() || !box.dialog.isVisible()))
+                        answeredBy = static_cast<int>(i);
+                }
+                EXPECT_EQ(answeredBy, -1) << "answered during the hold";
+                box.type(k.key, {events.back()});
+                EXPECT_EQ(box.answer(), QString::fromLatin1(k.answer));
+                EXPECT_FALSE(box.dialog.isVisible());
+            }
+        }
+    }
+}
+
 // A box that comes up right after another was answered by a key held down does not take the rest of the hold: the
-// press of the repeat whose release answered the first one, and the repeats after it, are known for repeats in the
-// second box too, however Qt flags them. A stroke made there then answers it.
+// press of a repeat that arrives only after the first box answered at the repeat's release, and the repeats after it,
+// are known for repeats in the second box too, however Qt flags them. A stroke made there then answers it.
 TEST(MessageDialog, ABoxShownAfterAnotherWasAnsweredIgnoresTheKeyStillHeld)
 {
     unsigned long start = 100000;
@@ -314,18 +388,16 @@ TEST(MessageDialog, ABoxShownAfterAnotherWasAnsweredIgnoresTheKeyStillHeld)
         const std::vector<KeyEventAt> repeats = TestSupport::heldKeyRepeats(start + 660, 8, flags);
         QuestionBox first;
         ASSERT_TRUE(first.show());
-        first.send(Qt::Key_Return, {QEvent::KeyPress, start, false});
-        first.send(Qt::Key_Return, repeats.front());
-        ASSERT_EQ(first.answer(), QStringLiteral("Save")) << "the first repeat's release, unflagged, ends the stroke";
+        first.type(Qt::Key_Return, {{QEvent::KeyPress, start, false}, repeats.front()});
+        ASSERT_EQ(first.answer(), QStringLiteral("Save")) << "a release whose press is late ends the stroke";
 
         QuestionBox second;
         ASSERT_TRUE(second.show());
-        for (std::size_t i = 1; i < repeats.size(); ++i)
-            second.send(Qt::Key_Return, repeats[i]);
+        second.type(Qt::Key_Return, std::vector<KeyEventAt>(repeats.begin() + 1, repeats.end()));
         EXPECT_TRUE(second.answer().isEmpty());
         EXPECT_TRUE(second.dialog.isVisible());
-        second.send(Qt::Key_Escape, {QEvent::KeyPress, start + 5000, false});
-        second.send(Qt::Key_Escape, {QEvent::KeyRelease, start + 5090, false});
+        second.type(Qt::Key_Escape,
+                    {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
         EXPECT_EQ(second.answer(), QStringLiteral("Cancel"));
     }
 }
@@ -345,6 +417,117 @@ TEST(MessageDialog, AKeyThatOpenedTheBoxAndLostItsReleaseStillAnswersItsNextStro
     ASSERT_TRUE(box.show());
     box.send(Qt::Key_Return, {QEvent::KeyPress, 100500, false});
     EXPECT_TRUE(box.answer().isEmpty()) << "answered at the release";
-    box.send(Qt::Key_Return, {QEvent::KeyRelease, 100590, false});
+    box.type(Qt::Key_Return, {{QEvent::KeyRelease, 100590, false}});
     EXPECT_EQ(box.answer(), QStringLiteral("Save"));
+}
+
+// A key whose press opened the box from a window and that is held on answers nothing with its repeats, whichever of
+// each repeat's events comes first and though Qt flags none: its release went unseen, so the key counts as perhaps
+// still down. Its next stroke answers.
+TEST(MessageDialog, AKeyThatOpenedTheBoxAndIsHeldOnAnswersNothingUntilItsNextStroke)
+{
+    unsigned long start = 100000;
+    for (const RepeatOrder order : {RepeatOrder::ReleaseFirst, RepeatOrder::PressFirst}) {
+        SCOPED_TRACE(order == RepeatOrder::ReleaseFirst ? "release first" : "press first");
+        start += 100000;
+        QWidget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QuestionBox box;
+        box.dialog.setWindowModality(Qt::ApplicationModal);
+        TestSupport::sendKey(&window, Qt::Key_Return, {QEvent::KeyPress, start, false});
+        ASSERT_TRUE(box.show());
+        box.type(Qt::Key_Return, TestSupport::heldKeyRepeats(start + 660, 8, RepeatFlags::None, order));
+        EXPECT_TRUE(box.answer().isEmpty());
+        EXPECT_TRUE(box.dialog.isVisible());
+        box.type(Qt::Key_Return, {{QEvent::KeyPress, start + 5000, false}, {QEvent::KeyRelease, start + 5090, false}});
+        EXPECT_EQ(box.answer(), QStringLiteral("Save"));
+    }
+}
+
+// A name without a break opportunity that is longer than a line of the box (words joined by underscores, a hyphen
+// before digits: a legal file name of 131 characters) breaks anywhere, in the text or in the cause below it, plain or
+// rich, in any language: the box keeps within 800 pixels and each label has room for all of its lines, while the words
+// around the name still wrap between words. The caller's texts come back once the box hides. Each box is written to
+// the test output as a picture.
+TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
+{
+    const QString name = QStringLiteral(
+        "Patient_1970-01-01_Oberkiefer_Implantatplanung_Regio_14_bis_24_mit_Sinuslift_und_Knochenaufbau_Fassung_B12_"
+        "nach_Rueckfrage.vantorel");
+    ASSERT_EQ(name.size(), 131);
+    const QChar zeroWidthSpace(0x200b);
+    const struct
+    {
+        const char* picture;
+        QString text;
+        // Below the text, as the shell gives a cause: rich text made from plain text.
+        QString cause;
+    } cases[] = {
+        {"English", QStringLiteral("The planning %1 cannot be opened now. Close it in the other program.").arg(name),
+         QString()},
+        {"EnglishCause", QStringLiteral("VANTOREL Editor cannot open the planning now."),
+         Qt::convertFromPlainText(
+             QStringLiteral("The planning %1 is open in another program. Close it there, then try again.").arg(name),
+             Qt::WhiteSpaceNormal)},
+        {"GermanCause", QStringLiteral("VANTOREL Editor kann die Planung jetzt nicht öffnen."),
+         Qt::convertFromPlainText(QStringLiteral("Die Planung %1 ist in einem anderen Programm geöffnet. "
+                                                 "Schließen Sie sie dort und versuchen Sie es erneut.")
+                                      .arg(name),
+                                  Qt::WhiteSpaceNormal)},
+    };
+    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        MessageDialog dialog(QStringLiteral("Title"), c.text, c.cause, QMessageBox::Warning, QMessageBox::Ok,
+                             QMessageBox::Ok);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const QImage picture = dialog.grab().toImage();
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/UiCommons-MessageDialog-LongName%1.png").arg(c.picture)));
+
+        EXPECT_LE(dialog.width(), 800);
+        const QString& set = c.cause.isEmpty() ? c.text : c.cause;
+        const QString shown = c.cause.isEmpty() ? dialog.text() : dialog.informativeText();
+        const int nameAt = set.indexOf(name);
+        EXPECT_EQ(QString(shown).remove(zeroWidthSpace), set);
+        EXPECT_TRUE(shown.startsWith(set.left(nameAt))) << "the words before the name do not break";
+        EXPECT_TRUE(shown.endsWith(set.mid(nameAt + name.size()))) << "nor those after it";
+        for (const char* objectName : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+            const QLabel* label = dialog.findChild<QLabel*>(QString::fromLatin1(objectName));
+            if (!label || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(objectName);
+            const QRect area = label->geometry();
+            EXPECT_LE(label->minimumSizeHint().width(), area.width()) << "the widest run fits a line";
+            EXPECT_LE(label->heightForWidth(area.width()), area.height()) << "every line has room";
+
+            // A glyph cut at the label's edge leaves its strokes in the last column; one that fits, at most a shade.
+            int cut = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                cut += qGray(picture.pixel(area.right(), y)) < 0x80 ? 1 : 0;
+            EXPECT_EQ(cut, 0) << "text cut at the right edge";
+            // The last line is drawn where the label's layout puts it: the lowest text in the label lies in it.
+            const QMargins margins = label->contentsMargins();
+            const int textHeight = label->heightForWidth(area.width()) - margins.top() - margins.bottom();
+            const int textTop = area.top() + margins.top() +
+                                (label->alignment() & Qt::AlignVCenter
+                                     ? std::max((area.height() - margins.top() - margins.bottom() - textHeight) / 2, 0)
+                                     : 0);
+            int lowestInk = -1;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (qGray(picture.pixel(x, y)) < 0xa0)
+                        lowestInk = y;
+                }
+            }
+            EXPECT_GE(lowestInk, textTop + textHeight - label->fontMetrics().lineSpacing());
+            EXPECT_LT(lowestInk, textTop + textHeight);
+        }
+        dialog.hide();
+        EXPECT_EQ(dialog.text(), c.text);
+        EXPECT_EQ(dialog.informativeText(), c.cause);
+    }
 }

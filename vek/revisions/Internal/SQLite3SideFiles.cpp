@@ -30,6 +30,24 @@ using OpenCall = int (*)(const char*, int, int);
 // named, since its user may reach it through a link of their own.
 OpenCall systemOpen = nullptr;
 
+using FchownCall = int (*)(int, uid_t, gid_t);
+
+// Run as root, the default layer gives every journal it opens to the database's owner, also one that lies there
+// already: another user's unfinished change, which only looking at it must leave as it is. Only a file it has just made
+// (still empty) is given away.
+FchownCall systemFchown = nullptr;
+
+int GuardedSystemFchown(int i_descriptor, uid_t i_owner, gid_t i_group)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(i_descriptor, &status) == 0 && status.st_size > 0) {
+        return 0;
+    }
+    return systemFchown(i_descriptor, i_owner, i_group);
+}
+
 // The file this layer is opening on this thread, if any.
 struct Opening
 {
@@ -272,6 +290,12 @@ void RegisterSideFileVfs()
     if (!systemOpen ||
         inner->xSetSystemCall(inner, "open", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedSystemOpen)) != SQLITE_OK) {
         throw std::runtime_error("The open call of the database library cannot be replaced.");
+    }
+    systemFchown = reinterpret_cast<FchownCall>(inner->xGetSystemCall(inner, "fchown"));
+    if (systemFchown &&
+        inner->xSetSystemCall(inner, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(&GuardedSystemFchown)) !=
+            SQLITE_OK) {
+        throw std::runtime_error("The fchown call of the database library cannot be replaced.");
     }
     sideFileVfs.iVersion = 2;
     sideFileVfs.szOsFile = static_cast<int>(sizeof(GuardedFile)) + inner->szOsFile;

@@ -1,0 +1,605 @@
+// What an opening over the journal of an unfinished write tells the user, and what it advises: only what is true and
+// what the user can follow.
+#include "ProjectFixture.h"
+#include "RecordingProgress.h"
+#include "TestBuilders.h"
+
+#include "Loading/Context.h"
+#include "Loading/ErrorCodes.h"
+#include "Loading/Loading.h"
+#include "Loading/internal/LoadProcedure.h"
+#include "Loading/internal/OpeningOptions.h"
+
+#include "Model/Document.h"
+#include "Utilities/SystemErrors.h"
+#include "testsupport/FileModes.h"
+#include "testsupport/InterruptedWrite.h"
+#include "testsupport/StoredPlanning.h"
+#include "testsupport/TempDir.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string adviceBytesOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void adviceWrite(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+QString adviceShown(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// Every entry in the folder and below it; not the folder's own state, whose times change with any entry made in it.
+std::map<std::string, TestSupport::EntryState> adviceStatesIn(const fs::path& folder)
+{
+    std::map<std::string, TestSupport::EntryState> states = TestSupport::statesOf(folder);
+    states.erase(folder.string());
+    return states;
+}
+
+// The mark that earlier builds gave the copies of a planning of that file name.
+std::string earlierBuildsMarkOf(const std::string& fileName)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(fileName), QCryptographicHash::Sha256)
+        .toHex()
+        .left(16)
+        .toStdString();
+}
+
+// File access of the calling thread checked as another user's while it lives (its file system ids), as a colleague's
+// opening would be; root only. The process's supplementary groups still count.
+class ActingAsColleague
+{
+public:
+    ActingAsColleague()
+        : m_group(::setfsgid(TestSupport::anotherGroupId())), m_user(::setfsuid(TestSupport::anotherUserId()))
+    {
+    }
+    ~ActingAsColleague()
+    {
+        ::setfsuid(m_user);
+        ::setfsgid(m_group);
+    }
+    ActingAsColleague(const ActingAsColleague&) = delete;
+    ActingAsColleague& operator=(const ActingAsColleague&) = delete;
+
+    bool isActing() const
+    {
+        return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(TestSupport::anotherUserId());
+    }
+
+private:
+    int m_group;
+    int m_user;
+};
+
+class RecoveryAdvice : public testing::Test
+{
+protected:
+    RecoveryAdvice()
+    {
+        stored.add(TestSupport::makePatient(TestSupport::idNumber(1)));
+        stored.finish();
+        head = project.open()->projectLog->GetHead().GetId().ToString();
+        saved = adviceBytesOf(file());
+    }
+    ~RecoveryAdvice() override
+    {
+        document.setClosed();
+        TestSupport::setModeOf(folder(), 0755);
+    }
+
+    fs::path file() const { return project.path().toStdString(); }
+    fs::path journal() const { return file().string() + "-journal"; }
+    fs::path folder() const { return project.folder().path(); }
+    QStringList entries() const
+    {
+        return QDir(adviceShown(folder()))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    void clearFolder() const
+    {
+        TestSupport::setModeOf(folder(), 0755);
+        for (const QString& name : entries())
+            fs::remove_all(project.folder().file(name.toStdString()));
+    }
+    // The planning with its own unfinished write's journal beside it: rolled back, it opens; without the journal it
+    // does not.
+    void interruptOwnWrite()
+    {
+        adviceWrite(file(), saved);
+        const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+        adviceWrite(file(), own.database);
+        adviceWrite(journal(), own.journal);
+        TestSupport::setModeOf(file(), 0644);
+        TestSupport::setModeOf(journal(), 0644);
+    }
+    // The journal of an unfinished write into another planning.
+    static std::string strangersJournal()
+    {
+        LoadingTest::ProjectFixture stranger("stranger.vantorel");
+        stranger.commit();
+        return TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    }
+    // The head of the planning at its name as a plain opening finds it; empty where it does not open.
+    static std::string openedHead(const QString& path)
+    {
+        Model::Document reader;
+        const bool loaded = Loading::load(path, reader, std::make_shared<LoadingTest::RecordingProgress>());
+        const std::string read = loaded ? reader.getStoredRevision().toStdString() : std::string();
+        reader.setClosed();
+        return read;
+    }
+    // Whether another user reaches the planning through the folders above the test's own.
+    bool othersReachThePlanning() const
+    {
+        const ActingAsColleague colleague;
+        return colleague.isActing() && std::ifstream(file()).is_open();
+    }
+
+    QString advisedAway() const
+    {
+        return QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                              "applied to it: the change may belong to another file. Neither file was changed; move %2 "
+                              "away to open the planning.")
+            .arg(project.path(), adviceShown(journal()));
+    }
+
+    LoadingTest::ProjectFixture project;
+    TestSupport::PlanningWriter stored{project.writer()};
+    std::string head;
+    std::string saved;
+    Model::Document document;
+};
+
+// A journal beside the planning that the opener may not read (a colleague's, closed to others, or one closed to
+// everybody) may hold a change of the planning, and no other program is involved: the opening says that it cannot read
+// it, not that another program holds the planning, and changes nothing in the folder.
+TEST_F(RecoveryAdvice, AJournalTheOpenerMayNotReadIsNamedAsUnreadableAndNothingChanges)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        // Of a group that is none of this process's, which keeps its groups while it acts as the colleague.
+        {"a colleague's journal, closed to others",
+         [this] {
+             ASSERT_EQ(0, ::chown(journal().c_str(), 0, TestSupport::anotherGroupId() + 1));
+             TestSupport::setModeOf(journal(), 0660);
+         }},
+        {"the opener's own journal, closed to everybody",
+         [this] {
+             ASSERT_TRUE(TestSupport::giveToAnotherUser(journal()));
+             TestSupport::setModeOf(journal(), 0000);
+         }},
+    };
+    const std::string cause = "The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of "
+                              "the planning, cannot be read: " +
+                              Utilities::describeSystemError(EACCES).toStdString() + ".";
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, true))
+            continue;
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        interruptOwnWrite();
+        c.close();
+        if (!othersReachThePlanning())
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+        bool loaded = false;
+        {
+            const ActingAsColleague colleague;
+            loaded = Loading::load(project.path(), document, progress);
+        }
+        document.setClosed();
+
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(QString::fromStdString(cause).arg(project.path(), adviceShown(journal())).toStdString(),
+                  progress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "nothing in the folder changes";
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// An opening that waits for the planning's lock looks for the journal again once it has the lock: where the program
+// that held it recovered the planning meanwhile, the opening opens the planning as it is now, also for a reader who
+// could not recover it. Once the wait is over, the progress no longer says that it waits.
+TEST_F(RecoveryAdvice, AnOpeningThatWaitedForTheLockLooksAgainAndStopsSayingThatItWaits)
+{
+    const QString waiting = QStringLiteral("Waiting for another program that holds the planning %1 (for example while "
+                                           "opening or saving it)...")
+                                .arg(project.path());
+    const QString reading = QStringLiteral("Reading the planning...");
+    const struct
+    {
+        const char* name;
+        // A reader of a planning in a folder that only root may write: it cannot recover the planning itself.
+        bool reader;
+        bool recoveredMeanwhile;
+    } cases[] = {
+        {"a reader, while the holder recovers the planning", true, true},
+        {"the owner, while the holder leaves it as it is", false, false},
+    };
+    TestSupport::RootOnlyCases rootOnly;
+    for (const auto& c : cases) {
+        if (!rootOnly.mayRun(c.name, c.reader))
+            continue;
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        interruptOwnWrite();
+        if (c.reader && !othersReachThePlanning())
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+        const int holder = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_LE(0, holder);
+        ASSERT_EQ(0, ::flock(holder, LOCK_EX | LOCK_NB));
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+        Loading::internal::OpeningOptions options;
+        options.lockPatience = std::chrono::seconds(60);
+        bool locked = false;
+        QString describedWhenLocked;
+        options.step = [&](Loading::internal::RecoveryStep step) {
+            if (step != Loading::internal::RecoveryStep::Locked)
+                return;
+            locked = true;
+            describedWhenLocked = progress->getDescription();
+        };
+        std::future<bool> opening = std::async(std::launch::async, [&] {
+            std::unique_ptr<ActingAsColleague> colleague;
+            if (c.reader)
+                colleague = std::make_unique<ActingAsColleague>();
+            return Loading::internal::load(project.path(), document, progress,
+                                           &Loading::internal::createDocumentBuilder, options);
+        });
+        while (progress->getDescription() != waiting &&
+               opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        }
+        EXPECT_EQ(waiting.toStdString(), progress->getDescription().toStdString());
+        if (c.recoveredMeanwhile) {
+            // As a recovering program ends: the recovered planning takes the name, then the journal goes.
+            const fs::path recovered = project.folder().file("recovered");
+            adviceWrite(recovered, saved);
+            TestSupport::setModeOf(recovered, 0644);
+            fs::rename(recovered, file());
+            fs::remove(journal());
+        }
+        ::close(holder);
+        const bool loaded = opening.get();
+        const std::string read = document.getStoredRevision().toStdString();
+        document.setClosed();
+
+        EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
+        EXPECT_EQ(head, read);
+        EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
+        EXPECT_EQ(!c.recoveredMeanwhile, locked) << "a recovery goes on only where the journal is still there";
+        if (locked) {
+            EXPECT_EQ(reading.toStdString(), describedWhenLocked.toStdString());
+        }
+        EXPECT_EQ(reading.toStdString(), progress->getDescription().toStdString());
+    }
+    if (!rootOnly.passedOver().empty())
+        GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// The planning's name that another program changes while the opening takes the lock: a planning moved away is said to
+// be gone, with no advice about the journal; another planning put at the name is neither recovered nor replaced, and
+// the opening says what happened. Nothing is copied, and the journal stays; also where the file system keeps no locks.
+TEST_F(RecoveryAdvice, APlanningMovedOrReplacedWhileTheOpeningTookTheLockIsNotRecovered)
+{
+    LoadingTest::ProjectFixture other("other.vantorel");
+    other.commit();
+    const std::string othersBytes = adviceBytesOf(other.path().toStdString());
+    const fs::path moved = project.folder().file("moved.vantorel");
+    const fs::path incoming = project.folder().file("incoming.vantorel");
+    const struct
+    {
+        const char* name;
+        std::function<void()> stage;
+        QString cause;
+    } cases[] = {
+        {"moved away", [&] { fs::rename(file(), moved); },
+         QStringLiteral("The file %1 does not exist.").arg(project.path())},
+        {"another planning renamed onto its name", [&] { fs::rename(incoming, file()); },
+         QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+             .arg(project.path())},
+    };
+    for (const auto& c : cases) {
+        for (const bool locks : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (locks ? "" : ", on a file system that keeps no locks"));
+            clearFolder();
+            interruptOwnWrite();
+            adviceWrite(incoming, othersBytes);
+            const TestSupport::EntryState planningBefore = TestSupport::stateOf(file());
+            const TestSupport::EntryState incomingBefore = TestSupport::stateOf(incoming);
+            const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+            std::vector<Loading::internal::RecoveryStep> steps;
+            Loading::internal::OpeningOptions options;
+            if (!locks)
+                options.lockFile = [](int) { return ENOLCK; };
+            options.step = [&](Loading::internal::RecoveryStep step) {
+                steps.push_back(step);
+                if (step == Loading::internal::RecoveryStep::Locked)
+                    c.stage();
+            };
+            const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+            EXPECT_FALSE(Loading::internal::load(project.path(), document, progress,
+                                                 &Loading::internal::createDocumentBuilder, options));
+            document.setClosed();
+            EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+            EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+            EXPECT_EQ(std::vector<Loading::internal::RecoveryStep>{Loading::internal::RecoveryStep::Locked}, steps)
+                << "nothing is copied";
+            EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
+            if (fs::exists(moved)) {
+                EXPECT_TRUE(planningBefore == TestSupport::stateOf(moved)) << "the planning moved is as it was";
+            } else {
+                EXPECT_TRUE(incomingBefore == TestSupport::stateOf(file())) << "the other planning stays at the name";
+                EXPECT_EQ(othersBytes, adviceBytesOf(file()));
+            }
+        }
+    }
+}
+
+// A document that cannot be built from a planning whose journal rolled back into a copy that opens fails with the
+// build's own code and cause: the journal is not blamed, and it is advised away only where the planning opens without
+// it. The planning and its journal stay as they were.
+TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
+{
+    const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
+    const Loading::internal::DocumentBuilderFactory failing =
+        [builderCause](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+            auto builder = LoadingTest::FakeBuilder::create(context);
+            builder->onBuild = [progress = context->progress, builderCause] {
+                progress->setErrorCode(Loading::VariableSliceDistance);
+                progress->setErrorMessage(builderCause);
+                return false;
+            };
+            return std::shared_ptr<Loading::Builders::Builder>(builder);
+        };
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const QString shownJournal = adviceShown(journal());
+    const struct
+    {
+        const char* name;
+        // The planning's bytes beside its own journal.
+        std::string planning;
+        QString kept;
+    } cases[] = {
+        {"a planning that does not open without its journal", own.database,
+         QStringLiteral("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                        "neither file was changed.")
+             .arg(shownJournal)},
+        {"a planning that opens without its journal", saved,
+         QStringLiteral("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                        "neither file was changed. Without that change the planning opens: move %1 away to open it "
+                        "so.")
+             .arg(shownJournal)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.planning);
+        adviceWrite(journal(), own.journal);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, failing));
+        document.setClosed();
+        EXPECT_EQ(Loading::VariableSliceDistance, progress->getErrorCode());
+        EXPECT_EQ((builderCause + QLatin1Char(' ') + c.kept).toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "both files stay as they were, and nothing is left";
+    }
+}
+
+// Another file's journal beside the planning: the opening advises moving it away only where the planning opens
+// without it, and that advice, followed, opens the planning. Where the planning does not open either way, the
+// opening says so, and moving the journal away does not open it.
+TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayOnlyWhereThePlanningOpensWithoutIt)
+{
+    const std::string strangers = strangersJournal();
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        bool opensWithoutJournal;
+        QString cause;
+    } cases[] = {
+        {"a planning that opens without it", saved, true, advisedAway()},
+        {"a planning that does not open without its own journal", TestSupport::interruptWrite(file()).database, false,
+         QStringLiteral("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds "
+                        "applied to it nor without it. Neither file was changed.")
+             .arg(project.path(), adviceShown(journal()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.planning);
+        adviceWrite(journal(), strangers);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        EXPECT_FALSE(Loading::load(project.path(), document, progress));
+        document.setClosed();
+        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
+
+        fs::rename(journal(), project.folder().file("moved-journal"));
+        EXPECT_EQ(c.opensWithoutJournal ? head : std::string(), openedHead(project.path()))
+            << "with the journal moved away";
+    }
+}
+
+// A colleague's journal of the planning's own unfinished write, in a shared folder whose sticky bit keeps others from
+// removing it: the opener who owns the planning recovers it, and the journal stays. The opening succeeds and tells
+// that no save can replace the planning while the journal lies beside it, and whom to ask to remove it.
+TEST_F(RecoveryAdvice, AJournalThatCannotBeRemovedAfterTheRecoveryIsLeftToItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the planning to another user (chown)";
+    interruptOwnWrite();
+    ASSERT_TRUE(TestSupport::giveToAnotherUser(file()));
+    TestSupport::setModeOf(folder(), 01777);
+    if (!othersReachThePlanning())
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+    const TestSupport::EntryState journalBefore = TestSupport::stateOf(journal());
+    const passwd* root = ::getpwuid(0);
+    ASSERT_TRUE(root && root->pw_name);
+    const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+    bool loaded = false;
+    {
+        const ActingAsColleague owner;
+        loaded = Loading::load(project.path(), document, progress);
+    }
+    const std::string read = document.getStoredRevision().toStdString();
+    document.setClosed();
+    TestSupport::setModeOf(folder(), 0755);
+
+    EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
+    EXPECT_EQ(head, read) << "the planning is recovered";
+    EXPECT_EQ(0, progress->getErrorCode());
+    EXPECT_EQ(QStringLiteral("The planning %1 was opened with the unfinished change that %2 beside it held applied to "
+                             "it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it: "
+                             "ask %4, its owner, to remove it.")
+                  .arg(project.path(), adviceShown(journal()), Utilities::describeSystemError(EPERM),
+                       QString::fromLocal8Bit(root->pw_name))
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
+    EXPECT_TRUE(journalBefore == TestSupport::stateOf(journal())) << "the journal stays";
+    EXPECT_EQ((QStringList{"planning.vantorel", "planning.vantorel-journal"}), entries());
+    struct stat planning
+    {
+    };
+    ASSERT_EQ(0, ::stat(file().c_str(), &planning));
+    EXPECT_EQ(TestSupport::anotherUserId(), planning.st_uid) << "the planning stays its owner's";
+    fs::remove(journal());
+    EXPECT_EQ(head, openedHead(project.path())) << "the planning at its name is the recovered one";
+}
+
+// Copies that recoveries of earlier builds kept beside the planning are named when an opening fails, also those
+// marked with the name of the link that the user opened, and each by what it holds: a journal's copy as the
+// unfinished change, never as the planning as it was.
+TEST_F(RecoveryAdvice, CopiesThatEarlierBuildsKeptAreNamedByTheNameOpenedAndByWhatTheyHold)
+{
+    TestSupport::TempDir elsewhere("vek-loading-advice");
+    struct stat status
+    {
+    };
+    ASSERT_EQ(0, ::stat(file().c_str(), &status));
+    char inode[17];
+    std::snprintf(inode, sizeof inode, "%016llx", static_cast<unsigned long long>(status.st_ino));
+    // Marked with a file name only: the inode is not the planning's.
+    const auto copyMarked = [this](const std::string& fileName, const std::string& inodeMark, const char* uuid,
+                                   const char* suffix) {
+        return project.folder().file("." + earlierBuildsMarkOf(fileName) + "." + inodeMark + "." + uuid + suffix);
+    };
+    const std::string otherInode = "00000000000000ff";
+    const fs::path outside = elsewhere.file("link.vantorel");
+    const fs::path beside = project.folder().file("link.vantorel");
+    const fs::path byLink =
+        copyMarked("link.vantorel", otherInode, "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", ".rollback");
+    const fs::path byLinkJournal =
+        copyMarked("link.vantorel", otherInode, "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", ".rollback-journal");
+    const fs::path journalByName =
+        copyMarked("planning.vantorel", otherInode, "1f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", ".rollback-journal");
+    const fs::path journalByInode =
+        copyMarked("old name.vantorel", inode, "2f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", ".rollback-journal");
+    const fs::path anothers =
+        copyMarked("another.vantorel", otherInode, "3f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", ".rollback");
+    const QString pair = QStringLiteral(" An earlier opening kept the planning as it was in %1 and the unfinished "
+                                        "change that lay beside it in %2.")
+                             .arg(adviceShown(byLink), adviceShown(byLinkJournal));
+    const QString journalOnly =
+        QStringLiteral(" An earlier opening kept the unfinished change that lay beside the planning in %1.");
+    const struct
+    {
+        const char* name;
+        fs::path opened;
+        std::vector<fs::path> copies;
+        QString named;
+    } cases[] = {
+        {"copies marked with the name of a link from another folder", outside, {byLink, byLinkJournal, anothers}, pair},
+        {"copies marked with the name of a link beside the planning", beside, {byLink, byLinkJournal, anothers}, pair},
+        {"a journal's copy marked with the planning's name",
+         file(),
+         {journalByName, anothers},
+         journalOnly.arg(adviceShown(journalByName))},
+        {"a journal's copy marked with the planning's file",
+         file(),
+         {journalByInode, anothers},
+         journalOnly.arg(adviceShown(journalByInode))},
+    };
+    fs::create_symlink(file(), outside);
+    fs::create_symlink("planning.vantorel", beside);
+    // Written in place, as earlier builds left it: the same file, whose inode the copies may carry.
+    {
+        std::fstream planning(file(), std::ios::binary | std::ios::in | std::ios::out);
+        planning.seekp(0);
+        planning << std::string(4096, 'x');
+    }
+    fs::resize_file(file(), 4096);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& entry : entries()) {
+            if (entry.startsWith(QLatin1Char('.')))
+                fs::remove(project.folder().file(entry.toStdString()));
+        }
+        for (const fs::path& copy : c.copies)
+            adviceWrite(copy, saved);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        EXPECT_FALSE(Loading::load(adviceShown(c.opened), document, progress));
+        document.setClosed();
+        EXPECT_EQ((QStringLiteral("The file %1 is not a planning file, or it was encrypted with another key.")
+                       .arg(adviceShown(c.opened)) +
+                   c.named)
+                      .toStdString(),
+                  progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "the copies are neither removed nor changed";
+    }
+}
+
+} // namespace

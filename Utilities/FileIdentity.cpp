@@ -1,0 +1,70 @@
+#include "Utilities/FileIdentity.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace Utilities {
+
+bool isSameFile(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool isSameFileAsItWas(const struct stat& first, const struct stat& second)
+{
+    return isSameFile(first, second) && first.st_size == second.st_size &&
+           first.st_mtim.tv_sec == second.st_mtim.tv_sec && first.st_mtim.tv_nsec == second.st_mtim.tv_nsec;
+}
+
+bool isEntryOf(const QString& path, int descriptor)
+{
+    struct stat named
+    {
+    };
+    struct stat held
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(descriptor, &held) == 0 &&
+           isSameFile(named, held);
+}
+
+bool mayRemoveEntry(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat entry
+    {
+    };
+    struct stat folderStatus
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || ::stat(folder.constData(), &folderStatus) != 0 ||
+        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if ((folderStatus.st_mode & S_ISVTX) == 0)
+        return true;
+    // An id that cannot be set answers with the one in force: the ids the kernel checks files with.
+    const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    return user == 0 || user == entry.st_uid || user == folderStatus.st_uid;
+}
+
+QString userName(uid_t user)
+{
+    struct passwd entry
+    {
+    };
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(user);
+}
+
+} // namespace Utilities
