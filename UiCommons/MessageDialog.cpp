@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -214,10 +216,23 @@ void MessageDialog::showEvent(QShowEvent* event)
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(this);
     breakLongRuns();
+    if (m_text || m_informativeText)
+        m_clipboardWatch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                                   &MessageDialog::removeBreaksFromCopy, Qt::UniqueConnection);
+}
+
+void MessageDialog::removeBreaksFromCopy()
+{
+    // A name selected in the box and copied is pasted elsewhere: the breaks made for the box must not go with it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString copied = clipboard->text();
+    if (copied.contains(internal::longRunBreak()))
+        clipboard->setText(QString(copied).remove(internal::longRunBreak()));
 }
 
 void MessageDialog::hideEvent(QHideEvent* event)
 {
+    disconnect(m_clipboardWatch);
     // A stroke, and a release waiting to answer, end with the show.
     m_pressed = PressedKey();
     m_releaseCheck.stop();

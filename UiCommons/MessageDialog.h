@@ -107,6 +107,7 @@ private:
     void answerReleased();
     void answer(const PressedKey& pressed);
     void breakLongRuns();
+    void removeBreaksFromCopy();
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
@@ -117,6 +118,8 @@ private:
     QTimer m_releaseCheck;
     std::optional<ShownText> m_text;
     std::optional<ShownText> m_informativeText;
+    // While a broken text is shown: a copy of it loses the breaks.
+    QMetaObject::Connection m_clipboardWatch;
 };
 
 } // namespace UiCommons

@@ -108,6 +108,11 @@ void addBreaks(const ShownCharacters& shown, int start, const QString& run, cons
 
 } // namespace
 
+QChar longRunBreak()
+{
+    return ZeroWidthSpace;
+}
+
 QString breakLongRuns(const QString& text, bool richText, const QFontMetricsF& metrics, qreal lineWidth)
 {
     const ShownCharacters shown = shownCharacters(text, richText);

@@ -4,12 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -526,6 +528,22 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
             EXPECT_GE(lowestInk, textTop + textHeight - label->fontMetrics().lineSpacing());
             EXPECT_LT(lowestInk, textTop + textHeight);
         }
+        // The labels are selectable: a name selected and copied is pasted elsewhere as it is, without the breaks.
+        QLabel* shownLabel = dialog.findChild<QLabel*>(
+            c.cause.isEmpty() ? QStringLiteral("qt_msgbox_label") : QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(shownLabel);
+        ASSERT_TRUE(shownLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QApplication::clipboard()->clear();
+        shownLabel->setFocus();
+        const int shownLength = Qt::mightBeRichText(shownLabel->text())
+                                    ? QTextDocumentFragment::fromHtml(shownLabel->text()).toPlainText().size()
+                                    : shownLabel->text().size();
+        shownLabel->setSelection(0, shownLength);
+        ASSERT_TRUE(shownLabel->hasSelectedText());
+        QTest::keyClick(shownLabel, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied.contains(name)) << copied.toStdString();
+        EXPECT_FALSE(copied.contains(zeroWidthSpace));
         dialog.hide();
         EXPECT_EQ(dialog.text(), c.text);
         EXPECT_EQ(dialog.informativeText(), c.cause);
