@@ -49,9 +49,14 @@ bool mayRemoveEntry(const QString& path)
         return false;
     if ((folderStatus.st_mode & S_ISVTX) == 0)
         return true;
-    // An id that cannot be set answers with the one in force: the ids the kernel checks files with.
-    const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    const uid_t user = fileSystemUser();
     return user == 0 || user == entry.st_uid || user == folderStatus.st_uid;
+}
+
+uid_t fileSystemUser()
+{
+    // An id that cannot be set answers with the one in force.
+    return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
 }
 
 QString userName(uid_t user)

@@ -22,6 +22,9 @@ UTILITIES_EXPORT bool isEntryOf(const QString& path, int descriptor);
 // folder may be written and, where its sticky bit is set, the user owns the entry or the folder, or is root.
 UTILITIES_EXPORT bool mayRemoveEntry(const QString& path);
 
+// The user id that the calling thread's file access is checked with (its file-system user id).
+UTILITIES_EXPORT uid_t fileSystemUser();
+
 // The name of the user with that id, where the system knows one; else the id.
 UTILITIES_EXPORT QString userName(uid_t user);
 

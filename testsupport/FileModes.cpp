@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,22 @@ std::vector<std::string> openToOthers(const std::filesystem::path& root)
     return walk(root, [](const struct stat& status) {
         return !S_ISLNK(status.st_mode) && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0;
     });
+}
+
+ActingAsAnotherUser::ActingAsAnotherUser() : m_group(::setfsgid(anotherGroupId())), m_user(::setfsuid(anotherUserId()))
+{
+}
+
+ActingAsAnotherUser::~ActingAsAnotherUser()
+{
+    ::setfsuid(static_cast<uid_t>(m_user));
+    ::setfsgid(static_cast<gid_t>(m_group));
+}
+
+bool ActingAsAnotherUser::isActing() const
+{
+    // Asking with an id that cannot be set tells the current one.
+    return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(anotherUserId());
 }
 
 } // namespace TestSupport

@@ -40,6 +40,24 @@ gid_t anotherGroupId();
 // The name that user goes by where the system knows one, else the id: as the program names an owner.
 std::string anotherUserName();
 
+// File access of the calling thread checked as that other user's while it lives (its file-system ids), as a colleague's
+// program would be checked; the process's supplementary groups still count. Root only: elsewhere isActing() is false.
+// Threads: the ids are the calling thread's alone.
+class ActingAsAnotherUser
+{
+public:
+    ActingAsAnotherUser();
+    ~ActingAsAnotherUser();
+    ActingAsAnotherUser(const ActingAsAnotherUser&) = delete;
+    ActingAsAnotherUser& operator=(const ActingAsAnotherUser&) = delete;
+
+    bool isActing() const;
+
+private:
+    int m_group;
+    int m_user;
+};
+
 // The cases of a table that need root (giveToAnotherUser): run by another user, they are passed over while the
 // others run, and the test ends skipped with their names.
 class RootOnlyCases

@@ -19,7 +19,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -432,8 +431,7 @@ void JournalRecovery::removeJournal(QString& o_note) const
         const int code = errno;
         LOGGER_WARN(kJournalRecoveryClassName, "cannot remove " << m_journal << ": " << std::strerror(code));
         // Every save refuses the planning while an unfinished journal lies beside it.
-        const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-        o_note = now.st_uid != user
+        o_note = now.st_uid != Utilities::fileSystemUser()
                      ? QObject::tr("The planning %1 was opened with the unfinished change that %2 beside it held "
                                    "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
                                    "%2 lies beside it: ask %4, its owner, to remove it.")

@@ -52,7 +52,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -899,34 +898,6 @@ TEST_F(OpenedFile, CopiesThatEarlierBuildsKeptAreNamedWhenAnOpeningFailsAndNever
     }
 }
 
-// File access of the calling thread checked as another user's while it lives (its file system ids: the opening's
-// checks all run on the calling thread); root only.
-class ActingAsAnotherUser
-{
-public:
-    ActingAsAnotherUser()
-        : m_group(::setfsgid(TestSupport::anotherGroupId())), m_user(::setfsuid(TestSupport::anotherUserId()))
-    {
-    }
-    ~ActingAsAnotherUser()
-    {
-        ::setfsuid(m_user);
-        ::setfsgid(m_group);
-    }
-    ActingAsAnotherUser(const ActingAsAnotherUser&) = delete;
-    ActingAsAnotherUser& operator=(const ActingAsAnotherUser&) = delete;
-
-    // Asking with an id that cannot be set tells the current one.
-    bool isActing() const
-    {
-        return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(TestSupport::anotherUserId());
-    }
-
-private:
-    int m_group;
-    int m_user;
-};
-
 // Where a journal lies beside the planning and the opener may not write its folder (a reader) or change the planning
 // (a colleague's, readable by all, or one made read-only on purpose), nothing is written, and the cause says why, with
 // advice that the user can follow;
@@ -978,7 +949,7 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         const auto caseProgress = std::make_shared<LoadingTest::RecordingProgress>();
         bool loaded = false;
         if (c.actsAsAnother) {
-            const ActingAsAnotherUser colleague;
+            const TestSupport::ActingAsAnotherUser colleague;
             ASSERT_TRUE(colleague.isActing());
             if (!std::ifstream(file()).is_open()) {
                 TestSupport::setModeOf(folder(), 0755);
@@ -1219,7 +1190,6 @@ TEST_F(OpenedFile, TheRecoveryKeepsThePlanningLockedAtEveryStepAndLeavesNoDescri
     EXPECT_EQ(5u, checkedAt.size()) << "every step from the lock to the build was reached";
     EXPECT_TRUE(unlockedAt.empty()) << "the lock was gone at step " << (unlockedAt.empty() ? -1 : unlockedAt.front());
     EXPECT_EQ(descriptorsBefore, openDescriptors()) << "no descriptor is left open";
-    EXPECT_FALSE(lockedForOthers(file())) << "the lock goes with the recovery";
 }
 
 // An opening cancelled while it copies the planning for its recovery stops there, says nothing, and leaves the

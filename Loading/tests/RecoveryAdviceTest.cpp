@@ -42,7 +42,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,33 +81,6 @@ std::string earlierBuildsMarkOf(const std::string& fileName)
         .left(16)
         .toStdString();
 }
-
-// File access of the calling thread checked as another user's while it lives (its file system ids), as a colleague's
-// opening would be; root only. The process's supplementary groups still count.
-class ActingAsColleague
-{
-public:
-    ActingAsColleague()
-        : m_group(::setfsgid(TestSupport::anotherGroupId())), m_user(::setfsuid(TestSupport::anotherUserId()))
-    {
-    }
-    ~ActingAsColleague()
-    {
-        ::setfsuid(m_user);
-        ::setfsgid(m_group);
-    }
-    ActingAsColleague(const ActingAsColleague&) = delete;
-    ActingAsColleague& operator=(const ActingAsColleague&) = delete;
-
-    bool isActing() const
-    {
-        return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(TestSupport::anotherUserId());
-    }
-
-private:
-    int m_group;
-    int m_user;
-};
 
 class RecoveryAdvice : public testing::Test
 {
@@ -170,7 +142,7 @@ protected:
     // Whether another user reaches the planning through the folders above the test's own.
     bool othersReachThePlanning() const
     {
-        const ActingAsColleague colleague;
+        const TestSupport::ActingAsAnotherUser colleague;
         return colleague.isActing() && std::ifstream(file()).is_open();
     }
 
@@ -228,7 +200,7 @@ TEST_F(RecoveryAdvice, AJournalTheOpenerMayNotReadIsNamedAsUnreadableAndNothingC
         const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
         bool loaded = false;
         {
-            const ActingAsColleague colleague;
+            const TestSupport::ActingAsAnotherUser colleague;
             loaded = Loading::load(project.path(), document, progress);
         }
         document.setClosed();
@@ -286,9 +258,9 @@ TEST_F(RecoveryAdvice, AnOpeningThatWaitedForTheLockLooksAgainAndStopsSayingThat
             describedWhenLocked = progress->getDescription();
         };
         std::future<bool> opening = std::async(std::launch::async, [&] {
-            std::unique_ptr<ActingAsColleague> colleague;
+            std::unique_ptr<TestSupport::ActingAsAnotherUser> colleague;
             if (c.reader)
-                colleague = std::make_unique<ActingAsColleague>();
+                colleague = std::make_unique<TestSupport::ActingAsAnotherUser>();
             return Loading::internal::load(project.path(), document, progress,
                                            &Loading::internal::createDocumentBuilder, options);
         });
@@ -490,7 +462,7 @@ TEST_F(RecoveryAdvice, AJournalThatCannotBeRemovedAfterTheRecoveryIsLeftToItsOwn
     const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
     bool loaded = false;
     {
-        const ActingAsColleague owner;
+        const TestSupport::ActingAsAnotherUser owner;
         loaded = Loading::load(project.path(), document, progress);
     }
     const std::string read = document.getStoredRevision().toStdString();

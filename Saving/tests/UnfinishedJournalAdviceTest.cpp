@@ -20,7 +20,6 @@
 #include <vector>
 
 #include <pwd.h>
-#include <sys/fsuid.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -30,33 +29,6 @@ void writeJournalAdviceBytes(const std::filesystem::path& path, const std::strin
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-// File access of the calling thread checked as another user's while it lives (its file system ids): a save runs
-// wholly on the calling thread. Root only.
-class SavingAsColleague
-{
-public:
-    SavingAsColleague()
-        : m_group(::setfsgid(TestSupport::anotherGroupId())), m_user(::setfsuid(TestSupport::anotherUserId()))
-    {
-    }
-    ~SavingAsColleague()
-    {
-        ::setfsuid(m_user);
-        ::setfsgid(m_group);
-    }
-    SavingAsColleague(const SavingAsColleague&) = delete;
-    SavingAsColleague& operator=(const SavingAsColleague&) = delete;
-
-    bool isActing() const
-    {
-        return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(TestSupport::anotherUserId());
-    }
-
-private:
-    int m_group;
-    int m_user;
-};
 
 // A colleague's journal of the planning's own unfinished write, left in a shared folder whose sticky bit keeps others
 // from removing it, beside the planning that its owner opened (recovered, with the journal staying).
@@ -75,12 +47,12 @@ protected:
         ASSERT_TRUE(TestSupport::giveToAnotherUser(file()));
         TestSupport::setModeOf(folder(), 01777);
         {
-            const SavingAsColleague colleague;
+            const TestSupport::ActingAsAnotherUser colleague;
             ASSERT_TRUE(colleague.isActing());
             if (!std::ifstream(file()).is_open())
                 GTEST_SKIP() << "the temporary folder's parents are closed to other users";
         }
-        const SavingAsColleague owner;
+        const TestSupport::ActingAsAnotherUser owner;
         const auto opening = std::make_shared<SavingTest::ScriptedProgress>();
         ASSERT_TRUE(Loading::load(planning.project.path(), document, opening))
             << opening->getErrorMessage().toStdString();
@@ -102,7 +74,7 @@ protected:
         Saving::Saver saver;
         bool saved = false;
         if (byPlanningsOwner) {
-            const SavingAsColleague owner;
+            const TestSupport::ActingAsAnotherUser owner;
             saved = saver.save(planning.project.path(), document, progress);
         } else {
             saved = saver.save(planning.project.path(), document, progress);

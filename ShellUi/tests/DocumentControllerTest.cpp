@@ -84,7 +84,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1058,12 +1057,7 @@ TEST_F(DocumentControllerTest, TheCauseOfARefusedOpeningIsInTheUsersLanguage)
     // user's there. A test run by another user cannot read the file anyway.
     const DocumentController::LoaderFunction asAnotherUser = [](const QString& file, Model::Document& target,
                                                                 std::shared_ptr<Core::IProgress> p) {
-        const int group = ::setfsgid(TestSupport::anotherGroupId());
-        const int user = ::setfsuid(TestSupport::anotherUserId());
-        const auto back = qScopeGuard([group, user] {
-            ::setfsuid(static_cast<uid_t>(user));
-            ::setfsgid(static_cast<gid_t>(group));
-        });
+        const TestSupport::ActingAsAnotherUser colleague;
         return Loading::load(file, target, std::move(p));
     };
     const struct
