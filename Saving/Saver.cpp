@@ -9,6 +9,7 @@
 #include "Utilities/PlanningLock.h"
 
 #include "Core/IProgress.h"
+#include "Core/UserName.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Utilities/FileIdentity.h"
@@ -95,6 +96,36 @@ struct Cause
     QString reason;
 };
 
+// Advice that this user can follow: who may move the journal away, and what the user can do where that is someone
+// else.
+QString unfinishedJournal(const QString& journal, const QString& target)
+{
+    const Utilities::EntryRemover remover = Utilities::whoMayRemoveEntry(journal);
+    const QString folder = shown(QFileInfo(journal).absolutePath());
+    switch (remover.who) {
+    case Utilities::EntryRemover::Who::ThisUser:
+        break;
+    case Utilities::EntryRemover::Who::EntryOwner:
+        return Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning would "
+                         "apply to it, and only %3, its owner, can move it away: ask them to, then save again.")
+            .arg(journal, shown(target), Core::userName(remover.user));
+    case Utilities::EntryRemover::Who::FolderOwner:
+        return Saver::tr("The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning "
+                         "holds an unfinished change, which opening the planning would apply to it. Only someone who "
+                         "may write the folder, such as %4, its owner, can move that file away and save the planning "
+                         "there.")
+            .arg(shown(target), folder, journal, Core::userName(remover.user));
+    case Utilities::EntryRemover::Who::ThisUserOnceTheFolderIsWritable:
+        return Saver::tr("The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning "
+                         "holds an unfinished change, which opening the planning would apply to it. Make the folder "
+                         "writable, move that file away, then save again.")
+            .arg(shown(target), folder, journal);
+    }
+    return Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to "
+                     "it. Move that file away, then save again.")
+        .arg(journal, shown(target));
+}
+
 Cause causeOf(const std::exception_ptr& failure, const QString& target, const QString& folder)
 {
     Cause cause;
@@ -113,24 +144,9 @@ Cause causeOf(const std::exception_ptr& failure, const QString& target, const QS
                 cause.sentence = Saver::tr("%1 beside the planning %2 is not a file that this program can use.")
                                      .arg(side, shown(target));
                 break;
-            case vek::SideFileRefusedException::Reason::Unfinished: {
-                struct stat journal
-                {
-                };
-                // Advice that this user can follow: a shared folder's sticky bit leaves a colleague's file to them.
-                if (Utilities::mayRemoveEntry(side) || ::lstat(QFile::encodeName(side).constData(), &journal) != 0)
-                    cause.sentence =
-                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
-                                  "would apply to it. Move that file away, then save again.")
-                            .arg(side, shown(target));
-                else
-                    cause.sentence =
-                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
-                                  "would apply to it, and only %3, its owner, can move it away: ask them to, then "
-                                  "save again.")
-                            .arg(side, shown(target), Utilities::userName(journal.st_uid));
+            case vek::SideFileRefusedException::Reason::Unfinished:
+                cause.sentence = unfinishedJournal(side, target);
                 break;
-            }
             case vek::SideFileRefusedException::Reason::NotAFile:
                 cause.sentence = notAFile(target);
                 break;

@@ -1,11 +1,14 @@
 #include "Loading/internal/JournalRecovery.h"
 
+#include "Core/UserName.h"
 #include "Logger/Log.h"
 #include "Utilities/FileIdentity.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PlanningLock.h"
 #include "Utilities/PrivateFolder.h"
 #include "Utilities/SystemErrors.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3JournalOrigin.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -93,7 +97,8 @@ void JournalRecovery::step(RecoveryStep reached) const
 std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& planning, const QString& journal,
                                                           std::shared_ptr<Utilities::PlanningLock> lock,
                                                           std::shared_ptr<const vek::OpenedFile> held,
-                                                          const OpeningOptions& options,
+                                                          const vek::EncryptionKey& storeKey,
+                                                          vek::SQLite3DerivedKeys& keys, const OpeningOptions& options,
                                                           const std::function<bool()>& canceled, QString& o_error)
 {
     o_error.clear();
@@ -104,11 +109,29 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& plannin
     const int journalSource = recovery->openJournal(o_error);
     if (journalSource < 0)
         return nullptr;
-    const bool copied = recovery->copyIn(journalSource, canceled, o_error);
+    vek::JournalOrigin origin = vek::JournalOrigin::Unreadable;
+    try {
+        origin = vek::JudgeJournalOrigin(recovery->m_source, journalSource, storeKey, keys);
+    } catch (const std::system_error& error) {
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << journal << ": " << error.what());
+        o_error = unreadableJournalCause(planning, journal, error.code().value());
+        ::close(journalSource);
+        return nullptr;
+    }
+    recovery->m_mayBeThePlanningsJournal = origin == vek::JournalOrigin::ThisDatabaseOrACopy;
+    if (!recovery->m_mayBeThePlanningsJournal)
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    journal << " is "
+                            << (origin == vek::JournalOrigin::AnotherFile ? "another file's journal"
+                                                                          : "no journal that can be rolled back")
+                            << ": it is not rolled back into " << planning);
+    const bool copied = recovery->makeFolder(o_error) &&
+                        (!recovery->m_mayBeThePlanningsJournal || recovery->copyIn(journalSource, canceled, o_error));
     ::close(journalSource);
     if (!copied)
         return nullptr;
-    recovery->step(RecoveryStep::Copied);
+    if (recovery->m_mayBeThePlanningsJournal)
+        recovery->step(RecoveryStep::Copied);
     return recovery;
 }
 
@@ -123,9 +146,7 @@ bool JournalRecovery::checkFolder(QString& o_error) const
     LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
                                                << m_planning
                                                << ", and its folder cannot be written: " << std::strerror(code));
-    o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would apply "
-                          "to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.")
-                  .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
+    o_error = unwritableFolderCause(m_journal, folder, code);
     return false;
 }
 
@@ -167,11 +188,12 @@ bool JournalRecovery::checkPlanning(QString& o_error)
         o_error = replacedMeanwhile();
         return false;
     }
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-        m_replaceRefusal = errno;
-    // Made read-only on purpose: a save does not replace it either.
-    else if ((m_planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    // Made read-only on purpose, which nobody may then replace, root included: a save does not either.
+    m_readOnly = (m_planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (m_readOnly)
         m_replaceRefusal = EACCES;
+    else if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        m_replaceRefusal = errno;
     if (m_replaceRefusal != 0)
         LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
                                                    << m_planning << ", which cannot be written: "
@@ -191,9 +213,7 @@ int JournalRecovery::openJournal(QString& o_error)
             return -1;
         }
         LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << m_journal << ": " << std::strerror(code));
-        o_error = QObject::tr("The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of "
-                              "the planning, cannot be read: %3.")
-                      .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code));
+        o_error = unreadableJournalCause(m_planning, m_journal, code);
         return -1;
     }
     if (::fstat(journal, &m_journalStatus) != 0 || !S_ISREG(m_journalStatus.st_mode)) {
@@ -204,22 +224,26 @@ int JournalRecovery::openJournal(QString& o_error)
     return journal;
 }
 
-bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error)
+bool JournalRecovery::makeFolder(QString& o_error)
 {
     const QString folder = QFileInfo(m_planning).absolutePath();
     m_folder = std::make_unique<Utilities::PrivateFolder>(
         folder, Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Opening));
-    if (!m_folder->isValid()) {
-        const int code = m_folder->error();
-        LOGGER_WARN(kJournalRecoveryClassName,
-                    "cannot make a private folder beside " << m_planning << ": " << std::strerror(code));
-        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
-                              "apply to it, and the folder %2, where it is applied to a copy first, cannot be written: "
-                              "%3.")
-                      .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
-        return false;
+    if (m_folder->isValid()) {
+        step(RecoveryStep::FolderMade);
+        return true;
     }
-    step(RecoveryStep::FolderMade);
+    const int code = m_folder->error();
+    LOGGER_WARN(kJournalRecoveryClassName,
+                "cannot make a private folder beside " << m_planning << ": " << std::strerror(code));
+    o_error = unwritableFolderCause(m_journal, folder, code);
+    m_folder.reset();
+    return false;
+}
+
+bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error)
+{
+    const QString folder = QFileInfo(m_planning).absolutePath();
     LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside " << m_planning
                                                                                 << ": rolling it back into a copy in "
                                                                                 << m_folder->path());
@@ -290,42 +314,26 @@ QString JournalRecovery::copyPlanningAlone() const
     return m_folder->filePath(QString::fromLatin1(kAloneCopyName));
 }
 
-QString JournalRecovery::cannotApply() const
+std::optional<RecoveryRefusal> JournalRecovery::replaceRefusal() const
 {
-    step(RecoveryStep::Refused);
-    return QObject::tr("The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may "
-                       "write the planning can apply: %3. Neither file was changed; ask such a user to open the "
-                       "planning.")
-        .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(m_replaceRefusal));
+    if (m_readOnly)
+        return RecoveryRefusal::ReadOnlyPlanning;
+    if (m_replaceRefusal != 0)
+        return RecoveryRefusal::PlanningNotWritable;
+    return std::nullopt;
 }
 
-QString JournalRecovery::refuse(bool opensWithoutJournal) const
+QString JournalRecovery::refuse(RecoveryRefusal refusal, std::optional<bool> opensAlone) const
 {
     step(RecoveryStep::Refused);
-    LOGGER_WARN(kJournalRecoveryClassName, "the journal beside "
-                                               << m_planning << " does not roll back into a planning that loads, and "
-                                               << "the planning " << (opensWithoutJournal ? "opens" : "does not open")
-                                               << " without it: both are left as they are");
-    if (!opensWithoutJournal)
-        return QObject::tr("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it "
-                           "holds applied to it nor without it. Neither file was changed.")
-            .arg(shown(m_planning), shown(m_journal));
-    return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied "
-                       "to it: the change may belong to another file. Neither file was changed; move %2 away to open "
-                       "the planning.")
-        .arg(shown(m_planning), shown(m_journal));
-}
-
-QString JournalRecovery::keptBoth(bool opensWithoutJournal) const
-{
-    if (!opensWithoutJournal)
-        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                           "neither file was changed.")
-            .arg(shown(m_journal));
-    return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                       "neither file was changed. Without that change the planning opens: move %1 away to open it "
-                       "so.")
-        .arg(shown(m_journal));
+    LOGGER_WARN(kJournalRecoveryClassName, "the planning " << m_planning
+                                                           << " is not recovered with the journal beside it ("
+                                                           << static_cast<int>(refusal) << "), and it "
+                                                           << (!opensAlone   ? "may or may not"
+                                                               : *opensAlone ? "does"
+                                                                             : "does not")
+                                                           << " open without it: both are left as they are");
+    return recoveryRefusalCause(refusal, m_planning, m_journal, m_replaceRefusal, opensAlone);
 }
 
 QString JournalRecovery::replacedMeanwhile() const
@@ -436,7 +444,7 @@ void JournalRecovery::removeJournal(QString& o_note) const
                                    "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
                                    "%2 lies beside it: ask %4, its owner, to remove it.")
                            .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code),
-                                Utilities::userName(now.st_uid))
+                                Core::userName(now.st_uid))
                      : QObject::tr("The planning %1 was opened with the unfinished change that %2 beside it held "
                                    "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
                                    "%2 lies beside it.")

@@ -921,7 +921,10 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         std::string cause;
     } cases[] = {
         {"a colleague's planning, readable by all", true, 0644, 0777, notWritable},
-        {"a planning made read-only on purpose", false, 0444, 0755, notWritable},
+        {"a planning made read-only on purpose", false, 0444, 0755,
+         "The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a "
+         "planning that may be written. Neither file was changed; make the planning writable to open it with that "
+         "change applied."},
         {"a reader of a planning in a folder that only others may write", true, 0644, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
          "folder %3, where it is applied to a copy first, cannot be written: " +

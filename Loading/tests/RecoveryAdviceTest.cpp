@@ -11,11 +11,15 @@
 #include "Loading/internal/OpeningOptions.h"
 
 #include "Model/Document.h"
+#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/SystemErrors.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
+#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
+#include "vek/revisions/ProjectLog.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -71,6 +75,43 @@ std::map<std::string, TestSupport::EntryState> adviceStatesIn(const fs::path& fo
     std::map<std::string, TestSupport::EntryState> states = TestSupport::statesOf(folder);
     states.erase(folder.string());
     return states;
+}
+
+// The parts of its own that a version saves after its patient: more than a page of the database holds, so that its
+// revision lies on another page than its patient.
+constexpr int kVersionParts = 10;
+
+// A planning file and the head that its own opening reads.
+struct PlanningVersion
+{
+    std::string bytes;
+    std::string head;
+};
+
+// Another version of the planning: its bytes, saved once more with the patient renamed, as a copy saved elsewhere is,
+// with content of its own after the patient, as a save's large content follows the objects it changes.
+PlanningVersion versionOf(const std::string& bytes, const std::string& patientName)
+{
+    TestSupport::TempDir scratch("vek-loading-version");
+    const fs::path path = scratch.file("version.vantorel");
+    adviceWrite(path, bytes);
+    auto store = std::make_shared<vek::SQLite3FragmentStore>(
+        path.string(), scratch.path().string() + "/", vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    TestSupport::ProjectFileWriter writer(store);
+    writer.index() = vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetIndex();
+    vantorel::Patient patient = TestSupport::makePatient(TestSupport::idNumber(1));
+    patient.Name = patientName;
+    writer.addObject(patient);
+    for (int part = 0; part < kVersionParts; ++part) {
+        std::string content(6000, '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>(((i + 7919u * unsigned(part)) * 2654435761u + patientName.size()) >> 13);
+        writer.addFragment(patientName + " part " + std::to_string(part), content, "application/octet-stream", false);
+    }
+    const std::string head = writer.commit().GetId().ToString();
+    store.reset();
+    return PlanningVersion{adviceBytesOf(path), head};
 }
 
 // The mark that earlier builds gave the copies of a planning of that file name.
@@ -360,8 +401,12 @@ TEST_F(RecoveryAdvice, APlanningMovedOrReplacedWhileTheOpeningTookTheLockIsNotRe
 TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
 {
     const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
+    // Fails the planning read with the change applied, and builds the planning as it is without it, whose document
+    // the opening builds from a copy of its own.
     const Loading::internal::DocumentBuilderFactory failing =
-        [builderCause](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
+            if (path != project.path())
+                return Loading::internal::createDocumentBuilder(built, path, context);
             auto builder = LoadingTest::FakeBuilder::create(context);
             builder->onBuild = [progress = context->progress, builderCause] {
                 progress->setErrorCode(Loading::VariableSliceDistance);
@@ -402,6 +447,73 @@ TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
         EXPECT_EQ(Loading::VariableSliceDistance, progress->getErrorCode());
         EXPECT_EQ((builderCause + QLatin1Char(' ') + c.kept).toStdString(), progress->getErrorMessage().toStdString());
         EXPECT_TRUE(before == adviceStatesIn(folder())) << "both files stay as they were, and nothing is left";
+    }
+}
+
+// A journal is rolled back only into the version of the planning whose write left it: beside another version (a
+// sibling saved elsewhere from the same parent, a later or an earlier save of the same planning) the opening refuses
+// the planning, changes neither file and advises moving the journal away, which, followed, opens the version at the
+// name. The planning's own journal still recovers it, also where the write had grown the file.
+TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
+{
+    const PlanningVersion parent{saved, head};
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    const PlanningVersion later = versionOf(first.bytes, "Later Version");
+    // The writes that die: every content row rewritten (the file grown too, or not), or only the version's patient,
+    // which lies in the rows before its large content and its revision.
+    const std::string everyBlob = "UPDATE Blob SET data = zeroblob(length(data));";
+    const std::string grown =
+        everyBlob + "INSERT OR REPLACE INTO Property(key, value) VALUES('interrupted', hex(zeroblob(400000)));";
+    const std::string patientOnly =
+        "UPDATE Blob SET data = zeroblob(length(data)) WHERE rowid = (SELECT max(rowid) - " +
+        std::to_string(kVersionParts + 1) + " FROM Blob);";
+    const struct
+    {
+        const char* name;
+        // Whose write left the journal, and what it did.
+        const PlanningVersion* writtenOn;
+        const std::string* write;
+        // The version at the planning's name; none: the planning as its own write left it.
+        const PlanningVersion* atTheName;
+    } cases[] = {
+        {"its own journal, of a write that grew the file", &parent, &grown, nullptr},
+        {"its own journal, of a write in place", &parent, &everyBlob, nullptr},
+        {"a version's own journal, of a write of one object", &first, &patientOnly, nullptr},
+        {"a sibling's journal", &first, &everyBlob, &second},
+        {"a sibling's journal, of a write that grew it", &first, &grown, &second},
+        {"a sibling's journal, of a write of one object", &first, &patientOnly, &second},
+        {"the journal of the version before a later save", &first, &everyBlob, &later},
+        {"the journal of a later save, beside the earlier one", &first, &everyBlob, &parent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.writtenOn->bytes);
+        const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(file(), *c.write);
+        adviceWrite(file(), c.atTheName ? c.atTheName->bytes : write.database);
+        adviceWrite(journal(), write.journal);
+        TestSupport::setModeOf(file(), 0644);
+        TestSupport::setModeOf(journal(), 0644);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::load(project.path(), document, progress);
+        const std::string read = document.getStoredRevision().toStdString();
+        document.setClosed();
+        if (!c.atTheName) {
+            EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
+            EXPECT_EQ(c.writtenOn->head, read) << "the planning as it was before the write";
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
+            EXPECT_EQ(c.writtenOn->head, openedHead(project.path()));
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(advisedAway().toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
+        fs::rename(journal(), project.folder().file("moved-journal"));
+        EXPECT_EQ(c.atTheName->head, openedHead(project.path())) << "with the journal moved away";
     }
 }
 
