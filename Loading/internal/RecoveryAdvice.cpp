@@ -5,7 +5,6 @@
 #include "Utilities/SystemErrors.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QObject>
 
 namespace Loading {
@@ -18,71 +17,59 @@ QString shownPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The planning may open without the change: what the user can do about the journal, by who may move it away.
+// The planning opens without the change: what the user can do about the journal, by who may move it away. An opening
+// goes this far only in a folder that the user may write, so that it is the user, or in a sticky folder the journal's
+// owner; where neither holds by now, nothing is advised.
 QString notThePlanningsButOpensAlone(const QString& planning, const QString& journal)
 {
     const Utilities::EntryRemover remover = Utilities::whoMayRemoveEntry(journal);
-    const QString folder = shownPath(QFileInfo(journal).absolutePath());
     switch (remover.who) {
     case Utilities::EntryRemover::Who::ThisUser:
-        break;
+        return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
+                           "applied to it: the change may belong to another file. Neither file was changed; move %2 "
+                           "away to open the planning.")
+            .arg(shownPath(planning), shownPath(journal));
     case Utilities::EntryRemover::Who::EntryOwner:
         return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
                            "applied to it: the change may belong to another file. Neither file was changed; only %3, "
                            "its owner, can move %2 away: ask them to, then open the planning.")
             .arg(shownPath(planning), shownPath(journal), Core::userName(remover.user));
     case Utilities::EntryRemover::Who::FolderOwner:
-        return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                           "applied to it: the change may belong to another file. Neither file was changed; only "
-                           "someone who may write the folder %3, such as %4, its owner, can move %2 away: ask them "
-                           "to, then open the planning.")
-            .arg(shownPath(planning), shownPath(journal), folder, Core::userName(remover.user));
     case Utilities::EntryRemover::Who::ThisUserOnceTheFolderIsWritable:
-        return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
-                           "applied to it: the change may belong to another file. Neither file was changed; the folder "
-                           "%3 cannot be written: make it writable, then move %2 away to open the planning.")
-            .arg(shownPath(planning), shownPath(journal), folder);
+        break;
     }
     return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied "
-                       "to it: the change may belong to another file. Neither file was changed; move %2 away to open "
-                       "the planning.")
+                       "to it: the change may belong to another file. Neither file was changed.")
         .arg(shownPath(planning), shownPath(journal));
 }
 
 QString builtWithChangeButOpensAlone(const QString& journal)
 {
     const Utilities::EntryRemover remover = Utilities::whoMayRemoveEntry(journal);
-    const QString folder = shownPath(QFileInfo(journal).absolutePath());
     switch (remover.who) {
     case Utilities::EntryRemover::Who::ThisUser:
-        break;
+        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                           "neither file was changed. Without that change the planning opens: move %1 away to open "
+                           "it so.")
+            .arg(shownPath(journal));
     case Utilities::EntryRemover::Who::EntryOwner:
         return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
                            "neither file was changed. Without that change the planning opens, but only %2, its "
                            "owner, can move %1 away: ask them to, then open the planning.")
             .arg(shownPath(journal), Core::userName(remover.user));
     case Utilities::EntryRemover::Who::FolderOwner:
-        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                           "neither file was changed. Without that change the planning opens, but only someone who "
-                           "may write the folder %2, such as %3, its owner, can move %1 away: ask them to, then open "
-                           "the planning.")
-            .arg(shownPath(journal), folder, Core::userName(remover.user));
     case Utilities::EntryRemover::Who::ThisUserOnceTheFolderIsWritable:
-        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                           "neither file was changed. Without that change the planning opens: make the folder %2 "
-                           "writable, then move %1 away to open it so.")
-            .arg(shownPath(journal), folder);
+        break;
     }
     return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                       "neither file was changed. Without that change the planning opens: move %1 away to open it "
-                       "so.")
+                       "neither file was changed.")
         .arg(shownPath(journal));
 }
 
 } // namespace
 
-QString recoveryRefusalCause(RecoveryRefusal refusal, const QString& planning, const QString& journal,
-                             int systemError, std::optional<bool> opensAlone)
+QString recoveryRefusalCause(RecoveryRefusal refusal, const QString& planning, const QString& journal, int systemError,
+                             std::optional<bool> opensAlone)
 {
     switch (refusal) {
     case RecoveryRefusal::NotThePlanningsJournal:

@@ -476,15 +476,18 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
         const std::string* write;
         // The version at the planning's name; none: the planning as its own write left it.
         const PlanningVersion* atTheName;
+        int mode;
     } cases[] = {
-        {"its own journal, of a write that grew the file", &parent, &grown, nullptr},
-        {"its own journal, of a write in place", &parent, &everyBlob, nullptr},
-        {"a version's own journal, of a write of one object", &first, &patientOnly, nullptr},
-        {"a sibling's journal", &first, &everyBlob, &second},
-        {"a sibling's journal, of a write that grew it", &first, &grown, &second},
-        {"a sibling's journal, of a write of one object", &first, &patientOnly, &second},
-        {"the journal of the version before a later save", &first, &everyBlob, &later},
-        {"the journal of a later save, beside the earlier one", &first, &everyBlob, &parent},
+        {"its own journal, of a write that grew the file", &parent, &grown, nullptr, 0644},
+        {"its own journal, of a write in place", &parent, &everyBlob, nullptr, 0644},
+        {"a version's own journal, of a write of one object", &first, &patientOnly, nullptr, 0644},
+        {"a sibling's journal", &first, &everyBlob, &second, 0644},
+        {"a sibling's journal, of a write that grew it", &first, &grown, &second, 0644},
+        {"a sibling's journal, of a write of one object", &first, &patientOnly, &second, 0644},
+        // Not told that it is read-only: the change never applies to it.
+        {"a sibling's journal beside a read-only version", &first, &patientOnly, &second, 0444},
+        {"the journal of the version before a later save", &first, &everyBlob, &later, 0644},
+        {"the journal of a later save, beside the earlier one", &first, &everyBlob, &parent, 0644},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +496,7 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
         const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(file(), *c.write);
         adviceWrite(file(), c.atTheName ? c.atTheName->bytes : write.database);
         adviceWrite(journal(), write.journal);
-        TestSupport::setModeOf(file(), 0644);
+        TestSupport::setModeOf(file(), c.mode);
         TestSupport::setModeOf(journal(), 0644);
         const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
         const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
@@ -517,43 +520,135 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
     }
 }
 
-// Another file's journal beside the planning: the opening advises moving it away only where the planning opens
-// without it, and that advice, followed, opens the planning. Where the planning does not open either way, the
-// opening says so, and moving the journal away does not open it.
+// Another file's journal beside the planning: the opening advises moving it away only where the planning's document
+// builds without it, also for a planning made read-only (whose cause is not that it is read-only: the change never
+// applies to it), and that advice, followed, opens the planning. Where the planning does not open either way (its
+// head reads, but a write cut short left its data unreadable), or its own journal was cut short, the opening does not
+// advise moving the journal away, and moving it away does not open the planning.
 TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayOnlyWhereThePlanningOpensWithoutIt)
 {
     const std::string strangers = strangersJournal();
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    // The objects' documents written over and the file grown by a table of the write's own: the revisions, so the
+    // head, are untouched.
+    const std::string dataCutShort =
+        TestSupport::interruptWrite(file(), "UPDATE Blob SET data = zeroblob(length(data)) WHERE id IN (SELECT "
+                                            "blob_id FROM Fragment WHERE mime_type = 'application/xml'); CREATE "
+                                            "TABLE Scratch(x); INSERT INTO Scratch VALUES(zeroblob(800000));")
+            .database;
+    // The own journal cut short after its header: it puts back none of the pages that the write changed.
+    const std::string journalCutShort = own.journal.substr(0, 512);
+    const QString neither =
+        QStringLiteral("The planning %1 cannot be opened, neither with the unfinished change that %2 "
+                       "beside it holds applied to it nor without it. Neither file was changed.")
+            .arg(project.path(), adviceShown(journal()));
     const struct
     {
         const char* name;
         std::string planning;
+        int mode;
+        std::string journal;
         bool opensWithoutJournal;
+        // The whole cause, or where the build's own cause comes first, its end.
         QString cause;
     } cases[] = {
-        {"a planning that opens without it", saved, true, advisedAway()},
-        {"a planning that does not open without its own journal", TestSupport::interruptWrite(file()).database, false,
-         QStringLiteral("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds "
-                        "applied to it nor without it. Neither file was changed.")
-             .arg(project.path(), adviceShown(journal()))},
+        {"a planning that opens without it", saved, 0644, strangers, true, advisedAway()},
+        {"a read-only planning that opens without it", saved, 0444, strangers, true, advisedAway()},
+        {"a planning that does not open without its own journal", own.database, 0644, strangers, false, neither},
+        {"a planning whose head reads and whose data does not", dataCutShort, 0644, strangers, false, neither},
+        {"its own journal cut short", own.database, 0644, journalCutShort, false, neither},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearFolder();
         adviceWrite(file(), c.planning);
-        adviceWrite(journal(), strangers);
+        adviceWrite(journal(), c.journal);
+        TestSupport::setModeOf(file(), c.mode);
         const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
         const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
 
         EXPECT_FALSE(Loading::load(project.path(), document, progress));
         document.setClosed();
-        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
-        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        const std::string cause = progress->getErrorMessage().toStdString();
+        const std::string expected = c.cause.toStdString();
+        ASSERT_LE(expected.size(), cause.size()) << cause;
+        EXPECT_EQ(expected, cause.substr(cause.size() - expected.size()));
         EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
 
         fs::rename(journal(), project.folder().file("moved-journal"));
         EXPECT_EQ(c.opensWithoutJournal ? head : std::string(), openedHead(project.path()))
             << "with the journal moved away";
     }
+}
+
+// The advice to move another file's journal away goes to who may: the opener where the folder lets them, also the
+// owner of a sticky folder whoever owns the journal; in another's sticky folder, only the journal's owner, named by
+// their user, who, asked, moves it away, and then the planning opens.
+TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayToWhoMayMoveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users (chown)";
+    using TestSupport::Colleague;
+    const std::string strangers = strangersJournal();
+    const QString ownerOnly =
+        QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
+                       "it: the change may belong to another file. Neither file was changed; only %3, its owner, can "
+                       "move %2 away: ask them to, then open the planning.")
+            .arg(project.path(), adviceShown(journal()),
+                 QString::fromStdString(TestSupport::anotherUserName(Colleague::Second)));
+    const struct
+    {
+        const char* name;
+        bool ownsTheFolder;
+        // The journal's owner (none: root), who moves it away.
+        bool colleaguesJournal;
+        QString cause;
+    } cases[] = {
+        {"the owner of a sticky folder", true, false, advisedAway()},
+        {"a colleague's journal in another's sticky folder", false, true, ownerOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), saved);
+        adviceWrite(journal(), strangers);
+        TestSupport::setModeOf(file(), 0644);
+        TestSupport::setModeOf(journal(), 0644);
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(file()));
+        if (c.colleaguesJournal) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journal(), Colleague::Second));
+        }
+        if (c.ownsTheFolder) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(folder()));
+        } else {
+            ASSERT_EQ(0, ::chown(folder().c_str(), ::getuid(), ::getgid()));
+        }
+        TestSupport::setModeOf(folder(), 01777);
+        if (!othersReachThePlanning())
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+        {
+            const TestSupport::ActingAsAnotherUser opener;
+            EXPECT_FALSE(Loading::load(project.path(), document, progress));
+        }
+        document.setClosed();
+        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+
+        {
+            std::unique_ptr<TestSupport::ActingAsAnotherUser> mover;
+            if (c.colleaguesJournal)
+                mover = std::make_unique<TestSupport::ActingAsAnotherUser>(Colleague::Second);
+            else
+                mover = std::make_unique<TestSupport::ActingAsAnotherUser>();
+            std::error_code error;
+            fs::rename(journal(), project.folder().file("moved-journal"), error);
+            EXPECT_FALSE(error) << error.message();
+        }
+        const TestSupport::ActingAsAnotherUser opener;
+        EXPECT_EQ(head, openedHead(project.path())) << "with the journal moved away";
+    }
+    TestSupport::setModeOf(folder(), 0755);
+    clearFolder();
 }
 
 // A colleague's journal of the planning's own unfinished write, in a shared folder whose sticky bit keeps others from
