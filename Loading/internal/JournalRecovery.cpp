@@ -3,6 +3,7 @@
 #include "Core/UserName.h"
 #include "Logger/Log.h"
 #include "Utilities/FileIdentity.h"
+#include "Utilities/FilePlacement.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PlanningLock.h"
 #include "Utilities/PrivateFolder.h"
@@ -62,13 +63,16 @@ int createIn(const Utilities::PrivateFolder& folder, const char* name)
     return ::openat(folder.descriptor(), name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-// The bytes free to this user in the folder; -1 where the file system does not say.
-qint64 freeSpaceIn(const QString& folder)
+// The bytes free to this user in the folder, not those kept for root; -1 where the file system does not say.
+qint64 freeSpaceIn(const QString& folder,
+                   const std::function<int(const QString& folder, struct statvfs& o_figures)>& statFileSystem)
 {
     struct statvfs space
     {
     };
-    if (::statvfs(encodedPath(folder).constData(), &space) != 0)
+    const int code = statFileSystem ? statFileSystem(folder, space)
+                                    : (::statvfs(encodedPath(folder).constData(), &space) == 0 ? 0 : errno);
+    if (code != 0)
         return -1;
     return qint64(space.f_bavail) * qint64(space.f_frsize);
 }
@@ -78,7 +82,8 @@ qint64 freeSpaceIn(const QString& folder)
 JournalRecovery::JournalRecovery(QString planning, QString journal, std::shared_ptr<Utilities::PlanningLock> lock,
                                  std::shared_ptr<const vek::OpenedFile> held, const OpeningOptions& options)
     : m_planning(std::move(planning)), m_journal(std::move(journal)), m_step(options.step),
-      m_exchangeBack(options.exchangeBack), m_held(std::move(held)), m_lock(std::move(lock))
+      m_exchangeBack(options.exchangeBack), m_keepRename(options.keepRename), m_statFileSystem(options.statFileSystem),
+      m_held(std::move(held)), m_lock(std::move(lock))
 {
 }
 
@@ -277,7 +282,7 @@ bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& can
     LOGGER_WARN(kJournalRecoveryClassName, "cannot copy " << m_planning << " and its journal: " << error);
     o_error = cannotRecover(m_journal, error);
     const qint64 needed = qint64(m_planningStatus.st_size) + qint64(m_journalStatus.st_size);
-    const qint64 available = freeSpaceIn(folder);
+    const qint64 available = freeSpaceIn(folder, m_statFileSystem);
     if (available >= 0 && available < needed)
         o_error += QLatin1Char(' ') +
                    QObject::tr("Applying it needs %1 of free space in %2, as much as the planning and its journal "
@@ -343,17 +348,6 @@ QString JournalRecovery::replacedMeanwhile() const
         .arg(shown(m_planning));
 }
 
-int JournalRecovery::stillAsCopied() const
-{
-    struct stat now
-    {
-    };
-    if (::lstat(encodedPath(m_planning).constData(), &now) == 0 && S_ISREG(now.st_mode) &&
-        Utilities::isSameFileAsItWas(now, m_planningStatus))
-        return 0;
-    return ESTALE;
-}
-
 bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
 {
     o_note.clear();
@@ -361,38 +355,38 @@ bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
     if (owned != 0)
         LOGGER_INFO(kJournalRecoveryClassName,
                     "the recovered " << m_planning << " keeps the opener's owner or group: " << std::strerror(owned));
-    // Exchanged where the file system can, so that what came out can be judged and go back: the lock keeps out every
-    // program that takes it, and this judgment the others. Where it cannot (exFAT through FUSE, some shares), renamed
-    // over once the name is seen to lead to the planning as it was copied; a program that takes no lock can still put
-    // its file there in the moment between that look and the rename, and that file is lost.
-    bool replacedBeforeRename = false;
-    const auto exchange = [this, &replacedBeforeRename](const QString& from, const QString& to) {
-        return Utilities::renameWithFlags(from, to, RENAME_EXCHANGE, [this, &replacedBeforeRename] {
-            const int code = stillAsCopied();
-            replacedBeforeRename = code != 0;
-            return code;
-        });
-    };
-    if (!Utilities::replaceFile(copyPath(), m_planning, o_error, exchange)) {
-        if (replacedBeforeRename)
+    // The lock keeps out every program that takes it, and the placement's judgment of what came out the others.
+    Utilities::PlacementMoves moves;
+    moves.exchangeBack = m_exchangeBack;
+    moves.keepRename = m_keepRename;
+    const Utilities::Placement placement =
+        Utilities::placeFile(*m_folder, QString::fromLatin1(kCopyName), m_planning, &m_planningStatus, moves, o_error);
+    switch (placement.outcome) {
+    case Utilities::Placement::Outcome::Placed:
+        break;
+    case Utilities::Placement::Outcome::NotPlaced:
+        if (placement.replacedBeforeRename)
             o_error = replacedMeanwhile();
         LOGGER_WARN(kJournalRecoveryClassName,
                     "cannot put the recovered copy in the place of " << m_planning << ": " << o_error);
         return false;
-    }
-    struct stat out
-    {
-    };
-    struct stat copy
-    {
-    };
-    // Nothing at the copy's name: the file system renamed instead of exchanging.
-    if (::fstatat(m_folder->descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(m_copy, &copy) == 0 &&
-        !Utilities::isSameFile(out, copy) && !Utilities::isSameFileAsItWas(out, m_planningStatus)) {
-        // Another program put its file at the name, or wrote the planning in place, since it was copied: it goes back.
-        if (!putBack(o_error))
-            return false;
+    case Utilities::Placement::Outcome::PutBack:
         o_error = replacedMeanwhile();
+        return false;
+    case Utilities::Placement::Outcome::Kept:
+        o_error =
+            QObject::tr("The planning %1 was replaced by another program while it opened, and the file that "
+                        "program had put there cannot be put back: %2. That file is kept as %3; the name %1 now "
+                        "leads to the planning as it was recovered.")
+                .arg(shown(m_planning), Utilities::describeSystemError(placement.backError), shown(placement.keptFile));
+        return false;
+    case Utilities::Placement::Outcome::Stranded:
+        o_error = QObject::tr("The planning %1 was replaced by another program while it opened, and the file that "
+                              "program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, "
+                              "and the name %1 now leads to the planning as it was recovered. Move that file elsewhere "
+                              "before a planning in its folder is opened or saved again, which would remove it.")
+                      .arg(shown(m_planning), Utilities::describeSystemError(placement.backError),
+                           Utilities::describeSystemError(placement.keepError), shown(placement.keptFile));
         return false;
     }
     step(RecoveryStep::Replaced);
@@ -400,25 +394,6 @@ bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
                 "rolled back the unfinished journal " << m_journal << " into " << m_planning);
     removeJournal(o_note);
     return true;
-}
-
-bool JournalRecovery::putBack(QString& o_error)
-{
-    const QString out = m_folder->filePath(QString::fromLatin1(kCopyName));
-    const int code =
-        m_exchangeBack ? m_exchangeBack(out, m_planning) : Utilities::renameWithFlags(out, m_planning, RENAME_EXCHANGE);
-    if (code == 0)
-        return true;
-    LOGGER_ERROR(kJournalRecoveryClassName,
-                 "cannot put back the file that " << m_planning << " held: " << std::strerror(code));
-    // That file is not this program's to remove: the folder stays with it.
-    m_folder->keep();
-    const QString kept = QDir(m_folder->path()).filePath(QString::fromLatin1(kCopyName));
-    o_error = QObject::tr("The planning %1 was replaced by another program while it opened, and the file that program "
-                          "had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to "
-                          "the planning as it was recovered.")
-                  .arg(shown(m_planning), Utilities::describeSystemError(code), shown(kept));
-    return false;
 }
 
 void JournalRecovery::removeJournal(QString& o_note) const

@@ -112,10 +112,6 @@ private:
     bool makeFolder(QString& o_error);
     bool copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error);
 
-    // 0 where the planning's name still leads to the file copied, as it was copied; else ESTALE.
-    int stillAsCopied() const;
-    // Puts back at the planning's name the file that the exchange brought out; false with the cause where it cannot.
-    bool putBack(QString& o_error);
     // Removes the journal at its name where it is still the file copied, as it was copied; the note for the user where
     // it stays though it is.
     void removeJournal(QString& o_note) const;
@@ -136,6 +132,8 @@ private:
     bool m_mayBeThePlanningsJournal = false;
     std::function<void(RecoveryStep)> m_step;
     std::function<int(const QString& from, const QString& to)> m_exchangeBack;
+    std::function<int(const QString& from, const QString& to)> m_keepRename;
+    std::function<int(const QString& folder, struct statvfs& o_figures)> m_statFileSystem;
     // Destroyed in this order: the folder with the copies, the lock, then the planning's descriptors.
     std::shared_ptr<const vek::OpenedFile> m_held;
     vek::OpenedFile m_ownSource;

@@ -344,6 +344,8 @@ void openProject(const QString& path, Context& context, const OpeningOptions& op
     o_opening.look = FolderLook::take(
         path, planning, ::stat(QFile::encodeName(planning).constData(), &status) == 0 ? status.st_ino : 0);
     auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
+    if (options.checked)
+        options.checked();
     context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
     bool unfinished = bool(vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(planning).toStdString()));
     if (!unfinished) {
