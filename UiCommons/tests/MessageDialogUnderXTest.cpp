@@ -1,6 +1,7 @@
 // The message box answered from the keyboard through a real X server that repeats a held key fast (after 250 ms,
 // every 30 ms), the keys typed through XTEST as a person types them. The box shows in a program of its own
 // (UiCommonsKeyProbe) on an X server of the test's own, so that no window of another test takes the keys.
+#include "testsupport/HeldKey.h"
 #include "testsupport/PrivateXServer.h"
 #include "testsupport/SmokeRun.h"
 
@@ -66,34 +67,6 @@ int pressesAfter(const QString& output, const QString& from, const char* key)
     return count;
 }
 
-// A key held down through XTEST until this goes, whichever way the test ends, so that the next case starts with every
-// key up.
-class HeldKey
-{
-public:
-    HeldKey(TestSupport::SmokeRun& run, const char* key) : m_run(run), m_key(QLatin1String(key))
-    {
-        m_down = m_run.keyDown(m_key);
-    }
-    ~HeldKey() { letGo(); }
-    HeldKey(const HeldKey&) = delete;
-    HeldKey& operator=(const HeldKey&) = delete;
-
-    bool isDown() const { return m_down; }
-    bool letGo()
-    {
-        if (!m_down)
-            return true;
-        m_down = false;
-        return m_run.keyUp(m_key);
-    }
-
-private:
-    TestSupport::SmokeRun& m_run;
-    QString m_key;
-    bool m_down = false;
-};
-
 // Starts the probe in the mode on the server, and waits until its first window has the keyboard.
 ::testing::AssertionResult startProbe(TestSupport::SmokeRun& run, const TestSupport::PrivateXServer& server,
                                       const QString& mode)
@@ -128,7 +101,7 @@ TEST(MessageDialogUnderX, AStrokeOnTheBoxAnswersItOnlyAtTheKeysRelease)
             TestSupport::SmokeRun run(probe_limit_ms);
             ASSERT_TRUE(startProbe(run, server, QStringLiteral("box")));
             if (held) {
-                HeldKey down(run, key.typed);
+                TestSupport::HeldKey down(run, QLatin1String(key.typed));
                 ASSERT_TRUE(down.isDown());
                 run.waitForOutput(
                     [&key](const QString& output) {
@@ -164,7 +137,7 @@ TEST(MessageDialogUnderX, AKeyHeldFromBeforeTheBoxAnswersNothing)
         TestSupport::SmokeRun run(probe_limit_ms);
         ASSERT_TRUE(startProbe(run, server, QStringLiteral("window")));
         {
-            HeldKey down(run, key.typed);
+            TestSupport::HeldKey down(run, QLatin1String(key.typed));
             ASSERT_TRUE(down.isDown());
             run.waitForOutput(
                 [&key](const QString& output) {
