@@ -327,7 +327,8 @@ void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
     if (event.timestamp() == 0)
         answerReleased();
     else
-        // X sends a repeat's press right behind its release: it arrives with the key events at hand.
+        // Where the server could not say that the key is still down, a repeat's press, which X sends right behind its
+        // release, is looked for among the key events at hand.
         m_releaseCheck.start();
 }
 

@@ -28,10 +28,18 @@ namespace UiCommons {
 // the focused button; Escape the escape button). A release whose press went elsewhere (to the window behind, to a box
 // answered before), any press or release that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and
 // a press whose release comes after the keyboard focus moved within the box or left it answer nothing; the box takes
-// the repeats of a key held on it. X delivers a repeat as a release and a press with one time stamp, and Qt flags
-// neither when it read the release first: so a release answers once the key events at hand are handled without a
-// press of its key bearing its time stamp (a release without time stamp, which the program made itself, at once).
-// Mouse clicks are untouched. Threads: the user-interface thread only.
+// the repeats of a key held on it.
+//
+// X delivers a repeat as a release and a press with one time stamp, and Qt flags neither when it read the release
+// before the press had come. Under X such a release ends the stroke only when the server holds the key up as the
+// release is handled, so a key held on the box answers at its real release however fast the server repeats it. Two
+// strokes of a key made before the first one's release is handled answer once, at the second's release; a key let go
+// right after a repeat, before that repeat's release is handled, may answer at it, being up by then. Where the server
+// cannot be asked (other platforms, an event without the server's key code), a release answers once the key events at
+// hand are handled without a press of its key bearing its time stamp: a repeat's press that comes later than that is
+// missed, and the box answers at that repeat's release. Everywhere, a release without time stamp (made by the program
+// itself) answers at once, and a deliberate press that arrives with a release still waiting lets that release answer
+// first, with its own key. Mouse clicks are untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT

@@ -242,9 +242,10 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
 // Only a stroke made while the box is shown answers it, at its release, with the button Qt gives the key: Return and
 // keypad Enter the default button, or the focused one; Space the focused button; Escape the escape button. The
 // events are those X delivers, with their time stamps, to the box's focused button, the event loop turning after each
-// delivery. A release alone, the repeats of a key held since before the box came up (flagged by Qt or not), a release
-// after the focus moved (within the box or out of it) and the release of another key answer nothing; a press made on
-// the box and held answers once, at its final release.
+// delivery but between events of one time stamp, which arrive together. A release alone, the repeats of a key held
+// since before the box came up (flagged by Qt or not), a release after the focus moved (within the box or out of it)
+// and the release of another key answer nothing; a press made on the box and held answers once, at its final release;
+// a stroke whose release arrives together with another key's press answers with its own key.
 TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
 {
     struct Case
@@ -286,6 +287,11 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
         {"Escape released while Return is down, then Return released",
          {press(Qt::Key_Return, 0), release(Qt::Key_Escape, 40), release(Qt::Key_Return, 90)},
          2,
+         "Save"},
+        {"Return released as Escape is pressed, both arriving together",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 90), press(Qt::Key_Escape, 90),
+          release(Qt::Key_Escape, 150)},
+         1,
          "Save"},
     };
     // Each case at times of its own, so that none repeats the time stamp of another's release.
