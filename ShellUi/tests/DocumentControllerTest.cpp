@@ -36,6 +36,8 @@
 #include "Updater/UpdateController.h"
 #include "Utilities/PlanningLock.h"
 
+#include "UiCommons/WrappingLabel.h"
+
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/FileSizeLimit.h"
@@ -1017,7 +1019,8 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         QString text;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
             picture = dialog.grab().toImage();
-            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            if (auto* label =
+                    dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
                 causePicture = label->grab().toImage();
                 text = label->text();
             }
@@ -2135,7 +2138,8 @@ TEST_F(DocumentControllerTest, AnotherFileAtThePathAsksToReplaceItAndAnOverwritt
         MessageDialogRecorder recorder([&](QWidget& dialog) {
             if (picture.isNull() && MessageDialogRecorder::describe(dialog).id == QLatin1String("WM-5")) {
                 picture = dialog.grab().toImage();
-                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                if (auto* label =
+                        dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                     causePicture = label->grab().toImage();
             }
             ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
@@ -2337,7 +2341,7 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
                 return;
             }
             picture = dialog.grab().toImage();
-            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            if (auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                 causePicture = label->grab().toImage();
             ModalDialogDriver::clickButton(QString::fromLatin1(c.answer))(dialog);
         });

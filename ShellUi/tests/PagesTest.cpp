@@ -8,6 +8,8 @@
 #include "Core/Settings.h"
 #include "Network/Configuration.h"
 
+#include "UiCommons/WrappingLabel.h"
+
 #include "testsupport/MessageDialogRecorder.h"
 
 #include <QAction>
@@ -83,7 +85,7 @@ TEST_F(Pages, AnAddressThatNoProgramOpensIsNamedInAWarning)
         Qt::TextFormat format = Qt::AutoText;
         QImage picture;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
-            if (const auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            if (const auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_label")))
                 format = label->textFormat();
             if (const auto* icon = dialog.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
                 picture = icon->pixmap(Qt::ReturnByValue).toImage();
