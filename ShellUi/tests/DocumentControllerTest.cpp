@@ -2731,7 +2731,7 @@ TEST_F(SavingTest, AModifiedPlanningWithAGuideIsSavedUploadedApprovedAndClosed)
     const QStringList implants = exactImplantIds(document());
     ASSERT_FALSE(implants.isEmpty());
 
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     UsageAnalyticsRecorder usage;
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
@@ -2746,7 +2746,7 @@ TEST_F(SavingTest, AModifiedPlanningWithAGuideIsSavedUploadedApprovedAndClosed)
     EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", ""}));
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "});
     EXPECT_FALSE(answers.documentOpenAtApprovedDialog) << "closed before the order-approved dialog";
-    EXPECT_EQ(browser.urls(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
+    EXPECT_EQ(desktop.offered(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
     ASSERT_EQ(shell.service.getApprovals().size(), 1u);
     EXPECT_TRUE(shell.service.getApprovals().front().approved);
     QStringList sent = approvedImplants(shell.service.getApprovals().front().body);
@@ -2772,7 +2772,7 @@ TEST_F(SavingTest, WithoutAGuideTheServiceGetsTheRefusalAndARepeatedIdTwice)
     ASSERT_TRUE(index.add(twin));
     const QString twinId = QString::fromStdString(first->getLibraryId().GetValue());
 
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     UsageAnalyticsRecorder usage;
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
@@ -2780,7 +2780,7 @@ TEST_F(SavingTest, WithoutAGuideTheServiceGetsTheRefusalAndARepeatedIdTwice)
     EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
     EXPECT_EQ(steps(log), (QStringList{"approve", "close"})) << "nothing to save";
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"Ok"}) << "no finish-approval page: the plain variant";
-    EXPECT_TRUE(browser.urls().isEmpty());
+    EXPECT_TRUE(desktop.offered().isEmpty());
     ASSERT_EQ(shell.service.getApprovals().size(), 1u);
     EXPECT_FALSE(shell.service.getApprovals().front().approved);
     EXPECT_EQ(approvedImplants(shell.service.getApprovals().front().body).count(twinId), 2);
@@ -2795,13 +2795,13 @@ TEST_F(SavingTest, AFinishApprovalPageThatIsNoWebPageIsNotOpened)
     shell.service.setOrder(order_id, order);
     shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
     ASSERT_TRUE(openOrder());
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
     MessageDialogRecorder recorder(answers.action());
     EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "}) << "accepted";
-    EXPECT_TRUE(browser.urls().isEmpty());
+    EXPECT_TRUE(desktop.offered().isEmpty());
     EXPECT_TRUE(
         log.contains("DocumentController: finish approval page not opened, its scheme is not http or https: 'file'."));
 }
