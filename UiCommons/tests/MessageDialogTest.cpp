@@ -449,6 +449,33 @@ TEST(MessageDialog, AKeyThatOpenedTheBoxAndIsHeldOnAnswersNothingUntilItsNextStr
     }
 }
 
+// A click into the box's text gives it the focus, as to a label: the keys that answer the box still do so from there,
+// and copying answers nothing.
+TEST(MessageDialog, AfterAClickIntoTheTextTheKeysStillAnswerTheBox)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char* answer;
+    } cases[] = {{Qt::Key_Return, "Save"}, {Qt::Key_Escape, "Cancel"}};
+    unsigned long start = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        start += 100000;
+        QuestionBox box;
+        ASSERT_TRUE(box.show());
+        auto* text = box.dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(text && text->isVisible());
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        ASSERT_EQ(QApplication::focusWidget(), text);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(box.answer().isEmpty());
+        box.type(c.key, {{QEvent::KeyPress, start, false}, {QEvent::KeyRelease, start + 90, false}});
+        EXPECT_EQ(box.answer(), QString::fromLatin1(c.answer));
+        EXPECT_FALSE(box.dialog.isVisible());
+    }
+}
+
 // A name without a break opportunity that is longer than a line of the box (words joined by underscores, a hyphen
 // before digits: a legal file name of 131 characters) breaks anywhere, in the text or in the cause below it, plain or
 // rich, in any language: the box keeps to its width and each label shows every line of its text whole, while the words
