@@ -12,15 +12,20 @@
 
 namespace UiCommons {
 
+class WrappingLabel;
+
 // The window every message of the application is shown in: a message box with the system's style sheet, one
 // primary button drawn in the accent colour, the system's pictures for the message kinds and a default title per
 // kind. It carries the message's id (for usage tracing) and two hooks around the modal loop.
 //
 // The style is applied at every show, so buttons, default button and icon changed before showing count.
 //
-// A run of text too long for a line of the box (a file name without a break opportunity) breaks at any character, so
-// that the whole text shows; other text wraps between words. It is done at every show: while shown, text() and
-// informativeText() hold zero-width spaces in such runs, and the caller's texts come back when the box hides.
+// A run of text too long for a line of the box (a file name without a break opportunity) breaks anywhere, so that the
+// whole text shows; other text wraps between words. The texts show in labels that lay them out so (WrappingLabel), in
+// the places of the message box's own labels, which keep the caller's texts (text(), informativeText()); at every
+// show they take the texts, formats and interaction flags of those, and the box is sized for them as the message box
+// sizes itself: one line where the box stays within half the screen (at most 500 pixels), else wrapped at that width.
+// Texts set while the box shows appear at its next show. A selection or copy of a text is the text as it is.
 //
 // Only a stroke made while the box is shown answers it from the keyboard: Return, Enter, Space or Escape pressed on
 // the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
@@ -80,6 +85,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Takes the answering keys of the box's buttons before they act on them.
@@ -99,13 +106,6 @@ private:
         std::optional<unsigned long> releasedAt;
     };
 
-    // A text as its caller set it and as the box shows it.
-    struct ShownText
-    {
-        QString caller;
-        QString shown;
-    };
-
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
     static QString getDefaultTitle(Icon icon);
 
@@ -114,8 +114,9 @@ private:
     // Answers the stroke whose release is waiting, if one is.
     void answerReleased();
     void answer(const PressedKey& pressed);
-    void breakLongRuns();
-    void removeBreaksFromCopy();
+    // Puts the stand-ins in the places of the message box's labels, with their texts.
+    void showTextsInStandIns();
+    void fitToTexts();
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
@@ -124,10 +125,9 @@ private:
     Callback m_afterExec;
     PressedKey m_pressed;
     QTimer m_releaseCheck;
-    std::optional<ShownText> m_text;
-    std::optional<ShownText> m_informativeText;
-    // While a broken text is shown: a copy of it loses the breaks.
-    QMetaObject::Connection m_clipboardWatch;
+    // Children of the box, made at its first show.
+    WrappingLabel* m_textLabel = nullptr;
+    WrappingLabel* m_informativeLabel = nullptr;
 };
 
 } // namespace UiCommons
