@@ -10,9 +10,11 @@
 #include "Logger/Log.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -144,9 +146,16 @@ bool openPage(Page page, const QUrl& address, QWidget* parent)
                         page_not_configured_dialog_template.text.arg(pageName(page)), parent);
         return false;
     }
-    if (!urlOpener()) {
+    if (!urlOpener() && !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
         startOpener(page, address, parent);
         return true;
+    }
+    // Without xdg-open the desktop services look for a browser of their own, which says only whether one started.
+    if (!urlOpener()) {
+        if (QDesktopServices::openUrl(address))
+            return true;
+        showNotOpened(page, address, parent);
+        return false;
     }
     if (urlOpener()(address))
         return true;

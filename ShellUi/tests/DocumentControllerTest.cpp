@@ -927,10 +927,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    // Its own journal, without which it does not open: moving the journal away would not help.
-                    QStringLiteral("The planning %1 holds an unfinished change, kept in %1-journal beside it, which "
-                                   "only a user who may write the planning can apply: permission denied. Neither file "
-                                   "was changed; ask such a user to open the planning.")},
+                    // Its own journal, without which it does not open: moving the journal away would not help, and
+                    // nobody may apply the change while no one may write the planning.
+                    QStringLiteral("The planning %1 is read-only, and %1-journal beside it holds an unfinished change "
+                                   "of it, which applies only to a planning that may be written. Neither file was "
+                                   "changed; make the planning writable to open it with that change applied.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
