@@ -520,6 +520,47 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
     }
 }
 
+// Another version put at the planning's name while a recovery built its document: the recovery puts it back and says
+// that the planning was replaced; followed, the advice to open it again finds that version beside a journal that is
+// not its own, which it refuses, changing neither file.
+TEST_F(RecoveryAdvice, OpeningAgainAfterAnotherVersionTookTheNameDoesNotRollTheJournalIntoIt)
+{
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    adviceWrite(file(), first.bytes);
+    const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(
+        file(), "UPDATE Blob SET data = zeroblob(length(data)) WHERE rowid = (SELECT max(rowid) - " +
+                    std::to_string(kVersionParts + 1) + " FROM Blob);");
+    adviceWrite(file(), write.database);
+    adviceWrite(journal(), write.journal);
+    const fs::path incoming = project.folder().file("incoming.vantorel");
+    adviceWrite(incoming, second.bytes);
+    Loading::internal::OpeningOptions options;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::Built)
+            fs::rename(incoming, file());
+    };
+    const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    document.setClosed();
+    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                  .arg(project.path())
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
+    EXPECT_EQ(second.bytes, adviceBytesOf(file())) << "the other version is back at the name";
+
+    const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+    const auto again = std::make_shared<LoadingTest::RecordingProgress>();
+    EXPECT_FALSE(Loading::load(project.path(), document, again));
+    document.setClosed();
+    EXPECT_EQ(advisedAway().toStdString(), again->getErrorMessage().toStdString());
+    EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
+    fs::rename(journal(), project.folder().file("moved-journal"));
+    EXPECT_EQ(second.head, openedHead(project.path())) << "with the journal moved away";
+}
+
 // Another file's journal beside the planning: the opening advises moving it away only where the planning's document
 // builds without it, also for a planning made read-only (whose cause is not that it is read-only: the change never
 // applies to it), and that advice, followed, opens the planning. Where the planning does not open either way (its
