@@ -19,6 +19,7 @@
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "VekUtility/OpenedFile.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
 
 #include <QDir>
 #include <QObject>
@@ -168,13 +169,17 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 {
     auto context = std::make_shared<Context>();
     context->progress = progress;
+    // Known before the opening ends, also where it refuses: a build of the planning alone keys its copy with them.
+    internal::OpeningOptions keyed = options;
+    if (!keyed.keys)
+        keyed.keys = std::make_shared<vek::SQLite3DerivedKeys>();
+    o_opened.keys = keyed.keys;
     try {
-        internal::openProject(path, *context, options, o_opened.opening);
+        internal::openProject(path, *context, keyed, o_opened.opening);
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
         return false;
     }
-    o_opened.keys = context->storeKeys;
     o_opened.sourceFile = context->sourceFile;
     o_opened.headRevision = QString::fromStdString(context->projectLog->GetHead().GetId().ToString());
     Utilities::ScopeGuard registryGuard([registry = context->registry] { registry->clear(); });
@@ -232,10 +237,11 @@ private:
 };
 
 // Whether the planning that the recovery copied opens without its journal: its document built from a copy of the
-// planning alone, as an opening builds it; nothing where that copy cannot be made or the opening was cancelled.
+// planning alone, as an opening builds it, keyed with the opening's page keys; nothing where that copy cannot be made
+// or the opening was cancelled.
 std::optional<bool> opensWithoutJournal(const internal::JournalRecovery& recovery,
                                         const internal::DocumentBuilderFactory& createDocumentBuilder,
-                                        const Core::IProgress& progress)
+                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys, const Core::IProgress& progress)
 {
     const QString alone = recovery.copyPlanningAlone();
     if (alone.isEmpty())
@@ -243,9 +249,11 @@ std::optional<bool> opensWithoutJournal(const internal::JournalRecovery& recover
     Model::Document probe;
     const auto probeProgress = std::make_shared<ProbeProgress>(progress);
     OpenedFile opened;
+    internal::OpeningOptions options;
+    options.keys = std::move(keys);
     bool built = false;
     try {
-        built = openAndBuild(alone, probe, probeProgress, createDocumentBuilder, internal::OpeningOptions(), opened);
+        built = openAndBuild(alone, probe, probeProgress, createDocumentBuilder, options, opened);
     } catch (const std::exception& error) {
         LOGGER_INFO(kClassName, "the planning alone does not build: " << error.what());
     }
@@ -301,8 +309,9 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
         const bool advisesMovingAway =
             refusal == RecoveryRefusal::NotThePlanningsJournal || refusal == RecoveryRefusal::BuildFailed;
         const std::optional<bool> opensAlone =
-            advisesMovingAway ? opensWithoutJournal(*opened.opening.recovery, createDocumentBuilder, *progress)
-                              : std::nullopt;
+            advisesMovingAway
+                ? opensWithoutJournal(*opened.opening.recovery, createDocumentBuilder, opened.keys, *progress)
+                : std::nullopt;
         const QString cause = opened.opening.recovery->refuse(refusal, opensAlone);
         if (refusal == RecoveryRefusal::BuildFailed)
             buildFailure = cause;

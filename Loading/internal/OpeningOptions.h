@@ -6,7 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace vek {
+class SQLite3DerivedKeys;
+}
 
 namespace Loading {
 namespace internal {
@@ -51,6 +56,9 @@ struct OpeningOptions
     std::function<void()> checked;
     // The file system's figures of a folder, as statvfs gives them: 0, or the errno value. statvfs when empty.
     std::function<int(const QString& folder, struct statvfs& o_figures)> statFileSystem;
+    // The page keys that the opening keys its stores with, derived once per salt: those of an opening of a copy of
+    // the same planning serve again. A new set where empty.
+    std::shared_ptr<vek::SQLite3DerivedKeys> keys;
     // Exchanges the file that a recovery's exchange brought out of the planning's place (from, in the private folder)
     // with what is at the planning's name now (to): 0, or the errno value. Utilities::renameWithFlags with
     // RENAME_EXCHANGE when empty.

@@ -346,7 +346,7 @@ void openProject(const QString& path, Context& context, const OpeningOptions& op
     auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
     if (options.checked)
         options.checked();
-    context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
+    context.storeKeys = options.keys ? options.keys : std::make_shared<vek::SQLite3DerivedKeys>();
     bool unfinished = bool(vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(planning).toStdString()));
     if (!unfinished) {
         try {

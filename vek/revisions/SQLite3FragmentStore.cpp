@@ -523,16 +523,25 @@ void SQLite3FragmentStore::CheckRowsAgainstIndexes() const
             const std::string t = QuotedIdentifier(table);
             const std::string i = QuotedIdentifier(index);
             const std::string c = QuotedIdentifier(columns.front());
-            // Each row found through the index at its own row, and each entry of the index a row of the table.
-            const std::int64_t disagreeing =
-                CountOf(m_db,
-                        "SELECT (SELECT count(*) FROM " + t + " AS r NOT INDEXED WHERE NOT EXISTS (SELECT 1 FROM " + t +
-                            " AS e INDEXED BY " + i + " WHERE e." + c + " IS r." + c +
-                            " AND e.rowid = r.rowid)) + (SELECT count(*) FROM " + t + " AS e INDEXED BY " + i +
-                            " WHERE NOT EXISTS (SELECT 1 FROM " + t +
-                            " AS r NOT INDEXED WHERE r.rowid = e.rowid AND r." + c + " IS e." + c + "))",
-                        "Failed to compare a table with its index.");
-            if (disagreeing != 0) {
+            // Each row found through the index at its own row, and no more entries in the index than rows: so each
+            // entry is a row's, with its key. The rows are read without their content, the index by itself.
+            std::int64_t rows = -1;
+            std::int64_t missing = -1;
+            CheckResult(m_db,
+                        PrepareAndStep(m_db,
+                                       "SELECT count(*), coalesce(sum(NOT EXISTS (SELECT 1 FROM " + t +
+                                           " AS e INDEXED BY " + i + " WHERE e." + c + " IS r." + c +
+                                           " AND e.rowid = r.rowid)), 0) FROM " + t + " AS r NOT INDEXED",
+                                       nullptr,
+                                       [&rows, &missing](SQLite3Statement& io_statement) {
+                                           rows = internal::GetColumnInt(io_statement, 0);
+                                           missing = internal::GetColumnInt(io_statement, 1);
+                                       }),
+                        "Failed to compare a table with its index.", SQLITE_DONE);
+            const std::int64_t entries = CountOf(m_db, "SELECT count(*) FROM " + t + " AS e INDEXED BY " + i,
+                                                 "Failed to count the entries of an index.");
+            const bool disagreeing = missing != 0 || entries != rows;
+            if (disagreeing) {
                 throw std::runtime_error("The rows of table '" + std::string(table) + "' disagree with index '" +
                                          index + "'.");
             }
