@@ -33,8 +33,8 @@ int stillAsExamined(const QString& target, const struct stat& examined)
 
 } // namespace
 
-Placement placeFile(PrivateFolder& folder, const QString& copyName, const QString& target,
-                    const struct stat* examined, const PlacementMoves& moves, QString& o_error)
+Placement placeFile(PrivateFolder& folder, const QString& copyName, const QString& target, const struct stat* examined,
+                    const PlacementMoves& moves, QString& o_error)
 {
     Placement placement;
     const QString copy = folder.filePath(copyName);
@@ -52,8 +52,8 @@ Placement placeFile(PrivateFolder& folder, const QString& copyName, const QStrin
             return code;
         });
     };
-    const bool placed = moves.place ? moves.place(copy, target, exchange, o_error)
-                                    : replaceFile(copy, target, o_error, exchange);
+    const bool placed =
+        moves.place ? moves.place(copy, target, exchange, o_error) : replaceFile(copy, target, o_error, exchange);
     if (!placed) {
         placement.outcome = Placement::Outcome::NotPlaced;
         return placement;

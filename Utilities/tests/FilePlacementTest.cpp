@@ -114,9 +114,9 @@ TEST(FilePlacement, WhatComesOutOfTheNameIsJudgedAgainstTheFileExamined)
         {
         };
         ASSERT_EQ(0, ::lstat(target.c_str(), &examined));
-        Utilities::PrivateFolder privateFolder(QString::fromStdString(folder.path().string()),
-                                               Utilities::PrivateFolder::createName(
-                                                   Utilities::PrivateFolder::Purpose::Saving));
+        Utilities::PrivateFolder privateFolder(
+            QString::fromStdString(folder.path().string()),
+            Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Saving));
         ASSERT_TRUE(privateFolder.isValid());
         placementWrite(privateFolder.path().toStdString() + "/copy", "the copy");
         const std::string before = placementBytesOf(target);
@@ -129,9 +129,8 @@ TEST(FilePlacement, WhatComesOutOfTheNameIsJudgedAgainstTheFileExamined)
             moves.keepRename = [&c](const QString&, const QString&) { return c.keepError; };
         QString error;
 
-        const Utilities::Placement placement =
-            Utilities::placeFile(privateFolder, QStringLiteral("copy"), QString::fromStdString(target.string()),
-                                 &examined, moves, error);
+        const Utilities::Placement placement = Utilities::placeFile(
+            privateFolder, QStringLiteral("copy"), QString::fromStdString(target.string()), &examined, moves, error);
         EXPECT_STREQ(nameOf(c.expected), nameOf(placement.outcome)) << error.toStdString();
         EXPECT_EQ(c.backError, placement.backError);
         EXPECT_EQ(c.keepError, placement.keepError);

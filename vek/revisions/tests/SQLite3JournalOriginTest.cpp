@@ -263,7 +263,8 @@ TEST_F(SQLite3JournalOriginTest, ARolledBackJournalOfAnotherVersionLeavesRowsTha
         SCOPED_TRACE(c.name);
         Write(Path("rolled"), c.database);
         Write(Path("rolled-journal"), interrupted.journal);
-        vek::SQLite3FragmentStore rolled(Path("rolled"), Prefix(), key, vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+        vek::SQLite3FragmentStore rolled(Path("rolled"), Prefix(), key,
+                                         vek::SQLite3FragmentStore::OpenMode::OpenExisting);
         EXPECT_FALSE(std::filesystem::exists(Path("rolled-journal"))) << "the journal was rolled back";
         if (c.agrees) {
             EXPECT_NO_THROW(rolled.CheckRowsAgainstIndexes());
