@@ -6,6 +6,7 @@
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveContext.h"
 #include "Utilities/PlanningLock.h"
+#include "Utilities/SystemErrors.h"
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
