@@ -8,15 +8,18 @@
 #include "Loading/internal/JournalRecovery.h"
 #include "Loading/internal/LoadProcedure.h"
 #include "Loading/internal/ProjectOpening.h"
+#include "Loading/internal/RecoveryAdvice.h"
 #include "Utilities/ThreadSanitizer.h"
 
 #include "Core/IProgress.h"
+#include "Core/Progress.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Model/Item.h"
 #include "Utilities/RunnableFunction.h"
 #include "Utilities/ScopeGuard.h"
 #include "VekUtility/OpenedFile.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
 
 #include <QDir>
 #include <QObject>
@@ -27,6 +30,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace Loading {
 
@@ -165,13 +169,17 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
 {
     auto context = std::make_shared<Context>();
     context->progress = progress;
+    // Known before the opening ends, also where it refuses: a build of the planning alone keys its copy with them.
+    internal::OpeningOptions keyed = options;
+    if (!keyed.keys)
+        keyed.keys = std::make_shared<vek::SQLite3DerivedKeys>();
+    o_opened.keys = keyed.keys;
     try {
-        internal::openProject(path, *context, options, o_opened.opening);
+        internal::openProject(path, *context, keyed, o_opened.opening);
     } catch (const std::exception& error) {
         LOGGER_WARN(kClassName, "cannot create loading context: " << error.what());
         return false;
     }
-    o_opened.keys = context->storeKeys;
     o_opened.sourceFile = context->sourceFile;
     o_opened.headRevision = QString::fromStdString(context->projectLog->GetHead().GetId().ToString());
     Utilities::ScopeGuard registryGuard([registry = context->registry] { registry->clear(); });
@@ -215,6 +223,47 @@ bool openAndBuild(const QString& path, Model::Document& document, const std::sha
     return true;
 }
 
+// The progress of a document built only to learn whether the planning opens: its own figures and cause, stopped
+// with the opening's.
+class ProbeProgress : public Core::Progress
+{
+public:
+    explicit ProbeProgress(const Core::IProgress& opening) : Core::Progress(true), m_opening(opening) {}
+
+    bool isCanceled() const override { return Core::Progress::isCanceled() || m_opening.isCanceled(); }
+
+private:
+    const Core::IProgress& m_opening;
+};
+
+// Whether the planning that the recovery copied opens without its journal: its document built from a copy of the
+// planning alone, as an opening builds it, keyed with the opening's page keys; nothing where that copy cannot be made
+// or the opening was cancelled.
+std::optional<bool> opensWithoutJournal(const internal::JournalRecovery& recovery,
+                                        const internal::DocumentBuilderFactory& createDocumentBuilder,
+                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys, const Core::IProgress& progress)
+{
+    const QString alone = recovery.copyPlanningAlone();
+    if (alone.isEmpty())
+        return std::nullopt;
+    Model::Document probe;
+    const auto probeProgress = std::make_shared<ProbeProgress>(progress);
+    OpenedFile opened;
+    internal::OpeningOptions options;
+    options.keys = std::move(keys);
+    bool built = false;
+    try {
+        built = openAndBuild(alone, probe, probeProgress, createDocumentBuilder, options, opened);
+    } catch (const std::exception& error) {
+        LOGGER_INFO(kClassName, "the planning alone does not build: " << error.what());
+    }
+    probe.setClosed();
+    if (progress.isCanceled())
+        return std::nullopt;
+    LOGGER_INFO(kClassName, "without its journal the planning " << (built ? "opens" : "does not open"));
+    return built;
+}
+
 } // namespace
 
 namespace internal {
@@ -253,9 +302,21 @@ bool load(const QString& path, Model::Document& document, std::shared_ptr<Core::
             progress->setErrorMessage(error);
         }
     } else if (!built && opened.opening.recovery && !progress->isCanceled()) {
-        // The journal rolled into a planning that opens: the build's own code and cause say what failed, and the
-        // journal is neither blamed nor, unless the planning opens without it, advised away.
-        buildFailure = opened.opening.recovery->keptBoth(internal::opensWithoutJournal(*opened.opening.recovery));
+        // Refused by the recovery, or the journal rolled into a planning that opens and the build failed: then the
+        // build's own code and cause say what failed, and the journal is not blamed. Either way, it is advised away
+        // only where the planning opens without it.
+        const RecoveryRefusal refusal = opened.opening.refusal.value_or(RecoveryRefusal::BuildFailed);
+        const bool advisesMovingAway =
+            refusal == RecoveryRefusal::NotThePlanningsJournal || refusal == RecoveryRefusal::BuildFailed;
+        const std::optional<bool> opensAlone =
+            advisesMovingAway
+                ? opensWithoutJournal(*opened.opening.recovery, createDocumentBuilder, opened.keys, *progress)
+                : std::nullopt;
+        const QString cause = opened.opening.recovery->refuse(refusal, opensAlone);
+        if (refusal == RecoveryRefusal::BuildFailed)
+            buildFailure = cause;
+        else
+            progress->setErrorMessage(cause);
     }
     // The copies and the planning's lock go.
     opened.opening.recovery.reset();

@@ -22,7 +22,10 @@ namespace Loading {
 // cause for the user (never none, unless cancelled). A null progress gives false and leaves the document alone. The
 // planning is never written in place; where the journal of an unfinished write lies beside it, the load recovers it on
 // a copy (internal::JournalRecovery), waiting first for another program that holds the planning (saving it, or
-// recovering it in its own opening), saying so on the progress, for as long as a save would. True with a message on
+// recovering it in its own opening), saying so on the progress, for as long as a save would. Only a journal that can be
+// the planning's own is rolled back, and only a rolled copy that agrees with itself and builds takes the planning's
+// place; otherwise nothing is changed, and the cause advises moving the journal away only where the planning's document
+// builds without it, naming who may move it. True with a message on
 // the progress (and no error code) where the user must know something of the planning opened: a journal that was
 // recovered but stays beside it, which keeps every save from replacing it.
 //

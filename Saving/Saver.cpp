@@ -9,9 +9,11 @@
 #include "Utilities/PlanningLock.h"
 
 #include "Core/IProgress.h"
+#include "Core/UserName.h"
 #include "Logger/Log.h"
 #include "Model/Document.h"
 #include "Utilities/FileIdentity.h"
+#include "Utilities/FilePlacement.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PrivateFolder.h"
 #include "Utilities/RunnableFunction.h"
@@ -95,6 +97,36 @@ struct Cause
     QString reason;
 };
 
+// Advice that this user can follow: who may move the journal away, and what the user can do where that is someone
+// else.
+QString unfinishedJournal(const QString& journal, const QString& target)
+{
+    const Utilities::EntryRemover remover = Utilities::whoMayRemoveEntry(journal);
+    const QString folder = shown(QFileInfo(journal).absolutePath());
+    switch (remover.who) {
+    case Utilities::EntryRemover::Who::ThisUser:
+        break;
+    case Utilities::EntryRemover::Who::EntryOwner:
+        return Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning would "
+                         "apply to it, and only %3, its owner, can move it away: ask them to, then save again.")
+            .arg(journal, shown(target), Core::userName(remover.user));
+    case Utilities::EntryRemover::Who::FolderOwner:
+        return Saver::tr("The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning "
+                         "holds an unfinished change, which opening the planning would apply to it. Only someone who "
+                         "may write the folder, such as %4, its owner, can move that file away and save the planning "
+                         "there.")
+            .arg(shown(target), folder, journal, Core::userName(remover.user));
+    case Utilities::EntryRemover::Who::ThisUserOnceTheFolderIsWritable:
+        return Saver::tr("The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning "
+                         "holds an unfinished change, which opening the planning would apply to it. Make the folder "
+                         "writable, move that file away, then save again.")
+            .arg(shown(target), folder, journal);
+    }
+    return Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to "
+                     "it. Move that file away, then save again.")
+        .arg(journal, shown(target));
+}
+
 Cause causeOf(const std::exception_ptr& failure, const QString& target, const QString& folder)
 {
     Cause cause;
@@ -113,24 +145,9 @@ Cause causeOf(const std::exception_ptr& failure, const QString& target, const QS
                 cause.sentence = Saver::tr("%1 beside the planning %2 is not a file that this program can use.")
                                      .arg(side, shown(target));
                 break;
-            case vek::SideFileRefusedException::Reason::Unfinished: {
-                struct stat journal
-                {
-                };
-                // Advice that this user can follow: a shared folder's sticky bit leaves a colleague's file to them.
-                if (Utilities::mayRemoveEntry(side) || ::lstat(QFile::encodeName(side).constData(), &journal) != 0)
-                    cause.sentence =
-                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
-                                  "would apply to it. Move that file away, then save again.")
-                            .arg(side, shown(target));
-                else
-                    cause.sentence =
-                        Saver::tr("%1 beside the planning %2 holds an unfinished change, which opening the planning "
-                                  "would apply to it, and only %3, its owner, can move it away: ask them to, then "
-                                  "save again.")
-                            .arg(side, shown(target), Utilities::userName(journal.st_uid));
+            case vek::SideFileRefusedException::Reason::Unfinished:
+                cause.sentence = unfinishedJournal(side, target);
                 break;
-            }
             case vek::SideFileRefusedException::Reason::NotAFile:
                 cause.sentence = notAFile(target);
                 break;
@@ -255,23 +272,6 @@ std::string currentFailure()
     }
 }
 
-// Whether the entry that an exchange put at the copy's name is the one the save examined at the target. True too where
-// no exchange took place (the file system renamed instead, or nothing moved): the reading back judges the target then.
-bool cameOutAsExamined(const Utilities::PrivateFolder& saveFolder, const struct stat& examined, int copyDescriptor)
-{
-    struct stat out
-    {
-    };
-    struct stat copy
-    {
-    };
-    if (::fstatat(saveFolder.descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (::fstat(copyDescriptor, &copy) == 0 && Utilities::isSameFile(out, copy))
-        return true;
-    return Utilities::isSameFile(out, examined);
-}
-
 // Adds the revision to the project file at path, as saveImpl does, building on io_revision's base.
 bool writeRevision(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
                    Revision& io_revision);
@@ -322,16 +322,15 @@ int Saver::lockFile(int descriptor) const
 }
 
 bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                               QString& error) const
+                               const Utilities::RenameFunction& exchange, QString& error) const
 {
-    const unsigned flags = replacement == Replacement::Exchange    ? RENAME_EXCHANGE
-                           : replacement == Replacement::NoReplace ? RENAME_NOREPLACE
-                                                                   : 0;
-    const auto rename = [&temporaryPath, flags](const QString& from, const QString& to) {
+    const auto rename = [&temporaryPath, replacement, &exchange](const QString& from, const QString& to) {
         // Only the copy itself is exchanged; a staging file across file systems is renamed as it always was.
         if (from != temporaryPath)
             return Utilities::renameFile(from, to);
-        return Utilities::renameWithFlags(from, to, flags);
+        if (replacement == Replacement::Exchange)
+            return exchange(from, to);
+        return Utilities::renameWithFlags(from, to, replacement == Replacement::NoReplace ? RENAME_NOREPLACE : 0);
     };
     bool renameTried = false;
     if (Utilities::replaceFile(temporaryPath, targetPath, error, rename, &Utilities::syncFolder, &renameTried))
@@ -340,6 +339,16 @@ bool Saver::replaceProjectFile(const QString& temporaryPath, const QString& targ
     if (renameTried)
         LOGGER_WARN(kClassName, "cannot rename temporary file to project file");
     return false;
+}
+
+int Saver::exchangeBack(const QString& from, const QString& to) const
+{
+    return Utilities::renameWithFlags(from, to, RENAME_EXCHANGE);
+}
+
+int Saver::renameKeptFolder(const QString& from, const QString& to) const
+{
+    return Utilities::renameWithFlags(from, to, RENAME_NOREPLACE);
 }
 
 bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr<Core::IProgress> progress,
@@ -576,25 +585,50 @@ bool Saver::save(const QString& path, Model::Document& document, std::shared_ptr
     const Replacement replacement = !entryAtPath    ? Replacement::NoReplace
                                     : examinedKnown ? Replacement::Exchange
                                                     : Replacement::Rename;
-    if (!replaceProjectFile(copy.path, path, replacement, error)) {
+    Utilities::PlacementMoves moves;
+    moves.place = [this, replacement](const QString& from, const QString& to, const Utilities::RenameFunction& exchange,
+                                      QString& placeError) {
+        return replaceProjectFile(from, to, replacement, exchange, placeError);
+    };
+    moves.exchangeBack = [this](const QString& from, const QString& to) { return exchangeBack(from, to); };
+    moves.keepRename = [this](const QString& from, const QString& to) { return renameKeptFolder(from, to); };
+    const Utilities::Placement placement =
+        Utilities::placeFile(saveFolder, QString::fromLatin1(kCopyName), path,
+                             replacement == Replacement::Exchange ? &entry : nullptr, moves, error);
+    switch (placement.outcome) {
+    case Utilities::Placement::Outcome::Placed:
+        break;
+    case Utilities::Placement::Outcome::NotPlaced: {
         struct stat now
         {
         };
-        // A file put at a name that had none since the save looked.
-        if (replacement == Replacement::NoReplace && ::lstat(QFile::encodeName(path).constData(), &now) == 0)
+        // A file put at a name that had none since the save looked, or another in the place of the file examined.
+        if (placement.replacedBeforeRename ||
+            (replacement == Replacement::NoReplace && ::lstat(QFile::encodeName(path).constData(), &now) == 0))
             return savedByAnother();
         return false;
     }
-    if (replacement == Replacement::Exchange && !cameOutAsExamined(saveFolder, entry, copy.lock.GetDescriptor())) {
-        // Another save replaced the file since this one examined it: theirs goes back to the path.
-        if (::renameat2(saveFolder.descriptor(), kCopyName, AT_FDCWD, QFile::encodeName(path).constData(),
-                        RENAME_EXCHANGE) != 0) {
-            LOGGER_ERROR(kClassName, "cannot put back the file that " << path << " held: " << std::strerror(errno));
-            // That file is not this program's to remove.
-            saveFolder.keep();
-            LOGGER_ERROR(kClassName, "the file that " << path << " held is kept in " << saveFolder.path());
-        }
+    case Utilities::Placement::Outcome::PutBack:
+        // Another save replaced the file since this one examined it: theirs went back to the path.
         return savedByAnother();
+    case Utilities::Placement::Outcome::Kept:
+        LOGGER_ERROR(kClassName, "the file that " << path << " held is kept as " << placement.keptFile);
+        return failWith(
+            SavedByAnother,
+            tr("Someone else saved the planning %1 after it was opened here, and the file they saved "
+               "cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as "
+               "it was saved here.")
+                .arg(shown(path), Utilities::describeSystemError(placement.backError), shown(placement.keptFile)));
+    case Utilities::Placement::Outcome::Stranded:
+        LOGGER_ERROR(kClassName, "the file that " << path << " held lies in " << placement.keptFile);
+        return failWith(
+            SavedByAnother,
+            tr("Someone else saved the planning %1 after it was opened here, and the file they saved can "
+               "be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to "
+               "the planning as it was saved here. Move that file elsewhere before a planning in its folder "
+               "is opened or saved again, which would remove it.")
+                .arg(shown(path), Utilities::describeSystemError(placement.backError),
+                     Utilities::describeSystemError(placement.keepError), shown(placement.keptFile)));
     }
     // A rename that reported success may still have left something else at the path: only the file there, read
     // through a connection of its own that writes nothing, tells that the revision is in it.

@@ -3,6 +3,8 @@
 #include "Saving/ISaver.h"
 #include "SavingExport.h"
 
+#include "Utilities/FileReplacement.h"
+
 #include <QObject>
 #include <QString>
 
@@ -30,12 +32,14 @@ namespace Saving {
 //
 // Saves of one planning do not interleave, across programs and users, also of colleagues who may replace the file
 // but not write it (Utilities::PlanningLock, waited for with the progress saying so, and cancellable). The copy takes
-// the target's place by exchanging the two, and the file that comes out must be the one the save examined: otherwise it
-// is put back and the save fails as saved by another. Where the file system keeps no locks the exchange alone guards;
-// where it cannot exchange either, the log says so and the checks of the file's head guard alone. The save succeeds
-// only when the file at the target path, opened anew and read-only, then has the new revision as its head. Every
-// connection to the file and its copy is keyed from the document's page keys (Model::Document::getStoreKeys), so that
-// no key is derived again for a file already read.
+// the target's place by exchanging the two (Utilities::placeFile, as a journal recovery's copy does), and the file
+// that comes out must be the one the save examined, as it was: otherwise it is put back and the save fails as saved by
+// another; where it cannot go back, it is kept in a folder of its own, which the cause names. Where the file system
+// keeps no locks the exchange alone guards; where it cannot exchange either, the copy is renamed over the target only
+// while the name still leads to the file as examined, the log says so, and the checks of the file's head guard too. The
+// save succeeds only when the file at the target path, opened anew and read-only, then has the new revision as its
+// head. Every connection to the file and its copy is keyed from the document's page keys
+// (Model::Document::getStoreKeys), so that no key is derived again for a file already read.
 //
 // No other user of the target's folder can put a file or link where the copy, its journal or the store's temporary
 // files are written. Before making its folder a save removes what interrupted saves left in the target's folder; a
@@ -75,10 +79,17 @@ protected:
         Rename,
     };
     // Puts the finished copy in the place of the target; false leaves the target as it was, with the system's
-    // reason in error. Where the file system cannot exchange or refuse to replace, the copy is renamed over the
-    // target, with a line in the log.
+    // reason in error. An exchange goes through the given function (which, where the file system cannot exchange,
+    // renames over the target only while it is the file examined); where the file system cannot refuse to replace,
+    // the copy is renamed over the target, with a line in the log.
     virtual bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                                    QString& error) const;
+                                    const Utilities::RenameFunction& exchange, QString& error) const;
+    // Exchanges the file that the exchange brought out of the target's place (from) with what is at the target now
+    // (to): 0, or the errno value.
+    virtual int exchangeBack(const QString& from, const QString& to) const;
+    // Renames the save's folder out of the leftovers' shape (from, to), to keep it with a file in it that cannot go
+    // back: 0, or the errno value.
+    virtual int renameKeptFolder(const QString& from, const QString& to) const;
     // How long a save waits for another program that holds the planning (another save, or a reader's lock) before it
     // gives up.
     virtual std::chrono::milliseconds lockPatience() const;

@@ -1,8 +1,11 @@
 #include "ShellUi/AboutDialog.h"
 
+#include "ShellUi/internal/Pages.h"
 #include "ShellUi/internal/ProductInformation.h"
 
 #include "ui_AboutDialog.h"
+
+#include <QUrl>
 
 #include <algorithm>
 
@@ -21,6 +24,9 @@ AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
     m_ui->manufacturer_label->setText(ProductInformation::manufacturer());
     m_ui->manufacturer2_label->setText(ProductInformation::dateOfManufacture());
     m_ui->eifu_label->setText(ProductInformation::electronicInstructions());
+    // As the Help menu's entry: a link that no program opens is named in a message.
+    connect(m_ui->eifu_label, &QLabel::linkActivated, this,
+            [this](const QString& link) { Internal::openPage(Internal::Page::InstructionsForUse, QUrl(link), this); });
     m_ui->ref_label->setText(ProductInformation::catalogueNumber());
     m_ui->ce_label->setText(ProductInformation::tradeItemNumber());
     m_ui->label_10->setText(ProductInformation::legalNotice());

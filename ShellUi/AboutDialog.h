@@ -12,7 +12,8 @@ class AboutDialog;
 
 namespace ShellUi {
 
-// The product's name, version and regulatory information, at a fixed size; its one button accepts it.
+// The product's name, version and regulatory information, at a fixed size; its one button accepts it. The link to the
+// electronic instructions for use opens as the Help menu's entry does (Internal::openPage).
 class SHELLUI_EXPORT AboutDialog : public QDialog
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "ShellUi/DocumentController.h"
 
 #include "ShellUi/MainWindow.h"
-#include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
 #include "ShellUi/ProgressWidgetController.h"
@@ -823,7 +822,7 @@ void DocumentController::openDocumentFromFileImpl(const QString& path, const QSt
             const QString notice = result && progress ? progress->getErrorMessage() : QString();
             if (!notice.isEmpty()) {
                 LOGGER_WARN(document_controller_class_name, "the planning opened with a notice: " << notice);
-                NotificationWidget::showNotification(notice, NotificationWidget::warning, 0);
+                main_window->showDocumentNotice(notice);
             }
             finished(result);
         });

@@ -852,6 +852,15 @@ void MainWindow::removeNotificationWidgets()
         notification->setParent(nullptr);
     }
     notificationWidgets.clear();
+    delete documentNotice.data();
+}
+
+void MainWindow::showDocumentNotice(const QString& text)
+{
+    delete documentNotice.data();
+    documentNotice = new NotificationWidget(text, NotificationWidget::warning);
+    // Below the views and the side panel, across both.
+    ui->document_page_widget_layout->addWidget(documentNotice, 2, 0, 1, 2);
 }
 
 // Published properties.
@@ -1068,6 +1077,11 @@ QWidget* MainWindow::getSidePanelProperty() const
 QWidget* MainWindow::getNotificationWidgetProperty() const
 {
     return notificationWidgets.empty() ? nullptr : notificationWidgets.back().get();
+}
+
+QWidget* MainWindow::getDocumentNoticeProperty() const
+{
+    return documentNotice;
 }
 
 QObject* MainWindow::getActivePopupProperty() const

@@ -54,8 +54,9 @@ class SidePanelWidget;
 //
 // Four pages (start, progress, document, update) with a one-step memory of the previous page; the start page's
 // modes; the title; blocking with the wait cursor; the view keys S, Z, P, R and Delete; the layout and help
-// menus; drag and drop of one local file; the mouse test over the bare views; the side panel's limits; and the
-// notification stack. The window decides nothing about documents: the controllers choose page, mode and name.
+// menus; drag and drop of one local file; the mouse test over the bare views; the side panel's limits; the
+// notification stack; and the document's notice. The window decides nothing about documents: the controllers choose
+// page, mode and name.
 //
 // Threads: GUI thread only.
 class SHELLUI_EXPORT MainWindow : public QMainWindow
@@ -114,6 +115,7 @@ class SHELLUI_EXPORT MainWindow : public QMainWindow
     Q_PROPERTY(QWidget* right_view_contrast_slider READ getRightViewContrastSliderProperty)
     Q_PROPERTY(QWidget* side_panel READ getSidePanelProperty)
     Q_PROPERTY(QWidget* notification_widget READ getNotificationWidgetProperty)
+    Q_PROPERTY(QWidget* document_notice READ getDocumentNoticeProperty)
     Q_PROPERTY(QObject* active_popup READ getActivePopupProperty)
     Q_PROPERTY(QList<QAction*> main_menu_actions READ getMainMenuActionsProperty)
     Q_PROPERTY(QList<QAction*> layout_actions READ getLayoutActionsProperty)
@@ -249,8 +251,13 @@ public:
     void startNotificationAnimation(const std::shared_ptr<NotificationWidget>& notification);
     // Puts the shown notification at the bottom-left corner of the document page, no wider than the page.
     void updateNotificationPosition();
-    // Hides and detaches every notification at once.
+    // Hides and detaches every notification at once; the document's notice goes too.
     void removeNotificationWidgets();
+    // What the user must know of the document while working on it, as a warning bar that takes its own place at the
+    // bottom of the document page: the views and the side panel give way, nothing is covered, and the text wraps within
+    // the page's width (a long name anywhere). Its hide button hides it and gives the room back. A new notice replaces
+    // the one before.
+    void showDocumentNotice(const QString& text);
 
     QMenuBar* getMainMenuBarProperty();
     QWidget* getMainToolbarProperty() const;
@@ -305,6 +312,7 @@ public:
     QWidget* getRightViewContrastSliderProperty() const;
     QWidget* getSidePanelProperty() const;
     QWidget* getNotificationWidgetProperty() const;
+    QWidget* getDocumentNoticeProperty() const;
     QObject* getActivePopupProperty() const;
     QList<QAction*> getMainMenuActionsProperty();
     QList<QAction*> getLayoutActionsProperty() const;
@@ -336,6 +344,8 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     std::vector<std::shared_ptr<NotificationWidget>> notificationWidgets;
     QPointer<QAbstractAnimation> notificationAnimation;
+    // A child of the document page while it lasts.
+    QPointer<NotificationWidget> documentNotice;
     std::set<QWidget*> pages;
     std::function<void()> previousPageSwitch;
     std::function<void()> currentPageSwitch;

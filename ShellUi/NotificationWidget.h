@@ -11,9 +11,10 @@ class Ui_NotificationWidget;
 namespace ShellUi {
 
 // A small transient bar with a line of text and a hide button, shown at the bottom-left corner of the document
-// page; a text longer than the page is wide wraps. Notifications are shared: whoever holds the last shared pointer
-// destroys the widget. The main window keeps the shown ones in a stack and shows only the most recent; while on the
-// stack a notification is a child of the document page, off it it has no parent.
+// page; a text longer than the page is wide wraps (a run longer than a line, such as a name, anywhere). Notifications
+// are shared: whoever holds the last shared pointer destroys the widget. The main window keeps the shown ones in a
+// stack and shows only the most recent; while on the stack a notification is a child of the document page, off it it
+// has no parent. The document's notice is one laid out in the page instead (MainWindow::showDocumentNotice).
 //
 // The hide button only hides the bar; it stays on the stack until it is removed or pushed again.
 // Threads: GUI thread; the main window must be in the objects pool whenever one is shown or removed.

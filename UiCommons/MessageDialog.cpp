@@ -1,19 +1,20 @@
 #include "UiCommons/MessageDialog.h"
 
+#include "UiCommons/WrappingLabel.h"
 #include "UiCommons/internal/HeldKeys.h"
-#include "UiCommons/internal/LongRuns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
+#include <QCursor>
 #include <QFile>
-#include <QFontMetricsF>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextDocument>
+#include <QScreen>
 
 #include <algorithm>
 #include <utility>
@@ -49,21 +50,47 @@ QString pictureOf(QMessageBox::Icon icon)
     }
 }
 
-bool isRichText(const QLabel& label)
+// The message box's label of that name that its layout holds: one it gave up may still wait for its deletion.
+QLabel* laidOutLabel(const QMessageBox& box, const QGridLayout& grid, const QString& name)
 {
-    return label.textFormat() == Qt::RichText ||
-           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    for (QLabel* label : box.findChildren<QLabel*>(name, Qt::FindDirectChildrenOnly)) {
+        if (grid.indexOf(label) >= 0)
+            return label;
+    }
+    return nullptr;
 }
 
-// The label's text with its runs too wide for the label's lines breakable, or a null string when every run fits.
-QString withLongRunsBroken(const QLabel* label)
+// Shows the label's text, format and interaction in the stand-in, made at the first need, at the label's place in
+// the grid; the label hides. Without the label the stand-in hides.
+void standIn(QMessageBox& box, QGridLayout& grid, const QString& name, UiCommons::WrappingLabel*& standInLabel)
 {
-    // Qt's own measure of the widest run against the width the box gave the label.
-    if (!label || !label->wordWrap() || label->minimumSizeHint().width() <= label->width())
-        return QString();
-    const QString broken = UiCommons::internal::breakLongRuns(
-        label->text(), isRichText(*label), QFontMetricsF(label->font()), label->contentsRect().width());
-    return broken == label->text() ? QString() : broken;
+    QLabel* label = laidOutLabel(box, grid, name);
+    if (!label) {
+        if (standInLabel)
+            standInLabel->hide();
+        return;
+    }
+    if (!standInLabel) {
+        standInLabel = new UiCommons::WrappingLabel(&box);
+        standInLabel->setObjectName(name);
+    }
+    standInLabel->setTextFormat(label->textFormat());
+    standInLabel->setText(label->text());
+    standInLabel->setTextAlignment(label->alignment());
+    standInLabel->setTextInteractionFlags(label->textInteractionFlags());
+    standInLabel->setOpenExternalLinks(label->openExternalLinks());
+    standInLabel->setFocusPolicy(label->focusPolicy());
+    standInLabel->setContentsMargins(label->contentsMargins());
+    if (grid.indexOf(standInLabel) < 0) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid.getItemPosition(grid.indexOf(label), &row, &column, &rowSpan, &columnSpan);
+        grid.addWidget(standInLabel, row, column, rowSpan, columnSpan);
+    }
+    label->hide();
+    standInLabel->show();
 }
 
 bool isAnsweringKey(int key)
@@ -215,35 +242,34 @@ void MessageDialog::showEvent(QShowEvent* event)
     // After the message box's own show, which may add its Ok button; filtering again changes nothing.
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(this);
-    breakLongRuns();
-    if (m_text || m_informativeText)
-        m_clipboardWatch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-                                   &MessageDialog::removeBreaksFromCopy, Qt::UniqueConnection);
-}
-
-void MessageDialog::removeBreaksFromCopy()
-{
-    // A name selected in the box and copied is pasted elsewhere: the breaks made for the box must not go with it.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString copied = clipboard->text();
-    if (copied.contains(internal::longRunBreak()))
-        clipboard->setText(QString(copied).remove(internal::longRunBreak()));
+    showTextsInStandIns();
 }
 
 void MessageDialog::hideEvent(QHideEvent* event)
 {
-    disconnect(m_clipboardWatch);
     // A stroke, and a release waiting to answer, end with the show.
     m_pressed = PressedKey();
     m_releaseCheck.stop();
-    // The caller's texts come back, unless it set others meanwhile.
-    if (m_text && text() == m_text->shown)
-        setText(m_text->caller);
-    if (m_informativeText && informativeText() == m_informativeText->shown)
-        setInformativeText(m_informativeText->caller);
-    m_text.reset();
-    m_informativeText.reset();
     QMessageBox::hideEvent(event);
+}
+
+void MessageDialog::changeEvent(QEvent* event)
+{
+    QMessageBox::changeEvent(event);
+    // The message box has sized itself anew, measuring its own labels.
+    const QEvent::Type type = event->type();
+    if (m_textLabel && isVisible() &&
+        (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::ApplicationFontChange))
+        fitToTexts();
+}
+
+bool MessageDialog::event(QEvent* event)
+{
+    const bool handled = QMessageBox::event(event);
+    // As above: the message box sizes itself at every layout request.
+    if (event->type() == QEvent::LayoutRequest && m_textLabel && isVisible())
+        fitToTexts();
+    return handled;
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event)
@@ -327,7 +353,8 @@ void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
     if (event.timestamp() == 0)
         answerReleased();
     else
-        // X sends a repeat's press right behind its release: it arrives with the key events at hand.
+        // Where the server could not say that the key is still down, a repeat's press, which X sends right behind its
+        // release, is looked for among the key events at hand.
         m_releaseCheck.start();
 }
 
@@ -351,20 +378,41 @@ void MessageDialog::answer(const PressedKey& pressed)
     QMessageBox::keyPressEvent(&press);
 }
 
-void MessageDialog::breakLongRuns()
+void MessageDialog::showTextsInStandIns()
 {
-    // Sized now for the fonts of the style sheet, so that the labels' widths are those the box gives them.
-    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
-        !broken.isNull()) {
-        m_text = ShownText{text(), broken};
-        setText(broken);
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid)
+        return;
+    standIn(*this, *grid, QStringLiteral("qt_msgbox_label"), m_textLabel);
+    standIn(*this, *grid, QStringLiteral("qt_msgbox_informativelabel"), m_informativeLabel);
+    if (m_textLabel)
+        fitToTexts();
+}
+
+void MessageDialog::fitToTexts()
+{
+    // The message box's own limits: half the screen at most 500 pixels for a line, and its title.
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    const int screenWidth = (screen ? screen : this->screen())->availableGeometry().width();
+    const int hardLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int softLimit = std::min(screenWidth / 2, 500);
+    const auto minimumWidth = [this] {
+        layout()->activate();
+        return layout()->totalMinimumSize().width();
+    };
+    // The cause below wraps anywhere: only the text decides between one line and the soft limit.
+    m_textLabel->setWordWrap(false);
+    int width = minimumWidth();
+    if (width > softLimit) {
+        m_textLabel->setWordWrap(true);
+        width = std::max(softLimit, minimumWidth());
     }
-    if (const QString broken = withLongRunsBroken(findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
-        !broken.isNull()) {
-        m_informativeText = ShownText{informativeText(), broken};
-        setInformativeText(broken);
-    }
+    const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+    width = std::max(width, std::min(titleMetrics.horizontalAdvance(windowTitle()) + 50, hardLimit));
+    layout()->activate();
+    setFixedSize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                      : layout()->totalMinimumSize().height());
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 void MessageDialog::updateStyle()

@@ -12,15 +12,20 @@
 
 namespace UiCommons {
 
+class WrappingLabel;
+
 // The window every message of the application is shown in: a message box with the system's style sheet, one
 // primary button drawn in the accent colour, the system's pictures for the message kinds and a default title per
 // kind. It carries the message's id (for usage tracing) and two hooks around the modal loop.
 //
 // The style is applied at every show, so buttons, default button and icon changed before showing count.
 //
-// A run of text too long for a line of the box (a file name without a break opportunity) breaks at any character, so
-// that the whole text shows; other text wraps between words. It is done at every show: while shown, text() and
-// informativeText() hold zero-width spaces in such runs, and the caller's texts come back when the box hides.
+// A run of text too long for a line of the box (a file name without a break opportunity) breaks anywhere, so that the
+// whole text shows; other text wraps between words. The texts show in labels that lay them out so (WrappingLabel), in
+// the places of the message box's own labels, which keep the caller's texts (text(), informativeText()); at every
+// show they take the texts, formats and interaction flags of those, and the box is sized for them as the message box
+// sizes itself: one line where the box stays within half the screen (at most 500 pixels), else wrapped at that width.
+// Texts set while the box shows appear at its next show. A selection or copy of a text is the text as it is.
 //
 // Only a stroke made while the box is shown answers it from the keyboard: Return, Enter, Space or Escape pressed on
 // the box (on its focused button, or on the box itself) and released there does, at the release, what Qt does for the
@@ -28,10 +33,18 @@ namespace UiCommons {
 // the focused button; Escape the escape button). A release whose press went elsewhere (to the window behind, to a box
 // answered before), any press or release that repeats a key held down, flagged by Qt or not (internal::HeldKeys), and
 // a press whose release comes after the keyboard focus moved within the box or left it answer nothing; the box takes
-// the repeats of a key held on it. X delivers a repeat as a release and a press with one time stamp, and Qt flags
-// neither when it read the release first: so a release answers once the key events at hand are handled without a
-// press of its key bearing its time stamp (a release without time stamp, which the program made itself, at once).
-// Mouse clicks are untouched. Threads: the user-interface thread only.
+// the repeats of a key held on it.
+//
+// X delivers a repeat as a release and a press with one time stamp, and Qt flags neither when it read the release
+// before the press had come. Under X such a release ends the stroke only when the server holds the key up as the
+// release is handled, so a key held on the box answers at its real release however fast the server repeats it. Two
+// strokes of a key made before the first one's release is handled answer once, at the second's release; a key let go
+// right after a repeat, before that repeat's release is handled, may answer at it, being up by then. Where the server
+// cannot be asked (other platforms, an event without the server's key code), a release answers once the key events at
+// hand are handled without a press of its key bearing its time stamp: a repeat's press that comes later than that is
+// missed, and the box answers at that repeat's release. Everywhere, a release without time stamp (made by the program
+// itself) answers at once, and a deliberate press that arrives with a release still waiting lets that release answer
+// first, with its own key. Mouse clicks are untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT
@@ -72,6 +85,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Takes the answering keys of the box's buttons before they act on them.
@@ -91,13 +106,6 @@ private:
         std::optional<unsigned long> releasedAt;
     };
 
-    // A text as its caller set it and as the box shows it.
-    struct ShownText
-    {
-        QString caller;
-        QString shown;
-    };
-
     // The kind's default title, translated: "Information", "Warning", "Error", "Question", else "Message".
     static QString getDefaultTitle(Icon icon);
 
@@ -106,8 +114,9 @@ private:
     // Answers the stroke whose release is waiting, if one is.
     void answerReleased();
     void answer(const PressedKey& pressed);
-    void breakLongRuns();
-    void removeBreaksFromCopy();
+    // Puts the stand-ins in the places of the message box's labels, with their texts.
+    void showTextsInStandIns();
+    void fitToTexts();
 
     QString m_id;
     QPointer<QAbstractButton> m_styledPrimaryButton;
@@ -116,10 +125,9 @@ private:
     Callback m_afterExec;
     PressedKey m_pressed;
     QTimer m_releaseCheck;
-    std::optional<ShownText> m_text;
-    std::optional<ShownText> m_informativeText;
-    // While a broken text is shown: a copy of it loses the breaks.
-    QMetaObject::Connection m_clipboardWatch;
+    // Children of the box, made at its first show.
+    WrappingLabel* m_textLabel = nullptr;
+    WrappingLabel* m_informativeLabel = nullptr;
 };
 
 } // namespace UiCommons

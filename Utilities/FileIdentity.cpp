@@ -3,10 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <vector>
-
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -35,7 +32,7 @@ bool isEntryOf(const QString& path, int descriptor)
            isSameFile(named, held);
 }
 
-bool mayRemoveEntry(const QString& path)
+EntryRemover whoMayRemoveEntry(const QString& path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct stat entry
@@ -44,32 +41,21 @@ bool mayRemoveEntry(const QString& path)
     struct stat folderStatus
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || ::stat(folder.constData(), &folderStatus) != 0 ||
-        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    if ((folderStatus.st_mode & S_ISVTX) == 0)
-        return true;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || ::stat(folder.constData(), &folderStatus) != 0)
+        return EntryRemover{};
     const uid_t user = fileSystemUser();
-    return user == 0 || user == entry.st_uid || user == folderStatus.st_uid;
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return folderStatus.st_uid == user ? EntryRemover{EntryRemover::Who::ThisUserOnceTheFolderIsWritable, user}
+                                           : EntryRemover{EntryRemover::Who::FolderOwner, folderStatus.st_uid};
+    if ((folderStatus.st_mode & S_ISVTX) == 0 || user == 0 || user == entry.st_uid || user == folderStatus.st_uid)
+        return EntryRemover{EntryRemover::Who::ThisUser, user};
+    return EntryRemover{EntryRemover::Who::EntryOwner, entry.st_uid};
 }
 
 uid_t fileSystemUser()
 {
     // An id that cannot be set answers with the one in force.
     return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-}
-
-QString userName(uid_t user)
-{
-    struct passwd entry
-    {
-    };
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
-        *found->pw_name)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(user);
 }
 
 } // namespace Utilities

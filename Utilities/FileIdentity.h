@@ -18,14 +18,28 @@ UTILITIES_EXPORT bool isSameFileAsItWas(const struct stat& first, const struct s
 // Whether the entry at path is the file that the descriptor holds (a link at path is not followed).
 UTILITIES_EXPORT bool isEntryOf(const QString& path, int descriptor);
 
-// Whether this user (by the file-system ids of the calling thread) may remove the entry at path from its folder: the
-// folder may be written and, where its sticky bit is set, the user owns the entry or the folder, or is root.
-UTILITIES_EXPORT bool mayRemoveEntry(const QString& path);
+// Who can take the entry at path out of its folder (remove or rename it), as advice that this user can follow names
+// them; asked with the file-system ids of the calling thread.
+struct EntryRemover
+{
+    enum class Who
+    {
+        // This user: the folder may be written and, where its sticky bit is set, the user owns the entry or the folder,
+        // or is root; also where nothing is at path.
+        ThisUser,
+        // The entry's owner (user): a folder whose sticky bit keeps this user, who may write it, from others' entries.
+        EntryOwner,
+        // Whoever may write the folder, which this user may not: its owner (user).
+        FolderOwner,
+        // This user, once the folder, which is the user's own, is made writable.
+        ThisUserOnceTheFolderIsWritable,
+    };
+    Who who = Who::ThisUser;
+    uid_t user = 0;
+};
+UTILITIES_EXPORT EntryRemover whoMayRemoveEntry(const QString& path);
 
 // The user id that the calling thread's file access is checked with (its file-system user id).
 UTILITIES_EXPORT uid_t fileSystemUser();
-
-// The name of the user with that id, where the system knows one; else the id.
-UTILITIES_EXPORT QString userName(uid_t user);
 
 } // namespace Utilities

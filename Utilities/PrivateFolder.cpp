@@ -60,26 +60,30 @@ PrivateFolder::~PrivateFolder()
                     "cannot remove the private folder " << m_path << ": " << std::strerror(errno));
 }
 
-bool PrivateFolder::keep()
+int PrivateFolder::keep(const std::function<int(const QString& from, const QString& to)>& rename)
 {
     if (!m_lock.IsHeld())
-        return false;
+        return EINVAL;
     // Out of the leftovers' shape, so that no later save or opening takes it for one and removes it.
     const QString kept =
         QDir(QFileInfo(m_path).absolutePath())
             .absoluteFilePath(QStringLiteral(".%1.kept").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    const bool renamed = isEntryOf(m_path, m_lock.GetDescriptor()) &&
-                         ::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
-                                     QFile::encodeName(kept).constData(), RENAME_NOREPLACE) == 0;
-    if (renamed)
+    int code = isEntryOf(m_path, m_lock.GetDescriptor()) ? 0 : ESTALE;
+    if (code == 0 && rename)
+        code = rename(m_path, kept);
+    else if (code == 0 && ::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                                      QFile::encodeName(kept).constData(), RENAME_NOREPLACE) != 0)
+        code = errno;
+    if (code == 0) {
         m_path = kept;
-    else
+        LOGGER_WARN(kPrivateFolderClassName, "the private folder " << m_path << " is kept with what it holds");
+    } else {
         LOGGER_ERROR(kPrivateFolderClassName, "cannot keep " << m_path << " under a name of its own: "
-                                                             << std::strerror(errno) << "; it stays where it is");
-    LOGGER_WARN(kPrivateFolderClassName, "the private folder " << m_path << " is kept with what it holds");
+                                                             << std::strerror(code) << "; it stays where it is");
+    }
     m_heldPath.clear();
     m_lock = vek::FileLock();
-    return true;
+    return code;
 }
 
 QString PrivateFolder::filePath(const QString& name) const

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Utilities {
 
 // A folder of one save or one opening beside a planning, the user's alone (0700, made exclusively under a new name,
@@ -43,9 +45,11 @@ public:
     int descriptor() const { return m_lock.GetDescriptor(); }
 
     // Leaves the folder and what it holds for good, under a name of its own (".%1.kept", now path()) that no clean-up
-    // of leftovers takes: where it holds a file that is not this program's own, which must not be lost. The folder is
-    // no longer held; false where it was not valid.
-    bool keep();
+    // of leftovers takes: where it holds a file that is not this program's own, which must not be lost. 0, or the
+    // errno value where it cannot be renamed so (it then stays at its name, which the next clean-up of leftovers
+    // takes). Either way this object no longer holds or removes it; EINVAL where it was not valid. The rename is
+    // renameat2 with RENAME_NOREPLACE unless one is given (tests).
+    int keep(const std::function<int(const QString& from, const QString& to)>& rename = {});
 
     // A new name of a folder: ".%1.saving" or ".%1.opening" with a new uuid.
     static QString createName(Purpose purpose);

@@ -64,25 +64,26 @@ void setModeOf(const std::filesystem::path& path, int mode)
     ::chmod(path.c_str(), static_cast<mode_t>(mode));
 }
 
-bool giveToAnotherUser(const std::filesystem::path& path)
+bool giveToAnotherUser(const std::filesystem::path& path, Colleague colleague)
 {
-    return ::geteuid() == 0 && ::lchown(path.c_str(), anotherUserId(), anotherGroupId()) == 0;
+    return ::geteuid() == 0 && ::lchown(path.c_str(), anotherUserId(colleague), anotherGroupId(colleague)) == 0;
 }
 
-uid_t anotherUserId()
+uid_t anotherUserId(Colleague colleague)
 {
-    return ::getuid() + 4242;
+    return ::getuid() + (colleague == Colleague::First ? 4242 : 4444);
 }
 
-gid_t anotherGroupId()
+gid_t anotherGroupId(Colleague colleague)
 {
-    return ::getgid() + 4242;
+    return ::getgid() + (colleague == Colleague::First ? 4343 : 4545);
 }
 
-std::string anotherUserName()
+std::string anotherUserName(Colleague colleague)
 {
-    const passwd* entry = ::getpwuid(anotherUserId());
-    return entry && entry->pw_name && *entry->pw_name ? std::string(entry->pw_name) : std::to_string(anotherUserId());
+    const passwd* entry = ::getpwuid(anotherUserId(colleague));
+    return entry && entry->pw_name && *entry->pw_name ? std::string(entry->pw_name)
+                                                      : std::to_string(anotherUserId(colleague));
 }
 
 bool RootOnlyCases::mayRun(const std::string& name, bool needsRoot)
@@ -206,7 +207,9 @@ std::vector<std::string> openToOthers(const std::filesystem::path& root)
     });
 }
 
-ActingAsAnotherUser::ActingAsAnotherUser() : m_group(::setfsgid(anotherGroupId())), m_user(::setfsuid(anotherUserId()))
+ActingAsAnotherUser::ActingAsAnotherUser(Colleague colleague)
+    : m_colleague(colleague), m_group(::setfsgid(anotherGroupId(colleague))),
+      m_user(::setfsuid(anotherUserId(colleague)))
 {
 }
 
@@ -219,7 +222,7 @@ ActingAsAnotherUser::~ActingAsAnotherUser()
 bool ActingAsAnotherUser::isActing() const
 {
     // Asking with an id that cannot be set tells the current one.
-    return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(anotherUserId());
+    return ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(anotherUserId(m_colleague));
 }
 
 } // namespace TestSupport

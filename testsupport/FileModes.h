@@ -31,14 +31,22 @@ int modeOf(const std::filesystem::path& path);
 // Sets the permission bits of a fixture's file or folder, whatever the umask.
 void setModeOf(const std::filesystem::path& path, int mode);
 
+// The other users of the tests, none of them this process's user: colleagues sharing its folders.
+enum class Colleague
+{
+    First,
+    Second,
+};
+
 // Gives the path to a user and a group that are not this process's, as if another user had made it: a link itself,
 // not what it leads to. Only root may give a file away; false elsewhere.
-bool giveToAnotherUser(const std::filesystem::path& path);
-// The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them.
-uid_t anotherUserId();
-gid_t anotherGroupId();
+bool giveToAnotherUser(const std::filesystem::path& path, Colleague colleague = Colleague::First);
+// The user and group ids that giveToAnotherUser gives paths to: a process of another user runs as them. A colleague's
+// group id is never their user id, so that a name looked up by the wrong one shows.
+uid_t anotherUserId(Colleague colleague = Colleague::First);
+gid_t anotherGroupId(Colleague colleague = Colleague::First);
 // The name that user goes by where the system knows one, else the id: as the program names an owner.
-std::string anotherUserName();
+std::string anotherUserName(Colleague colleague = Colleague::First);
 
 // File access of the calling thread checked as that other user's while it lives (its file-system ids), as a colleague's
 // program would be checked; the process's supplementary groups still count. Root only: elsewhere isActing() is false.
@@ -46,7 +54,7 @@ std::string anotherUserName();
 class ActingAsAnotherUser
 {
 public:
-    ActingAsAnotherUser();
+    explicit ActingAsAnotherUser(Colleague colleague = Colleague::First);
     ~ActingAsAnotherUser();
     ActingAsAnotherUser(const ActingAsAnotherUser&) = delete;
     ActingAsAnotherUser& operator=(const ActingAsAnotherUser&) = delete;
@@ -54,6 +62,7 @@ public:
     bool isActing() const;
 
 private:
+    Colleague m_colleague;
     int m_group;
     int m_user;
 };

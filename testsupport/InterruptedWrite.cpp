@@ -28,9 +28,8 @@ void execute(sqlite3* ip_db, const std::string& i_statement)
         throw std::runtime_error(i_statement + ": " + sqlite3_errmsg(ip_db));
 }
 
-} // namespace
-
-InterruptedWrite interruptWrite(const std::filesystem::path& i_database)
+InterruptedWrite interruptWith(const std::filesystem::path& i_database, const std::string& i_statements,
+                               const vek::EncryptionKey* i_key)
 {
     const std::filesystem::path copy = i_database.string() + ".interrupted";
     std::filesystem::copy_file(i_database, copy, std::filesystem::copy_options::overwrite_existing);
@@ -52,7 +51,7 @@ InterruptedWrite interruptWrite(const std::filesystem::path& i_database)
     if (opened != SQLITE_OK)
         throw std::runtime_error("cannot open " + copy.string());
     char passphrase[65];
-    const vantorel::ProjectSchemaEncryptionKey key = vantorel::GetProjectSchemaEncryptionKey();
+    const vek::EncryptionKey key = i_key ? *i_key : vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey());
     for (std::size_t i = 0; i < key.size(); ++i)
         std::snprintf(passphrase + 2 * i, 3, "%02x", key[i]);
     if (sqlite3_key(db.get(), passphrase, 64) != SQLITE_OK)
@@ -64,12 +63,27 @@ InterruptedWrite interruptWrite(const std::filesystem::path& i_database)
           "PRAGMA cache_size = 4"})
         execute(db.get(), setting);
     execute(db.get(), "BEGIN");
-    // Enough rows of enough bytes to go through many pages, so that the file is written before the end.
-    execute(db.get(), "UPDATE Blob SET data = zeroblob(length(data))");
-    execute(db.get(), "INSERT OR REPLACE INTO Property(key, value) VALUES('interrupted', hex(zeroblob(400000)))");
+    execute(db.get(), i_statements);
     InterruptedWrite interrupted{readAll(copy), readAll(journal)};
     execute(db.get(), "ROLLBACK");
     return interrupted;
+}
+
+} // namespace
+
+InterruptedWrite interruptWrite(const std::filesystem::path& i_database, InterruptedWriteKind i_kind,
+                                const vek::EncryptionKey* i_key)
+{
+    // Enough rows of enough bytes to go through many pages, so that the file is written before the end.
+    std::string statements = "UPDATE Blob SET data = zeroblob(length(data));";
+    if (i_kind == InterruptedWriteKind::RewritesEveryBlobAndGrows)
+        statements += "INSERT OR REPLACE INTO Property(key, value) VALUES('interrupted', hex(zeroblob(400000)));";
+    return interruptWith(i_database, statements, i_key);
+}
+
+InterruptedWrite interruptWrite(const std::filesystem::path& i_database, const std::string& i_statements)
+{
+    return interruptWith(i_database, i_statements, nullptr);
 }
 
 } // namespace TestSupport

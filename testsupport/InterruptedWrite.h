@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VekCrypto/EncryptionKey.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,20 @@ struct InterruptedWrite
     std::string journal;
 };
 
-InterruptedWrite interruptWrite(const std::filesystem::path& i_database);
+// What the write that dies does.
+enum class InterruptedWriteKind
+{
+    // Rewrites every content row and adds a large property: the file grows.
+    RewritesEveryBlobAndGrows,
+    // Rewrites every content row in place; the head and the other tables stay untouched.
+    RewritesEveryBlob,
+};
+
+// The write on a copy of the project file, keyed with the project store key, or with i_key where it is given.
+InterruptedWrite interruptWrite(const std::filesystem::path& i_database,
+                                InterruptedWriteKind i_kind = InterruptedWriteKind::RewritesEveryBlobAndGrows,
+                                const vek::EncryptionKey* i_key = nullptr);
+// The same with the write's own statements (SQL, run in one transaction that dies), keyed with the project store key.
+InterruptedWrite interruptWrite(const std::filesystem::path& i_database, const std::string& i_statements);
 
 } // namespace TestSupport

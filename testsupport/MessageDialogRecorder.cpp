@@ -33,9 +33,8 @@ RecordedDialog MessageDialogRecorder::describe(QWidget& dialog)
     if (auto* message = qobject_cast<UiCommons::MessageDialog*>(&dialog))
         recorded.id = message->getId();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-        // As set: a shown box breaks over-long names with zero-width spaces, which the reader never sees.
-        recorded.text = box->text().remove(QChar(0x200b));
-        recorded.informativeText = box->informativeText().remove(QChar(0x200b));
+        recorded.text = box->text();
+        recorded.informativeText = box->informativeText();
         recorded.icon = box->icon();
         for (QAbstractButton* button : box->buttons()) {
             recorded.buttons.append({button->text(), box->buttonRole(button),

@@ -82,6 +82,11 @@ void SmokeRun::setEnvironment(const QString& name, const QString& value)
     m_environment.append({name, value});
 }
 
+void SmokeRun::setDisplay(const QString& displayName)
+{
+    m_display = displayName;
+}
+
 QString SmokeRun::addFile(const QString& path)
 {
     const QString copy = QDir(getWorkFolder()).filePath(QFileInfo(path).fileName());
@@ -98,6 +103,11 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder("config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
     environment.insert(QStringLiteral("TMPDIR"), folder("tmp"));
+    if (!m_display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        // A test process of its own may run on the offscreen platform, which its programs would inherit.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     for (const QPair<QString, QString>& variable : m_environment)
         environment.insert(variable.first, variable.second);
     m_process = std::make_unique<QProcess>();
@@ -112,6 +122,11 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
 bool SmokeRun::runTool(const QString& tool, const QStringList& arguments, QString* output)
 {
     QProcess process;
+    if (!m_display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        process.setProcessEnvironment(environment);
+    }
     process.start(tool, arguments);
     if (!process.waitForStarted(5000))
         return false;
@@ -197,6 +212,16 @@ bool SmokeRun::pressKeys(const QString& windowId, const QString& keys)
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+bool SmokeRun::keyDown(const QString& key)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), key});
+}
+
+bool SmokeRun::keyUp(const QString& key)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key});
+}
+
 bool SmokeRun::click(const QString& windowId, const QPoint& point)
 {
     // One call: the server takes the move and the button in this order, so the click lands where the move went.
@@ -247,6 +272,20 @@ QString SmokeRun::getOutput()
     if (m_process)
         m_output += QString::fromLocal8Bit(m_process->readAll());
     return m_output;
+}
+
+bool SmokeRun::waitForOutput(const std::function<bool(const QString& output)>& condition, int timeMs)
+{
+    const QDeadlineTimer deadline(timeMs);
+    while (!condition(getOutput())) {
+        const int waitMs = static_cast<int>(std::min<qint64>(remainingMs(), deadline.remainingTime()));
+        if (!m_process || waitMs <= 0)
+            return false;
+        // Without an event loop the output reaches the process object only here.
+        if (!m_process->waitForReadyRead(std::min(waitMs, 100)) && m_process->state() == QProcess::NotRunning)
+            return condition(getOutput());
+    }
+    return true;
 }
 
 QByteArray SmokeRun::digestOf(const QString& path)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace TestSupport {
@@ -26,12 +27,12 @@ struct SmokeRunExit
     QProcess::ExitStatus status = QProcess::NormalExit;
 };
 
-// Runs a whole program under the test display (the Xvfb of ./dev test) as a person would, and looks at what it
-// leaves. The program gets folders of its own: XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR
-// (mode 0700, as the XDG base directory rules want it) and TMPDIR, plus a work folder for the files it
-// is given. Windows are found with xdotool, photographed with ImageMagick's import and closed with keys sent
-// through XTEST to the focused window (Qt ignores keys sent to a window directly; without a window manager a window
-// can neither be activated nor closed by the manager).
+// Runs a whole program under the test display (the Xvfb of ./dev test, or a display of the test's own) as a person
+// would, and looks at what it leaves. The program gets folders of its own: XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_CONFIG_HOME, XDG_RUNTIME_DIR (mode 0700, as the XDG base directory rules want it) and TMPDIR, plus a work folder
+// for the files it is given. Windows are found with xdotool, photographed with ImageMagick's import and closed with
+// keys sent through XTEST to the focused window (Qt ignores keys sent to a window directly; without a window manager a
+// window can neither be activated nor closed by the manager).
 //
 // The whole run has one time limit from start: every wait ends at it, and a program still running when
 // waitForExit reaches it is killed (the caller fails the case on `killed`). The destructor kills a program that
@@ -59,6 +60,9 @@ public:
     // Sets a variable of the program's environment for the next start, over the folders above (a second program
     // that shares another run's runtime folder, a folder the program must refuse).
     void setEnvironment(const QString& name, const QString& value);
+    // Runs the program from the next start on (on Qt's X platform), and the tools from now on, on that X display
+    // instead of the test display (a PrivateXServer's).
+    void setDisplay(const QString& displayName);
 
     // Starts the program in the work folder; false when it cannot start.
     bool start(const QString& program, const QStringList& arguments);
@@ -77,6 +81,10 @@ public:
     // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed. With an empty
     // window id the keys go to the window that has the focus (a modal dialog takes it from its main window).
     bool pressKeys(const QString& windowId, const QString& keys);
+    // Presses or releases the key ("Return", "KP_Enter") through XTEST, for the window that has the focus: between
+    // the two the server repeats the key as a person's held key; false when the tool failed.
+    bool keyDown(const QString& key);
+    bool keyUp(const QString& key);
     // Clicks the left mouse button at the point, in the window's own coordinates, through XTEST; false when a tool
     // failed. Needs no focus: the click goes to whatever window shows at that point.
     bool click(const QString& windowId, const QPoint& point);
@@ -91,6 +99,9 @@ public:
     QStringList getLeftovers() const;
     // What the program wrote to its standard output and error so far.
     QString getOutput();
+    // Reads the program's output until the condition holds for all of it, the program ends, the time given or the
+    // run's time limit is up; returns the condition.
+    bool waitForOutput(const std::function<bool(const QString& output)>& condition, int timeMs);
 
     // How many different colours the picture holds, counting up to the limit.
     static int countColours(const QImage& image, int limit);
@@ -110,6 +121,8 @@ private:
     QStringList m_workEntriesAtStart;
     QList<QPair<QString, QString>> m_environment;
     QString m_output;
+    // Empty: the test display.
+    QString m_display;
 };
 
 } // namespace TestSupport

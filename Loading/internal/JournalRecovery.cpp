@@ -1,11 +1,15 @@
 #include "Loading/internal/JournalRecovery.h"
 
+#include "Core/UserName.h"
 #include "Logger/Log.h"
 #include "Utilities/FileIdentity.h"
+#include "Utilities/FilePlacement.h"
 #include "Utilities/FileReplacement.h"
 #include "Utilities/PlanningLock.h"
 #include "Utilities/PrivateFolder.h"
 #include "Utilities/SystemErrors.h"
+#include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3JournalOrigin.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -58,13 +63,16 @@ int createIn(const Utilities::PrivateFolder& folder, const char* name)
     return ::openat(folder.descriptor(), name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-// The bytes free to this user in the folder; -1 where the file system does not say.
-qint64 freeSpaceIn(const QString& folder)
+// The bytes free to this user in the folder, not those kept for root; -1 where the file system does not say.
+qint64 freeSpaceIn(const QString& folder,
+                   const std::function<int(const QString& folder, struct statvfs& o_figures)>& statFileSystem)
 {
     struct statvfs space
     {
     };
-    if (::statvfs(encodedPath(folder).constData(), &space) != 0)
+    const int code = statFileSystem ? statFileSystem(folder, space)
+                                    : (::statvfs(encodedPath(folder).constData(), &space) == 0 ? 0 : errno);
+    if (code != 0)
         return -1;
     return qint64(space.f_bavail) * qint64(space.f_frsize);
 }
@@ -74,7 +82,8 @@ qint64 freeSpaceIn(const QString& folder)
 JournalRecovery::JournalRecovery(QString planning, QString journal, std::shared_ptr<Utilities::PlanningLock> lock,
                                  std::shared_ptr<const vek::OpenedFile> held, const OpeningOptions& options)
     : m_planning(std::move(planning)), m_journal(std::move(journal)), m_step(options.step),
-      m_exchangeBack(options.exchangeBack), m_held(std::move(held)), m_lock(std::move(lock))
+      m_exchangeBack(options.exchangeBack), m_keepRename(options.keepRename), m_statFileSystem(options.statFileSystem),
+      m_held(std::move(held)), m_lock(std::move(lock))
 {
 }
 
@@ -93,7 +102,8 @@ void JournalRecovery::step(RecoveryStep reached) const
 std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& planning, const QString& journal,
                                                           std::shared_ptr<Utilities::PlanningLock> lock,
                                                           std::shared_ptr<const vek::OpenedFile> held,
-                                                          const OpeningOptions& options,
+                                                          const vek::EncryptionKey& storeKey,
+                                                          vek::SQLite3DerivedKeys& keys, const OpeningOptions& options,
                                                           const std::function<bool()>& canceled, QString& o_error)
 {
     o_error.clear();
@@ -104,11 +114,29 @@ std::unique_ptr<JournalRecovery> JournalRecovery::prepare(const QString& plannin
     const int journalSource = recovery->openJournal(o_error);
     if (journalSource < 0)
         return nullptr;
-    const bool copied = recovery->copyIn(journalSource, canceled, o_error);
+    vek::JournalOrigin origin = vek::JournalOrigin::Unreadable;
+    try {
+        origin = vek::JudgeJournalOrigin(recovery->m_source, journalSource, storeKey, keys);
+    } catch (const std::system_error& error) {
+        LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << journal << ": " << error.what());
+        o_error = unreadableJournalCause(planning, journal, error.code().value());
+        ::close(journalSource);
+        return nullptr;
+    }
+    recovery->m_mayBeThePlanningsJournal = origin == vek::JournalOrigin::ThisDatabaseOrACopy;
+    if (!recovery->m_mayBeThePlanningsJournal)
+        LOGGER_WARN(kJournalRecoveryClassName,
+                    journal << " is "
+                            << (origin == vek::JournalOrigin::AnotherFile ? "another file's journal"
+                                                                          : "no journal that can be rolled back")
+                            << ": it is not rolled back into " << planning);
+    const bool copied = recovery->makeFolder(o_error) &&
+                        (!recovery->m_mayBeThePlanningsJournal || recovery->copyIn(journalSource, canceled, o_error));
     ::close(journalSource);
     if (!copied)
         return nullptr;
-    recovery->step(RecoveryStep::Copied);
+    if (recovery->m_mayBeThePlanningsJournal)
+        recovery->step(RecoveryStep::Copied);
     return recovery;
 }
 
@@ -123,9 +151,7 @@ bool JournalRecovery::checkFolder(QString& o_error) const
     LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
                                                << m_planning
                                                << ", and its folder cannot be written: " << std::strerror(code));
-    o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would apply "
-                          "to it, and the folder %2, where it is applied to a copy first, cannot be written: %3.")
-                  .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
+    o_error = unwritableFolderCause(m_journal, folder, code);
     return false;
 }
 
@@ -167,11 +193,12 @@ bool JournalRecovery::checkPlanning(QString& o_error)
         o_error = replacedMeanwhile();
         return false;
     }
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-        m_replaceRefusal = errno;
-    // Made read-only on purpose: a save does not replace it either.
-    else if ((m_planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    // Made read-only on purpose, which nobody may then replace, root included: a save does not either.
+    m_readOnly = (m_planningStatus.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (m_readOnly)
         m_replaceRefusal = EACCES;
+    else if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        m_replaceRefusal = errno;
     if (m_replaceRefusal != 0)
         LOGGER_WARN(kJournalRecoveryClassName, "an unfinished journal lies beside "
                                                    << m_planning << ", which cannot be written: "
@@ -191,9 +218,7 @@ int JournalRecovery::openJournal(QString& o_error)
             return -1;
         }
         LOGGER_WARN(kJournalRecoveryClassName, "cannot read " << m_journal << ": " << std::strerror(code));
-        o_error = QObject::tr("The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change of "
-                              "the planning, cannot be read: %3.")
-                      .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code));
+        o_error = unreadableJournalCause(m_planning, m_journal, code);
         return -1;
     }
     if (::fstat(journal, &m_journalStatus) != 0 || !S_ISREG(m_journalStatus.st_mode)) {
@@ -204,22 +229,26 @@ int JournalRecovery::openJournal(QString& o_error)
     return journal;
 }
 
-bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error)
+bool JournalRecovery::makeFolder(QString& o_error)
 {
     const QString folder = QFileInfo(m_planning).absolutePath();
     m_folder = std::make_unique<Utilities::PrivateFolder>(
         folder, Utilities::PrivateFolder::createName(Utilities::PrivateFolder::Purpose::Opening));
-    if (!m_folder->isValid()) {
-        const int code = m_folder->error();
-        LOGGER_WARN(kJournalRecoveryClassName,
-                    "cannot make a private folder beside " << m_planning << ": " << std::strerror(code));
-        o_error = QObject::tr("%1 beside the planning holds an unfinished change, which opening the planning would "
-                              "apply to it, and the folder %2, where it is applied to a copy first, cannot be written: "
-                              "%3.")
-                      .arg(shown(m_journal), shown(folder), Utilities::describeSystemError(code));
-        return false;
+    if (m_folder->isValid()) {
+        step(RecoveryStep::FolderMade);
+        return true;
     }
-    step(RecoveryStep::FolderMade);
+    const int code = m_folder->error();
+    LOGGER_WARN(kJournalRecoveryClassName,
+                "cannot make a private folder beside " << m_planning << ": " << std::strerror(code));
+    o_error = unwritableFolderCause(m_journal, folder, code);
+    m_folder.reset();
+    return false;
+}
+
+bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& canceled, QString& o_error)
+{
+    const QString folder = QFileInfo(m_planning).absolutePath();
     LOGGER_INFO(kJournalRecoveryClassName, "an unfinished journal lies beside " << m_planning
                                                                                 << ": rolling it back into a copy in "
                                                                                 << m_folder->path());
@@ -253,7 +282,7 @@ bool JournalRecovery::copyIn(int journalSource, const std::function<bool()>& can
     LOGGER_WARN(kJournalRecoveryClassName, "cannot copy " << m_planning << " and its journal: " << error);
     o_error = cannotRecover(m_journal, error);
     const qint64 needed = qint64(m_planningStatus.st_size) + qint64(m_journalStatus.st_size);
-    const qint64 available = freeSpaceIn(folder);
+    const qint64 available = freeSpaceIn(folder, m_statFileSystem);
     if (available >= 0 && available < needed)
         o_error += QLatin1Char(' ') +
                    QObject::tr("Applying it needs %1 of free space in %2, as much as the planning and its journal "
@@ -290,42 +319,26 @@ QString JournalRecovery::copyPlanningAlone() const
     return m_folder->filePath(QString::fromLatin1(kAloneCopyName));
 }
 
-QString JournalRecovery::cannotApply() const
+std::optional<RecoveryRefusal> JournalRecovery::replaceRefusal() const
 {
-    step(RecoveryStep::Refused);
-    return QObject::tr("The planning %1 holds an unfinished change, kept in %2 beside it, which only a user who may "
-                       "write the planning can apply: %3. Neither file was changed; ask such a user to open the "
-                       "planning.")
-        .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(m_replaceRefusal));
+    if (m_readOnly)
+        return RecoveryRefusal::ReadOnlyPlanning;
+    if (m_replaceRefusal != 0)
+        return RecoveryRefusal::PlanningNotWritable;
+    return std::nullopt;
 }
 
-QString JournalRecovery::refuse(bool opensWithoutJournal) const
+QString JournalRecovery::refuse(RecoveryRefusal refusal, std::optional<bool> opensAlone) const
 {
     step(RecoveryStep::Refused);
-    LOGGER_WARN(kJournalRecoveryClassName, "the journal beside "
-                                               << m_planning << " does not roll back into a planning that loads, and "
-                                               << "the planning " << (opensWithoutJournal ? "opens" : "does not open")
-                                               << " without it: both are left as they are");
-    if (!opensWithoutJournal)
-        return QObject::tr("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it "
-                           "holds applied to it nor without it. Neither file was changed.")
-            .arg(shown(m_planning), shown(m_journal));
-    return QObject::tr("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied "
-                       "to it: the change may belong to another file. Neither file was changed; move %2 away to open "
-                       "the planning.")
-        .arg(shown(m_planning), shown(m_journal));
-}
-
-QString JournalRecovery::keptBoth(bool opensWithoutJournal) const
-{
-    if (!opensWithoutJournal)
-        return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                           "neither file was changed.")
-            .arg(shown(m_journal));
-    return QObject::tr("The planning was read with the unfinished change that %1 beside it holds applied to it; "
-                       "neither file was changed. Without that change the planning opens: move %1 away to open it "
-                       "so.")
-        .arg(shown(m_journal));
+    LOGGER_WARN(kJournalRecoveryClassName, "the planning " << m_planning
+                                                           << " is not recovered with the journal beside it ("
+                                                           << static_cast<int>(refusal) << "), and it "
+                                                           << (!opensAlone   ? "may or may not"
+                                                               : *opensAlone ? "does"
+                                                                             : "does not")
+                                                           << " open without it: both are left as they are");
+    return recoveryRefusalCause(refusal, m_planning, m_journal, m_replaceRefusal, opensAlone);
 }
 
 QString JournalRecovery::replacedMeanwhile() const
@@ -335,17 +348,6 @@ QString JournalRecovery::replacedMeanwhile() const
         .arg(shown(m_planning));
 }
 
-int JournalRecovery::stillAsCopied() const
-{
-    struct stat now
-    {
-    };
-    if (::lstat(encodedPath(m_planning).constData(), &now) == 0 && S_ISREG(now.st_mode) &&
-        Utilities::isSameFileAsItWas(now, m_planningStatus))
-        return 0;
-    return ESTALE;
-}
-
 bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
 {
     o_note.clear();
@@ -353,38 +355,38 @@ bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
     if (owned != 0)
         LOGGER_INFO(kJournalRecoveryClassName,
                     "the recovered " << m_planning << " keeps the opener's owner or group: " << std::strerror(owned));
-    // Exchanged where the file system can, so that what came out can be judged and go back: the lock keeps out every
-    // program that takes it, and this judgment the others. Where it cannot (exFAT through FUSE, some shares), renamed
-    // over once the name is seen to lead to the planning as it was copied; a program that takes no lock can still put
-    // its file there in the moment between that look and the rename, and that file is lost.
-    bool replacedBeforeRename = false;
-    const auto exchange = [this, &replacedBeforeRename](const QString& from, const QString& to) {
-        return Utilities::renameWithFlags(from, to, RENAME_EXCHANGE, [this, &replacedBeforeRename] {
-            const int code = stillAsCopied();
-            replacedBeforeRename = code != 0;
-            return code;
-        });
-    };
-    if (!Utilities::replaceFile(copyPath(), m_planning, o_error, exchange)) {
-        if (replacedBeforeRename)
+    // The lock keeps out every program that takes it, and the placement's judgment of what came out the others.
+    Utilities::PlacementMoves moves;
+    moves.exchangeBack = m_exchangeBack;
+    moves.keepRename = m_keepRename;
+    const Utilities::Placement placement =
+        Utilities::placeFile(*m_folder, QString::fromLatin1(kCopyName), m_planning, &m_planningStatus, moves, o_error);
+    switch (placement.outcome) {
+    case Utilities::Placement::Outcome::Placed:
+        break;
+    case Utilities::Placement::Outcome::NotPlaced:
+        if (placement.replacedBeforeRename)
             o_error = replacedMeanwhile();
         LOGGER_WARN(kJournalRecoveryClassName,
                     "cannot put the recovered copy in the place of " << m_planning << ": " << o_error);
         return false;
-    }
-    struct stat out
-    {
-    };
-    struct stat copy
-    {
-    };
-    // Nothing at the copy's name: the file system renamed instead of exchanging.
-    if (::fstatat(m_folder->descriptor(), kCopyName, &out, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(m_copy, &copy) == 0 &&
-        !Utilities::isSameFile(out, copy) && !Utilities::isSameFileAsItWas(out, m_planningStatus)) {
-        // Another program put its file at the name, or wrote the planning in place, since it was copied: it goes back.
-        if (!putBack(o_error))
-            return false;
+    case Utilities::Placement::Outcome::PutBack:
         o_error = replacedMeanwhile();
+        return false;
+    case Utilities::Placement::Outcome::Kept:
+        o_error =
+            QObject::tr("The planning %1 was replaced by another program while it opened, and the file that "
+                        "program had put there cannot be put back: %2. That file is kept as %3; the name %1 now "
+                        "leads to the planning as it was recovered.")
+                .arg(shown(m_planning), Utilities::describeSystemError(placement.backError), shown(placement.keptFile));
+        return false;
+    case Utilities::Placement::Outcome::Stranded:
+        o_error = QObject::tr("The planning %1 was replaced by another program while it opened, and the file that "
+                              "program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, "
+                              "and the name %1 now leads to the planning as it was recovered. Move that file elsewhere "
+                              "before a planning in its folder is opened or saved again, which would remove it.")
+                      .arg(shown(m_planning), Utilities::describeSystemError(placement.backError),
+                           Utilities::describeSystemError(placement.keepError), shown(placement.keptFile));
         return false;
     }
     step(RecoveryStep::Replaced);
@@ -392,25 +394,6 @@ bool JournalRecovery::replacePlanning(QString& o_error, QString& o_note)
                 "rolled back the unfinished journal " << m_journal << " into " << m_planning);
     removeJournal(o_note);
     return true;
-}
-
-bool JournalRecovery::putBack(QString& o_error)
-{
-    const QString out = m_folder->filePath(QString::fromLatin1(kCopyName));
-    const int code =
-        m_exchangeBack ? m_exchangeBack(out, m_planning) : Utilities::renameWithFlags(out, m_planning, RENAME_EXCHANGE);
-    if (code == 0)
-        return true;
-    LOGGER_ERROR(kJournalRecoveryClassName,
-                 "cannot put back the file that " << m_planning << " held: " << std::strerror(code));
-    // That file is not this program's to remove: the folder stays with it.
-    m_folder->keep();
-    const QString kept = QDir(m_folder->path()).filePath(QString::fromLatin1(kCopyName));
-    o_error = QObject::tr("The planning %1 was replaced by another program while it opened, and the file that program "
-                          "had put there cannot be put back: %2. That file is kept as %3; the name %1 now leads to "
-                          "the planning as it was recovered.")
-                  .arg(shown(m_planning), Utilities::describeSystemError(code), shown(kept));
-    return false;
 }
 
 void JournalRecovery::removeJournal(QString& o_note) const
@@ -436,7 +419,7 @@ void JournalRecovery::removeJournal(QString& o_note) const
                                    "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
                                    "%2 lies beside it: ask %4, its owner, to remove it.")
                            .arg(shown(m_planning), shown(m_journal), Utilities::describeSystemError(code),
-                                Utilities::userName(now.st_uid))
+                                Core::userName(now.st_uid))
                      : QObject::tr("The planning %1 was opened with the unfinished change that %2 beside it held "
                                    "applied to it, but %2 cannot be removed: %3. The planning cannot be saved while "
                                    "%2 lies beside it.")

@@ -2,9 +2,16 @@
 
 #include <QString>
 
+#include <sys/statvfs.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace vek {
+class SQLite3DerivedKeys;
+}
 
 namespace Loading {
 namespace internal {
@@ -44,10 +51,21 @@ struct OpeningOptions
     // errno value. The system's flock when empty.
     std::function<int(int descriptor)> lockFile;
     std::function<void(RecoveryStep step)> step;
+    // Told when the opening has checked the file at the planning's name and holds it open, before the store opens the
+    // name (every opening, with a journal beside the planning or not).
+    std::function<void()> checked;
+    // The file system's figures of a folder, as statvfs gives them: 0, or the errno value. statvfs when empty.
+    std::function<int(const QString& folder, struct statvfs& o_figures)> statFileSystem;
+    // The page keys that the opening keys its stores with, derived once per salt: those of an opening of a copy of
+    // the same planning serve again. A new set where empty.
+    std::shared_ptr<vek::SQLite3DerivedKeys> keys;
     // Exchanges the file that a recovery's exchange brought out of the planning's place (from, in the private folder)
     // with what is at the planning's name now (to): 0, or the errno value. Utilities::renameWithFlags with
     // RENAME_EXCHANGE when empty.
     std::function<int(const QString& from, const QString& to)> exchangeBack;
+    // Renames the recovery's private folder out of the leftovers' shape, to keep it where what came out cannot go
+    // back: 0, or the errno value. Utilities::PrivateFolder::keep's own when empty.
+    std::function<int(const QString& from, const QString& to)> keepRename;
 };
 
 } // namespace internal

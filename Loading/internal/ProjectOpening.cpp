@@ -4,6 +4,7 @@
 #include "Loading/Context.h"
 #include "Loading/ErrorCodes.h"
 #include "Loading/internal/JournalRecovery.h"
+#include "Loading/internal/RecoveryAdvice.h"
 
 #include "Core/IProgress.h"
 #include "Logger/Log.h"
@@ -43,9 +44,9 @@ Opening::~Opening() = default;
 Opening::Opening(Opening&&) noexcept = default;
 Opening& Opening::operator=(Opening&&) noexcept = default;
 
-std::shared_ptr<vek::FragmentStore> createFragmentStore(const QString& path,
-                                                        std::shared_ptr<vek::SQLite3DerivedKeys> keys,
-                                                        vek::SQLite3FragmentStore::OpenMode mode)
+std::shared_ptr<vek::SQLite3FragmentStore> createFragmentStore(const QString& path,
+                                                               std::shared_ptr<vek::SQLite3DerivedKeys> keys,
+                                                               vek::SQLite3FragmentStore::OpenMode mode)
 {
     LOGGER_INFO("Loading", "opening fragment store, path: '" << path << "'...");
     const QString temporaryDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QDir::separator();
@@ -257,9 +258,7 @@ void openAfterAll(const QString& planning, const QString& shownPath, Context& co
         const int unreadable = journalReadError(journal);
         if (unreadable != 0)
             refuse(context, Refused, error.what() + std::string(": the journal cannot be read"),
-                   QObject::tr("The planning %1 cannot be opened: %2 beside it, which may hold an unfinished change "
-                               "of the planning, cannot be read: %3.")
-                       .arg(displayed(shownPath), displayed(journal), systemReason(unreadable)));
+                   unreadableJournalCause(shownPath, journal, unreadable));
         // Back again: a program that takes no lock is writing the planning.
         refuse(context, Refused, error.what(), heldByAnother(shownPath));
     }
@@ -283,7 +282,8 @@ void recover(const QString& planning, const QString& shownPath, std::shared_ptr<
     Core::IProgress* progress = context.progress.get();
     QString error;
     std::unique_ptr<JournalRecovery> recovery = JournalRecovery::prepare(
-        planning, QFile::decodeName(QByteArray::fromStdString(*journal)), lock, std::move(held), options,
+        planning, QFile::decodeName(QByteArray::fromStdString(*journal)), lock, std::move(held),
+        vantorel::GetProjectSchemaEncryptionKey(), *context.storeKeys, options,
         [progress] { return progress && progress->isCanceled(); }, error);
     lock.reset();
     if (!recovery) {
@@ -295,26 +295,33 @@ void recover(const QString& planning, const QString& shownPath, std::shared_ptr<
         openAfterAll(planning, shownPath, context);
         return;
     }
+    // The cause is the load's to give: it depends on whether the planning opens without the journal.
+    const auto refuseWith = [&](RecoveryRefusal refusal, const std::string& logText) {
+        context.fragmentStore.reset();
+        context.projectLog.reset();
+        o_opening.recovery = std::move(recovery);
+        o_opening.refusal = refusal;
+        refuse(context, Refused, logText, QString());
+    };
+    if (!recovery->mayBeThePlanningsJournal())
+        refuseWith(RecoveryRefusal::NotThePlanningsJournal,
+                   "the journal beside " + quoted(planning) + " is another file's");
     try {
-        context.fragmentStore = createFragmentStore(recovery->copyPath(), context.storeKeys);
+        const std::shared_ptr<vek::SQLite3FragmentStore> store =
+            createFragmentStore(recovery->copyPath(), context.storeKeys);
+        context.fragmentStore = store;
         recovery->step(RecoveryStep::Rolled);
+        // What the journal restored must agree with what it left: another version's journal gives a mixture.
+        store->CheckRowsAgainstIndexes();
         readHead(context);
     } catch (const std::exception& failure) {
-        context.fragmentStore.reset();
-        context.projectLog.reset();
-        refuse(context, Refused,
-               "the copy of " + quoted(planning) + " with its journal rolled back does not open: " + failure.what(),
-               recovery->refuse(opensWithoutJournal(*recovery)));
+        refuseWith(RecoveryRefusal::NotThePlanningsJournal,
+                   "the copy of " + quoted(planning) +
+                       " with its journal rolled back does not open whole: " + failure.what());
     }
-    if (!recovery->mayReplace()) {
-        context.fragmentStore.reset();
-        context.projectLog.reset();
-        refuse(context, Refused,
-               "the journal beside " + quoted(planning) +
-                   " rolls back into a planning that opens, which this user "
-                   "may not write",
-               recovery->cannotApply());
-    }
+    if (const std::optional<RecoveryRefusal> refusal = recovery->replaceRefusal())
+        refuseWith(*refusal, "the journal beside " + quoted(planning) +
+                                 " rolls back into a planning that opens, which this user may not replace");
     auto copy = std::make_shared<vek::OpenedFile>(
         vek::OpenedFile::Adopt(::fcntl(recovery->copyDescriptor(), F_DUPFD_CLOEXEC, 0)));
     if (copy->IsOpen())
@@ -323,24 +330,6 @@ void recover(const QString& planning, const QString& shownPath, std::shared_ptr<
 }
 
 } // namespace
-
-bool opensWithoutJournal(const JournalRecovery& recovery)
-{
-    const QString alone = recovery.copyPlanningAlone();
-    if (alone.isEmpty())
-        return false;
-    try {
-        Context probe;
-        probe.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
-        probe.fragmentStore =
-            createFragmentStore(alone, probe.storeKeys, vek::SQLite3FragmentStore::OpenMode::ReadOnly);
-        readHead(probe);
-        return true;
-    } catch (const std::exception& error) {
-        LOGGER_INFO(kClassName, "the planning does not open without its journal either: " << error.what());
-        return false;
-    }
-}
 
 void openProject(const QString& path, Context& context, const OpeningOptions& options, Opening& o_opening)
 {
@@ -355,7 +344,9 @@ void openProject(const QString& path, Context& context, const OpeningOptions& op
     o_opening.look = FolderLook::take(
         path, planning, ::stat(QFile::encodeName(planning).constData(), &status) == 0 ? status.st_ino : 0);
     auto file = std::make_shared<vek::OpenedFile>(checkProjectFile(path, context));
-    context.storeKeys = std::make_shared<vek::SQLite3DerivedKeys>();
+    if (options.checked)
+        options.checked();
+    context.storeKeys = options.keys ? options.keys : std::make_shared<vek::SQLite3DerivedKeys>();
     bool unfinished = bool(vek::SQLite3FragmentStore::FindUnfinishedJournal(QFile::encodeName(planning).toStdString()));
     if (!unfinished) {
         try {

@@ -4,11 +4,13 @@
 
 #include "Loading/internal/FolderLook.h"
 #include "Loading/internal/OpeningOptions.h"
+#include "Loading/internal/RecoveryAdvice.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Loading {
 
@@ -19,7 +21,7 @@ namespace internal {
 class JournalRecovery;
 
 // What an opening holds until the document is built: its look at the planning's folder, and the recovery of a
-// journal that lay beside the planning, if any.
+// journal that lay beside the planning, if any, with the reason why it refused the planning where it did.
 struct LOADING_EXPORT Opening
 {
     Opening();
@@ -29,6 +31,7 @@ struct LOADING_EXPORT Opening
 
     FolderLook look;
     std::unique_ptr<JournalRecovery> recovery;
+    std::optional<RecoveryRefusal> refusal;
 };
 
 // Opens the existing project file with the project store key and fills the context's registry (a new one), fragment
@@ -47,17 +50,17 @@ struct LOADING_EXPORT Opening
 // waiting visibly for another program that holds it (as long as options.lockPatience and while the progress is not
 // cancelled; after that it refuses the file, naming it), looks again, and recovers the planning on copies
 // (o_opening.recovery, JournalRecovery): the context then holds the store of the rolled copy, and the file read is that
-// copy, the planning once the copy has taken its place. A plain opening never takes the lock.
+// copy, the planning once the copy has taken its place. Where the recovery refuses the planning (another file's
+// journal, a rolled copy that does not open whole, a planning that may not be replaced), the opening throws with
+// ErrorCodes::Refused and no cause on the progress, and leaves the recovery and its refusal in o_opening: the cause
+// depends on whether the planning opens without its journal, which only the load can tell. A plain opening never
+// takes the lock.
 LOADING_EXPORT void openProject(const QString& path, Context& context, const OpeningOptions& options,
                                 Opening& o_opening);
 
-// Whether the planning that the recovery copied opens as it is, without its journal: its copy alone opens in the
-// store and its head can be read. Nothing at the planning's names is written.
-LOADING_EXPORT bool opensWithoutJournal(const JournalRecovery& recovery);
-
 // The project store of the planning file at path, keyed with the project store key and from keys; throws what the
 // store throws.
-LOADING_EXPORT std::shared_ptr<vek::FragmentStore>
+LOADING_EXPORT std::shared_ptr<vek::SQLite3FragmentStore>
 createFragmentStore(const QString& path, std::shared_ptr<vek::SQLite3DerivedKeys> keys,
                     vek::SQLite3FragmentStore::OpenMode mode = vek::SQLite3FragmentStore::OpenMode::OpenExisting);
 

@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -921,7 +922,10 @@ TEST_F(OpenedFile, AnOpeningThatCannotRecoverThePlanningWritesNothingAndSaysWhy)
         std::string cause;
     } cases[] = {
         {"a colleague's planning, readable by all", true, 0644, 0777, notWritable},
-        {"a planning made read-only on purpose", false, 0444, 0755, notWritable},
+        {"a planning made read-only on purpose", false, 0444, 0755,
+         "The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a "
+         "planning that may be written. Neither file was changed; make the planning writable to open it with that "
+         "change applied."},
         {"a reader of a planning in a folder that only others may write", true, 0644, 0755,
          "%2 beside the planning holds an unfinished change, which opening the planning would apply to it, and the "
          "folder %3, where it is applied to a copy first, cannot be written: " +
@@ -1126,6 +1130,89 @@ TEST_F(OpenedFile, AFileThatCannotBePutBackIsKeptAndTheCauseSaysWhere)
     EXPECT_EQ(head.ToString(), openedHead(project.path())) << "the next opening finds the recovered planning";
     EXPECT_FALSE(Utilities::PrivateFolder::isName(kept.front())) << "not of the shape that saves clean up";
     EXPECT_EQ("another program's planning", bytesOf(keptFile)) << "no opening or save removes it";
+}
+
+// The plain opening (no journal) holds the file it checked only while the planning's name still leads to it once the
+// store has opened the name: another file put at the name in between is read, and the one checked is not held as the
+// file read (a save would copy it as the planning).
+TEST_F(OpenedFile, ThePlainOpeningHoldsTheFileItCheckedOnlyWhileTheNameLeadsToIt)
+{
+    const fs::path other = project.folder().file("other.vantorel");
+    fs::copy_file(file(), other);
+    Loading::internal::OpeningOptions options;
+    options.checked = [&] { fs::rename(other, file()); };
+
+    ASSERT_TRUE(
+        Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder, options))
+        << progress->getErrorMessage().toStdString();
+    const std::shared_ptr<const vek::OpenedFile> held = document.getSourceFile();
+    EXPECT_TRUE(!held || held->IsAt(file().string())) << "the file held is the one at the name";
+}
+
+// A copy that cannot be made on a disk that is full names the space that applying the journal needs, the planning's and
+// the journal's bytes together, and the space free there to this user, not counting the blocks kept for root.
+TEST_F(OpenedFile, AFullDiskIsNamedWithTheSpaceThatApplyingTheJournalNeeds)
+{
+    saveLarger(2500000);
+    interruptOwnWrite();
+    constexpr unsigned long kBlock = 4096;
+    Loading::internal::OpeningOptions options;
+    options.statFileSystem = [](const QString&, struct statvfs& o_figures) {
+        o_figures = {};
+        o_figures.f_bsize = kBlock;
+        o_figures.f_frsize = kBlock;
+        o_figures.f_blocks = 100000;
+        o_figures.f_bfree = 3000;
+        o_figures.f_bavail = 3;
+        return 0;
+    };
+    const qint64 needed = qint64(fs::file_size(file()) + fs::file_size(journal()));
+    bool loaded = true;
+    {
+        const TestSupport::FileSizeLimit full(1 << 20);
+        loaded = Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options);
+    }
+
+    EXPECT_FALSE(loaded);
+    const std::string expected =
+        QStringLiteral(" Applying it needs %1 of free space in %2, as much as the planning and its journal take "
+                       "together; %3 are free there.")
+            .arg(QLocale().formattedDataSize(needed), qpath(folder()), QLocale().formattedDataSize(3 * kBlock))
+            .toStdString();
+    const std::string cause = progress->getErrorMessage().toStdString();
+    ASSERT_LE(expected.size(), cause.size()) << cause;
+    EXPECT_EQ(expected, cause.substr(cause.size() - expected.size()));
+}
+
+// Where the file that came out can neither go back nor be kept apart (a disk that turned read-only refuses both), the
+// cause does not call it kept: it says where it lies, and that the next opening or save there would remove it.
+TEST_F(OpenedFile, AFileThatCanNeitherGoBackNorBeKeptIsNotCalledKept)
+{
+    interruptOwnWrite();
+    const fs::path theirs = project.folder().file("theirs");
+    writeBytes(theirs, "another program's planning");
+    Loading::internal::OpeningOptions options;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::Built)
+            fs::rename(theirs, file());
+    };
+    options.exchangeBack = [](const QString&, const QString&) { return EROFS; };
+    options.keepRename = [](const QString&, const QString&) { return EROFS; };
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    const QStringList left = entries().filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.opening$")));
+    ASSERT_EQ(1, left.size()) << entries().join(' ').toStdString();
+    const fs::path leftFile = folder() / left.front().toStdString() / "planning.vantorel";
+    EXPECT_EQ("another program's planning", bytesOf(leftFile));
+    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened, and the file that "
+                             "program had put there can be neither put back (%2) nor kept apart (%2): it lies in %3, "
+                             "and the name %1 now leads to the planning as it was recovered. Move that file elsewhere "
+                             "before a planning in its folder is opened or saved again, which would remove it.")
+                  .arg(project.path(), Utilities::describeSystemError(EROFS), qpath(leftFile))
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
 }
 
 namespace {

@@ -11,11 +11,15 @@
 #include "Loading/internal/OpeningOptions.h"
 
 #include "Model/Document.h"
+#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/SystemErrors.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
+#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
+#include "vek/revisions/ProjectLog.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -71,6 +75,43 @@ std::map<std::string, TestSupport::EntryState> adviceStatesIn(const fs::path& fo
     std::map<std::string, TestSupport::EntryState> states = TestSupport::statesOf(folder);
     states.erase(folder.string());
     return states;
+}
+
+// The parts of its own that a version saves after its patient: more than a page of the database holds, so that its
+// revision lies on another page than its patient.
+constexpr int kVersionParts = 10;
+
+// A planning file and the head that its own opening reads.
+struct PlanningVersion
+{
+    std::string bytes;
+    std::string head;
+};
+
+// Another version of the planning: its bytes, saved once more with the patient renamed, as a copy saved elsewhere is,
+// with content of its own after the patient, as a save's large content follows the objects it changes.
+PlanningVersion versionOf(const std::string& bytes, const std::string& patientName)
+{
+    TestSupport::TempDir scratch("vek-loading-version");
+    const fs::path path = scratch.file("version.vantorel");
+    adviceWrite(path, bytes);
+    auto store = std::make_shared<vek::SQLite3FragmentStore>(
+        path.string(), scratch.path().string() + "/", vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    TestSupport::ProjectFileWriter writer(store);
+    writer.index() = vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetIndex();
+    vantorel::Patient patient = TestSupport::makePatient(TestSupport::idNumber(1));
+    patient.Name = patientName;
+    writer.addObject(patient);
+    for (int part = 0; part < kVersionParts; ++part) {
+        std::string content(6000, '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>(((i + 7919u * unsigned(part)) * 2654435761u + patientName.size()) >> 13);
+        writer.addFragment(patientName + " part " + std::to_string(part), content, "application/octet-stream", false);
+    }
+    const std::string head = writer.commit().GetId().ToString();
+    store.reset();
+    return PlanningVersion{adviceBytesOf(path), head};
 }
 
 // The mark that earlier builds gave the copies of a planning of that file name.
@@ -360,8 +401,12 @@ TEST_F(RecoveryAdvice, APlanningMovedOrReplacedWhileTheOpeningTookTheLockIsNotRe
 TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
 {
     const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
+    // Fails the planning read with the change applied, and builds the planning as it is without it, whose document
+    // the opening builds from a copy of its own.
     const Loading::internal::DocumentBuilderFactory failing =
-        [builderCause](Model::Document&, const QString&, std::shared_ptr<Loading::Context> context) {
+        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
+            if (path != project.path())
+                return Loading::internal::createDocumentBuilder(built, path, context);
             auto builder = LoadingTest::FakeBuilder::create(context);
             builder->onBuild = [progress = context->progress, builderCause] {
                 progress->setErrorCode(Loading::VariableSliceDistance);
@@ -405,43 +450,246 @@ TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
     }
 }
 
-// Another file's journal beside the planning: the opening advises moving it away only where the planning opens
-// without it, and that advice, followed, opens the planning. Where the planning does not open either way, the
-// opening says so, and moving the journal away does not open it.
+// A journal is rolled back only into the version of the planning whose write left it: beside another version (a
+// sibling saved elsewhere from the same parent, a later or an earlier save of the same planning) the opening refuses
+// the planning, changes neither file and advises moving the journal away, which, followed, opens the version at the
+// name. The planning's own journal still recovers it, also where the write had grown the file.
+TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
+{
+    const PlanningVersion parent{saved, head};
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    const PlanningVersion later = versionOf(first.bytes, "Later Version");
+    // The writes that die: every content row rewritten (the file grown too, or not), or only the version's patient,
+    // which lies in the rows before its large content and its revision.
+    const std::string everyBlob = "UPDATE Blob SET data = zeroblob(length(data));";
+    const std::string grown =
+        everyBlob + "INSERT OR REPLACE INTO Property(key, value) VALUES('interrupted', hex(zeroblob(400000)));";
+    const std::string patientOnly =
+        "UPDATE Blob SET data = zeroblob(length(data)) WHERE rowid = (SELECT max(rowid) - " +
+        std::to_string(kVersionParts + 1) + " FROM Blob);";
+    const struct
+    {
+        const char* name;
+        // Whose write left the journal, and what it did.
+        const PlanningVersion* writtenOn;
+        const std::string* write;
+        // The version at the planning's name; none: the planning as its own write left it.
+        const PlanningVersion* atTheName;
+        int mode;
+    } cases[] = {
+        {"its own journal, of a write that grew the file", &parent, &grown, nullptr, 0644},
+        {"its own journal, of a write in place", &parent, &everyBlob, nullptr, 0644},
+        {"a version's own journal, of a write of one object", &first, &patientOnly, nullptr, 0644},
+        {"a sibling's journal", &first, &everyBlob, &second, 0644},
+        {"a sibling's journal, of a write that grew it", &first, &grown, &second, 0644},
+        {"a sibling's journal, of a write of one object", &first, &patientOnly, &second, 0644},
+        // Not told that it is read-only: the change never applies to it.
+        {"a sibling's journal beside a read-only version", &first, &patientOnly, &second, 0444},
+        {"the journal of the version before a later save", &first, &everyBlob, &later, 0644},
+        {"the journal of a later save, beside the earlier one", &first, &everyBlob, &parent, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.writtenOn->bytes);
+        const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(file(), *c.write);
+        adviceWrite(file(), c.atTheName ? c.atTheName->bytes : write.database);
+        adviceWrite(journal(), write.journal);
+        TestSupport::setModeOf(file(), c.mode);
+        TestSupport::setModeOf(journal(), 0644);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::load(project.path(), document, progress);
+        const std::string read = document.getStoredRevision().toStdString();
+        document.setClosed();
+        if (!c.atTheName) {
+            EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
+            EXPECT_EQ(c.writtenOn->head, read) << "the planning as it was before the write";
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
+            EXPECT_EQ(c.writtenOn->head, openedHead(project.path()));
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(advisedAway().toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
+        fs::rename(journal(), project.folder().file("moved-journal"));
+        EXPECT_EQ(c.atTheName->head, openedHead(project.path())) << "with the journal moved away";
+    }
+}
+
+// Another version put at the planning's name while a recovery built its document: the recovery puts it back and says
+// that the planning was replaced; followed, the advice to open it again finds that version beside a journal that is
+// not its own, which it refuses, changing neither file.
+TEST_F(RecoveryAdvice, OpeningAgainAfterAnotherVersionTookTheNameDoesNotRollTheJournalIntoIt)
+{
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    adviceWrite(file(), first.bytes);
+    const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(
+        file(), "UPDATE Blob SET data = zeroblob(length(data)) WHERE rowid = (SELECT max(rowid) - " +
+                    std::to_string(kVersionParts + 1) + " FROM Blob);");
+    adviceWrite(file(), write.database);
+    adviceWrite(journal(), write.journal);
+    const fs::path incoming = project.folder().file("incoming.vantorel");
+    adviceWrite(incoming, second.bytes);
+    Loading::internal::OpeningOptions options;
+    options.step = [&](Loading::internal::RecoveryStep step) {
+        if (step == Loading::internal::RecoveryStep::Built)
+            fs::rename(incoming, file());
+    };
+    const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                         options));
+    document.setClosed();
+    EXPECT_EQ(QStringLiteral("The planning %1 was replaced by another program while it opened. Open it again.")
+                  .arg(project.path())
+                  .toStdString(),
+              progress->getErrorMessage().toStdString());
+    EXPECT_EQ(second.bytes, adviceBytesOf(file())) << "the other version is back at the name";
+
+    const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+    const auto again = std::make_shared<LoadingTest::RecordingProgress>();
+    EXPECT_FALSE(Loading::load(project.path(), document, again));
+    document.setClosed();
+    EXPECT_EQ(advisedAway().toStdString(), again->getErrorMessage().toStdString());
+    EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
+    fs::rename(journal(), project.folder().file("moved-journal"));
+    EXPECT_EQ(second.head, openedHead(project.path())) << "with the journal moved away";
+}
+
+// Another file's journal beside the planning: the opening advises moving it away only where the planning's document
+// builds without it, also for a planning made read-only (whose cause is not that it is read-only: the change never
+// applies to it), and that advice, followed, opens the planning. Where the planning does not open either way (its
+// head reads, but a write cut short left its data unreadable), or its own journal was cut short, the opening does not
+// advise moving the journal away, and moving it away does not open the planning.
 TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayOnlyWhereThePlanningOpensWithoutIt)
 {
     const std::string strangers = strangersJournal();
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    // The objects' documents written over and the file grown by a table of the write's own: the revisions, so the
+    // head, are untouched.
+    const std::string dataCutShort =
+        TestSupport::interruptWrite(file(), "UPDATE Blob SET data = zeroblob(length(data)) WHERE id IN (SELECT "
+                                            "blob_id FROM Fragment WHERE mime_type = 'application/xml'); CREATE "
+                                            "TABLE Scratch(x); INSERT INTO Scratch VALUES(zeroblob(800000));")
+            .database;
+    // The own journal cut short after its header: it puts back none of the pages that the write changed.
+    const std::string journalCutShort = own.journal.substr(0, 512);
+    const QString neither =
+        QStringLiteral("The planning %1 cannot be opened, neither with the unfinished change that %2 "
+                       "beside it holds applied to it nor without it. Neither file was changed.")
+            .arg(project.path(), adviceShown(journal()));
     const struct
     {
         const char* name;
         std::string planning;
+        int mode;
+        std::string journal;
         bool opensWithoutJournal;
+        // The whole cause, or where the build's own cause comes first, its end.
         QString cause;
     } cases[] = {
-        {"a planning that opens without it", saved, true, advisedAway()},
-        {"a planning that does not open without its own journal", TestSupport::interruptWrite(file()).database, false,
-         QStringLiteral("The planning %1 cannot be opened, neither with the unfinished change that %2 beside it holds "
-                        "applied to it nor without it. Neither file was changed.")
-             .arg(project.path(), adviceShown(journal()))},
+        {"a planning that opens without it", saved, 0644, strangers, true, advisedAway()},
+        {"a read-only planning that opens without it", saved, 0444, strangers, true, advisedAway()},
+        {"a planning that does not open without its own journal", own.database, 0644, strangers, false, neither},
+        {"a planning whose head reads and whose data does not", dataCutShort, 0644, strangers, false, neither},
+        {"its own journal cut short", own.database, 0644, journalCutShort, false, neither},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearFolder();
         adviceWrite(file(), c.planning);
-        adviceWrite(journal(), strangers);
+        adviceWrite(journal(), c.journal);
+        TestSupport::setModeOf(file(), c.mode);
         const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
         const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
 
         EXPECT_FALSE(Loading::load(project.path(), document, progress));
         document.setClosed();
-        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
-        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        const std::string cause = progress->getErrorMessage().toStdString();
+        const std::string expected = c.cause.toStdString();
+        ASSERT_LE(expected.size(), cause.size()) << cause;
+        EXPECT_EQ(expected, cause.substr(cause.size() - expected.size()));
         EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
 
         fs::rename(journal(), project.folder().file("moved-journal"));
         EXPECT_EQ(c.opensWithoutJournal ? head : std::string(), openedHead(project.path()))
             << "with the journal moved away";
     }
+}
+
+// The advice to move another file's journal away goes to who may: the opener where the folder lets them, also the
+// owner of a sticky folder whoever owns the journal; in another's sticky folder, only the journal's owner, named by
+// their user, who, asked, moves it away, and then the planning opens.
+TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayToWhoMayMoveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users (chown)";
+    using TestSupport::Colleague;
+    const std::string strangers = strangersJournal();
+    const QString ownerOnly =
+        QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
+                       "it: the change may belong to another file. Neither file was changed; only %3, its owner, can "
+                       "move %2 away: ask them to, then open the planning.")
+            .arg(project.path(), adviceShown(journal()),
+                 QString::fromStdString(TestSupport::anotherUserName(Colleague::Second)));
+    const struct
+    {
+        const char* name;
+        bool ownsTheFolder;
+        // The journal's owner (none: root), who moves it away.
+        bool colleaguesJournal;
+        QString cause;
+    } cases[] = {
+        {"the owner of a sticky folder", true, false, advisedAway()},
+        {"a colleague's journal in another's sticky folder", false, true, ownerOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), saved);
+        adviceWrite(journal(), strangers);
+        TestSupport::setModeOf(file(), 0644);
+        TestSupport::setModeOf(journal(), 0644);
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(file()));
+        if (c.colleaguesJournal) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journal(), Colleague::Second));
+        }
+        if (c.ownsTheFolder) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(folder()));
+        } else {
+            ASSERT_EQ(0, ::chown(folder().c_str(), ::getuid(), ::getgid()));
+        }
+        TestSupport::setModeOf(folder(), 01777);
+        if (!othersReachThePlanning())
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+        {
+            const TestSupport::ActingAsAnotherUser opener;
+            EXPECT_FALSE(Loading::load(project.path(), document, progress));
+        }
+        document.setClosed();
+        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+
+        {
+            std::unique_ptr<TestSupport::ActingAsAnotherUser> mover;
+            if (c.colleaguesJournal)
+                mover = std::make_unique<TestSupport::ActingAsAnotherUser>(Colleague::Second);
+            else
+                mover = std::make_unique<TestSupport::ActingAsAnotherUser>();
+            std::error_code error;
+            fs::rename(journal(), project.folder().file("moved-journal"), error);
+            EXPECT_FALSE(error) << error.message();
+        }
+        const TestSupport::ActingAsAnotherUser opener;
+        EXPECT_EQ(head, openedHead(project.path())) << "with the journal moved away";
+    }
+    TestSupport::setModeOf(folder(), 0755);
+    clearFolder();
 }
 
 // A colleague's journal of the planning's own unfinished write, in a shared folder whose sticky bit keeps others from

@@ -53,14 +53,15 @@ protected:
     }
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                            QString& error) const override
+                            const Utilities::RenameFunction& exchange, QString& error) const override
     {
         // Where the copy really is: the saver reaches it through its folder's descriptor.
         lastTemporaryPath = QFileInfo(temporaryPath).canonicalFilePath();
         if (failReplacement)
             return false;
-        const bool replaced = rename ? Utilities::replaceFile(temporaryPath, targetPath, error, rename)
-                                     : Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
+        const bool replaced =
+            rename ? Utilities::replaceFile(temporaryPath, targetPath, error, rename)
+                   : Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, exchange, error);
         if (replaced && afterReplacement)
             afterReplacement(targetPath);
         return replaced;

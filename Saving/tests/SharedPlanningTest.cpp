@@ -6,6 +6,7 @@
 #include "Saving/Saver.h"
 #include "Saving/internal/SaveContext.h"
 #include "Utilities/PlanningLock.h"
+#include "Utilities/SystemErrors.h"
 
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,9 @@ public:
     std::function<void()> beforeCopy;
     std::function<void()> beforeReplace;
     std::function<void()> afterRename;
+    // Where set, what puts back a file that came out of the exchange, and what keeps the save's folder.
+    Utilities::RenameFunction putBack;
+    Utilities::RenameFunction keepRename;
     bool withoutLocks = false;
 
 protected:
@@ -78,14 +84,25 @@ protected:
     }
 
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                            QString& error) const override
+                            const Utilities::RenameFunction& exchange, QString& error) const override
     {
         if (beforeReplace)
             beforeReplace();
-        const bool replaced = Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
+        const bool replaced =
+            Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, exchange, error);
         if (replaced && afterRename)
             afterRename();
         return replaced;
+    }
+
+    int exchangeBack(const QString& from, const QString& to) const override
+    {
+        return putBack ? putBack(from, to) : Saving::Saver::exchangeBack(from, to);
+    }
+
+    int renameKeptFolder(const QString& from, const QString& to) const override
+    {
+        return keepRename ? keepRename(from, to) : Saving::Saver::renameKeptFolder(from, to);
     }
 };
 
@@ -686,6 +703,67 @@ TEST(SharedPlanning, ADeletedPlanningSavedAgainReplacesNothingPutAtItsPathMeanwh
     EXPECT_EQ(Saving::SavedByAnother, progress->getErrorCode());
     EXPECT_EQ(theirs, readAll(file));
     EXPECT_TRUE(planning.implant->isModified());
+}
+
+// Another save's file that this save's exchange brought out and that cannot go back is kept in a folder of its own,
+// which the cause names, and which no later save or opening removes; where it can be neither put back nor kept apart,
+// the cause says where it lies and that it is not safe there, and does not call it kept.
+TEST(SharedPlanning, AnotherSavesFileThatCannotGoBackIsKeptAndNamed)
+{
+    SavingTest::ProjectFixture stranger("stranger.vantorel");
+    stranger.commit();
+    const std::string theirs = readAll(stranger.path().toStdString());
+    for (const bool keepable : {true, false}) {
+        SCOPED_TRACE(keepable ? "kept" : "neither put back nor kept");
+        PlanningFixture planning{{}};
+        const QString path = planning.project.path();
+        const fs::path file = path.toStdString();
+        const fs::path folder = planning.project.folder().path();
+        HookedSaver saver;
+        saver.beforeReplace = [&] {
+            writeAll(folder / "theirs", theirs);
+            fs::rename(folder / "theirs", file);
+        };
+        saver.putBack = [](const QString&, const QString&) { return EIO; };
+        if (!keepable)
+            saver.keepRename = [](const QString&, const QString&) { return EROFS; };
+        planning.implant->setTransform(vek::Matrix<double>::Translate(1.0, 0.0, 0.0));
+        const auto progress = std::make_shared<ScriptedProgress>();
+
+        EXPECT_FALSE(saver.save(path, planning.document, progress));
+        EXPECT_EQ(Saving::SavedByAnother, progress->getErrorCode());
+        const QRegularExpression shape(keepable ? QStringLiteral("^\\.[0-9a-f-]{36}\\.kept$")
+                                                : QStringLiteral("^\\.[0-9a-f-]{36}\\.saving$"));
+        const QStringList folders = QDir(QString::fromStdString(folder.string()))
+                                        .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                                        .filter(shape);
+        ASSERT_EQ(1, folders.size());
+        const fs::path theirsNow = folder / folders.front().toStdString() / "planning.vantorel";
+        EXPECT_EQ(theirs, readAll(theirsNow)) << "their file lies there";
+        const QString shownTheirs = QString::fromStdString(theirsNow.string());
+        EXPECT_EQ((keepable
+                       ? QStringLiteral("Someone else saved the planning %1 after it was opened here, and the file "
+                                        "they saved cannot be put back: %2. That file is kept as %3; the name %1 "
+                                        "now leads to the planning as it was saved here.")
+                             .arg(path, Utilities::describeSystemError(EIO), shownTheirs)
+                       : QStringLiteral("Someone else saved the planning %1 after it was opened here, and the file "
+                                        "they saved can be neither put back (%2) nor kept apart (%3): it lies in "
+                                        "%4, and the name %1 now leads to the planning as it was saved here. Move "
+                                        "that file elsewhere before a planning in its folder is opened or saved "
+                                        "again, which would remove it.")
+                             .arg(path, Utilities::describeSystemError(EIO), Utilities::describeSystemError(EROFS),
+                                  shownTheirs))
+                      .toStdString(),
+                  progress->getErrorMessage().toStdString());
+        if (!keepable)
+            continue;
+        // Later saves and openings beside it.
+        ASSERT_TRUE(Saving::Saver().save(path, planning.document, std::make_shared<ScriptedProgress>(),
+                                         Saving::ISaver::Replacing::Anyway));
+        Colleague reread(path);
+        EXPECT_TRUE(reread.loaded);
+        EXPECT_EQ(theirs, readAll(theirsNow)) << "no later save or opening removes it";
+    }
 }
 
 // A planning opened through a link of the user's saves at that path: the save replaces the entry there, as a rename

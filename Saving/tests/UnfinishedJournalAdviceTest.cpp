@@ -1,6 +1,8 @@
 // The advice of a save refused for the journal of an unfinished write beside the planning: one the saver can follow.
 #include "PlanningFixture.h"
 
+#include "SaveFixture.h"
+
 #include "Saving/Saver.h"
 
 #include "Loading/Loading.h"
@@ -24,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+const TestSupport::Colleague kFirst = TestSupport::Colleague::First;
+const TestSupport::Colleague kSecond = TestSupport::Colleague::Second;
 
 void writeJournalAdviceBytes(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -134,6 +139,120 @@ TEST_F(UnfinishedJournalAdvice, ASaveRefusedForTheJournalLeavesTheJournalAsItWas
         EXPECT_FALSE(save(byPlanningsOwner, cause));
         EXPECT_EQ(0u, TestSupport::stateOf(journal()).owner) << "the journal stays root's";
         EXPECT_TRUE(before == TestSupport::statesOf(folder())) << "nothing in the folder changes";
+    }
+}
+
+// Each saver is told what they can do about another file's journal beside the planning, by who may move it away: the
+// owner of a sticky folder may (whoever owns the journal); in a sticky folder of another's, only the journal's owner,
+// named by their user; where the saver may not write the folder, someone who may, such as its owner; where it is the
+// saver's own folder, made read-only, the saver once it is writable again. Following the advice saves the planning.
+TEST(UnfinishedJournalAdviceRows, EachSaverIsToldWhatTheyCanDoAboutTheJournalAndFollowingItSaves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users (chown)";
+    using TestSupport::Colleague;
+    const passwd* root = ::getpwuid(0);
+    ASSERT_TRUE(root && root->pw_name);
+    const QString rootName = QString::fromLocal8Bit(root->pw_name);
+    std::string strangersJournal;
+    {
+        SavingTest::ProjectFixture stranger("stranger.vantorel");
+        stranger.commit();
+        strangersJournal = TestSupport::interruptWrite(stranger.path().toStdString()).journal;
+    }
+    const struct
+    {
+        const char* name;
+        // The folder's owner (none: root) and mode, the journal's owner (none: root).
+        const Colleague* folderOwner;
+        int folderMode;
+        const Colleague* journalOwner;
+        // What the saver, the first colleague, is told: %1 the journal, %2 the planning, %3 the folder, %4 the name.
+        QString cause;
+        QString named;
+    } cases[] = {
+        {"the owner of a sticky folder", &kFirst, 01777, nullptr,
+         QStringLiteral("%1 beside the planning %2 holds an unfinished change, which opening the planning would apply "
+                        "to it. Move that file away, then save again."),
+         QString()},
+        {"a colleague's journal in another's sticky folder", nullptr, 01777, &kSecond,
+         QStringLiteral("%1 beside the planning %2 holds an unfinished change, which opening the planning would apply "
+                        "to it, and only %4, its owner, can move it away: ask them to, then save again."),
+         QString::fromStdString(TestSupport::anotherUserName(Colleague::Second))},
+        {"a folder the saver may not write", nullptr, 0755, nullptr,
+         QStringLiteral("The planning %2 cannot be saved: the folder %3 cannot be written, and %1 beside the planning "
+                        "holds an unfinished change, which opening the planning would apply to it. Only someone who "
+                        "may write the folder, such as %4, its owner, can move that file away and save the planning "
+                        "there."),
+         rootName},
+        {"the saver's own folder, made read-only", &kFirst, 0555, nullptr,
+         QStringLiteral("The planning %2 cannot be saved: the folder %3 cannot be written, and %1 beside the planning "
+                        "holds an unfinished change, which opening the planning would apply to it. Make the folder "
+                        "writable, move that file away, then save again."),
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavingTest::PlanningFixture planning;
+        const std::filesystem::path file = planning.project.path().toStdString();
+        const std::filesystem::path journal = file.string() + "-journal";
+        const std::filesystem::path folder = planning.project.folder().path();
+        writeJournalAdviceBytes(journal, strangersJournal);
+        TestSupport::setModeOf(journal, 0644);
+        ASSERT_TRUE(TestSupport::giveToAnotherUser(file));
+        if (c.journalOwner) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(journal, *c.journalOwner));
+        }
+        if (c.folderOwner) {
+            ASSERT_TRUE(TestSupport::giveToAnotherUser(folder, *c.folderOwner));
+        }
+        TestSupport::setModeOf(folder, c.folderMode);
+        {
+            const TestSupport::ActingAsAnotherUser saver;
+            if (!std::ifstream(file).is_open()) {
+                TestSupport::setModeOf(folder, 0755);
+                GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+            }
+        }
+        const auto save = [&planning](const Colleague* saver, QString& o_cause) {
+            std::unique_ptr<TestSupport::ActingAsAnotherUser> acting;
+            if (saver)
+                acting = std::make_unique<TestSupport::ActingAsAnotherUser>(*saver);
+            const auto progress = std::make_shared<SavingTest::ScriptedProgress>();
+            Saving::Saver saver_;
+            const bool saved = saver_.save(planning.project.path(), planning.document, progress);
+            o_cause = progress->getErrorMessage();
+            return saved;
+        };
+        const TestSupport::EntryState planningBefore = TestSupport::stateOf(file);
+        QString cause;
+
+        EXPECT_FALSE(save(&kFirst, cause));
+        EXPECT_EQ(QString(c.cause)
+                      .replace(QStringLiteral("%1"), QString::fromStdString(journal.string()))
+                      .replace(QStringLiteral("%2"), planning.project.path())
+                      .replace(QStringLiteral("%3"), QString::fromStdString(folder.string()))
+                      .replace(QStringLiteral("%4"), c.named)
+                      .toStdString(),
+                  cause.toStdString());
+        EXPECT_TRUE(planningBefore == TestSupport::stateOf(file)) << "the planning is not replaced";
+
+        // The advice followed: by whom it names, or the saver.
+        const std::filesystem::path moved = folder / "moved-journal";
+        const Colleague* mover = c.journalOwner ? c.journalOwner : c.folderOwner;
+        {
+            std::unique_ptr<TestSupport::ActingAsAnotherUser> acting;
+            if (mover)
+                acting = std::make_unique<TestSupport::ActingAsAnotherUser>(*mover);
+            if (c.folderMode == 0555)
+                TestSupport::setModeOf(folder, 0755);
+            std::error_code error;
+            std::filesystem::rename(journal, moved, error);
+            EXPECT_FALSE(error) << error.message();
+        }
+        const bool savedByRoot = c.folderMode == 0755 && !c.folderOwner;
+        EXPECT_TRUE(save(savedByRoot ? nullptr : &kFirst, cause)) << cause.toStdString();
+        TestSupport::setModeOf(folder, 0755);
     }
 }
 

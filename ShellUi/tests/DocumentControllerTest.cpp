@@ -2,6 +2,7 @@
 #include "ShellHarness.h"
 #include "TestSavers.h"
 
+#include "ShellUi/ClippingModeWidget.h"
 #include "ShellUi/DocumentController.h"
 #include "ShellUi/MainController.h"
 #include "ShellUi/MainWindow.h"
@@ -35,6 +36,8 @@
 #include "ProjectSchema/Implant.h"
 #include "Updater/UpdateController.h"
 #include "Utilities/PlanningLock.h"
+
+#include "UiCommons/WrappingLabel.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileModes.h"
@@ -924,10 +927,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {"OM-10"},
-                    // Its own journal, without which it does not open: moving the journal away would not help.
-                    QStringLiteral("The planning %1 holds an unfinished change, kept in %1-journal beside it, which "
-                                   "only a user who may write the planning can apply: permission denied. Neither file "
-                                   "was changed; ask such a user to open the planning.")},
+                    // Its own journal, without which it does not open: moving the journal away would not help, and
+                    // nobody may apply the change while no one may write the planning.
+                    QStringLiteral("The planning %1 is read-only, and %1-journal beside it holds an unfinished change "
+                                   "of it, which applies only to a planning that may be written. Neither file was "
+                                   "changed; make the planning writable to open it with that change applied.")},
         OpenFailure{"LoadingCode1UnevenSlices",
                     [](DocumentControllerTest& t) {
                         const QString path = t.shell.path(QStringLiteral("uneven.vantorel"));
@@ -1017,7 +1021,8 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         QString text;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
             picture = dialog.grab().toImage();
-            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            if (auto* label =
+                    dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
                 causePicture = label->grab().toImage();
                 text = label->text();
             }
@@ -1095,77 +1100,139 @@ TEST_F(DocumentControllerTest, TheCauseOfARefusedOpeningIsInTheUsersLanguage)
     controller().setLoader(nullptr);
 }
 
-// What the user must know of a planning that opened (its journal could not be removed) shows on the document page as a
-// warning bar, the whole text within the page, and stays there until the planning closes; a plain opening shows none.
-TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningStaysOnTheDocumentPageUntilItCloses)
+// Where a control lies in the window, as far as its parents let it show (a row scrolled out of the side panel does
+// not).
+QRect shownArea(const QWidget& control, const QWidget& window)
+{
+    QRect area(control.mapTo(&window, QPoint(0, 0)), control.size());
+    for (const QWidget* parent = control.parentWidget(); parent && parent != &window; parent = parent->parentWidget())
+        area &= QRect(parent->mapTo(&window, QPoint(0, 0)), parent->size());
+    return area;
+}
+
+// What the user must know of a planning that opened (its journal could not be removed) shows as a warning bar that
+// takes its own place at the bottom of the document page, in English and in German, in a narrow and a wider window:
+// the views and the side panel give way, so that it covers none of their controls, and every line of it shows whole,
+// the planning's name of 200 bytes without a space wrapping within the page in each of its four mentions. Its hide
+// button gives the room back; the next planning comes without it. The window is written to the test output.
+TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShowsWhole)
 {
     ShellUi::MainWindow& window = shell.window();
-    window.showNormal();
-    window.resize(1300, 800);
     QWidget* page = window.getDocumentPage();
-    const auto shownNotification = [&window] {
-        return qobject_cast<ShellUi::NotificationWidget*>(window.property("notification_widget").value<QWidget*>());
-    };
-    const QString path = shell.copySample(QStringLiteral("noticed.vantorel"));
-    const QString notice =
-        QStringLiteral("The planning %1 was opened with the unfinished change that %1-journal beside it held applied "
-                       "to it, but %1-journal cannot be removed: permission denied. The planning cannot be saved "
-                       "while %1-journal lies beside it: ask bob, its owner, to remove it.")
-            .arg(path);
-    controller().setLoader([&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
-        const bool opened = Loading::load(file, target, p);
-        p->setErrorMessage(notice);
-        return opened;
-    });
-    TestSupport::LogCapture4cplus log;
-    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
-    ASSERT_TRUE(openFile(path));
-    EXPECT_TRUE(recorder.ids().isEmpty()) << "no message box";
-    EXPECT_TRUE(log.contains("DocumentController: the planning opened with a notice: " + notice.toStdString()));
-    ASSERT_EQ(window.getCurrentPage(), page);
-    const QPointer<ShellUi::NotificationWidget> bar = shownNotification();
-    ASSERT_FALSE(bar.isNull());
-    EXPECT_EQ(bar->property("label").value<QLabel*>()->text(), notice);
-    EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
-    // Once grown in: nothing takes it away while the page shows.
-    EXPECT_FALSE(
-        TestSupport::runEventLoopUntil([&] { return !bar->isVisible() || shownNotification() != bar.data(); }, 500));
-    ASSERT_TRUE(TestSupport::runEventLoopUntil(
-        [&] { return bar->isVisible() && bar->height() > 0 && bar->geometry().bottom() == page->height() - 1; }));
-    EXPECT_EQ(bar->parentWidget(), page);
-    EXPECT_TRUE(page->rect().contains(bar->geometry())) << "the whole bar lies within the page";
-    QWidget* hide = bar->property("button").value<QWidget*>();
-    EXPECT_TRUE(page->rect().contains(QRect(hide->mapTo(page, QPoint(0, 0)), hide->size())))
-        << "its hide button can be reached";
-    auto* label = bar->property("label").value<QLabel*>();
-    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the notice shows";
-
-    const QImage picture = window.grab().toImage();
+    const QString name = QString(191, QLatin1Char('n')).replace(10, 1, QLatin1Char('_')) + QStringLiteral(".vantorel");
+    ASSERT_EQ(name.toUtf8().size(), 200);
+    const QString path = shell.copySample(name);
+    const QString journal = path + QStringLiteral("-journal");
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("de-de.qm"), QStringLiteral(SHELLUI_TRANSLATIONS_DIR)));
+    const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
-    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice.png"));
-    const QRect barInWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
-    const QImage barPicture = picture.copy(barInWindow);
-    // The warning's light red over whatever lies beneath: red clearly above blue.
-    const auto warningPixels = [](const QImage& part) {
-        int warm = 0;
-        for (int y = 0; y < part.height(); ++y) {
-            for (int x = 0; x < part.width(); ++x) {
-                const QRgb pixel = part.pixel(x, y);
-                warm += qRed(pixel) >= 180 && qRed(pixel) - qBlue(pixel) >= 15 ? 1 : 0;
+    const struct
+    {
+        const char* language;
+        int width;
+    } cases[] = {{"English", 1000}, {"English", 1200}, {"German", 1000}, {"German", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        if (QLatin1String(c.language) == QLatin1String("German"))
+            QCoreApplication::installTranslator(&german);
+        // Narrower than the window's own minimum, as a window manager fits it into a screen of 1024 pixels.
+        window.setMinimumWidth(std::min(window.minimumWidth(), c.width));
+        window.showNormal();
+        window.resize(c.width, 800);
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.width() == c.width; }));
+        // As the opening words it, in the session's language.
+        const QString notice =
+            QCoreApplication::translate("QObject", "The planning %1 was opened with the unfinished change that %2 "
+                                                   "beside it held applied to it, but %2 cannot be removed: %3. The "
+                                                   "planning cannot be saved while %2 lies beside it: ask %4, its "
+                                                   "owner, to remove it.")
+                .arg(path, journal, QStringLiteral("permission denied"), QStringLiteral("bob"));
+        controller().setLoader(
+            [&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+                const bool opened = Loading::load(file, target, p);
+                p->setErrorMessage(notice);
+                return opened;
+            });
+        TestSupport::LogCapture4cplus log;
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        ASSERT_TRUE(openFile(path));
+        EXPECT_TRUE(recorder.ids().isEmpty()) << "no message box";
+        EXPECT_TRUE(log.contains("DocumentController: the planning opened with a notice: " + notice.toStdString()));
+        ASSERT_EQ(window.getCurrentPage(), page);
+        const QPointer<QWidget> bar = window.property("document_notice").value<QWidget*>();
+        ASSERT_FALSE(bar.isNull());
+        EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
+        auto* label = bar->property("label").value<QWidget*>();
+        EXPECT_EQ(label->property("text").toString(), notice);
+        // Laid out: at the page's foot, as wide as the page, with room for every line.
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return bar->isVisible() && bar->width() == page->width() &&
+                   bar->geometry().bottom() == page->height() - 1 &&
+                   label->height() >= label->heightForWidth(label->width());
+        }));
+        EXPECT_EQ(window.property("notification_widget").value<QWidget*>(), nullptr) << "no overlay";
+
+        const QImage picture = window.grab().toImage();
+        picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice%1%2.png")
+                         .arg(QLatin1String(c.language))
+                         .arg(c.width));
+        const QRect barArea = shownArea(*bar, window);
+        EXPECT_EQ(barArea.size(), bar->size()) << "the whole bar shows";
+
+        // It covers none of the controls of the views and of the side panel's measurements.
+        ShellUi::ClippingModeWidget* clipping = window.getClippingModeWidget();
+        QList<const QWidget*> controls = {clipping->getAxialClippingModeButton(),
+                                          clipping->getCrossSectionalClippingModeButton()};
+        for (const char* control :
+             {"left_view_brightness_slider", "left_view_contrast_slider", "left_view_slice_scrollbar",
+              "right_view_brightness_slider", "right_view_contrast_slider", "right_view_slice_scrollbar"})
+            controls.append(window.property(control).value<QWidget*>());
+        int measurementButtons = 0;
+        for (const QWidget* row : window.property("side_panel").value<QWidget*>()->findChildren<QWidget*>()) {
+            if (!row->property("remove_button").isValid())
+                continue;
+            for (const char* button : {"remove_button", "visibility_button"}) {
+                controls.append(row->property(button).value<QWidget*>());
+                ++measurementButtons;
             }
         }
-        return warm;
-    };
-    EXPECT_GT(warningPixels(barPicture), barInWindow.width() * barInWindow.height() / 2) << "the bar is drawn";
-    EXPECT_GT(darkPixels(picture.copy(QRect(label->mapTo(&window, QPoint(0, 0)), label->size()))), 300)
-        << "its text is drawn";
+        EXPECT_GE(measurementButtons, 2) << "the sample's measurement";
+        int shown = 0;
+        for (const QWidget* control : controls) {
+            if (!control->isVisible())
+                continue;
+            ++shown;
+            EXPECT_FALSE(shownArea(*control, window).intersects(barArea))
+                << control->objectName().toStdString() << " is covered";
+        }
+        EXPECT_GE(shown, 7) << "the cross-sectional view's sliders and slice bar, the layout buttons, a measurement";
 
-    // The next planning opens plainly: the notice went with the planning it was about, and none comes.
-    controller().setLoader(nullptr);
-    ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("plain.vantorel"))));
-    EXPECT_EQ(shownNotification(), nullptr);
-    EXPECT_TRUE(bar.isNull()) << "nothing holds it any longer";
-    EXPECT_EQ(warningPixels(window.grab().toImage().copy(barInWindow)), 0);
+        // Every line whole: no run wider than the label, no glyph cut at its right edge.
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        const QRect labelArea = shownArea(*label, window);
+        int cut = 0;
+        for (int y = labelArea.top(); y <= labelArea.bottom(); ++y)
+            cut += qGray(picture.pixel(labelArea.right(), y)) < 0x80 ? 1 : 0;
+        EXPECT_EQ(cut, 0) << "text cut at the label's right edge";
+        EXPECT_GT(darkPixels(picture.copy(labelArea)), 1000) << "its text is drawn";
+
+        // Hidden by its button: the views take the room back.
+        QWidget* hide = bar->property("button").value<QWidget*>();
+        ASSERT_TRUE(barArea.contains(shownArea(*hide, window)));
+        QTest::mouseClick(hide, Qt::LeftButton);
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([&] {
+            const QWidget* views = window.property("left_view_widget").value<QWidget*>()->parentWidget();
+            return !bar->isVisible() && views->mapTo(page, QPoint(0, views->height())).y() == page->height();
+        }));
+
+        // The next planning opens plainly: the notice went with the planning it was about.
+        controller().setLoader(nullptr);
+        ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("plain.vantorel"))));
+        EXPECT_TRUE(bar.isNull()) << "nothing holds it any longer";
+        EXPECT_EQ(window.property("document_notice").value<QWidget*>(), nullptr);
+        QCoreApplication::removeTranslator(&german);
+    }
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)
@@ -2135,7 +2202,8 @@ TEST_F(DocumentControllerTest, AnotherFileAtThePathAsksToReplaceItAndAnOverwritt
         MessageDialogRecorder recorder([&](QWidget& dialog) {
             if (picture.isNull() && MessageDialogRecorder::describe(dialog).id == QLatin1String("WM-5")) {
                 picture = dialog.grab().toImage();
-                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                if (auto* label =
+                        dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                     causePicture = label->grab().toImage();
             }
             ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
@@ -2337,7 +2405,7 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
                 return;
             }
             picture = dialog.grab().toImage();
-            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            if (auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
                 causePicture = label->grab().toImage();
             ModalDialogDriver::clickButton(QString::fromLatin1(c.answer))(dialog);
         });
@@ -2664,7 +2732,7 @@ TEST_F(SavingTest, AModifiedPlanningWithAGuideIsSavedUploadedApprovedAndClosed)
     const QStringList implants = exactImplantIds(document());
     ASSERT_FALSE(implants.isEmpty());
 
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     UsageAnalyticsRecorder usage;
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
@@ -2679,7 +2747,7 @@ TEST_F(SavingTest, AModifiedPlanningWithAGuideIsSavedUploadedApprovedAndClosed)
     EXPECT_EQ(recorder.ids(), (QStringList{"UM-8", ""}));
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "});
     EXPECT_FALSE(answers.documentOpenAtApprovedDialog) << "closed before the order-approved dialog";
-    EXPECT_EQ(browser.urls(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
+    EXPECT_EQ(desktop.offered(), QList<QUrl>{QUrl(QStringLiteral("https://portal.example/finish/42"))});
     ASSERT_EQ(shell.service.getApprovals().size(), 1u);
     EXPECT_TRUE(shell.service.getApprovals().front().approved);
     QStringList sent = approvedImplants(shell.service.getApprovals().front().body);
@@ -2705,7 +2773,7 @@ TEST_F(SavingTest, WithoutAGuideTheServiceGetsTheRefusalAndARepeatedIdTwice)
     ASSERT_TRUE(index.add(twin));
     const QString twinId = QString::fromStdString(first->getLibraryId().GetValue());
 
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     UsageAnalyticsRecorder usage;
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
@@ -2713,7 +2781,7 @@ TEST_F(SavingTest, WithoutAGuideTheServiceGetsTheRefusalAndARepeatedIdTwice)
     EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
     EXPECT_EQ(steps(log), (QStringList{"approve", "close"})) << "nothing to save";
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"Ok"}) << "no finish-approval page: the plain variant";
-    EXPECT_TRUE(browser.urls().isEmpty());
+    EXPECT_TRUE(desktop.offered().isEmpty());
     ASSERT_EQ(shell.service.getApprovals().size(), 1u);
     EXPECT_FALSE(shell.service.getApprovals().front().approved);
     EXPECT_EQ(approvedImplants(shell.service.getApprovals().front().body).count(twinId), 2);
@@ -2728,13 +2796,13 @@ TEST_F(SavingTest, AFinishApprovalPageThatIsNoWebPageIsNotOpened)
     shell.service.setOrder(order_id, order);
     shell.service.setBlob(order.planningId, ShellUiTest::ShellHarness::sampleBytes());
     ASSERT_TRUE(openOrder());
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     TestSupport::LogCapture4cplus log;
     ApprovalAnswers answers;
     MessageDialogRecorder recorder(answers.action());
     EXPECT_EQ(run([&] { return controller().approveAndUploadDocumentToCloud(); }), std::vector<bool>{true});
     EXPECT_EQ(answers.approvedDialogButtons, QStringList{"  Go to myVANTOREL  "}) << "accepted";
-    EXPECT_TRUE(browser.urls().isEmpty());
+    EXPECT_TRUE(desktop.offered().isEmpty());
     EXPECT_TRUE(
         log.contains("DocumentController: finish approval page not opened, its scheme is not http or https: 'file'."));
 }

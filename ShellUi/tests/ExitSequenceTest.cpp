@@ -588,7 +588,7 @@ TEST(HelpEntriesTest, OpenTheConfiguredPagesAndTheAboutBox)
     ASSERT_TRUE(shell.load({"-f", "Editor"}));
     const auto* configuration = Core::ObjectsPool::getInstance().find<Network::Configuration>(true);
     ShellUi::MainWindow& window = shell.window();
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     TestSupport::LogCapture4cplus log;
     window.getHelpGuideAction()->trigger();
     window.getHelpSupportAction()->trigger();
@@ -598,7 +598,7 @@ TEST(HelpEntriesTest, OpenTheConfiguredPagesAndTheAboutBox)
                                   configuration->getMyVantorelOrdersPage(), configuration->getForgotPasswordPage()};
     for (const QUrl& page : expected)
         EXPECT_FALSE(page.isEmpty());
-    EXPECT_EQ(browser.urls(), expected);
+    EXPECT_EQ(desktop.offered(), expected);
     for (const char* line :
          {"MainController: opening user guide.", "MainController: opening support page.",
           "MainController: opening myVANTOREL link.", "MainController: opening forgot password link."})

@@ -106,7 +106,7 @@ TEST(MainRoadTest, OpenMoveSaveRevertMoveAndApproveAgainstTheService)
 
     moveImplant(document, implantWithId(document, implantId));
     EXPECT_FALSE(controller.isGuidePresent());
-    ShellUiTest::UrlOpenRecorder browser;
+    ShellUiTest::UrlOpenerStandIn desktop(true);
     MessageDialogRecorder recorder([](QWidget& dialog) {
         if (auto* approved = qobject_cast<ShellUi::OrderApprovedDialog*>(&dialog))
             approved->findChild<QPushButton*>(QStringLiteral("accept_button"))->click();
@@ -120,7 +120,7 @@ TEST(MainRoadTest, OpenMoveSaveRevertMoveAndApproveAgainstTheService)
     ASSERT_EQ(shell.service.getApprovals().size(), 1u);
     EXPECT_EQ(shell.service.getApprovals().front().orderId, main_road_order);
     EXPECT_FALSE(shell.service.getApprovals().front().approved) << "without a guide: the refusal";
-    EXPECT_EQ(browser.urls(), QList<QUrl>{QUrl(finish_approval_page)});
+    EXPECT_EQ(desktop.offered(), QList<QUrl>{QUrl(finish_approval_page)});
 }
 
 } // namespace

@@ -552,6 +552,7 @@ TEST_F(MainWindowTest, PublishedPropertiesGiveTheirObjectsByName)
         {"right_view_contrast_slider", "ShellUi::CustomSlider"},
         {"side_panel", "ShellUi::SidePanelWidget"},
         {"notification_widget", nullptr},
+        {"document_notice", nullptr},
         {"active_popup", nullptr},
         {"main_menu_actions", nullptr},
         {"layout_actions", nullptr},
@@ -583,6 +584,7 @@ TEST_F(MainWindowTest, PublishedPropertiesGiveTheirObjectsByName)
     EXPECT_EQ(window.property("views_delimtier").value<QWidget*>(), window.getViewsDelimiter());
     EXPECT_EQ(window.property("authorization_widget").value<QWidget*>(), window.getAuthorizationWidget());
     EXPECT_EQ(window.property("notification_widget").value<QWidget*>(), nullptr);
+    EXPECT_EQ(window.property("document_notice").value<QWidget*>(), nullptr);
     EXPECT_EQ(window.property("active_popup").value<QObject*>(), nullptr);
     EXPECT_TRUE(window.property("main_menu_actions").canConvert<QList<QAction*>>());
     EXPECT_EQ(window.property("layout_actions").value<QList<QAction*>>().size(), 7);

@@ -7,7 +7,6 @@
 #include "testsupport/LogCapture4cplus.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMetaEnum>
 
 #include <gtest/gtest.h>
@@ -166,7 +165,7 @@ TEST_F(NotificationTest, ATextWiderThanThePageWrapsWithinIt)
                wide->geometry().bottom() == page()->height() - 1;
     };
     EXPECT_TRUE(TestSupport::runEventLoopUntil(restsWithin));
-    auto* label = wide->property("label").value<QLabel*>();
+    auto* label = wide->property("label").value<QWidget*>();
     EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line shows";
     QWidget* hide = wide->property("button").value<QWidget*>();
     EXPECT_TRUE(page()->rect().contains(QRect(hide->mapTo(page(), QPoint(0, 0)), hide->size())));
@@ -185,7 +184,7 @@ TEST_F(NotificationTest, RemovingAllHidesAndDetachesEveryOneAtOnce)
     window().removeNotificationWidgets();
     for (const Notification& notification : shown)
         EXPECT_TRUE(isDetached(*notification))
-            << notification->property("label").value<QLabel*>()->text().toStdString();
+            << notification->property("label").value<QWidget*>()->property("text").toString().toStdString();
     EXPECT_EQ(top(), nullptr);
 }
 
@@ -198,7 +197,7 @@ TEST_F(NotificationTest, KindTextAndLogOfANotification)
         NotificationWidget notification(QStringLiteral("Loading the implant library..."),
                                         static_cast<NotificationWidget::Type>(kind));
         EXPECT_EQ(notification.property("type").toString(), QString::fromLatin1(kinds.valueToKey(kind)));
-        EXPECT_EQ(notification.property("label").value<QLabel*>()->text(),
+        EXPECT_EQ(notification.property("label").value<QWidget*>()->property("text").toString(),
                   QStringLiteral("Loading the implant library..."));
         EXPECT_EQ(notification.property("button").value<QWidget*>()->objectName(), QStringLiteral("hide_button"));
     }
@@ -245,7 +244,7 @@ TEST(NotificationWindow, DestroyingTheWindowDetachesTheNotificationsStillHeldEls
         EXPECT_EQ(held->parentWidget(), published.window.getDocumentPage());
     }
     EXPECT_EQ(held->parentWidget(), nullptr);
-    EXPECT_EQ(held->property("label").value<QLabel*>()->text(), QStringLiteral("held"));
+    EXPECT_EQ(held->property("label").value<QWidget*>()->property("text").toString(), QStringLiteral("held"));
 }
 
 } // namespace

@@ -3,32 +3,12 @@
 #include "ShellUi/internal/Pages.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
 namespace ShellUiTest {
-
-const char* const recorded_url_schemes[] = {"http", "https", "file"};
-
-UrlOpenRecorder::UrlOpenRecorder()
-{
-    for (const char* scheme : recorded_url_schemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-}
-
-UrlOpenRecorder::~UrlOpenRecorder()
-{
-    for (const char* scheme : recorded_url_schemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
-
-void UrlOpenRecorder::open(const QUrl& url)
-{
-    m_urls.append(url);
-}
 
 UrlOpenerStandIn::UrlOpenerStandIn(bool opens)
 {

@@ -10,25 +10,6 @@
 
 namespace ShellUiTest {
 
-// Takes the place of the system's browser while it lives: every web page ("http", "https") or file URL that the
-// code under test opens through QDesktopServices is recorded instead. Threads: the GUI thread.
-class UrlOpenRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlOpenRecorder();
-    ~UrlOpenRecorder() override;
-
-    const QList<QUrl>& urls() const { return m_urls; }
-
-public slots:
-    void open(const QUrl& url);
-
-private:
-    QList<QUrl> m_urls;
-};
-
 // Takes the place of the desktop's opening of pages while it lives (ShellUi::Internal::setUrlOpener): every address
 // the shell offers is recorded and taken or, as where no program opens it, refused. Threads: the GUI thread.
 class UrlOpenerStandIn

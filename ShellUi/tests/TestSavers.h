@@ -109,14 +109,14 @@ public:
 
 protected:
     bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
-                            QString& error) const override
+                            const Utilities::RenameFunction& exchange, QString& error) const override
     {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_paused = true;
             m_changed.wait(lock, [this] { return m_released; });
         }
-        return Saver::replaceProjectFile(temporaryPath, targetPath, replacement, error);
+        return Saver::replaceProjectFile(temporaryPath, targetPath, replacement, exchange, error);
     }
 
 private:

@@ -1214,6 +1214,26 @@ Möchten Sie jetzt neu starten?</translation>
         <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
         <translation>Die Planung %1 wurde mit der nicht abgeschlossenen Änderung aus %2 daneben geöffnet, aber %2 kann nicht entfernt werden: %3. Die Planung kann nicht gespeichert werden, solange %2 daneben liegt.</translation>
     </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was recovered. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Die Planung %1 wurde während des Öffnens von einem anderen Programm ersetzt, und die Datei, die dieses Programm dort abgelegt hatte, kann weder zurückgelegt (%2) noch gesondert aufbewahrt werden (%3): Sie liegt in %4, und der Name %1 führt jetzt zur Planung, wie sie wiederhergestellt wurde. Verschieben Sie diese Datei an einen anderen Ort, bevor eine Planung in ihrem Ordner erneut geöffnet oder gespeichert wird, denn dabei würde sie entfernt.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; only %3, its owner, can move %2 away: ask them to, then open the planning.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Keine der beiden Dateien wurde geändert; nur %3, der Eigentümer, kann %2 verschieben: Bitten Sie darum und öffnen Sie dann die Planung.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed.</source>
+        <translation>Die Planung %1 kann mit der nicht abgeschlossenen Änderung aus %2 daneben nicht geöffnet werden: Die Änderung gehört möglicherweise zu einer anderen Datei. Keine der beiden Dateien wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens, but only %2, its owner, can move %1 away: ask them to, then open the planning.</source>
+        <translation>Die Planung wurde mit der nicht abgeschlossenen Änderung aus %1 daneben gelesen; keine der beiden Dateien wurde geändert. Ohne diese Änderung lässt sich die Planung öffnen, aber nur %2, der Eigentümer, kann %1 verschieben: Bitten Sie darum und öffnen Sie dann die Planung.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
+        <translation>Die Planung %1 ist schreibgeschützt, und %2 daneben enthält eine nicht abgeschlossene Änderung an ihr, die nur auf eine beschreibbare Planung angewendet wird. Keine der beiden Dateien wurde geändert; machen Sie die Planung beschreibbar, um sie mit dieser Änderung zu öffnen.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1308,6 +1328,22 @@ Möchten Sie jetzt neu starten?</translation>
     <message>
         <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
         <translation>%1 neben der Planung %2 enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde, und nur %3, der Eigentümer, kann die Datei verschieben: Bitten Sie darum und speichern Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Only someone who may write the folder, such as %4, its owner, can move that file away and save the planning there.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Der Ordner %2 kann nicht beschrieben werden, und %3 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde. Nur jemand, der in den Ordner schreiben darf, etwa %4, der Eigentümer, kann diese Datei verschieben und die Planung dort speichern.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Make the folder writable, move that file away, then save again.</source>
+        <translation>Die Planung %1 kann nicht gespeichert werden: Der Ordner %2 kann nicht beschrieben werden, und %3 neben der Planung enthält eine nicht abgeschlossene Änderung, die beim Öffnen auf die Planung angewendet würde. Machen Sie den Ordner beschreibbar, verschieben Sie diese Datei und speichern Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was saved here.</source>
+        <translation>Jemand anderes hat die Planung %1 gespeichert, nachdem sie hier geöffnet wurde, und die gespeicherte Datei kann nicht zurückgelegt werden: %2. Diese Datei wird als %3 aufbewahrt; der Name %1 führt jetzt zur Planung, wie sie hier gespeichert wurde.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was saved here. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Jemand anderes hat die Planung %1 gespeichert, nachdem sie hier geöffnet wurde, und die gespeicherte Datei kann weder zurückgelegt (%2) noch gesondert aufbewahrt werden (%3): Sie liegt in %4, und der Name %1 führt jetzt zur Planung, wie sie hier gespeichert wurde. Verschieben Sie diese Datei an einen anderen Ort, bevor eine Planung in ihrem Ordner erneut geöffnet oder gespeichert wird, denn dabei würde sie entfernt.</translation>
     </message>
 </context>
 <context>

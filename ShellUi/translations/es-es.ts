@@ -1214,6 +1214,26 @@ Do you want to restart now?</source>
         <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
         <translation>La planificación %1 se abrió con el cambio sin terminar que contenía %2 junto a ella aplicado, pero %2 no se puede eliminar: %3. La planificación no se puede guardar mientras %2 esté junto a ella.</translation>
     </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was recovered. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Otro programa reemplazó la planificación %1 mientras se abría, y el archivo que ese programa había puesto allí no se puede restituir (%2) ni conservar aparte (%3): está en %4, y el nombre %1 lleva ahora a la planificación tal como se recuperó. Mueva ese archivo a otro lugar antes de que se vuelva a abrir o guardar una planificación de su carpeta, lo que lo eliminaría.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; only %3, its owner, can move %2 away: ask them to, then open the planning.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2 junto a ella: puede que el cambio pertenezca a otro archivo. No se ha modificado ninguno de los dos archivos; solo %3, su propietario, puede mover %2 a otro lugar: pídaselo y después abra la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed.</source>
+        <translation>La planificación %1 no se puede abrir con el cambio sin terminar que contiene %2 junto a ella: puede que el cambio pertenezca a otro archivo. No se ha modificado ninguno de los dos archivos.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens, but only %2, its owner, can move %1 away: ask them to, then open the planning.</source>
+        <translation>La planificación se ha leído con el cambio sin terminar que contiene %1 junto a ella aplicado; no se ha modificado ninguno de los dos archivos. Sin ese cambio la planificación se abre, pero solo %2, su propietario, puede mover %1 a otro lugar: pídaselo y después abra la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
+        <translation>La planificación %1 es de solo lectura, y %2 junto a ella contiene un cambio sin terminar de la planificación, que solo se aplica a una planificación en la que se pueda escribir. No se ha modificado ninguno de los dos archivos; permita escribir en la planificación para abrirla con ese cambio aplicado.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1308,6 +1328,22 @@ Do you want to restart now?</source>
     <message>
         <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
         <translation>%1 junto a la planificación %2 contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla, y solo %3, su propietario, puede moverlo a otro lugar: pídaselo y vuelva a guardar.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Only someone who may write the folder, such as %4, its owner, can move that file away and save the planning there.</source>
+        <translation>La planificación %1 no se puede guardar: no se puede escribir en la carpeta %2, y %3 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla. Solo alguien que pueda escribir en la carpeta, como %4, su propietario, puede mover ese archivo a otro lugar y guardar allí la planificación.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Make the folder writable, move that file away, then save again.</source>
+        <translation>La planificación %1 no se puede guardar: no se puede escribir en la carpeta %2, y %3 junto a la planificación contiene un cambio sin terminar, que se aplicaría a la planificación al abrirla. Permita escribir en la carpeta, mueva ese archivo a otro lugar y vuelva a guardar.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was saved here.</source>
+        <translation>Otra persona guardó la planificación %1 después de que se abriera aquí, y el archivo que guardó no se puede restituir: %2. Ese archivo se conserva como %3; el nombre %1 lleva ahora a la planificación tal como se guardó aquí.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was saved here. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Otra persona guardó la planificación %1 después de que se abriera aquí, y el archivo que guardó no se puede restituir (%2) ni conservar aparte (%3): está en %4, y el nombre %1 lleva ahora a la planificación tal como se guardó aquí. Mueva ese archivo a otro lugar antes de que se vuelva a abrir o guardar una planificación de su carpeta, lo que lo eliminaría.</translation>
     </message>
 </context>
 <context>

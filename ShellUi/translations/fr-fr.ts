@@ -1214,6 +1214,26 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
         <translation>La planification %1 a été ouverte avec la modification inachevée que contenait %2 à côté d&apos;elle, mais %2 ne peut pas être supprimé&#xa0;: %3. La planification ne peut pas être enregistrée tant que %2 se trouve à côté d&apos;elle.</translation>
     </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was recovered. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>La planification %1 a été remplacée par un autre programme pendant son ouverture, et le fichier que ce programme y avait placé ne peut être ni remis en place (%2) ni conservé à part (%3)&#xa0;: il se trouve dans %4, et le nom %1 mène désormais à la planification telle qu&apos;elle a été récupérée. Déplacez ce fichier ailleurs avant qu&apos;une planification de son dossier soit de nouveau ouverte ou enregistrée, ce qui le supprimerait.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; only %3, its owner, can move %2 away: ask them to, then open the planning.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. Aucun des deux fichiers n&apos;a été modifié&#xa0;; seul %3, son propriétaire, peut déplacer %2&#xa0;: demandez-le-lui, puis ouvrez la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed.</source>
+        <translation>La planification %1 ne peut pas être ouverte avec la modification inachevée que contient %2 à côté d&apos;elle&#xa0;: la modification appartient peut-être à un autre fichier. Aucun des deux fichiers n&apos;a été modifié.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens, but only %2, its owner, can move %1 away: ask them to, then open the planning.</source>
+        <translation>La planification a été lue avec la modification inachevée que contient %1 à côté d&apos;elle&#xa0;; aucun des deux fichiers n&apos;a été modifié. Sans cette modification, la planification s&apos;ouvre, mais seul %2, son propriétaire, peut déplacer %1&#xa0;: demandez-le-lui, puis ouvrez la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
+        <translation>La planification %1 est en lecture seule, et %2 à côté d&apos;elle contient une modification inachevée de celle-ci, qui ne s&apos;applique qu&apos;à une planification modifiable. Aucun des deux fichiers n&apos;a été modifié&#xa0;; rendez la planification modifiable pour l&apos;ouvrir avec cette modification appliquée.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1308,6 +1328,22 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
     <message>
         <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
         <translation>%1 à côté de la planification %2 contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait, et seul %3, son propriétaire, peut le déplacer&#xa0;: demandez-le-lui, puis enregistrez de nouveau.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Only someone who may write the folder, such as %4, its owner, can move that file away and save the planning there.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: le dossier %2 ne peut pas être écrit, et %3 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait. Seule une personne autorisée à écrire dans le dossier, comme %4, son propriétaire, peut déplacer ce fichier et y enregistrer la planification.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Make the folder writable, move that file away, then save again.</source>
+        <translation>La planification %1 ne peut pas être enregistrée&#xa0;: le dossier %2 ne peut pas être écrit, et %3 à côté de la planification contient une modification inachevée, que l&apos;ouverture de la planification lui appliquerait. Rendez le dossier modifiable, déplacez ce fichier, puis enregistrez de nouveau.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was saved here.</source>
+        <translation>Quelqu&apos;un d&apos;autre a enregistré la planification %1 après son ouverture ici, et le fichier qu&apos;il a enregistré ne peut pas être remis en place&#xa0;: %2. Ce fichier est conservé sous le nom %3&#xa0;; le nom %1 mène désormais à la planification telle qu&apos;elle a été enregistrée ici.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was saved here. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Quelqu&apos;un d&apos;autre a enregistré la planification %1 après son ouverture ici, et le fichier qu&apos;il a enregistré ne peut être ni remis en place (%2) ni conservé à part (%3)&#xa0;: il se trouve dans %4, et le nom %1 mène désormais à la planification telle qu&apos;elle a été enregistrée ici. Déplacez ce fichier ailleurs avant qu&apos;une planification de son dossier soit de nouveau ouverte ou enregistrée, ce qui le supprimerait.</translation>
     </message>
 </context>
 <context>

@@ -1214,6 +1214,26 @@ Vuoi riavviare ora?</translation>
         <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
         <translation>La pianificazione %1 è stata aperta con la modifica non completata contenuta in %2 accanto a essa, ma non è possibile rimuovere %2: %3. Non è possibile salvare la pianificazione finché %2 si trova accanto a essa.</translation>
     </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was recovered. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>La pianificazione %1 è stata sostituita da un altro programma durante l&apos;apertura, e il file che quel programma vi aveva messo non può essere né rimesso al suo posto (%2) né conservato a parte (%3): si trova in %4, e il nome %1 ora porta alla pianificazione così come è stata recuperata. Spostare quel file altrove prima che una pianificazione della sua cartella venga di nuovo aperta o salvata, il che lo rimuoverebbe.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; only %3, its owner, can move %2 away: ask them to, then open the planning.</source>
+        <translation>Non è possibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. Nessuno dei due file è stato modificato; solo %3, il proprietario, può spostare %2 altrove: chiedergli di farlo, poi aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed.</source>
+        <translation>Non è possibile aprire la pianificazione %1 con la modifica non completata contenuta in %2 accanto a essa: la modifica potrebbe appartenere a un altro file. Nessuno dei due file è stato modificato.</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens, but only %2, its owner, can move %1 away: ask them to, then open the planning.</source>
+        <translation>La pianificazione è stata letta con la modifica non completata contenuta in %1 accanto a essa; nessuno dei due file è stato modificato. Senza quella modifica la pianificazione si apre, ma solo %2, il proprietario, può spostare %1 altrove: chiedergli di farlo, poi aprire la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
+        <translation>La pianificazione %1 è di sola lettura, e %2 accanto a essa contiene una modifica non completata della pianificazione, che si applica solo a una pianificazione scrivibile. Nessuno dei due file è stato modificato; rendere scrivibile la pianificazione per aprirla con quella modifica applicata.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1308,6 +1328,22 @@ Vuoi riavviare ora?</translation>
     <message>
         <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
         <translation>%1 accanto alla pianificazione %2 contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe, e solo %3, il proprietario, può spostarlo altrove: chiedigli di farlo, poi salva di nuovo.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Only someone who may write the folder, such as %4, its owner, can move that file away and save the planning there.</source>
+        <translation>Non è possibile salvare la pianificazione %1: non è possibile scrivere nella cartella %2, e %3 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe. Solo chi è autorizzato a scrivere nella cartella, ad esempio %4, il proprietario, può spostare quel file e salvare lì la pianificazione.</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Make the folder writable, move that file away, then save again.</source>
+        <translation>Non è possibile salvare la pianificazione %1: non è possibile scrivere nella cartella %2, e %3 accanto alla pianificazione contiene una modifica non completata, che l&apos;apertura della pianificazione le applicherebbe. Rendere scrivibile la cartella, spostare quel file, poi salvare di nuovo.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was saved here.</source>
+        <translation>Qualcun altro ha salvato la pianificazione %1 dopo che è stata aperta qui, e non è possibile rimettere al suo posto il file che ha salvato: %2. Quel file è conservato come %3; il nome %1 ora porta alla pianificazione così come è stata salvata qui.</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was saved here. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>Qualcun altro ha salvato la pianificazione %1 dopo che è stata aperta qui, e il file che ha salvato non può essere né rimesso al suo posto (%2) né conservato a parte (%3): si trova in %4, e il nome %1 ora porta alla pianificazione così come è stata salvata qui. Spostare quel file altrove prima che una pianificazione della sua cartella venga di nuovo aperta o salvata, il che lo rimuoverebbe.</translation>
     </message>
 </context>
 <context>

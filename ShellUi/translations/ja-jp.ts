@@ -1212,6 +1212,26 @@ Do you want to restart now?</source>
         <source>The planning %1 was opened with the unfinished change that %2 beside it held applied to it, but %2 cannot be removed: %3. The planning cannot be saved while %2 lies beside it.</source>
         <translation>プランニング %1 は、横にある %2 の未完了の変更を適用した状態で開かれましたが、%2 を削除できません: %3。%2 が横にある間は、プランニングを保存できません。</translation>
     </message>
+    <message>
+        <source>The planning %1 was replaced by another program while it opened, and the file that program had put there can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was recovered. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>プランニング %1 は、開いている間に別のプログラムによって置き換えられました。そのプログラムが置いたファイルは、元に戻すことも (%2)、別に保存することもできません (%3)。そのファイルは %4 にあり、%1 という名前は、復元されたプランニングを指すようになりました。そのフォルダーのプランニングを再び開くか保存すると、このファイルは削除されます。その前に別の場所に移動してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed; only %3, its owner, can move %2 away: ask them to, then open the planning.</source>
+        <translation>横にある %2 の未完了の変更を適用した状態では、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。どちらのファイルも変更されていません。%2 を移動できるのは所有者の %3 だけです。移動を依頼してから、プランニングを開いてください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to it: the change may belong to another file. Neither file was changed.</source>
+        <translation>横にある %2 の未完了の変更を適用した状態では、プランニング %1 を開けません。この変更は別のファイルのものである可能性があります。どちらのファイルも変更されていません。</translation>
+    </message>
+    <message>
+        <source>The planning was read with the unfinished change that %1 beside it holds applied to it; neither file was changed. Without that change the planning opens, but only %2, its owner, can move %1 away: ask them to, then open the planning.</source>
+        <translation>プランニングは、横にある %1 の未完了の変更を適用した状態で読み込まれました。どちらのファイルも変更されていません。その変更を適用しなければプランニングは開けますが、%1 を移動できるのは所有者の %2 だけです。移動を依頼してから、プランニングを開いてください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
+        <translation>プランニング %1 は読み取り専用で、横にある %2 にはこのプランニングの未完了の変更が含まれています。この変更は書き込み可能なプランニングにのみ適用されます。どちらのファイルも変更されていません。その変更を適用して開くには、プランニングを書き込み可能にしてください。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>
@@ -1306,6 +1326,22 @@ Do you want to restart now?</source>
     <message>
         <source>%1 beside the planning %2 holds an unfinished change, which opening the planning would apply to it, and only %3, its owner, can move it away: ask them to, then save again.</source>
         <translation>プランニング %2 の横にある %1 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。このファイルを移動できるのは所有者の %3 だけです。移動を依頼してから、もう一度保存してください。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Only someone who may write the folder, such as %4, its owner, can move that file away and save the planning there.</source>
+        <translation>プランニング %1 を保存できません: フォルダー %2 に書き込めません。また、プランニングの横にある %3 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。このファイルを移動してそこにプランニングを保存できるのは、所有者の %4 など、フォルダーへの書き込みが許可されたユーザーだけです。</translation>
+    </message>
+    <message>
+        <source>The planning %1 cannot be saved: the folder %2 cannot be written, and %3 beside the planning holds an unfinished change, which opening the planning would apply to it. Make the folder writable, move that file away, then save again.</source>
+        <translation>プランニング %1 を保存できません: フォルダー %2 に書き込めません。また、プランニングの横にある %3 には未完了の変更が含まれており、プランニングを開くとその変更がプランニングに適用されます。フォルダーを書き込み可能にし、このファイルを移動してから、もう一度保存してください。</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved cannot be put back: %2. That file is kept as %3; the name %1 now leads to the planning as it was saved here.</source>
+        <translation>プランニング %1 は、ここで開いた後に別のユーザーによって保存されました。保存されたファイルを元に戻せません: %2。そのファイルは %3 として保存されています。%1 という名前は、ここで保存されたプランニングを指すようになりました。</translation>
+    </message>
+    <message>
+        <source>Someone else saved the planning %1 after it was opened here, and the file they saved can be neither put back (%2) nor kept apart (%3): it lies in %4, and the name %1 now leads to the planning as it was saved here. Move that file elsewhere before a planning in its folder is opened or saved again, which would remove it.</source>
+        <translation>プランニング %1 は、ここで開いた後に別のユーザーによって保存されました。保存されたファイルは、元に戻すことも (%2)、別に保存することもできません (%3)。そのファイルは %4 にあり、%1 という名前は、ここで保存されたプランニングを指すようになりました。そのフォルダーのプランニングを再び開くか保存すると、このファイルは削除されます。その前に別の場所に移動してください。</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "UiCommons/internal/HeldKeys.h"
 
+#include "UiCommons/internal/ServerKeys.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -69,12 +71,21 @@ bool HeldKeys::judge(const QKeyEvent& event) const
     if (event.isAutoRepeat())
         return true;
     const auto found = m_keys.find(event.key());
+    const unsigned long timestamp = event.timestamp();
+    if (event.type() == QEvent::KeyRelease) {
+        if (found != m_keys.end() && timestamp != 0 && timestamp == found->second.lastHeldPress)
+            return true;
+        // X sends a repeat's release ahead of its press, which Qt may not have read yet: the server still holds the
+        // key.
+        if (timestamp != 0) {
+            if (const std::optional<bool> down = isKeyDownOnServer(event.nativeScanCode()))
+                return *down;
+        }
+        return false;
+    }
     if (found == m_keys.end())
         return false;
     const KeyState& state = found->second;
-    const unsigned long timestamp = event.timestamp();
-    if (event.type() == QEvent::KeyRelease)
-        return timestamp != 0 && timestamp == state.lastHeldPress;
     return state.position == Position::Down || (timestamp != 0 && timestamp == state.lastRelease);
 }
 

@@ -18,14 +18,16 @@ namespace internal {
 // filter) and keeps, per key, whether it is down, up or perhaps still down, the time stamp of its last release and
 // that of its last press that repeated it or may have. A press is a repeat when Qt flags it so, when its key was seen
 // pressed and not released since (anywhere in the application), or when it bears the time stamp of its key's last
-// release. A release is a repeat's, and leaves the key down, when Qt flags it so or when it bears the time stamp of a
+// release. A release is a repeat's, and leaves the key down, when Qt flags it so, when it bears the time stamp of a
 // press that repeated its key or was made while it was perhaps still down (the pair's press read first; that press
-// then was a repeat too). A release read before its press cannot be told here: its press is still to come (see
-// MessageDialog). A time stamp of 0 is none (events the program makes itself). A key released while another
-// application has the keyboard goes unseen, and so does one released on a window that a modal window blocks by then
-// (a menu's Return that opened a message box): the keys down count as perhaps still down once the application loses
-// the keyboard or a modal window comes up, and their presses as deliberate. Their repeats are still told by flag and
-// time stamp.
+// then was a repeat too), or, under X, when the server holds its key down as the release is judged (its press is
+// still to come, or the key was pressed again meanwhile: the next press then counts as a repeat, and the two strokes
+// as one; see isKeyDownOnServer). Where the server cannot be asked, a release read before its press cannot be told
+// here: its press is still to come (see MessageDialog). A time stamp of 0 is none (events the program makes itself,
+// for which the server is not asked either). A key released while another application has the keyboard goes unseen,
+// and so does one released on a window that a modal window blocks by then (a menu's Return that opened a message box):
+// the keys down count as perhaps still down once the application loses the keyboard or a modal window comes up, and
+// their presses as deliberate. Their repeats are still told by flag, time stamp and server.
 //
 // One watcher serves the whole application, so that what one window saw of a key counts in the next one: a message
 // box that comes up between the release and the press of a repeat still knows that press for a repeat. It watches

@@ -1,22 +1,24 @@
 #include "UiCommons/MessageDialog.h"
+#include "UiCommons/WrappingLabel.h"
 #include "testsupport/KeyRepeats.h"
 #include "testsupport/ModalDialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -242,9 +244,10 @@ TEST(MessageDialog, AfterExecSeesTheClickedButtonAndMayRefuse)
 // Only a stroke made while the box is shown answers it, at its release, with the button Qt gives the key: Return and
 // keypad Enter the default button, or the focused one; Space the focused button; Escape the escape button. The
 // events are those X delivers, with their time stamps, to the box's focused button, the event loop turning after each
-// delivery. A release alone, the repeats of a key held since before the box came up (flagged by Qt or not), a release
-// after the focus moved (within the box or out of it) and the release of another key answer nothing; a press made on
-// the box and held answers once, at its final release.
+// delivery but between events of one time stamp, which arrive together. A release alone, the repeats of a key held
+// since before the box came up (flagged by Qt or not), a release after the focus moved (within the box or out of it)
+// and the release of another key answer nothing; a press made on the box and held answers once, at its final release;
+// a stroke whose release arrives together with another key's press answers with its own key.
 TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
 {
     struct Case
@@ -286,6 +289,11 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
         {"Escape released while Return is down, then Return released",
          {press(Qt::Key_Return, 0), release(Qt::Key_Escape, 40), release(Qt::Key_Return, 90)},
          2,
+         "Save"},
+        {"Return released as Escape is pressed, both arriving together",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 90), press(Qt::Key_Escape, 90),
+          release(Qt::Key_Escape, 150)},
+         1,
          "Save"},
     };
     // Each case at times of its own, so that none repeats the time stamp of another's release.
@@ -447,18 +455,44 @@ TEST(MessageDialog, AKeyThatOpenedTheBoxAndIsHeldOnAnswersNothingUntilItsNextStr
     }
 }
 
+// A click into the box's text gives it the focus, as to a label: the keys that answer the box still do so from there,
+// and copying answers nothing.
+TEST(MessageDialog, AfterAClickIntoTheTextTheKeysStillAnswerTheBox)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char* answer;
+    } cases[] = {{Qt::Key_Return, "Save"}, {Qt::Key_Escape, "Cancel"}};
+    unsigned long start = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        start += 100000;
+        QuestionBox box;
+        ASSERT_TRUE(box.show());
+        auto* text = box.dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(text && text->isVisible());
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        ASSERT_EQ(QApplication::focusWidget(), text);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(box.answer().isEmpty());
+        box.type(c.key, {{QEvent::KeyPress, start, false}, {QEvent::KeyRelease, start + 90, false}});
+        EXPECT_EQ(box.answer(), QString::fromLatin1(c.answer));
+        EXPECT_FALSE(box.dialog.isVisible());
+    }
+}
+
 // A name without a break opportunity that is longer than a line of the box (words joined by underscores, a hyphen
 // before digits: a legal file name of 131 characters) breaks anywhere, in the text or in the cause below it, plain or
-// rich, in any language: the box keeps within 800 pixels and each label has room for all of its lines, while the words
-// around the name still wrap between words. The caller's texts come back once the box hides. Each box is written to
-// the test output as a picture.
+// rich, in any language: the box keeps to its width and each label shows every line of its text whole, while the words
+// around the name still wrap between words. The texts stay the caller's all along. Each box is written to the test
+// output as a picture.
 TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
 {
     const QString name = QStringLiteral(
         "Patient_1970-01-01_Oberkiefer_Implantatplanung_Regio_14_bis_24_mit_Sinuslift_und_Knochenaufbau_Fassung_B12_"
         "nach_Rueckfrage.vantorel");
     ASSERT_EQ(name.size(), 131);
-    const QChar zeroWidthSpace(0x200b);
     const struct
     {
         const char* picture;
@@ -490,34 +524,48 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
         const QImage picture = dialog.grab().toImage();
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/UiCommons-MessageDialog-LongName%1.png").arg(c.picture)));
 
-        EXPECT_LE(dialog.width(), 800);
-        const QString& set = c.cause.isEmpty() ? c.text : c.cause;
-        const QString shown = c.cause.isEmpty() ? dialog.text() : dialog.informativeText();
-        const int nameAt = set.indexOf(name);
-        EXPECT_EQ(QString(shown).remove(zeroWidthSpace), set);
-        EXPECT_TRUE(shown.startsWith(set.left(nameAt))) << "the words before the name do not break";
-        EXPECT_TRUE(shown.endsWith(set.mid(nameAt + name.size()))) << "nor those after it";
+        // The offscreen screen is 800 pixels wide: half of it for a line.
+        EXPECT_EQ(dialog.width(), 400);
+        EXPECT_EQ(dialog.text(), c.text);
+        EXPECT_EQ(dialog.informativeText(), c.cause);
         for (const char* objectName : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-            const QLabel* label = dialog.findChild<QLabel*>(QString::fromLatin1(objectName));
-            if (!label || label->text().isEmpty())
+            const auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QString::fromLatin1(objectName));
+            if (!label || !label->isVisible())
                 continue;
             SCOPED_TRACE(objectName);
-            const QRect area = label->geometry();
-            EXPECT_LE(label->minimumSizeHint().width(), area.width()) << "the widest run fits a line";
-            EXPECT_LE(label->heightForWidth(area.width()), area.height()) << "every line has room";
+            EXPECT_EQ(label->text(),
+                      QString::fromLatin1(objectName) == QLatin1String("qt_msgbox_label") ? c.text : c.cause);
+            const QRect area(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(dialog.rect().contains(area));
+            const QWidget* viewport = label->viewport();
+            const QRect textArea(viewport->mapTo(&dialog, QPoint(0, 0)), viewport->size());
+            EXPECT_TRUE(area.contains(textArea));
+
+            // Every line lies within the label, the last one included.
+            const QTextDocument* document = label->document();
+            int lines = 0;
+            qreal bottom = 0;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    EXPECT_LE(line.naturalTextWidth(), textArea.width()) << "line " << lines << " is cut";
+                    bottom = std::max(bottom, at.y() + line.rect().bottom());
+                    ++lines;
+                }
+            }
+            if (label->text().contains(name)) {
+                EXPECT_GE(lines, 3) << "the name breaks over lines";
+            }
+            EXPECT_LE(bottom, textArea.height());
 
             // A glyph cut at the label's edge leaves its strokes in the last column; one that fits, at most a shade.
             int cut = 0;
             for (int y = area.top(); y <= area.bottom(); ++y)
                 cut += qGray(picture.pixel(area.right(), y)) < 0x80 ? 1 : 0;
             EXPECT_EQ(cut, 0) << "text cut at the right edge";
-            // The last line is drawn where the label's layout puts it: the lowest text in the label lies in it.
-            const QMargins margins = label->contentsMargins();
-            const int textHeight = label->heightForWidth(area.width()) - margins.top() - margins.bottom();
-            const int textTop = area.top() + margins.top() +
-                                (label->alignment() & Qt::AlignVCenter
-                                     ? std::max((area.height() - margins.top() - margins.bottom() - textHeight) / 2, 0)
-                                     : 0);
+            // The last line is drawn: the lowest text in the label lies in it.
             int lowestInk = -1;
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 for (int x = area.left(); x <= area.right(); ++x) {
@@ -525,25 +573,10 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
                         lowestInk = y;
                 }
             }
-            EXPECT_GE(lowestInk, textTop + textHeight - label->fontMetrics().lineSpacing());
-            EXPECT_LT(lowestInk, textTop + textHeight);
+            const int lastLineBottom = textArea.top() + static_cast<int>(std::ceil(bottom));
+            EXPECT_GE(lowestInk, lastLineBottom - label->fontMetrics().lineSpacing());
+            EXPECT_LT(lowestInk, lastLineBottom);
         }
-        // The labels are selectable: a name selected and copied is pasted elsewhere as it is, without the breaks.
-        QLabel* shownLabel = dialog.findChild<QLabel*>(
-            c.cause.isEmpty() ? QStringLiteral("qt_msgbox_label") : QStringLiteral("qt_msgbox_informativelabel"));
-        ASSERT_TRUE(shownLabel);
-        ASSERT_TRUE(shownLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QApplication::clipboard()->clear();
-        shownLabel->setFocus();
-        const int shownLength = Qt::mightBeRichText(shownLabel->text())
-                                    ? QTextDocumentFragment::fromHtml(shownLabel->text()).toPlainText().size()
-                                    : shownLabel->text().size();
-        shownLabel->setSelection(0, shownLength);
-        ASSERT_TRUE(shownLabel->hasSelectedText());
-        QTest::keyClick(shownLabel, Qt::Key_C, Qt::ControlModifier);
-        const QString copied = QApplication::clipboard()->text();
-        EXPECT_TRUE(copied.contains(name)) << copied.toStdString();
-        EXPECT_FALSE(copied.contains(zeroWidthSpace));
         dialog.hide();
         EXPECT_EQ(dialog.text(), c.text);
         EXPECT_EQ(dialog.informativeText(), c.cause);

@@ -7,6 +7,8 @@
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileModes.h"
+#include "testsupport/HeldKey.h"
+#include "testsupport/PrivateXServer.h"
 #include "testsupport/SmokeRun.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QPushButton>
 #include <QRect>
@@ -325,6 +328,58 @@ TEST(WindowRun, EveryFlavourOpensThePlanning)
         EXPECT_TRUE(showsThePlanning(picture)) << "the views show the jaw and the scan";
         closeAndCheck(run, window);
         EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "the project file is unchanged";
+    }
+}
+
+// The close question of a changed planning (WM-1) with Return, or keypad Enter, held on it, on an X server of the
+// test's own that repeats a held key fast (after 250 ms, every 30 ms): through three seconds of repeats the program
+// neither answers it, nor saves, nor ends; at the key's release it saves the planning and ends.
+TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
+{
+    const TestSupport::PrivateXServer server(
+        {QStringLiteral("-ardelay"), QStringLiteral("250"), QStringLiteral("-arinterval"), QStringLiteral("30")});
+    ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+    for (const char* key : {"Return", "KP_Enter"}) {
+        SCOPED_TRACE(key);
+        TestSupport::SmokeRun run(window_run_limit_ms);
+        run.setDisplay(server.getDisplayName());
+        const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+        const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
+        const QString window = run.waitForWindow(QStringLiteral("^SamplePlanningSmall - VANTOREL Editor$"));
+        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
+        ASSERT_TRUE(
+            waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000))
+            << logTail(run);
+        ASSERT_TRUE(showsThePlanning(photographWhenDrawn(run, window, QStringLiteral("BeforeAKeyHeld"), 30000)));
+
+        // The change: the delete button of the sample's one measurement, at the foot of the side panel in the
+        // window's first size.
+        ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
+        ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
+        const QString question = run.waitForNewWindow({window}, 30000);
+        ASSERT_FALSE(question.isEmpty()) << "no close question: the planning is unchanged" << logTail(run);
+        ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: WM-1"), 10000)) << logTail(run);
+        EXPECT_FALSE(run.photograph(question, photoPath(QStringLiteral("CloseQuestionWithAKeyHeld"))).isNull());
+        {
+            TestSupport::HeldKey held(run, QLatin1String(key));
+            ASSERT_TRUE(held.isDown());
+            for (int waited = 0; waited < 3000; waited += 100) {
+                QThread::msleep(100);
+                // No windows at all: one (a tool tip) went away during the search, which is asked again.
+                QStringList shown = run.visibleWindows();
+                for (int again = 0; again < 5 && shown.isEmpty(); ++again)
+                    shown = run.visibleWindows();
+                ASSERT_TRUE(shown.contains(question)) << "answered after " << waited << " ms held";
+            }
+            EXPECT_EQ(TestSupport::SmokeRun::digestOf(copy), digest) << "saved with the key down";
+            ASSERT_TRUE(held.letGo());
+        }
+        const TestSupport::SmokeRunExit exit = run.waitForExit();
+        EXPECT_FALSE(exit.killed) << logTail(run);
+        EXPECT_EQ(exit.exitCode, 0) << run.getOutput().toStdString();
+        EXPECT_NE(TestSupport::SmokeRun::digestOf(copy), digest) << "the changed planning is saved";
+        EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("main: exiting with code 0 (0x0).")));
     }
 }
 

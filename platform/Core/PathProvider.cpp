@@ -1,5 +1,7 @@
 #include "Core/PathProvider.h"
 
+#include "Core/UserName.h"
+
 #include "Logger/Log.h"
 #include "VekUtility/PrivateFiles.h"
 
@@ -17,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,19 +79,6 @@ QString ownRootOf(const QString& i_directory, bool i_chosen)
 bool liesIn(const QString& i_folder, const QString& i_path)
 {
     return !i_folder.isEmpty() && (i_path == i_folder || i_path.startsWith(i_folder + '/') || i_folder == "/");
-}
-
-QString userName(uid_t i_user)
-{
-    struct passwd entry
-    {
-    };
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(i_user, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
-        *found->pw_name)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(i_user);
 }
 
 // Root started with a user's home (sudo -E, su without "-") would make its folders there, root's alone, and the user's

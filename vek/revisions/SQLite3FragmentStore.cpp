@@ -22,6 +22,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string.h>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +89,30 @@ void BindId(SQLite3Statement& io_statement, int i_index, const Sha256Hash& i_has
 void RemoveQuietly(const std::string& i_path)
 {
     std::remove(i_path.c_str());
+}
+
+// A name read from the database's schema, quoted as an identifier whatever it holds.
+std::string QuotedIdentifier(const std::string& i_name)
+{
+    std::string quoted = "\"";
+    for (const char character : i_name) {
+        quoted += character;
+        if (character == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::int64_t CountOf(const internal::SQLite3Connection& ip_db, const std::string& i_query, const char* ip_failure)
+{
+    std::int64_t count = -1;
+    CheckResult(
+        ip_db,
+        PrepareAndStep(ip_db, i_query, nullptr,
+                       [&count](SQLite3Statement& io_statement) { count = internal::GetColumnInt(io_statement, 0); }),
+        ip_failure, SQLITE_DONE);
+    return count;
 }
 
 } // namespace
@@ -469,6 +494,67 @@ FragmentInputStream SQLite3FragmentStore::ReadFragment(const Fragment& i_fragmen
     using ReaderBuffer = DelegatingInputStreamBuffer<internal::SQLite3BlobSequentialReader>;
     return FragmentInputStream(
         std::make_unique<ReaderBuffer>(internal::SQLite3BlobSequentialReader(m_db, "main", "Blob", "data", *row)));
+}
+
+void SQLite3FragmentStore::CheckRowsAgainstIndexes() const
+{
+    static const char* const tables[] = {"Blob", "Fragment", "Property"};
+    for (const char* table : tables) {
+        std::vector<std::string> indexes;
+        CheckResult(m_db,
+                    PrepareAndStep(
+                        m_db, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1",
+                        [table](SQLite3Statement& io_statement) { BindText(io_statement, 1, table); },
+                        [&indexes](SQLite3Statement& io_statement) {
+                            indexes.push_back(internal::GetColumnText(io_statement, 0));
+                        }),
+                    "Failed to list the indexes.", SQLITE_DONE);
+        for (const std::string& index : indexes) {
+            std::vector<std::string> columns;
+            CheckResult(m_db,
+                        PrepareAndStep(m_db, "PRAGMA index_info(" + QuotedIdentifier(index) + ")", nullptr,
+                                       [&columns](SQLite3Statement& io_statement) {
+                                           columns.push_back(internal::GetColumnText(io_statement, 2));
+                                       }),
+                        "Failed to read an index.", SQLITE_DONE);
+            if (columns.size() != 1 || columns.front().empty()) {
+                continue;
+            }
+            const std::string t = QuotedIdentifier(table);
+            const std::string i = QuotedIdentifier(index);
+            const std::string c = QuotedIdentifier(columns.front());
+            // Each row found through the index at its own row, and no more entries in the index than rows: so each
+            // entry is a row's, with its key. The rows are read without their content, the index by itself.
+            std::int64_t rows = -1;
+            std::int64_t missing = -1;
+            CheckResult(m_db,
+                        PrepareAndStep(m_db,
+                                       "SELECT count(*), coalesce(sum(NOT EXISTS (SELECT 1 FROM " + t +
+                                           " AS e INDEXED BY " + i + " WHERE e." + c + " IS r." + c +
+                                           " AND e.rowid = r.rowid)), 0) FROM " + t + " AS r NOT INDEXED",
+                                       nullptr,
+                                       [&rows, &missing](SQLite3Statement& io_statement) {
+                                           rows = internal::GetColumnInt(io_statement, 0);
+                                           missing = internal::GetColumnInt(io_statement, 1);
+                                       }),
+                        "Failed to compare a table with its index.", SQLITE_DONE);
+            const std::int64_t entries = CountOf(m_db, "SELECT count(*) FROM " + t + " AS e INDEXED BY " + i,
+                                                 "Failed to count the entries of an index.");
+            const bool disagreeing = missing != 0 || entries != rows;
+            if (disagreeing) {
+                throw std::runtime_error("The rows of table '" + std::string(table) + "' disagree with index '" +
+                                         index + "'.");
+            }
+        }
+    }
+    bool dangling = false;
+    CheckResult(m_db,
+                PrepareAndStep(m_db, "PRAGMA foreign_key_check(Fragment)", nullptr,
+                               [&dangling](SQLite3Statement&) { dangling = true; }),
+                "Failed to check the fragments' content.", SQLITE_DONE);
+    if (dangling) {
+        throw std::runtime_error("Fragments name content that table 'Blob' does not hold.");
+    }
 }
 
 void SQLite3FragmentStore::Vacuum()

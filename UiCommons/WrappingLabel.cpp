@@ -1,0 +1,211 @@
+#include "UiCommons/WrappingLabel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace UiCommons {
+
+namespace {
+
+// The document's size with its text laid out at the width; its own width comes back after, as QLabel measures its
+// document.
+QSize measured(QTextDocument& document, qreal textWidth)
+{
+    const qreal kept = document.textWidth();
+    document.setTextWidth(textWidth);
+    const QSize size(static_cast<int>(std::ceil(document.idealWidth())),
+                     static_cast<int>(std::ceil(document.size().height())));
+    document.setTextWidth(kept);
+    return size;
+}
+
+} // namespace
+
+WrappingLabel::WrappingLabel(QWidget* parent) : QTextBrowser(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAcceptDrops(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // As QLabel lays out its document: no margin around the text.
+    document()->setDocumentMargin(0);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::Label));
+    // A label never navigates: a link opens outside or is handed on.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        if (openExternalLinks())
+            QDesktopServices::openUrl(link);
+        else
+            emit linkActivated(link.toString());
+    });
+}
+
+WrappingLabel::~WrappingLabel() = default;
+
+QString WrappingLabel::text() const
+{
+    return m_text;
+}
+
+void WrappingLabel::setText(const QString& text)
+{
+    m_text = text;
+    if (m_format == Qt::RichText || (m_format == Qt::AutoText && Qt::mightBeRichText(text)))
+        setHtml(text);
+    else
+        setPlainText(text);
+    updateGeometry();
+    placeVertically();
+}
+
+Qt::TextFormat WrappingLabel::textFormat() const
+{
+    return m_format;
+}
+
+void WrappingLabel::setTextFormat(Qt::TextFormat format)
+{
+    if (format == m_format)
+        return;
+    m_format = format;
+    setText(m_text);
+}
+
+bool WrappingLabel::wordWrap() const
+{
+    return lineWrapMode() != NoWrap;
+}
+
+void WrappingLabel::setWordWrap(bool on)
+{
+    if (on == wordWrap())
+        return;
+    setLineWrapMode(on ? WidgetWidth : NoWrap);
+    updateGeometry();
+    placeVertically();
+}
+
+Qt::Alignment WrappingLabel::textAlignment() const
+{
+    return m_alignment;
+}
+
+void WrappingLabel::setTextAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    placeVertically();
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    if (!wordWrap())
+        return minimumSizeHint();
+    // As wide as the text on one line, up to some 80 characters.
+    const int width = std::min(measured(*document(), QWIDGETSIZE_MAX).width(), fontMetrics().averageCharWidth() * 80);
+    return QSize(width, measured(*document(), width).height()) + chrome();
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    const QSize oneLine = measured(*document(), QWIDGETSIZE_MAX);
+    if (!wordWrap())
+        return oneLine + chrome();
+    // Narrower than a few characters, Qt's layout stops breaking a run.
+    return QSize(std::min(oneLine.width(), fontMetrics().averageCharWidth() * 4), oneLine.height()) + chrome();
+}
+
+bool WrappingLabel::hasHeightForWidth() const
+{
+    return wordWrap();
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return -1;
+    return measured(*document(), std::max(width - chrome().width(), 0)).height() + chrome().height();
+}
+
+void WrappingLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll) ||
+        (textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByKeyboard)))
+        QTextBrowser::keyPressEvent(event);
+    else
+        event->ignore();
+}
+
+void WrappingLabel::focusOutEvent(QFocusEvent* event)
+{
+    QTextBrowser::focusOutEvent(event);
+    // As QLabel: a selection stays while the window or a menu of it has the focus, not when another widget takes it.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
+}
+
+void WrappingLabel::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
+void WrappingLabel::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (textInteractionFlags() == Qt::NoTextInteraction) {
+        event->ignore();
+        return;
+    }
+    QTextBrowser::contextMenuEvent(event);
+}
+
+void WrappingLabel::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeVertically();
+}
+
+void WrappingLabel::changeEvent(QEvent* event)
+{
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        placeVertically();
+    }
+}
+
+QSize WrappingLabel::chrome() const
+{
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * frameWidth();
+    return QSize(margins.left() + margins.right() + frame, margins.top() + margins.bottom() + frame);
+}
+
+void WrappingLabel::placeVertically()
+{
+    int top = 0;
+    if (m_alignment & (Qt::AlignVCenter | Qt::AlignBottom)) {
+        const int room = contentsRect().height() - static_cast<int>(std::ceil(document()->size().height()));
+        top = std::max(m_alignment & Qt::AlignVCenter ? room / 2 : room, 0);
+    }
+    if (viewportMargins().top() != top)
+        setViewportMargins(0, top, 0, 0);
+}
+
+} // namespace UiCommons
