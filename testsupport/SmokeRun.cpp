@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace TestSupport {
 
 namespace {
@@ -35,6 +38,11 @@ SmokeRun::~SmokeRun()
         m_process->kill();
         m_process->waitForFinished(5000);
     }
+}
+
+void SmokeRun::runAs(uid_t user, gid_t group)
+{
+    m_user = std::make_pair(user, group);
 }
 
 QString SmokeRun::folder(const char* name) const
@@ -108,6 +116,20 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
         // A test process of its own may run on the offscreen platform, which its programs would inherit.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
+    QString started = program.contains(QLatin1Char('/')) ? QFileInfo(program).absoluteFilePath() : program;
+    QStringList startArguments = arguments;
+    if (m_user) {
+        // The run's folders are reached through its root, which is root's alone otherwise.
+        ::chmod(QFile::encodeName(QString::fromStdString(m_root.path().string())).constData(), 0755);
+        for (const char* name : {"data", "cache", "config", "runtime", "tmp"})
+            ::chown(QFile::encodeName(folder(name)).constData(), m_user->first, m_user->second);
+        environment.insert(QStringLiteral("HOME"), getWorkFolder());
+        startArguments = QStringList{QStringLiteral("--reuid=%1").arg(m_user->first),
+                                     QStringLiteral("--regid=%1").arg(m_user->second), QStringLiteral("--clear-groups"),
+                                     QStringLiteral("--"), started} +
+                         arguments;
+        started = QStringLiteral("setpriv");
+    }
     for (const QPair<QString, QString>& variable : m_environment)
         environment.insert(variable.first, variable.second);
     m_process = std::make_unique<QProcess>();
@@ -115,7 +137,7 @@ bool SmokeRun::start(const QString& program, const QStringList& arguments)
     m_process->setWorkingDirectory(getWorkFolder());
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     // The program runs in the work folder, so a path from the test's own folder would miss it there.
-    m_process->start(program.contains(QLatin1Char('/')) ? QFileInfo(program).absoluteFilePath() : program, arguments);
+    m_process->start(started, startArguments);
     return m_process->waitForStarted(remainingMs());
 }
 

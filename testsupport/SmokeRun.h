@@ -13,6 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace TestSupport {
 
@@ -63,6 +67,11 @@ public:
     // Runs the program from the next start on (on Qt's X platform), and the tools from now on, on that X display
     // instead of the test display (a PrivateXServer's).
     void setDisplay(const QString& displayName);
+    // Runs the program from the next start on as another user (root only), as a colleague would run it: its own
+    // folders become that user's, HOME is the work folder (which stays as the test makes it: shared, say), and it
+    // starts through setpriv with the user's and group's ids and no supplementary groups. The tools still run as this
+    // process.
+    void runAs(uid_t user, gid_t group);
 
     // Starts the program in the work folder; false when it cannot start.
     bool start(const QString& program, const QStringList& arguments);
@@ -123,6 +132,8 @@ private:
     QString m_output;
     // Empty: the test display.
     QString m_display;
+    // Set: the program's user and group.
+    std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
 } // namespace TestSupport

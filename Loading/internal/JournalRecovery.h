@@ -83,9 +83,8 @@ public:
 
     // Why the rolled copy may not take the planning's place: nothing where it may; ReadOnlyPlanning for a planning
     // without any write permission (which a save does not replace either), PlanningNotWritable for one this user may
-    // not write (replaceRefusal() says why).
+    // not write (the cause that refuse gives says why).
     std::optional<RecoveryRefusal> replaceRefusal() const;
-    int replaceRefusalError() const { return m_replaceRefusal; }
 
     // Refuses the planning: the cause for the user (recoveryRefusalCause), who learns that nothing was changed.
     QString refuse(RecoveryRefusal refusal, std::optional<bool> opensAlone) const;

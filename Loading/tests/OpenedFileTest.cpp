@@ -166,6 +166,20 @@ protected:
         for (const QString& name : entries())
             fs::remove_all(project.folder().file(name.toStdString()));
     }
+    // The opening of the planning beside its own journal, during which another program puts its file at the
+    // planning's name once the document is built.
+    bool openWhileAnotherProgramTakesTheNameAtBuilt(Loading::internal::OpeningOptions options)
+    {
+        interruptOwnWrite();
+        const fs::path theirs = project.folder().file("theirs");
+        writeBytes(theirs, "another program's planning");
+        options.step = [this, theirs](Loading::internal::RecoveryStep step) {
+            if (step == Loading::internal::RecoveryStep::Built)
+                fs::rename(theirs, file());
+        };
+        return Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
+                                       options);
+    }
     // The head of the planning at its name as a plain opening finds it; empty where it does not open.
     std::string openedHead(const QString& path)
     {
@@ -1103,18 +1117,10 @@ TEST_F(OpenedFile, WhatAnotherProgramPutAtThePlanningsNamesWhileItWasRecoveredSt
 // cause says where that file is. Later openings and saves leave it alone.
 TEST_F(OpenedFile, AFileThatCannotBePutBackIsKeptAndTheCauseSaysWhere)
 {
-    interruptOwnWrite();
-    const fs::path theirs = project.folder().file("theirs");
-    writeBytes(theirs, "another program's planning");
     Loading::internal::OpeningOptions options;
-    options.step = [&](Loading::internal::RecoveryStep step) {
-        if (step == Loading::internal::RecoveryStep::Built)
-            fs::rename(theirs, file());
-    };
     options.exchangeBack = [](const QString&, const QString&) { return EIO; };
 
-    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
-                                         options));
+    EXPECT_FALSE(openWhileAnotherProgramTakesTheNameAtBuilt(options));
     const QStringList kept = entries().filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.kept$")));
     ASSERT_EQ(1, kept.size()) << entries().join(' ').toStdString();
     const fs::path keptFile = folder() / kept.front().toStdString() / "planning.vantorel";
@@ -1189,19 +1195,11 @@ TEST_F(OpenedFile, AFullDiskIsNamedWithTheSpaceThatApplyingTheJournalNeeds)
 // cause does not call it kept: it says where it lies, and that the next opening or save there would remove it.
 TEST_F(OpenedFile, AFileThatCanNeitherGoBackNorBeKeptIsNotCalledKept)
 {
-    interruptOwnWrite();
-    const fs::path theirs = project.folder().file("theirs");
-    writeBytes(theirs, "another program's planning");
     Loading::internal::OpeningOptions options;
-    options.step = [&](Loading::internal::RecoveryStep step) {
-        if (step == Loading::internal::RecoveryStep::Built)
-            fs::rename(theirs, file());
-    };
     options.exchangeBack = [](const QString&, const QString&) { return EROFS; };
     options.keepRename = [](const QString&, const QString&) { return EROFS; };
 
-    EXPECT_FALSE(Loading::internal::load(project.path(), document, progress, &Loading::internal::createDocumentBuilder,
-                                         options));
+    EXPECT_FALSE(openWhileAnotherProgramTakesTheNameAtBuilt(options));
     const QStringList left = entries().filter(QRegularExpression(QStringLiteral("^\\.[0-9a-f-]{36}\\.opening$")));
     ASSERT_EQ(1, left.size()) << entries().join(' ').toStdString();
     const fs::path leftFile = folder() / left.front().toStdString() / "planning.vantorel";

@@ -8,6 +8,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/HeldKey.h"
+#include "testsupport/InterruptedWrite.h"
 #include "testsupport/PrivateXServer.h"
 #include "testsupport/SmokeRun.h"
 #include "testsupport/service/LoopbackService.h"
@@ -19,22 +20,28 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRect>
 #include <QRegularExpression>
+#include <QRgb>
 #include <QSettings>
+#include <QSize>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <sys/types.h>
@@ -382,6 +389,270 @@ TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
         EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("main: exiting with code 0 (0x0).")));
     }
 }
+
+// An X tool run on the display with the input given; its output, or a null string where it failed.
+QString runXTool(const QString& display, const QString& tool, const QStringList& arguments,
+                 const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForStarted(10000))
+        return QString();
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    // Not null where the tool said nothing.
+    return QString::fromUtf8(process.readAllStandardOutput()).append(QLatin1String(""));
+}
+
+// What another program reads from a selection of the display ("primary", "clipboard"), as text.
+QString selectionOf(const QString& display, const char* selection)
+{
+    return runXTool(display, QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QLatin1String(selection)});
+}
+
+// The window's place and size on the screen.
+QRect geometryOf(const QString& display, const QString& window)
+{
+    const QString shell = runXTool(display, QStringLiteral("xdotool"),
+                                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect geometry;
+    for (const QString& line : shell.split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith(QLatin1String("X=")))
+            geometry.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            geometry.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            geometry.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            geometry.setHeight(value.toInt());
+    }
+    return geometry;
+}
+
+// Clicks three times at the point of the window, as a person selects a paragraph with the mouse (XTEST).
+bool tripleClick(const QString& display, const QString& window, const QPoint& point)
+{
+    return !runXTool(display, QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
+                      QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                      QStringLiteral("3"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")})
+                .isNull();
+}
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 110;
+}
+
+// The rows of the picture within the columns that hold text (a dark pixel), top to bottom.
+std::vector<int> inkRows(const QImage& picture, int left, int right)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = left; x < right && x < picture.width(); ++x) {
+            if (isInk(picture.pixel(x, y))) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A file name far longer than a line of a message box, without a break opportunity.
+QString longFileName()
+{
+    return QStringLiteral("n").repeated(9) + QLatin1Char('_') + QStringLiteral("n").repeated(180) +
+           QStringLiteral(".vantorel");
+}
+
+} // namespace
+
+// A planning with a name far longer than a line that does not exist, opened from the command line: the message box
+// that says so shows the whole name, wrapped inside the box and the screen, on a small screen and a large one. The
+// cause selected with the mouse (the X primary selection) and copied with Ctrl+C (the clipboard) is the text as it
+// is, the name without a character added; and what another program copies while the box shows stays as it put it.
+TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        const char* screen;
+        QSize size;
+    } screens[] = {{"Small", "800x600x24", {800, 600}}, {"Large", "1920x1080x24", {1920, 1080}}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const TestSupport::PrivateXServer server(
+            {QStringLiteral("-screen"), QStringLiteral("0"), QLatin1String(screen.screen)});
+        ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+        const QString display = server.getDisplayName();
+        TestSupport::SmokeRun run(window_run_limit_ms);
+        run.setDisplay(display);
+        const QString missing = QDir(run.getWorkFolder()).filePath(longFileName());
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", missing}));
+        ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: OM-10"), 60000)) << logTail(run);
+        QString box;
+        QRect boxGeometry;
+        for (int waited = 0; waited < 30000 && box.isEmpty(); waited += 200) {
+            for (const QString& window : run.visibleWindows()) {
+                const QRect geometry = geometryOf(display, window);
+                // The box is the smaller of the program's windows.
+                if (geometry.width() > 0 && geometry.width() < 700 && geometry.height() < 500) {
+                    box = window;
+                    boxGeometry = geometry;
+                }
+            }
+            if (box.isEmpty())
+                QThread::msleep(200);
+        }
+        ASSERT_FALSE(box.isEmpty()) << "no message box" << logTail(run);
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen.size).contains(boxGeometry)) << "the box is on the screen";
+        const QImage picture = run.photograph(box, photoPath(QStringLiteral("LongNameBox") + screen.name));
+        ASSERT_FALSE(picture.isNull());
+
+        // Another program copies while the box shows: its text stays as it is, U+200B included.
+        const QString theirs = QStringLiteral("another program's \u200Btext");
+        ASSERT_FALSE(runXTool(display, QStringLiteral("xclip"),
+                              {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
+                              theirs.toUtf8())
+                         .isNull());
+        QThread::msleep(1000);
+        EXPECT_EQ(theirs.toStdString(), selectionOf(display, "clipboard").toStdString());
+
+        // The cause: the text below the box's first line, right of its picture.
+        const std::vector<int> rows = inkRows(picture, 100, picture.width() - 10);
+        ASSERT_GT(rows.size(), 30u);
+        const int causeRow = rows[rows.size() / 2];
+        ASSERT_TRUE(tripleClick(display, box, QPoint(110, causeRow)));
+        const QString cause = QStringLiteral("The file %1 does not exist.").arg(missing);
+        QString selected;
+        for (int waited = 0; waited < 5000 && selected != cause; waited += 200) {
+            selected = selectionOf(display, "primary");
+            QThread::msleep(200);
+        }
+        EXPECT_EQ(cause.toStdString(), selected.toStdString()) << "the mouse's selection";
+        ASSERT_TRUE(run.pressKeys(box, QStringLiteral("ctrl+c")));
+        QString copied;
+        for (int waited = 0; waited < 5000 && copied != cause; waited += 200) {
+            copied = selectionOf(display, "clipboard");
+            QThread::msleep(200);
+        }
+        EXPECT_EQ(cause.toStdString(), copied.toStdString()) << "the copy";
+        EXPECT_FALSE(copied.contains(QChar(0x200B)));
+    }
+}
+
+// A colleague opens a planning with a long name whose own journal, root's, lies beside it in a shared folder that
+// keeps others from removing it: the program recovers the planning and says at the foot of the document page that the
+// journal stays. The notice takes a band of its own below the views, across the window, its text wrapped over many
+// lines, at a small and a large window size, and its × gives the room back.
+TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as a colleague";
+    const TestSupport::PrivateXServer server(
+        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+    ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+    const QString display = server.getDisplayName();
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    run.setDisplay(display);
+    run.runAs(TestSupport::anotherUserId(), TestSupport::anotherGroupId());
+    const QString planning = QDir(run.getWorkFolder()).filePath(longFileName());
+    const QString journal = planning + QStringLiteral("-journal");
+    {
+        const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+        const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(sample.toStdString());
+        QFile::remove(sample);
+        for (const auto& file : {std::make_pair(planning, &own.database), std::make_pair(journal, &own.journal)}) {
+            QFile out(file.first);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file.second->data(), qint64(file.second->size()));
+        }
+    }
+    TestSupport::setModeOf(planning.toStdString(), 0644);
+    TestSupport::setModeOf(journal.toStdString(), 0644);
+    ASSERT_TRUE(TestSupport::giveToAnotherUser(planning.toStdString()));
+    TestSupport::setModeOf(run.getWorkFolder().toStdString(), 01777);
+    {
+        const TestSupport::ActingAsAnotherUser colleague;
+        if (!QFileInfo(planning).isReadable())
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+    }
+    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", planning}));
+    const QString window = run.waitForWindow(QStringLiteral("VANTOREL Editor$"));
+    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("the planning opened with a notice"), 60000)) << logTail(run);
+    EXPECT_TRUE(QFileInfo::exists(journal)) << "the journal stays, root's";
+
+    // The notice's colour, over the page.
+    const auto isNotice = [](QRgb pixel) {
+        return std::abs(qRed(pixel) - 0xf6) < 14 && std::abs(qGreen(pixel) - 0xe5) < 14 &&
+               std::abs(qBlue(pixel) - 0xdf) < 14;
+    };
+    // The rows of the band: those whose both ends show the notice's colour.
+    const auto bandOf = [&isNotice](const QImage& picture) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            if (isNotice(picture.pixel(2, y)) && isNotice(picture.pixel(picture.width() - 3, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        return std::make_pair(top, bottom);
+    };
+    const struct
+    {
+        const char* name;
+        QSize size;
+    } sizes[] = {{"Small", {1200, 760}}, {"Large", {1800, 1000}}};
+    std::pair<int, int> band;
+    QImage picture;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        ASSERT_FALSE(runXTool(display, QStringLiteral("xdotool"),
+                              {QStringLiteral("windowsize"), window, QString::number(size.size.width()),
+                               QString::number(size.size.height())})
+                         .isNull())
+            << run.getOutput().toStdString() << logTail(run);
+        for (int waited = 0; waited < 10000; waited += 250) {
+            QThread::msleep(250);
+            picture = run.photograph(window, photoPath(QStringLiteral("JournalNotice") + size.name));
+            band = bandOf(picture);
+            if (picture.size() == size.size && band.first >= 0)
+                break;
+        }
+        ASSERT_EQ(size.size, picture.size());
+        ASSERT_GE(band.first, 0) << "no notice shows";
+        EXPECT_GE(band.second, picture.height() - 3) << "the notice takes the foot of the window, above its frame";
+        EXPECT_GT(band.first, picture.height() / 2) << "below the views";
+        // Its text runs over several lines, each inside the window.
+        EXPECT_GE(inkRows(picture.copy(0, band.first, picture.width() - 40, band.second - band.first + 1), 0,
+                          picture.width() - 40)
+                      .size(),
+                  40u);
+    }
+
+    // Its ×, at the band's right end: the views take the room again.
+    ASSERT_TRUE(run.click(window, QPoint(picture.width() - 14, (band.first + band.second) / 2)));
+    for (int waited = 0; waited < 10000; waited += 250) {
+        QThread::msleep(250);
+        picture = run.photograph(window, photoPath(QStringLiteral("JournalNoticeHidden")));
+        if (bandOf(picture).first < 0)
+            break;
+    }
+    EXPECT_LT(bandOf(picture).first, 0) << "the notice is gone";
+}
+
+namespace {
 
 // Without arguments the program opens the sample installed beside it in the sample editor.
 TEST(WindowRun, OutOfTheBoxTheSampleOpensInTheSampleEditor)
