@@ -14,6 +14,7 @@
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/SystemErrors.h"
 #include "testsupport/FileModes.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/StoredPlanning.h"
@@ -723,6 +724,86 @@ TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayOnlyWhereThePlanningOpensWithoutIt
         fs::rename(journal(), project.folder().file("moved-journal"));
         EXPECT_EQ(c.opensWithoutJournal ? head : std::string(), openedHead(project.path()))
             << "with the journal moved away";
+    }
+}
+
+// Where the copy of the planning alone cannot be made (a disk that fills up once the recovery has begun), the opening
+// cannot tell whether the planning opens without the journal: it says what it knows and advises nothing, the same for
+// a planning that opens without the journal and for one that does not, and leaves both files as they were.
+TEST_F(RecoveryAdvice, WhereItCannotBeToldWhetherThePlanningOpensWithoutTheJournalMovingItIsNotAdvised)
+{
+    const std::string strangers = strangersJournal();
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    adviceWrite(file(), first.bytes);
+    const std::string firstsJournal =
+        TestSupport::interruptWrite(file(), "UPDATE Blob SET data = zeroblob(length(data));").journal;
+    const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
+    const Loading::internal::DocumentBuilderFactory failingWithTheChange =
+        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
+            if (path != project.path())
+                return Loading::internal::createDocumentBuilder(built, path, context);
+            auto builder = LoadingTest::FakeBuilder::create(context);
+            builder->onBuild = [progress = context->progress, builderCause] {
+                progress->setErrorCode(Loading::VariableSliceDistance);
+                progress->setErrorMessage(builderCause);
+                return false;
+            };
+            return std::shared_ptr<Loading::Builders::Builder>(builder);
+        };
+    const QString mayBeAnothers =
+        QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
+                       "it: the change may belong to another file. Neither file was changed.")
+            .arg(project.path(), adviceShown(journal()));
+    using Step = Loading::internal::RecoveryStep;
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        // Where the disk fills up: before anything is copied, or once the journal rolled into its copy.
+        Step fullFrom;
+        bool buildFails;
+        QString cause;
+    } cases[] = {
+        {"another file's journal beside a planning that opens without it", saved, strangers, Step::FolderMade, false,
+         mayBeAnothers},
+        {"another file's journal beside a planning that does not open without it", own.database, strangers,
+         Step::FolderMade, false, mayBeAnothers},
+        {"another version's journal", second.bytes, firstsJournal, Step::Rolled, false, mayBeAnothers},
+        {"a build that fails with the change applied", saved, own.journal, Step::Rolled, true,
+         builderCause + QLatin1Char(' ') +
+             QStringLiteral("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                            "neither file was changed.")
+                 .arg(adviceShown(journal()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.planning);
+        adviceWrite(journal(), c.journal);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        std::unique_ptr<TestSupport::FileSizeLimit> full;
+        Loading::internal::OpeningOptions options;
+        options.step = [&full, &c](Step step) {
+            if (step == c.fullFrom)
+                full = std::make_unique<TestSupport::FileSizeLimit>(4096);
+        };
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::internal::load(
+            project.path(), document, progress,
+            c.buildFails ? failingWithTheChange
+                         : Loading::internal::DocumentBuilderFactory(&Loading::internal::createDocumentBuilder),
+            options);
+        const bool filledUp = full != nullptr;
+        full.reset();
+        document.setClosed();
+        EXPECT_TRUE(filledUp) << "the disk filled up";
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
     }
 }
 
