@@ -476,10 +476,11 @@ TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
     }
 }
 
-// A journal is rolled back only into the version of the planning whose write left it: beside another version (a
-// sibling saved elsewhere from the same parent, a later or an earlier save of the same planning) the opening refuses
-// the planning, changes neither file and advises moving the journal away, which, followed, opens the version at the
-// name. The planning's own journal still recovers it, also where the write had grown the file.
+// A journal is rolled back into the version of the planning whose write left it; beside another version that differs
+// from it in pages the journal does not hold (a sibling saved elsewhere from the same parent, a later or an earlier
+// save of the same planning) the opening refuses the planning, changes neither file and advises moving the journal
+// away, which, followed, opens the version at the name. The planning's own journal still recovers it, also where the
+// write had grown the file.
 TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
 {
     const PlanningVersion parent{saved, head};
