@@ -33,13 +33,16 @@ namespace internal {
 // planning's, or another version's of this planning (a copy saved elsewhere), which would make the planning a mixture
 // of two files that may still open. So the journal is first judged against the planning (vek::JudgeJournalOrigin):
 // another file's is not rolled back at all; one that may be the planning's is, and the rolled result must then agree
-// with itself (vek::SQLite3FragmentStore::CheckRowsAgainstIndexes) and open. The planning and its journal at their
-// names are never written: both are copied into a private folder beside the planning (Utilities::PrivateFolder), the
-// store rolls the journal's copy into the planning's copy there, and the document is built from that. A copy that loads
-// takes the planning's place in one exchange, as a save's copy does (owner, group and mode kept), and only then is the
-// journal removed; one that does not leaves both files as they are. A kill at any moment leaves the planning and its
-// journal as they were, or the recovered planning (perhaps with the journal still beside it, which rolled back into it
-// changes nothing more), and a private folder that the next opening or save removes.
+// with itself (vek::SQLite3FragmentStore::CheckRowsAgainstIndexes) and open. That finds another version's journal only
+// where what it restored disagrees with what it left: beside a version that differs from the file the journal's write
+// began on only in pages that the journal holds, it rolls that version back into that file, whole, which no look at
+// the two files tells from the planning's own write, and the version's change is gone. The planning and its journal at
+// their names are never written: both are copied into a private folder beside the planning (Utilities::PrivateFolder),
+// the store rolls the journal's copy into the planning's copy there, and the document is built from that. A copy that
+// loads takes the planning's place in one exchange, as a save's copy does (owner, group and mode kept), and only then
+// is the journal removed; one that does not leaves both files as they are. A kill at any moment leaves the planning and
+// its journal as they were, or the recovered planning (perhaps with the journal still beside it, which rolled back into
+// it changes nothing more), and a private folder that the next opening or save removes.
 //
 // Every descriptor of the planning that the opening holds stays open until the lock goes: a share that emulates the
 // lock with record locks drops them when any descriptor of the file is closed.
@@ -69,7 +72,7 @@ public:
     JournalRecovery& operator=(const JournalRecovery&) = delete;
 
     // Whether the journal may be the planning's own (not another file's: vek::JudgeJournalOrigin), so that it was
-    // copied to be rolled back; only the rolled copy tells whether it is.
+    // copied to be rolled back; only the rolled copy can tell whether it is, and not in every case (see above).
     bool mayBeThePlanningsJournal() const { return m_mayBeThePlanningsJournal; }
 
     // The planning's copy, its journal's copy beside it under the journal's name: for the store to open read-write,

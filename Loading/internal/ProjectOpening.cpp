@@ -311,7 +311,8 @@ void recover(const QString& planning, const QString& shownPath, std::shared_ptr<
             createFragmentStore(recovery->copyPath(), context.storeKeys);
         context.fragmentStore = store;
         recovery->step(RecoveryStep::Rolled);
-        // What the journal restored must agree with what it left: another version's journal gives a mixture.
+        // What the journal restored must agree with what it left: another version's journal mostly gives a mixture,
+        // but one that holds every page the version changed gives the parent, whole, which no check tells apart.
         store->CheckRowsAgainstIndexes();
         readHead(context);
     } catch (const std::exception& failure) {

@@ -14,10 +14,13 @@
 #include "ProjectSchema/ProjectSchemaEncryptionKey.h"
 #include "Utilities/SystemErrors.h"
 #include "testsupport/FileModes.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/InterruptedWrite.h"
+#include "testsupport/LogCapture4cplus.h"
 #include "testsupport/StoredPlanning.h"
 #include "testsupport/TempDir.h"
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
+#include "vek/revisions/FragmentBuilder.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 
@@ -112,6 +115,29 @@ PlanningVersion versionOf(const std::string& bytes, const std::string& patientNa
     const std::string head = writer.commit().GetId().ToString();
     store.reset();
     return PlanningVersion{adviceBytesOf(path), head};
+}
+
+// The planning's bytes as another program's finished write through the planning's store changes them.
+std::string changedThroughStore(const std::string& bytes, const std::function<void(vek::SQLite3FragmentStore&)>& change)
+{
+    TestSupport::TempDir scratch("vek-loading-changed");
+    const fs::path path = scratch.file("changed.vantorel");
+    adviceWrite(path, bytes);
+    // Held by a shared pointer, as a store's builders need.
+    auto store = std::make_shared<vek::SQLite3FragmentStore>(
+        path.string(), scratch.path().string() + "/", vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    change(*store);
+    store.reset();
+    return adviceBytesOf(path);
+}
+
+// A fragment that no revision names: the planning opens as it did.
+void addStrayFragment(vek::SQLite3FragmentStore& store, const std::string& mimeType, const std::string& content)
+{
+    vek::FragmentBuilder builder = store.AddFragment(mimeType);
+    builder.GetOutputStream() << content;
+    builder.Bake();
 }
 
 // The mark that earlier builds gave the copies of a planning of that file name.
@@ -450,10 +476,11 @@ TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
     }
 }
 
-// A journal is rolled back only into the version of the planning whose write left it: beside another version (a
-// sibling saved elsewhere from the same parent, a later or an earlier save of the same planning) the opening refuses
-// the planning, changes neither file and advises moving the journal away, which, followed, opens the version at the
-// name. The planning's own journal still recovers it, also where the write had grown the file.
+// A journal is rolled back into the version of the planning whose write left it; beside another version that differs
+// from it in pages the journal does not hold (a sibling saved elsewhere from the same parent, a later or an earlier
+// save of the same planning) the opening refuses the planning, changes neither file and advises moving the journal
+// away, which, followed, opens the version at the name. The planning's own journal still recovers it, also where the
+// write had grown the file.
 TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
 {
     const PlanningVersion parent{saved, head};
@@ -506,7 +533,7 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
         document.setClosed();
         if (!c.atTheName) {
             EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
-            EXPECT_EQ(c.writtenOn->head, read) << "the planning as it was before the write";
+            EXPECT_EQ(c.writtenOn->head, read) << "the parent, as it was before the write";
             EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
             EXPECT_EQ(c.writtenOn->head, openedHead(project.path()));
             continue;
@@ -517,6 +544,85 @@ TEST_F(RecoveryAdvice, AJournalIsRolledBackOnlyIntoTheVersionWhoseWriteLeftIt)
         EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
         fs::rename(journal(), project.folder().file("moved-journal"));
         EXPECT_EQ(c.atTheName->head, openedHead(project.path())) << "with the journal moved away";
+    }
+}
+
+// A journal rolled into another version restores the pages that its write touched and leaves that version's others:
+// the copy is refused wherever its rows disagree, in any one table, by a row that its index lacks or an entry without
+// its row, or by a fragment whose content the restored pages took away, and the planning and its journal stay as they
+// were. Beside the file of its write the same kind of journal recovers it. Beside a version whose every changed page it
+// covers, it rolls that version back into their common parent, which agrees with itself: no check of the two files
+// tells that from the planning's own write, and the version's change is gone.
+TEST_F(RecoveryAdvice, ARolledCopyIsRefusedWhereverItsRowsDisagree)
+{
+    // The parent of every version: the planning with a fragment and a property that nothing reads.
+    const std::string parent = changedThroughStore(saved, [](vek::SQLite3FragmentStore& store) {
+        addStrayFragment(store, "text/plain", "shared content");
+        store.SetProperty("note", "parent");
+    });
+    const auto sameContentAgain = [](vek::SQLite3FragmentStore& store) {
+        addStrayFragment(store, "text/other", "shared content");
+    };
+    const std::string fragmentIndex = "The rows of table 'Fragment' disagree with index 'sqlite_autoindex_Fragment_1'.";
+    const std::string propertyIndex = "The rows of table 'Property' disagree with index 'sqlite_autoindex_Property_1'.";
+    const struct
+    {
+        const char* name;
+        // The version at the planning's name, changed from the parent; none: the parent as the write left it.
+        std::function<void(vek::SQLite3FragmentStore&)> version;
+        // The write on the parent that left the journal.
+        std::string write;
+        // Why the rolled copy is refused; empty where it is recovered.
+        std::string disagreement;
+    } cases[] = {
+        {"the journal of its own write", nullptr, "UPDATE Property SET value = value;", ""},
+        {"a fragment's row that its index lacks", sameContentAgain, "REINDEX sqlite_autoindex_Fragment_1;",
+         fragmentIndex},
+        {"a fragment's index entry without its row", sameContentAgain, "UPDATE Fragment SET mime_type = mime_type;",
+         fragmentIndex},
+        // Replaced, the property takes a new row.
+        {"a property's row that its index leads elsewhere",
+         [](vek::SQLite3FragmentStore& store) { store.SetProperty("note", "parent"); },
+         "UPDATE Property SET value = value;", propertyIndex},
+        {"a property's index entry without its row",
+         [](vek::SQLite3FragmentStore& store) { store.SetProperty("another note", "version"); },
+         "UPDATE Property SET value = value;", propertyIndex},
+        {"a fragment whose content the journal took away",
+         [](vek::SQLite3FragmentStore& store) { addStrayFragment(store, "text/plain", "the version's content"); },
+         "INSERT INTO Blob(id, data) VALUES('0', NULL);", "Fragments name content that table 'Blob' does not hold."},
+        {"a version whose every changed page the journal covers",
+         [](vek::SQLite3FragmentStore& store) { store.SetProperty("note", "version"); },
+         "UPDATE Property SET value = value; REINDEX sqlite_autoindex_Property_1;", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), parent);
+        const TestSupport::InterruptedWrite write = TestSupport::interruptWrite(file(), c.write);
+        adviceWrite(file(), c.version ? changedThroughStore(parent, c.version) : write.database);
+        adviceWrite(journal(), write.journal);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+        TestSupport::LogCapture4cplus log;
+
+        const bool loaded = Loading::load(project.path(), document, progress);
+        const std::string read = document.getStoredRevision().toStdString();
+        document.setClosed();
+        if (c.disagreement.empty()) {
+            EXPECT_TRUE(loaded) << progress->getErrorMessage().toStdString();
+            EXPECT_EQ(head, read);
+            EXPECT_EQ(QStringList{"planning.vantorel"}, entries());
+            const vek::SQLite3FragmentStore recovered(file().string(), folder().string() + "/",
+                                                      vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+                                                      vek::SQLite3FragmentStore::OpenMode::ReadOnly);
+            EXPECT_EQ("parent", recovered.GetProperty("note", "")) << "the parent, as it was before the write";
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(advisedAway().toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_EQ(Loading::Refused, progress->getErrorCode());
+        EXPECT_TRUE(log.contains("does not open whole: " + c.disagreement)) << "refused for its rows, not its origin";
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
     }
 }
 
@@ -619,6 +725,86 @@ TEST_F(RecoveryAdvice, TheJournalIsAdvisedAwayOnlyWhereThePlanningOpensWithoutIt
         fs::rename(journal(), project.folder().file("moved-journal"));
         EXPECT_EQ(c.opensWithoutJournal ? head : std::string(), openedHead(project.path()))
             << "with the journal moved away";
+    }
+}
+
+// Where the copy of the planning alone cannot be made (a disk that fills up once the recovery has begun), the opening
+// cannot tell whether the planning opens without the journal: it says what it knows and advises nothing, the same for
+// a planning that opens without the journal and for one that does not, and leaves both files as they were.
+TEST_F(RecoveryAdvice, WhereItCannotBeToldWhetherThePlanningOpensWithoutTheJournalMovingItIsNotAdvised)
+{
+    const std::string strangers = strangersJournal();
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
+    const PlanningVersion first = versionOf(saved, "First Version");
+    const PlanningVersion second = versionOf(saved, "Second Version");
+    adviceWrite(file(), first.bytes);
+    const std::string firstsJournal =
+        TestSupport::interruptWrite(file(), "UPDATE Blob SET data = zeroblob(length(data));").journal;
+    const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
+    const Loading::internal::DocumentBuilderFactory failingWithTheChange =
+        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
+            if (path != project.path())
+                return Loading::internal::createDocumentBuilder(built, path, context);
+            auto builder = LoadingTest::FakeBuilder::create(context);
+            builder->onBuild = [progress = context->progress, builderCause] {
+                progress->setErrorCode(Loading::VariableSliceDistance);
+                progress->setErrorMessage(builderCause);
+                return false;
+            };
+            return std::shared_ptr<Loading::Builders::Builder>(builder);
+        };
+    const QString mayBeAnothers =
+        QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
+                       "it: the change may belong to another file. Neither file was changed.")
+            .arg(project.path(), adviceShown(journal()));
+    using Step = Loading::internal::RecoveryStep;
+    const struct
+    {
+        const char* name;
+        std::string planning;
+        std::string journal;
+        // Where the disk fills up: before anything is copied, or once the journal rolled into its copy.
+        Step fullFrom;
+        bool buildFails;
+        QString cause;
+    } cases[] = {
+        {"another file's journal beside a planning that opens without it", saved, strangers, Step::FolderMade, false,
+         mayBeAnothers},
+        {"another file's journal beside a planning that does not open without it", own.database, strangers,
+         Step::FolderMade, false, mayBeAnothers},
+        {"another version's journal", second.bytes, firstsJournal, Step::Rolled, false, mayBeAnothers},
+        {"a build that fails with the change applied", saved, own.journal, Step::Rolled, true,
+         builderCause + QLatin1Char(' ') +
+             QStringLiteral("The planning was read with the unfinished change that %1 beside it holds applied to it; "
+                            "neither file was changed.")
+                 .arg(adviceShown(journal()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        adviceWrite(file(), c.planning);
+        adviceWrite(journal(), c.journal);
+        const std::map<std::string, TestSupport::EntryState> before = adviceStatesIn(folder());
+        std::unique_ptr<TestSupport::FileSizeLimit> full;
+        Loading::internal::OpeningOptions options;
+        options.step = [&full, &c](Step step) {
+            if (step == c.fullFrom)
+                full = std::make_unique<TestSupport::FileSizeLimit>(4096);
+        };
+        const auto progress = std::make_shared<LoadingTest::RecordingProgress>();
+
+        const bool loaded = Loading::internal::load(
+            project.path(), document, progress,
+            c.buildFails ? failingWithTheChange
+                         : Loading::internal::DocumentBuilderFactory(&Loading::internal::createDocumentBuilder),
+            options);
+        const bool filledUp = full != nullptr;
+        full.reset();
+        document.setClosed();
+        EXPECT_TRUE(filledUp) << "the disk filled up";
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(c.cause.toStdString(), progress->getErrorMessage().toStdString());
+        EXPECT_TRUE(before == adviceStatesIn(folder())) << "neither file is changed, nothing is left";
     }
 }
 

@@ -14,12 +14,20 @@
 // "save-without-modes <target>" saves once as "save" does where every change of a file's mode or owner is refused
 // as a file system that keeps none refuses it (ENOSYS, as FAT through FUSE answers), and prints the same; it prints
 // "unconfined" and saves nothing where the system offers no such filter.
+// "race-at-the-rename <target>" opens the planning at target twice, on a file system that keeps no locks and cannot
+// exchange two files (renameat2 refuses RENAME_EXCHANGE with EINVAL, as exFAT through FUSE does): the first program's
+// save lets the second one's save run just before it puts its copy in the planning's place. It prints for the second
+// save and then the first "<which> saved <revision>" or "<which> refused <error code> <cause>", then "head <revision>"
+// of the file at target; "unconfined" where the system offers no such filter.
 #include "PlanningFixture.h"
 
+#include "Core/IProgress.h"
 #include "Loading/Loading.h"
 #include "Model/Dom/Implant.h"
 #include "Saving/Saver.h"
+#include "Saving/internal/SaveContext.h"
 #include "Saving/internal/SaveLeftovers.h"
+#include "Utilities/FileReplacement.h"
 #include "VekUtility/FileLock.h"
 #include "testsupport/SystemCallFilter.h"
 #include "vek/math3d/Matrix.h"
@@ -36,9 +44,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -158,6 +168,20 @@ bool becomeUser(uid_t user, gid_t group, gid_t team)
     return ::setgroups(1, groups) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
 }
 
+// Opens the planning at target into document and puts its implant at the given height; false after saying why.
+bool openAndMoveImplant(const QString& target, Model::Document& document, double height)
+{
+    if (!Loading::load(target, document, std::make_shared<SavingTest::ScriptedProgress>())) {
+        std::cerr << "cannot open " << target.toStdString() << std::endl;
+        return false;
+    }
+    for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
+        if (auto* implant = qobject_cast<Model::Dom::Implant*>(item.get()))
+            implant->setTransform(vek::Matrix<double>::Translate(0.0, 0.0, height));
+    }
+    return true;
+}
+
 int colleague(const QString& target, uid_t user, gid_t group, gid_t team)
 {
     if (!becomeUser(user, group, team)) {
@@ -165,14 +189,8 @@ int colleague(const QString& target, uid_t user, gid_t group, gid_t team)
         return 3;
     }
     Model::Document document;
-    if (!Loading::load(target, document, std::make_shared<SavingTest::ScriptedProgress>())) {
-        std::cerr << "cannot open " << target.toStdString() << std::endl;
+    if (!openAndMoveImplant(target, document, 7.0))
         return 4;
-    }
-    for (const std::shared_ptr<Model::Item>& item : document.getIndex()) {
-        if (auto* implant = qobject_cast<Model::Dom::Implant*>(item.get()))
-            implant->setTransform(vek::Matrix<double>::Translate(0.0, 0.0, 7.0));
-    }
     std::cout << "loaded" << std::endl;
     std::string line;
     std::getline(std::cin, line);
@@ -183,6 +201,57 @@ int colleague(const QString& target, uid_t user, gid_t group, gid_t team)
         std::cout << "refused " << progress->getErrorCode() << " " << progress->getErrorMessage().toStdString()
                   << std::endl;
     document.setClosed();
+    return 0;
+}
+
+// A save on a file system that keeps no locks, which runs beforeReplace once just before it puts its copy in place.
+class RacedSaver : public Saving::Saver
+{
+public:
+    mutable std::function<void()> beforeReplace;
+
+protected:
+    int lockFile(int) const override { return ENOLCK; }
+
+    bool replaceProjectFile(const QString& temporaryPath, const QString& targetPath, Replacement replacement,
+                            const Utilities::RenameFunction& exchange, QString& error) const override
+    {
+        if (beforeReplace)
+            std::exchange(beforeReplace, nullptr)();
+        return Saving::Saver::replaceProjectFile(temporaryPath, targetPath, replacement, exchange, error);
+    }
+};
+
+void tellSave(const char* which, bool saved, const Model::Document& document, const Core::IProgress& progress)
+{
+    if (saved)
+        std::cout << which << " saved " << document.getStoredRevision().toStdString() << std::endl;
+    else
+        std::cout << which << " refused " << progress.getErrorCode() << " " << progress.getErrorMessage().toStdString()
+                  << std::endl;
+}
+
+int raceAtTheRename(const QString& target)
+{
+    if (!TestSupport::refuseSystemCallFlags(__NR_renameat2, 4, RENAME_EXCHANGE, EINVAL)) {
+        std::cout << "unconfined" << std::endl;
+        return 0;
+    }
+    Model::Document first;
+    Model::Document second;
+    if (!openAndMoveImplant(target, first, 3.0) || !openAndMoveImplant(target, second, 5.0))
+        return 4;
+    RacedSaver firstSaver;
+    RacedSaver secondSaver;
+    const auto firstProgress = std::make_shared<SavingTest::ScriptedProgress>();
+    const auto secondProgress = std::make_shared<SavingTest::ScriptedProgress>();
+    firstSaver.beforeReplace = [&] {
+        tellSave("second", secondSaver.save(target, second, secondProgress), second, *secondProgress);
+    };
+    tellSave("first", firstSaver.save(target, first, firstProgress), first, *firstProgress);
+    std::cout << "head " << Saving::internal::readHeadRevision(target).ToString() << std::endl;
+    first.setClosed();
+    second.setClosed();
     return 0;
 }
 
@@ -198,6 +267,8 @@ int main(int argc, char** argv)
         return save(arguments[2], arguments[3].toInt(), std::make_shared<SavingTest::ScriptedProgress>());
     if (mode == QLatin1String("colleague") && arguments.size() == 6)
         return colleague(arguments[2], arguments[3].toUInt(), arguments[4].toUInt(), arguments[5].toUInt());
+    if (mode == QLatin1String("race-at-the-rename") && arguments.size() == 3)
+        return raceAtTheRename(arguments[2]);
     if (mode == QLatin1String("save-without-modes") && arguments.size() == 3) {
         // As a file system that keeps no modes or owners refuses them.
         if (!TestSupport::refuseSystemCalls(

@@ -1205,6 +1205,32 @@ TEST(SharedPlanning, AFileSystemWithoutModesOrOwnersDoesNotStopASave)
     EXPECT_NO_THROW(headOf(target));
 }
 
+// Where the file system can neither exchange two files nor keep locks, a save renames its copy over the planning only
+// while the name still leads to the file it examined: another program's save that took the name just before stays
+// there, and the save says that someone else saved the planning, not that it failed.
+TEST(SharedPlanning, ASaveWithoutExchangeOrLocksTellsOfAnotherSaveThatTookTheNameBeforeItsRename)
+{
+    PlanningFixture planning{{}};
+    const QString path = planning.project.path();
+    QProcess race;
+    race.start(QStringLiteral(SAVING_RACE_HELPER), {QStringLiteral("race-at-the-rename"), path});
+    ASSERT_TRUE(race.waitForFinished(120000));
+    ASSERT_EQ(0, race.exitCode()) << race.readAllStandardError().toStdString();
+    const QStringList printed = QString::fromUtf8(race.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    if (printed == QStringList{QStringLiteral("unconfined")})
+        GTEST_SKIP() << "this system does not let a process refuse itself calls (seccomp)";
+    ASSERT_EQ(3, printed.size()) << printed.join(QLatin1Char('\n')).toStdString();
+    const QString secondSaved = QStringLiteral("second saved ");
+    ASSERT_TRUE(printed[0].startsWith(secondSaved)) << printed[0].toStdString();
+    EXPECT_EQ(QStringLiteral("first refused %1 Someone else saved the planning %2 after it was opened here.")
+                  .arg(Saving::SavedByAnother)
+                  .arg(path)
+                  .toStdString(),
+              printed[1].toStdString());
+    EXPECT_EQ(QStringLiteral("head ") + printed[0].mid(secondSaved.size()), printed[2])
+        << "the other save stays at the planning's name";
+}
+
 // The save's copy and journal go into the save's own folder even when someone moves that folder away while the save
 // runs and puts a folder of theirs at its name: nothing reaches theirs, and the planning holds the save.
 TEST(SharedPlanning, TheSavesFilesStayInItsOwnFolderWhateverIsPutAtItsName)

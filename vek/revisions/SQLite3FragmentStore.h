@@ -69,7 +69,7 @@ public:
 
     // Throws std::runtime_error where a row of Blob, Fragment or Property is not found through its table's key index
     // at its own row, or the index names a row that the table does not hold with that key, or a fragment names content
-    // that Blob lacks. Such a disagreement is what a journal of another file leaves once rolled back: the pages it
+    // that Blob lacks. Such a disagreement is what a journal of another file may leave once rolled back: the pages it
     // restored hold one file's rows, the pages it did not the other's. Reads the tables' rows without their content
     // (their leaf pages, not the pages that content overflows into) and the indexes.
     void CheckRowsAgainstIndexes() const;

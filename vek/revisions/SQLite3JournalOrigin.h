@@ -19,8 +19,10 @@ class SQLite3DerivedKeys;
 // What holds: AnotherFile is sure. ThisDatabaseOrACopy is not: a copy of the database (another version of the same
 // planning, saved elsewhere, or the same planning saved later or earlier) has the same salt and key, and each write
 // sets the header's change counter from the header's encrypted bytes, so no field of the first page relates one state
-// of the file to the next. Only the rolled result tells: SQLite3FragmentStore::CheckRowsAgainstIndexes compares what
-// the journal restored with what it did not.
+// of the file to the next. Only the rolled result can tell, and not always:
+// SQLite3FragmentStore::CheckRowsAgainstIndexes compares what the journal restored with what it did not. A copy that
+// differs from the file the journal's write began on only in pages that the journal holds rolls back into that file,
+// whole, and nothing tells it from this database's own write: the copy's change is then gone.
 enum class JournalOrigin
 {
     // Encrypted with this database's key and salt, or holding no page that the library would roll back.

@@ -233,7 +233,8 @@ TEST_F(SQLite3JournalOriginTest, TheFirstPageRolledBackMustBeOfTheDatabasesKey)
 }
 
 // Rolled back, a journal of the database's own write leaves rows that agree with their indexes; the same journal beside
-// another version of the database (a copy, changed elsewhere) leaves a mixture whose rows disagree with them.
+// another version of the database (a copy, changed elsewhere, in pages that the journal does not hold) leaves a mixture
+// whose rows disagree with them.
 TEST_F(SQLite3JournalOriginTest, ARolledBackJournalOfAnotherVersionLeavesRowsThatDisagreeWithTheirIndexes)
 {
     // Two versions of the first state, each changed by one more fragment of the same size.
