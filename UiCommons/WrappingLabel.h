@@ -4,6 +4,7 @@
 
 #include <QTextBrowser>
 
+class QMimeData;
 class QTextDocument;
 
 namespace UiCommons {
@@ -49,6 +50,9 @@ signals:
     void linkActivated(const QString& link);
 
 protected:
+    // The selected characters as they are (a no-break space stays one), as text and HTML; for copies and X's primary
+    // selection.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
