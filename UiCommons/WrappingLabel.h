@@ -11,7 +11,8 @@ namespace UiCommons {
 
 // A label for a text that may hold a run longer than a line (a file name without spaces): wrapped, the text breaks
 // between words and, where a run is wider than the line, anywhere within it, by the text layout alone, so that the
-// whole text shows at any width while its characters stay as they are (a selection or a copy of it is the text itself).
+// whole text shows at any width while its characters stay as they are (a selection or a copy of it is the text itself,
+// its white space and no-break spaces included).
 //
 // Otherwise it stands where a QLabel would and acts as one: plain or rich text (Qt::AutoText guesses as QLabel does),
 // one line or wrapped (wordWrap), left-aligned and placed vertically as textAlignment says, the size of its text for a

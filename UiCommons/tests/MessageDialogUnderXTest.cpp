@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
