@@ -52,8 +52,9 @@ struct UICOMMONS_EXPORT MessageDialogTemplate
     MessageDialog* createDialog(QWidget* parent = nullptr) const;
 
     // A copy that shows the cause of a failure below the message's own text, in the message box's room for
-    // details, as plain text (a name with "<" or "&" shows as it is); the copy's beforeExec sets it, then runs the
-    // template's own. An empty cause gives an unchanged copy.
+    // details, as plain text (a name with "<" or "&", runs of spaces, a tab or a no-break space shows as it is, wrapped
+    // where the box needs it); the copy's beforeExec sets it, then runs the template's own. An empty cause gives an
+    // unchanged copy.
     MessageDialogTemplate withCause(const QString& cause) const;
 
     // Enters a copy under its id, replacing one of the same id; an empty id is refused with a warning.

@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
@@ -15,6 +17,10 @@
 namespace UiCommons {
 
 namespace {
+
+// The marks a selection's text holds where a frame (a table, a cell) begins and ends.
+const char16_t frameStart = 0xfdd0;
+const char16_t frameEnd = 0xfdd1;
 
 // The document's size with its text laid out at the width; its own width comes back after, as QLabel measures its
 // document.
@@ -137,6 +143,23 @@ int WrappingLabel::heightForWidth(int width) const
     if (!wordWrap())
         return -1;
     return measured(*document(), std::max(width - chrome().width(), 0)).height() + chrome().height();
+}
+
+QMimeData* WrappingLabel::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    // QTextEdit's text is the document's plain text, which makes a no-break space a space: the name copied would name
+    // another file.
+    QString text = cursor.selectedText();
+    for (QChar& character : text) {
+        const char16_t code = character.unicode();
+        if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator || code == frameStart || code == frameEnd)
+            character = QLatin1Char('\n');
+    }
+    auto* data = new QMimeData;
+    data->setHtml(cursor.selection().toHtml("utf-8"));
+    data->setText(text);
+    return data;
 }
 
 void WrappingLabel::keyPressEvent(QKeyEvent* event)

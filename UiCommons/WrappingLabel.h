@@ -4,13 +4,15 @@
 
 #include <QTextBrowser>
 
+class QMimeData;
 class QTextDocument;
 
 namespace UiCommons {
 
 // A label for a text that may hold a run longer than a line (a file name without spaces): wrapped, the text breaks
 // between words and, where a run is wider than the line, anywhere within it, by the text layout alone, so that the
-// whole text shows at any width while its characters stay as they are (a selection or a copy of it is the text itself).
+// whole text shows at any width while its characters stay as they are (a selection or a copy of it is the text itself,
+// its white space and no-break spaces included).
 //
 // Otherwise it stands where a QLabel would and acts as one: plain or rich text (Qt::AutoText guesses as QLabel does),
 // one line or wrapped (wordWrap), left-aligned and placed vertically as textAlignment says, the size of its text for a
@@ -49,6 +51,9 @@ signals:
     void linkActivated(const QString& link);
 
 protected:
+    // The selected characters as they are (a no-break space stays one), as text and HTML; for copies and X's primary
+    // selection.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -244,12 +244,25 @@ bool SmokeRun::keyUp(const QString& key)
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key});
 }
 
-bool SmokeRun::click(const QString& windowId, const QPoint& point)
+bool SmokeRun::click(const QString& windowId, const QPoint& point, int button)
 {
     // One call: the server takes the move and the button in this order, so the click lands where the move went.
     return runTool(QStringLiteral("xdotool"),
                    {QStringLiteral("mousemove"), QStringLiteral("--window"), windowId, QString::number(point.x()),
-                    QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+                    QString::number(point.y()), QStringLiteral("click"), QString::number(button)});
+}
+
+bool SmokeRun::drag(const QString& windowId, const QPoint& from, const QPoint& to)
+{
+    const auto moveTo = [&windowId](const QPoint& point) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), windowId,
+                           QString::number(point.x()), QString::number(point.y())};
+    };
+    // One call, as for a click: the button goes down where the first move went and up where the last one went.
+    return runTool(QStringLiteral("xdotool"), moveTo(from) +
+                                                  QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                                  moveTo((from + to) / 2) + moveTo(to) +
+                                                  QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 SmokeRunExit SmokeRun::waitForExit()

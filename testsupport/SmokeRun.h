@@ -94,9 +94,12 @@ public:
     // the two the server repeats the key as a person's held key; false when the tool failed.
     bool keyDown(const QString& key);
     bool keyUp(const QString& key);
-    // Clicks the left mouse button at the point, in the window's own coordinates, through XTEST; false when a tool
-    // failed. Needs no focus: the click goes to whatever window shows at that point.
-    bool click(const QString& windowId, const QPoint& point);
+    // Clicks the mouse button (1 the left, 3 the right) at the point, in the window's own coordinates, through XTEST;
+    // false when a tool failed. Needs no focus: the click goes to whatever window shows at that point.
+    bool click(const QString& windowId, const QPoint& point, int button = 1);
+    // Drags with the left button held from one point of the window to another, by way of the point between them, as a
+    // person selects text; as click otherwise.
+    bool drag(const QString& windowId, const QPoint& from, const QPoint& to);
     // Waits for the program to end by itself until the time limit, then kills it.
     SmokeRunExit waitForExit();
     // The running program's process id, 0 when none runs (to read its command line, or to stop and continue it

@@ -6,12 +6,25 @@
 //   UiCommonsKeyProbe box      the box alone: Save (the default), Don't save, Cancel (the escape button)
 //   UiCommonsKeyProbe window   a window that opens that box at a press of Return, Enter, Space or Escape, as a
 //                              menu's Return opens one
+//   UiCommonsKeyProbe name     a box titled "Name probe" with a long file name below its text (Retry, the default, and
+//                              Cancel) that writes, before "active box", where the name's text shows in the box
+//                              ("text <x> <y> <width> <height>") and its selection colours when the text has the focus
+//                              and when not ("highlight <#rrggbb> <#rrggbb>"); then "selection <characters>" at each
+//                              change of the text's selection, "focus <widget>" at each change of the focus, "inactive
+//                              box" when the box loses the keyboard and "menu <x> <y> <width> <height>" when a menu
+//                              shows, in the box's coordinates
 #include "UiCommons/MessageDialog.h"
+#include "UiCommons/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
 #include <QPushButton>
+#include <QRect>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -91,6 +104,82 @@ void askAndSayTheAnswer(QWidget* parent)
     say(QStringLiteral("answer ") + (box.clickedButton() ? box.clickedButton()->text() : QStringLiteral("none")));
 }
 
+QString placeOf(const QRect& area)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+QString nameOfWidget(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("none");
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// Writes what becomes of the name box: its losing the keyboard, and a menu showing over it.
+class NameBoxLog : public QObject
+{
+public:
+    explicit NameBoxLog(QWidget& box) : m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_box && event->type() == QEvent::WindowDeactivate)
+            say(QStringLiteral("inactive box"));
+        if (event->type() == QEvent::Show) {
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                say(QStringLiteral("menu ") +
+                    placeOf(QRect(m_box.mapFromGlobal(menu->geometry().topLeft()), menu->size())));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_box;
+};
+
+void showANameAndSayItsSelection()
+{
+    UiCommons::MessageDialog box(QStringLiteral("Name probe"), QStringLiteral("The planning cannot be opened now."),
+                                 QMessageBox::Warning);
+    box.setInformativeText(
+        QStringLiteral("The planning Patient_1970-01-01_Oberkiefer_Implantatplanung_Regio_14_bis_24_mit_Sinuslift_und_"
+                       "Knochenaufbau_Fassung_B12_nach_Rueckfrage.vantorel is open in another program."));
+    box.setDefaultButton(box.addButton(QStringLiteral("Retry"), QMessageBox::AcceptRole));
+    box.setEscapeButton(box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    NameBoxLog log(box);
+    box.installEventFilter(&log);
+    qApp->installEventFilter(&log);
+    QObject::connect(qApp, &QApplication::focusChanged, &box,
+                     [](QWidget*, QWidget* now) { say(QStringLiteral("focus ") + nameOfWidget(now)); });
+    // The stand-in for the message box's label comes with the first show.
+    QTimer::singleShot(0, &box, [&box] {
+        UiCommons::WrappingLabel* text = nullptr;
+        for (auto* label : box.findChildren<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            if (label->isVisible())
+                text = label;
+        }
+        if (!text) {
+            say(QStringLiteral("no text"));
+            return;
+        }
+        QObject::connect(text, &QTextEdit::selectionChanged, &box,
+                         [text] { say(QStringLiteral("selection %1").arg(text->textCursor().selectedText().size())); });
+        const QWidget* viewport = text->viewport();
+        say(QStringLiteral("text ") + placeOf(QRect(viewport->mapTo(&box, QPoint(0, 0)), viewport->size())));
+        say(QStringLiteral("highlight %1 %2")
+                .arg(text->palette().color(QPalette::Active, QPalette::Highlight).name(),
+                     text->palette().color(QPalette::Inactive, QPalette::Highlight).name()));
+        sayWhenActive(box, QStringLiteral("box"), true);
+    });
+    box.exec();
+    say(QStringLiteral("answer ") + (box.clickedButton() ? box.clickedButton()->text() : QStringLiteral("none")));
+}
+
 class Window : public QWidget
 {
 protected:
@@ -121,8 +210,12 @@ int main(int argc, char** argv)
         askAndSayTheAnswer(nullptr);
         return 0;
     }
+    if (mode == QLatin1String("name")) {
+        showANameAndSayItsSelection();
+        return 0;
+    }
     if (mode != QLatin1String("window")) {
-        std::fprintf(stderr, "usage: UiCommonsKeyProbe box|window\n");
+        std::fprintf(stderr, "usage: UiCommonsKeyProbe box|window|name\n");
         return 2;
     }
     Window window;

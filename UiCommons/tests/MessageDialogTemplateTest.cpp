@@ -286,6 +286,35 @@ TEST(MessageDialogTemplate, ACopyWithACauseShowsItBelowTheTextAndKeepsTheTemplat
     EXPECT_TRUE(plain.informativeText().isEmpty());
 }
 
+// The cause's white space stays as it is, at its ends too, while its line feeds break as before: one ends a line, two
+// end a paragraph, each further one adds an empty line between the paragraphs.
+TEST(MessageDialogTemplate, ACausesWhiteSpaceStaysAndItsLineFeedsBreakAsBefore)
+{
+    const struct
+    {
+        const char* what;
+        QString cause;
+        // The text of the document the box makes of it: U+2028 a line's end, U+2029 a paragraph's.
+        QString shown;
+    } cases[] = {
+        {"runs of spaces, a tab, a no-break space, at the ends too", QStringLiteral(" a  b   c\td\u00a0e "),
+         QStringLiteral(" a  b   c\td\u00a0e ")},
+        {"markup and entities", QStringLiteral("<b>a.vantorel</b> &amp; \"more\""),
+         QStringLiteral("<b>a.vantorel</b> &amp; \"more\"")},
+        {"one line feed", QStringLiteral("a  b\nc"), QStringLiteral("a  b\u2028c")},
+        {"two line feeds", QStringLiteral("a\n\n c"), QStringLiteral("a\u2029 c")},
+        {"three line feeds", QStringLiteral("a\n\n\nc"), QStringLiteral("a\u2029\u2028\u2029c")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageDialog dialog;
+        ASSERT_TRUE(MessageDialogTemplate().withCause(c.cause).beforeExec(dialog));
+        QTextDocument shown;
+        shown.setHtml(dialog.informativeText());
+        EXPECT_EQ(shown.toRawText().toStdString(), c.shown.toStdString());
+    }
+}
+
 TEST(MessageDialogTemplate, RegistryReplacesByIdRemovesAndRefusesEmptyIds)
 {
     TestSupport::LogCapture4cplus capture;

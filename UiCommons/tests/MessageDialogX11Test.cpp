@@ -1,19 +1,33 @@
 #include "UiCommons/MessageDialog.h"
+#include "UiCommons/MessageDialogTemplate.h"
+#include "UiCommons/WrappingLabel.h"
 
 #include "testsupport/EventLoop.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 using UiCommons::MessageDialog;
 
@@ -54,6 +68,106 @@ void selectAllWithTheMouse(QWidget& shown)
     sendMouse(shown, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
     sendMouse(shown, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
     sendMouse(shown, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+}
+
+// What another program reads from the display's selection ("primary", "clipboard"): the bytes xclip writes, while this
+// program's event loop serves them; empty where it read nothing.
+QByteArray readByAnotherProgram(const char* selection)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QLatin1String(selection)});
+    if (!xclip.waitForStarted(10000))
+        return QByteArray();
+    if (!TestSupport::runEventLoopUntil([&xclip] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
+        xclip.kill();
+        xclip.waitForFinished(5000);
+        return QByteArray();
+    }
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
+        return QByteArray();
+    return xclip.readAllStandardOutput();
+}
+
+// The colour most pixels of the picture have.
+QRgb commonestColour(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.value() > most) {
+            most = count.value();
+            commonest = count.key();
+        }
+    }
+    return commonest;
+}
+
+// The first and the last column of the picture with ink: a pixel nearer the text's grey than the background's. (-1, -1)
+// without ink.
+std::pair<int, int> inkColumns(const QImage& picture, QRgb text, QRgb background)
+{
+    const int threshold = (qGray(text) + qGray(background)) / 2;
+    std::pair<int, int> columns(-1, -1);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if ((qGray(picture.pixel(x, y)) < threshold) == (qGray(text) < threshold)) {
+                if (columns.first < 0)
+                    columns.first = x;
+                columns.second = x;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// The label's text as the X server shows it, once two pictures in a row agree and show ink.
+QImage shownOnTheScreen(const UiCommons::WrappingLabel& label)
+{
+    const QWidget* viewport = label.viewport();
+    const QWidget* window = viewport->window();
+    const QPoint at = viewport->mapTo(window, QPoint(0, 0));
+    QImage previous;
+    QImage picture;
+    TestSupport::runEventLoopUntil(
+        [&] {
+            previous = picture;
+            picture = window->windowHandle()
+                          ->screen()
+                          ->grabWindow(window->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+            return picture == previous &&
+                   inkColumns(picture, label.palette().color(QPalette::Text).rgb(), commonestColour(picture)).first >=
+                       0;
+        },
+        10000);
+    return picture;
+}
+
+// The text drawn as it is on the background, laid out as the label lays out its own: font, width, wrapping, tabs,
+// colours.
+QImage drawnAsItIs(const UiCommons::WrappingLabel& label, const QString& text, QRgb background)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label.document()->defaultFont());
+    document.setDefaultTextOption(label.document()->defaultTextOption());
+    document.setPlainText(text);
+    document.setTextWidth(label.viewport()->width());
+    QImage picture(label.viewport()->size(), QImage::Format_RGB32);
+    picture.fill(background);
+    QPainter painter(&picture);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = label.palette();
+    document.documentLayout()->draw(&painter, context);
+    return picture;
 }
 
 } // namespace
@@ -98,6 +212,96 @@ TEST(MessageDialogOnX11, ANameSelectedWithTheMouseIsTheNameAsItIs)
         QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(clipboard->text(QClipboard::Clipboard).toStdString(), c.name.toStdString());
         dialog.hide();
+    }
+}
+
+// A name's white space shows in a box as it is, in the cause below the text (made from plain text by the template) and
+// in the text itself: runs of spaces, a leading and a trailing space, a tab and a no-break space are drawn where the
+// name as it is puts them (on the X server's screen, not where collapsed white space would put them), and the text
+// selected with the mouse (X's primary selection) and copied with Ctrl+C is, as another program reads it, the text
+// byte for byte.
+TEST(MessageDialogOnX11, ANamesWhiteSpaceShowsAndIsSelectedAndCopiedAsItIs)
+{
+    const QString sentence = QStringLiteral("The file %1 does not exist.");
+    const struct
+    {
+        const char* what;
+        QString text;
+        QString cause;
+        // The label the name shows in.
+        const char* objectName;
+        // Collapsed to one space, the white space would move the ink.
+        bool collapsingMoves;
+    } cases[] = {
+        {"two spaces in a row", QString(), sentence.arg(QStringLiteral("Regio 14  Kopie.vantorel")),
+         "qt_msgbox_informativelabel", true},
+        {"three spaces in a row", QString(), sentence.arg(QStringLiteral("Regio 14   Kopie.vantorel")),
+         "qt_msgbox_informativelabel", true},
+        {"a leading space", QString(), sentence.arg(QStringLiteral(" Regio 14.vantorel")), "qt_msgbox_informativelabel",
+         true},
+        {"a trailing space", QString(), sentence.arg(QStringLiteral("Regio 14.vantorel ")),
+         "qt_msgbox_informativelabel", true},
+        {"a tab", QString(), sentence.arg(QStringLiteral("Regio 14\tKopie.vantorel")), "qt_msgbox_informativelabel",
+         true},
+        {"a no-break space", QString(), sentence.arg(QStringLiteral("Regio\u00a014 Kopie.vantorel")),
+         "qt_msgbox_informativelabel", false},
+        {"the name alone, with a leading and a trailing space", QString(),
+         QStringLiteral(" Regio 14  Kopie\u00a02.vantorel "), "qt_msgbox_informativelabel", true},
+        {"the box's own text, plain", sentence.arg(QStringLiteral("Regio 14  Kopie\u00a02\t.vantorel")), QString(),
+         "qt_msgbox_label", false},
+    };
+    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR "/UiCommonsX11");
+    QDir().mkpath(folder);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        UiCommons::MessageDialogTemplate message;
+        message.icon = QMessageBox::Warning;
+        message.title = QStringLiteral("Title");
+        // Longer than a cause: the box is as wide as this line, and the cause stays on one line.
+        message.text = c.text.isEmpty()
+                           ? QStringLiteral("The planning cannot be opened: the file that was named is not there.")
+                           : c.text;
+        message.buttons[0] = {QStringLiteral("OK"), QMessageBox::AcceptRole, true, true, {}};
+        const UiCommons::MessageDialogTemplate withCause = message.withCause(c.cause);
+        const std::unique_ptr<MessageDialog> dialog(withCause.createDialog());
+        if (withCause.beforeExec) {
+            ASSERT_TRUE(withCause.beforeExec(*dialog));
+        }
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::processEvents();
+        auto* shown = qobject_cast<UiCommons::WrappingLabel*>(shownText(*dialog, c.objectName));
+        ASSERT_TRUE(shown);
+        const QString name = c.cause.isEmpty() ? c.text : c.cause;
+
+        const QImage picture = shownOnTheScreen(*shown);
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/WhiteSpace%1.png").arg(number)));
+        const QRgb text = shown->palette().color(QPalette::Text).rgb();
+        const QRgb background = commonestColour(picture);
+        const std::pair<int, int> ink = inkColumns(picture, text, background);
+        const std::pair<int, int> asItIs = inkColumns(drawnAsItIs(*shown, name, background), text, background);
+        EXPECT_LE(std::abs(ink.first - asItIs.first), 1) << ink.first << " shown, " << asItIs.first << " as it is";
+        EXPECT_LE(std::abs(ink.second - asItIs.second), 1) << ink.second << " shown, " << asItIs.second << " as it is";
+        if (c.collapsingMoves) {
+            QTextDocument collapsing;
+            collapsing.setHtml(Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal));
+            const std::pair<int, int> collapsed =
+                inkColumns(drawnAsItIs(*shown, collapsing.toRawText(), background), text, background);
+            EXPECT_GE(std::abs(collapsed.first - asItIs.first) + std::abs(collapsed.second - asItIs.second), 3)
+                << "the case tells the name from its collapsed form";
+        }
+
+        clipboard->clear(QClipboard::Selection);
+        clipboard->clear(QClipboard::Clipboard);
+        selectAllWithTheMouse(*shown);
+        EXPECT_EQ(readByAnotherProgram("primary").toStdString(), name.toUtf8().toStdString())
+            << "the mouse's selection";
+        QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(readByAnotherProgram("clipboard").toStdString(), name.toUtf8().toStdString()) << "the copy";
+        dialog->hide();
     }
 }
 

@@ -473,12 +473,22 @@ QString longFileName()
            QStringLiteral(".vantorel");
 }
 
+// As long, with white space of its own: a leading and a trailing space, runs of two and three spaces, a no-break space
+// and a tab.
+QString longFileNameWithWhiteSpace()
+{
+    return QLatin1Char(' ') + QStringLiteral("n").repeated(9) + QStringLiteral("  ") +
+           QStringLiteral("n").repeated(90) + QStringLiteral("   ") + QStringLiteral("n").repeated(90) +
+           QStringLiteral("\u00a0Kopie\t2.vantorel ");
+}
+
 } // namespace
 
 // A planning with a name far longer than a line that does not exist, opened from the command line: the message box
 // that says so shows the whole name, wrapped inside the box and the screen, on a small screen and a large one. The
 // cause selected with the mouse (the X primary selection) and copied with Ctrl+C (the clipboard) is the text as it
-// is, the name without a character added; and what another program copies while the box shows stays as it put it.
+// is, the name without a character added or changed, its white space included; and what another program copies while
+// the box shows stays as it put it.
 TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
 {
     const struct
@@ -486,7 +496,10 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
         const char* name;
         const char* screen;
         QSize size;
-    } screens[] = {{"Small", "800x600x24", {800, 600}}, {"Large", "1920x1080x24", {1920, 1080}}};
+        QString fileName;
+    } screens[] = {{"Small", "800x600x24", {800, 600}, longFileName()},
+                   {"Large", "1920x1080x24", {1920, 1080}, longFileName()},
+                   {"LargeWithWhiteSpace", "1920x1080x24", {1920, 1080}, longFileNameWithWhiteSpace()}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);
         const TestSupport::PrivateXServer server(
@@ -495,7 +508,7 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
         const QString display = server.getDisplayName();
         TestSupport::SmokeRun run(window_run_limit_ms);
         run.setDisplay(display);
-        const QString missing = QDir(run.getWorkFolder()).filePath(longFileName());
+        const QString missing = QDir(run.getWorkFolder()).filePath(screen.fileName);
         ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", missing}));
         ASSERT_TRUE(waitForLogLine(run, QStringLiteral("executing dialog template: OM-10"), 60000)) << logTail(run);
         QString box;
