@@ -1,13 +1,16 @@
 #include "UiCommons/WrappingLabel.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,9 @@ namespace {
 // document.
 QSize measured(QTextDocument& document, qreal textWidth)
 {
+    // Unheard by the label: a scrollable one would show or hide its scroll bar for the measured size and lay the
+    // text out again at its own width in the middle of the measuring.
+    const QSignalBlocker quiet(document.documentLayout());
     const qreal kept = document.textWidth();
     document.setTextWidth(textWidth);
     const QSize size(static_cast<int>(std::ceil(document.idealWidth())),
@@ -109,6 +115,12 @@ void WrappingLabel::setTextAlignment(Qt::Alignment alignment)
     placeVertically();
 }
 
+void WrappingLabel::setScrollable(bool on)
+{
+    m_scrollable = on;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 QSize WrappingLabel::sizeHint() const
 {
     if (!wordWrap())
@@ -163,7 +175,11 @@ void WrappingLabel::focusOutEvent(QFocusEvent* event)
 
 void WrappingLabel::wheelEvent(QWheelEvent* event)
 {
-    event->ignore();
+    // Past QTextEdit's handler, which zooms a read-only text on Ctrl: a label's text keeps its size.
+    if (m_scrollable)
+        QAbstractScrollArea::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void WrappingLabel::contextMenuEvent(QContextMenuEvent* event)
