@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -138,6 +139,7 @@ MainWindow::MainWindow() : ui(new Ui::MainWindow)
     setupLayoutMenu();
     setupHelpMenu();
 
+    ui->document_page_widget->installEventFilter(this);
     ui->pages_stack->setCurrentWidget(ui->start_page_widget);
     connect(ui->pages_stack, &QStackedWidget::currentChanged, this, [this] { emit pageChanged(); });
 
@@ -712,6 +714,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     updateNotificationPosition();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->document_page_widget && event->type() == QEvent::Resize)
+        updateDocumentNoticeLimit();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The exit sequence decides whether and when the window goes.
@@ -861,6 +870,14 @@ void MainWindow::showDocumentNotice(const QString& text)
     documentNotice = new NotificationWidget(text, NotificationWidget::warning);
     // Below the views and the side panel, across both.
     ui->document_page_widget_layout->addWidget(documentNotice, 2, 0, 1, 2);
+    updateDocumentNoticeLimit();
+}
+
+void MainWindow::updateDocumentNoticeLimit()
+{
+    // However long the notice (a long name four times), the views keep most of the page.
+    if (documentNotice)
+        documentNotice->limitHeight(ui->document_page_widget->height() / 3);
 }
 
 // Published properties.

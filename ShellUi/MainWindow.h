@@ -255,9 +255,11 @@ public:
     void removeNotificationWidgets();
     // What the user must know of the document while working on it, as a warning bar that takes its own place at the
     // bottom of the document page: the views and the side panel give way, nothing is covered, and the text wraps within
-    // the page's width (a long name anywhere). Its hide button hides it and gives the room back. A new notice replaces
-    // the one before.
+    // the page's width (a long name anywhere); a text taller than the bar's limit scrolls within it. Its hide button
+    // hides it and gives the room back. A new notice replaces the one before.
     void showDocumentNotice(const QString& text);
+    // Gives the notice's band its limit for the document page's present height.
+    void updateDocumentNoticeLimit();
 
     QMenuBar* getMainMenuBarProperty();
     QWidget* getMainToolbarProperty() const;
@@ -327,6 +329,8 @@ signals:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Follows the document page's resizes for the notice's limit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

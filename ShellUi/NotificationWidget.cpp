@@ -4,6 +4,8 @@
 
 #include "ui_NotificationWidget.h"
 
+#include "UiCommons/WrappingLabel.h"
+
 #include "Core/ObjectsPool.h"
 #include "Logger/Log.h"
 
@@ -76,6 +78,12 @@ void NotificationWidget::fitInto(int width)
     }
     m_form->text_label->setWordWrap(true);
     resize(width, heightForWidth(width));
+}
+
+void NotificationWidget::limitHeight(int limit)
+{
+    m_form->text_label->setScrollable(true);
+    setMaximumHeight(limit);
 }
 
 QWidget* NotificationWidget::getTextLabelProperty() const

@@ -50,6 +50,9 @@ public:
     // page's width with the text wrapped over as many lines as it needs, so that the whole text and the hide button
     // show.
     void fitInto(int width);
+    // Laid out in a page instead (the document's notice): no higher than the limit, its text scrolling within it where
+    // it needs more room.
+    void limitHeight(int limit);
 
     QWidget* getTextLabelProperty() const;
     QWidget* getHideButtonProperty() const;

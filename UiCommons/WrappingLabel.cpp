@@ -1,15 +1,18 @@
 #include "UiCommons/WrappingLabel.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,9 @@ const char16_t frameEnd = 0xfdd1;
 // document.
 QSize measured(QTextDocument& document, qreal textWidth)
 {
+    // Unheard by the label: a scrollable one would show or hide its scroll bar for the measured size and lay the
+    // text out again at its own width in the middle of the measuring.
+    const QSignalBlocker quiet(document.documentLayout());
     const qreal kept = document.textWidth();
     document.setTextWidth(textWidth);
     const QSize size(static_cast<int>(std::ceil(document.idealWidth())),
@@ -115,6 +121,12 @@ void WrappingLabel::setTextAlignment(Qt::Alignment alignment)
     placeVertically();
 }
 
+void WrappingLabel::setScrollable(bool on)
+{
+    m_scrollable = on;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 QSize WrappingLabel::sizeHint() const
 {
     if (!wordWrap())
@@ -186,7 +198,11 @@ void WrappingLabel::focusOutEvent(QFocusEvent* event)
 
 void WrappingLabel::wheelEvent(QWheelEvent* event)
 {
-    event->ignore();
+    // Past QTextEdit's handler, which zooms a read-only text on Ctrl: a label's text keeps its size.
+    if (m_scrollable)
+        QAbstractScrollArea::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void WrappingLabel::contextMenuEvent(QContextMenuEvent* event)

@@ -18,8 +18,9 @@ namespace UiCommons {
 // one line or wrapped (wordWrap), left-aligned and placed vertically as textAlignment says, the size of its text for a
 // width, selection by mouse and links as its interaction flags say (a link opens through QDesktopServices where
 // openExternalLinks is set, else it is emitted as linkActivated), a selection cleared when the focus leaves for another
-// widget, no background of its own, no scrolling, no drops; keys other than copying and selecting all (unless its flags
-// reach the text by keyboard) and wheel turns go on to its parent. The text is drawn in its palette's text colour.
+// widget, no background of its own, no scrolling (unless made scrollable), no drops; keys other than copying and
+// selecting all (unless its flags reach the text by keyboard) and wheel turns go on to its parent. The text is drawn in
+// its palette's text colour.
 // setText hides QTextEdit's: QTextEdit's editing members are not for its callers. Threads: the user-interface thread.
 class UICOMMONS_EXPORT WrappingLabel : public QTextBrowser
 {
@@ -40,6 +41,9 @@ public:
     // Only the vertical part counts: top (the default), centred or bottom within the label's height.
     Qt::Alignment textAlignment() const;
     void setTextAlignment(Qt::Alignment alignment);
+    // Off by default. On: a text taller than the label scrolls within it, by a vertical scroll bar that shows while it
+    // is needed and by the wheel; a wheel turn past either end still goes on to the parent.
+    void setScrollable(bool on);
 
     QSize sizeHint() const override;
     // Wrapped: a few characters wide, one line high; else the one line.
@@ -70,6 +74,7 @@ private:
     QString m_text;
     Qt::TextFormat m_format = Qt::AutoText;
     Qt::Alignment m_alignment = Qt::AlignTop | Qt::AlignLeft;
+    bool m_scrollable = false;
 };
 
 } // namespace UiCommons

@@ -9,6 +9,8 @@
 #include "ShellUi/NotificationWidget.h"
 #include "ShellUi/OrderApprovedDialog.h"
 #include "ShellUi/ProgressWidget.h"
+#include "ShellUi/SidePanel/SidePanelGroupWidget.h"
+#include "ShellUi/SidePanel/SidePanelWidget.h"
 
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationController.h"
@@ -65,14 +67,19 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1112,9 +1120,10 @@ QRect shownArea(const QWidget& control, const QWidget& window)
 
 // What the user must know of a planning that opened (its journal could not be removed) shows as a warning bar that
 // takes its own place at the bottom of the document page, in English and in German, in a narrow and a wider window:
-// the views and the side panel give way, so that it covers none of their controls, and every line of it shows whole,
-// the planning's name of 200 bytes without a space wrapping within the page in each of its four mentions. Its hide
-// button gives the room back; the next planning comes without it. The window is written to the test output.
+// the views and the side panel give way, so that it covers none of their controls, and every line of it is whole (in
+// the band or scrolled into it), the planning's name of 200 bytes without a space wrapping within the page in each of
+// its four mentions. Its hide button gives the room back; the next planning comes without it. The window is written to
+// the test output.
 TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShowsWhole)
 {
     ShellUi::MainWindow& window = shell.window();
@@ -1165,11 +1174,11 @@ TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShows
         EXPECT_EQ(bar->property("type").toString(), QStringLiteral("warning"));
         auto* label = bar->property("label").value<QWidget*>();
         EXPECT_EQ(label->property("text").toString(), notice);
-        // Laid out: at the page's foot, as wide as the page, with room for every line.
+        // Laid out: at the page's foot, as wide as the page, with room for every line or as high as it may be.
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
             return bar->isVisible() && bar->width() == page->width() &&
                    bar->geometry().bottom() == page->height() - 1 &&
-                   label->height() >= label->heightForWidth(label->width());
+                   (label->height() >= label->heightForWidth(label->width()) || bar->height() == bar->maximumHeight());
         }));
         EXPECT_EQ(window.property("notification_widget").value<QWidget*>(), nullptr) << "no overlay";
 
@@ -1233,6 +1242,157 @@ TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShows
         EXPECT_EQ(window.property("document_notice").value<QWidget*>(), nullptr);
         QCoreApplication::removeTranslator(&german);
     }
+}
+
+// Gives the window the size, smaller than its own minimum too, as a window manager fits it into a small screen. The
+// platform's restoring of the normal geometry can undo a resize made just after leaving the maximised state, so the
+// resize is repeated until the window and its platform window agree twice in a row.
+bool giveWindowSize(QWidget& window, const QSize& size)
+{
+    window.setMinimumSize(window.minimumSize().boundedTo(size));
+    window.showNormal();
+    int agreed = 0;
+    return TestSupport::runEventLoopUntil([&] {
+        if (window.size() == size && window.windowHandle()->geometry().size() == size)
+            return ++agreed >= 2;
+        agreed = 0;
+        window.resize(size);
+        return false;
+    });
+}
+
+// The notice names its planning four times: a planning's path of some 1,450 characters would give it most of a small
+// window. It keeps to a third of the page, also when the window shrinks under it, and its text scrolls within it by the
+// wheel, up to its first line and down to its last sentence, while the views and the side panel's measurements keep
+// their room. A short notice shows whole, as high as its text and without a scroll bar. The window is written to the
+// test output.
+TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortOneShowsWhole)
+{
+    ShellUi::MainWindow& window = shell.window();
+    QWidget* page = window.getDocumentPage();
+    // The sample opens, with the notice of a planning of 1,450 characters (a path longer than the loader opens) in
+    // folders of 240, as a name has no more than 255.
+    QString longPath = shell.path(QStringLiteral("plannings/"));
+    while (longPath.size() + 250 < 1450)
+        longPath += QString(240, QLatin1Char('f')) + QLatin1Char('/');
+    longPath += QString(1450 - longPath.size() - 9, QLatin1Char('n')) + QStringLiteral(".vantorel");
+    ASSERT_EQ(longPath.size(), 1450);
+    const QString shortPath = shell.copySample(QStringLiteral("short.vantorel"));
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    const struct
+    {
+        const char* name;
+        const QString& path;
+        bool scrolls;
+    } notices[] = {{"Long", longPath, true}, {"Short", shortPath, false}};
+    // Opened in the larger window, which then shrinks.
+    const QSize sizes[] = {{1024, 768}, {800, 600}};
+    for (const auto& n : notices) {
+        SCOPED_TRACE(n.name);
+        ASSERT_TRUE(giveWindowSize(window, sizes[0]));
+        const QString notice =
+            QCoreApplication::translate("QObject", "The planning %1 was opened with the unfinished change that %2 "
+                                                   "beside it held applied to it, but %2 cannot be removed: %3. The "
+                                                   "planning cannot be saved while %2 lies beside it: ask %4, its "
+                                                   "owner, to remove it.")
+                .arg(n.path, n.path + QStringLiteral("-journal"), QStringLiteral("permission denied"),
+                     QStringLiteral("bob"));
+        controller().setLoader(
+            [&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+                const bool opened = Loading::load(file, target, p);
+                p->setErrorMessage(notice);
+                return opened;
+            });
+        MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+        ASSERT_TRUE(openFile(shortPath));
+        const QPointer<QWidget> bar = window.property("document_notice").value<QWidget*>();
+        ASSERT_FALSE(bar.isNull());
+        auto* label = qobject_cast<UiCommons::WrappingLabel*>(bar->property("label").value<QWidget*>());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), notice);
+        QScrollBar* scrollBar = label->verticalScrollBar();
+        const QWidget* views = window.property("left_view_widget").value<QWidget*>()->parentWidget();
+        QTextCursor end(label->document());
+        end.movePosition(QTextCursor::End);
+
+        // The window as it shows once two photographs in a row agree, written to the test output.
+        const auto photograph = [&window](const QString& file) {
+            QImage picture;
+            EXPECT_TRUE(TestSupport::runEventLoopUntil([&] {
+                const QImage previous = picture;
+                picture = window.grab().toImage();
+                return picture == previous;
+            }));
+            picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiNotice%1.png").arg(file));
+            return picture;
+        };
+        // Ink where a line of the text lies in the window; -1 where the line lies outside the text's view.
+        const auto inkOfLine = [&](const QImage& picture, const QTextCursor& at) {
+            const QRect line = label->cursorRect(at);
+            const QRect viewport(label->viewport()->mapTo(&window, QPoint(0, 0)), label->viewport()->size());
+            const QRect area =
+                QRect(viewport.left(), viewport.top() + line.top(), viewport.width(), line.height()) & viewport;
+            return area.height() == line.height() ? darkPixels(picture.copy(area)) : -1;
+        };
+
+        for (const QSize& size : sizes) {
+            const QString name =
+                QStringLiteral("%1%2x%3").arg(QLatin1String(n.name)).arg(size.width()).arg(size.height());
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(giveWindowSize(window, size));
+
+            // Laid out when two looks in a row agree: the band at the page's foot across it, the views down to it.
+            std::vector<int> lastLook;
+            ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+                const std::vector<int> look = {page->height(), bar->y(),        bar->width(),
+                                               bar->height(),  views->height(), scrollBar->maximum()};
+                const bool same = look == lastLook;
+                lastLook = look;
+                return same && bar->isVisible() && bar->width() == page->width() &&
+                       bar->geometry().bottom() == page->height() - 1 &&
+                       views->mapTo(page, QPoint(0, views->height())).y() == bar->y();
+            }));
+            EXPECT_EQ(shownArea(*bar, window).size(), bar->size()) << "the whole band shows";
+            const QWidget* measurements = window.getSidePanel()->getMeasurementsGroup()->getTitleButton();
+            ASSERT_TRUE(measurements->isVisible());
+            EXPECT_EQ(shownArea(*measurements, window).size(), measurements->size()) << "the measurements' title";
+            EXPECT_GE(views->height(), page->height() - page->height() / 3) << "the views keep their room";
+
+            if (!n.scrolls) {
+                const QImage picture = photograph(name);
+                EXPECT_FALSE(scrollBar->isVisible());
+                EXPECT_EQ(bar->height(), bar->heightForWidth(bar->width())) << "as high as its text";
+                EXPECT_GT(inkOfLine(picture, QTextCursor(label->document())), 20) << "the first line shows";
+                EXPECT_GT(inkOfLine(picture, end), 20) << "the last line shows";
+                continue;
+            }
+            EXPECT_EQ(bar->height(), page->height() / 3) << "a third of the page";
+            ASSERT_TRUE(scrollBar->isVisible());
+
+            // Notches of the wheel over the text, sent to the widget under the mouse, until the text is at an end.
+            const auto turnWheelToEnd = [&](int delta, int endValue) {
+                const QPoint over = label->viewport()->mapTo(&window, label->viewport()->rect().center());
+                QWidget* under = window.childAt(over);
+                ASSERT_TRUE(under && label->isAncestorOf(under)) << "the text is under the mouse";
+                const QPoint local = under->mapFrom(&window, over);
+                for (int turn = 0; turn < 200 && scrollBar->value() != endValue; ++turn) {
+                    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(under, &wheel);
+                }
+                EXPECT_EQ(scrollBar->value(), endValue);
+            };
+            turnWheelToEnd(120, 0);
+            const QImage top = photograph(name);
+            EXPECT_GT(inkOfLine(top, QTextCursor(label->document())), 20) << "the first line shows";
+            EXPECT_EQ(inkOfLine(top, end), -1) << "the last line lies further down";
+            turnWheelToEnd(-120, scrollBar->maximum());
+            const QImage bottom = photograph(name + QStringLiteral("End"));
+            EXPECT_GT(inkOfLine(bottom, end), 20) << "the last sentence shows";
+            EXPECT_EQ(bar->geometry().bottom(), page->height() - 1) << "the band stays";
+        }
+    }
+    controller().setLoader(nullptr);
 }
 
 TEST_F(DocumentControllerTest, AChangeOfUserDuringTheRetrievalShowsTheInternalError)

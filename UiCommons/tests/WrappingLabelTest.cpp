@@ -1,0 +1,97 @@
+#include "UiCommons/WrappingLabel.h"
+
+#include "testsupport/EventLoop.h"
+
+#include <QApplication>
+#include <QPoint>
+#include <QPointF>
+#include <QScrollBar>
+#include <QString>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One notch of the wheel over the middle of the label's text, where the window delivers it; false when the label
+// leaves the turn to its parent.
+bool turnWheelOver(UiCommons::WrappingLabel& label, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* viewport = label.viewport();
+    const QPoint at = viewport->rect().center();
+    QWheelEvent wheel(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    return wheel.isAccepted();
+}
+
+// A text many times as tall as the label. As a message box has it, the label never scrolls and leaves every turn to
+// its parent; made scrollable, it scrolls by the wheel with a scroll bar, leaves to its parent only a turn past either
+// end, and keeps its text's size on Ctrl.
+TEST(WrappingLabel, OnlyAScrollableLabelScrollsByTheWheel)
+{
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "as a message box has it");
+        QWidget parent;
+        auto* label = new UiCommons::WrappingLabel(&parent);
+        label->setScrollable(scrollable);
+        label->setText(QStringLiteral("A word that wraps. ").repeated(200));
+        label->setGeometry(0, 0, 200, 60);
+        parent.resize(200, 60);
+        parent.show();
+        QScrollBar* bar = label->verticalScrollBar();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([bar] { return bar->maximum() > 0; })) << "the text is laid out";
+        EXPECT_EQ(bar->isVisible(), scrollable);
+
+        if (!scrollable) {
+            EXPECT_FALSE(turnWheelOver(*label, -120));
+            EXPECT_EQ(bar->value(), 0);
+            continue;
+        }
+        EXPECT_FALSE(turnWheelOver(*label, 120)) << "past the start";
+        EXPECT_TRUE(turnWheelOver(*label, -120));
+        EXPECT_GT(bar->value(), 0);
+        const qreal size = label->font().pointSizeF();
+        turnWheelOver(*label, 120, Qt::ControlModifier);
+        EXPECT_EQ(label->font().pointSizeF(), size) << "no zoom";
+        for (int turn = 0; turn < 1000 && bar->value() < bar->maximum(); ++turn)
+            ASSERT_TRUE(turnWheelOver(*label, -120));
+        ASSERT_EQ(bar->value(), bar->maximum());
+        EXPECT_FALSE(turnWheelOver(*label, -120)) << "past the end";
+    }
+}
+
+// A scrollable label measures its text at any width as one that never scrolls does, whether its own text fits it or
+// shows a scroll bar: the measuring neither shows nor hides the bar, which would lay the text out at the label's width.
+TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
+{
+    QWidget parent;
+    auto* plain = new UiCommons::WrappingLabel(&parent);
+    auto* scrollable = new UiCommons::WrappingLabel(&parent);
+    scrollable->setScrollable(true);
+    for (UiCommons::WrappingLabel* label : {plain, scrollable}) {
+        label->setText(QStringLiteral("A word that wraps. ").repeated(40));
+        label->setGeometry(0, 0, 400, 400);
+    }
+    parent.resize(400, 400);
+    parent.show();
+    const int fits = plain->heightForWidth(400);
+    const struct
+    {
+        const char* name;
+        int width;
+        bool scrolls;
+    } cases[] = {{"its text fits", 400, false}, {"narrower, it scrolls", 300, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scrollable->setGeometry(0, 0, c.width, fits);
+        QScrollBar* bar = scrollable->verticalScrollBar();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar->isVisible() == c.scrolls; }));
+        for (const int width : {200, 300, 400, 600})
+            EXPECT_EQ(scrollable->heightForWidth(width), plain->heightForWidth(width)) << width;
+        EXPECT_EQ(bar->isVisible(), c.scrolls) << "as it was";
+    }
+}
+
+} // namespace
