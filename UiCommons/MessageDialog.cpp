@@ -207,7 +207,11 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     watchKeys();
 }
 
-MessageDialog::~MessageDialog() = default;
+MessageDialog::~MessageDialog()
+{
+    // The focus leaves the buttons as the message box deletes them, when the members the watch resets are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MessageDialog::setId(const QString& id)
 {

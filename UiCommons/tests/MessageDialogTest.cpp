@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,27 @@ TEST(MessageDialog, AKeyHeldOnTheBoxAnswersItAtTheFinalRelease)
             }
         }
     }
+}
+
+// A box deleted while it shows, with a key pressed on it still down (its window closed under it by the program), goes
+// without harm: the focus that leaves its buttons as they go no longer reaches the box. The key's release and a box
+// after it work as ever.
+TEST(MessageDialog, ABoxDeletedWhileAKeyPressedOnItIsDownGoesWithoutHarm)
+{
+    QWidget window;
+    unsigned long at = 100000;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+        at += 100000;
+        auto box = std::make_unique<QuestionBox>();
+        ASSERT_TRUE(box->show());
+        box->send(key, {QEvent::KeyPress, at, false});
+        box.reset();
+        TestSupport::sendKey(&window, key, {QEvent::KeyRelease, at + 90, false});
+    }
+    QuestionBox box;
+    ASSERT_TRUE(box.show());
+    box.type(Qt::Key_Return, {{QEvent::KeyPress, at + 1000, false}, {QEvent::KeyRelease, at + 1090, false}});
+    EXPECT_EQ(box.answer(), QStringLiteral("Save"));
 }
 
 // A box that comes up right after another was answered by a key held down does not take the rest of the hold: the
