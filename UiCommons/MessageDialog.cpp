@@ -325,7 +325,7 @@ void MessageDialog::watchKeys()
 
 void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
 {
-    const internal::HeldKeys& heldKeys = internal::HeldKeys::application();
+    internal::HeldKeys& heldKeys = internal::HeldKeys::application();
     if (event.type() == QEvent::KeyPress) {
         if (m_pressed.releasedAt && event.key() == m_pressed.key && event.timestamp() == *m_pressed.releasedAt) {
             // The release was a repeat's: the key is still held.
