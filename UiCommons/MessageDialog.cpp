@@ -207,7 +207,11 @@ MessageDialog::MessageDialog(const QString& title, const QString& text, const QS
     watchKeys();
 }
 
-MessageDialog::~MessageDialog() = default;
+MessageDialog::~MessageDialog()
+{
+    // The focus leaves the buttons as the message box deletes them, when the members the watch resets are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MessageDialog::setId(const QString& id)
 {
@@ -321,7 +325,7 @@ void MessageDialog::watchKeys()
 
 void MessageDialog::takeKey(const QKeyEvent& event, QObject* receiver)
 {
-    const internal::HeldKeys& heldKeys = internal::HeldKeys::application();
+    internal::HeldKeys& heldKeys = internal::HeldKeys::application();
     if (event.type() == QEvent::KeyPress) {
         if (m_pressed.releasedAt && event.key() == m_pressed.key && event.timestamp() == *m_pressed.releasedAt) {
             // The release was a repeat's: the key is still held.

@@ -36,15 +36,18 @@ class WrappingLabel;
 // the repeats of a key held on it.
 //
 // X delivers a repeat as a release and a press with one time stamp, and Qt flags neither when it read the release
-// before the press had come. Under X such a release ends the stroke only when the server holds the key up as the
-// release is handled, so a key held on the box answers at its real release however fast the server repeats it. Two
-// strokes of a key made before the first one's release is handled answer once, at the second's release; a key let go
-// right after a repeat, before that repeat's release is handled, may answer at it, being up by then. Where the server
-// cannot be asked (other platforms, an event without the server's key code), a release answers once the key events at
-// hand are handled without a press of its key bearing its time stamp: a repeat's press that comes later than that is
-// missed, and the box answers at that repeat's release. Everywhere, a release without time stamp (made by the program
-// itself) answers at once, and a deliberate press that arrives with a release still waiting lets that release answer
-// first, with its own key. Mouse clicks are untouched. Threads: the user-interface thread only.
+// before the press had come. Under X a release of the key pressed on the box that Qt does not flag ends the stroke
+// only when the server holds the key up as the release is handled, so a key held on the box answers at its real
+// release however fast the server repeats it, a release in the millisecond of its last repeat (bearing that repeat's
+// time stamp) included. The server is asked about no other key event. Two strokes of a key made before the first
+// one's release is handled answer once, at the second's release; a key let go right after a repeat, before that
+// repeat's release is handled, may answer at it, being up by then. Where the server cannot be asked (other platforms,
+// an event without the server's key code), a release bearing the time stamp of a repeat's press read before it is
+// that repeat's, unless a release of that time stamp came before it, and any other release answers once the key
+// events at hand are handled without a press of its key bearing its time stamp: a repeat's press that comes later
+// than that is missed, and the box answers at that repeat's release. Everywhere, a release without time stamp (made
+// by the program itself) answers at once, and a deliberate press that arrives with a release still waiting lets that
+// release answer first, with its own key. Mouse clicks are untouched. Threads: the user-interface thread only.
 class UICOMMONS_EXPORT MessageDialog : public QMessageBox
 {
     Q_OBJECT

@@ -6,6 +6,18 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <utility>
+
+namespace {
+
+// A flagged release is a repeat's for certain; one without time stamp the program made itself.
+bool serverCanTell(const QKeyEvent& event)
+{
+    return event.type() == QEvent::KeyRelease && !event.isAutoRepeat() && event.timestamp() != 0;
+}
+
+} // namespace
+
 namespace UiCommons {
 namespace internal {
 
@@ -25,9 +37,23 @@ HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
 
 HeldKeys::~HeldKeys() = default;
 
-bool HeldKeys::isRepeat(const QKeyEvent& event) const
+bool HeldKeys::isRepeat(const QKeyEvent& event)
 {
-    return isDelivering(event) ? m_delivery.repeat : judge(event);
+    if (!isDelivering(event))
+        return judge(event);
+    if (m_delivery.serverMayAnswer) {
+        m_delivery.serverMayAnswer = false;
+        if (const std::optional<bool> down = askServer(event)) {
+            m_delivery.repeat = *down;
+            m_keys[event.key()].position = *down ? Position::Down : Position::Up;
+        }
+    }
+    return m_delivery.repeat;
+}
+
+void HeldKeys::setServerQuestion(std::function<std::optional<bool>(quint32 keyCode)> question)
+{
+    m_serverQuestion = std::move(question);
 }
 
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
@@ -45,7 +71,14 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !isDelivering(*static_cast<QKeyEvent*>(event))) {
         const auto& keyEvent = *static_cast<const QKeyEvent*>(event);
-        m_delivery = {event, type, keyEvent.key(), keyEvent.timestamp(), keyEvent.isAutoRepeat(), judge(keyEvent)};
+        // The server is left to the callers that need its word: asking it is a round trip.
+        m_delivery = {event,
+                      type,
+                      keyEvent.key(),
+                      keyEvent.timestamp(),
+                      keyEvent.isAutoRepeat(),
+                      judge(keyEvent),
+                      serverCanTell(keyEvent)};
         KeyState& state = m_keys[keyEvent.key()];
         if (type == QEvent::KeyPress) {
             if (m_delivery.repeat || state.position == Position::PerhapsDown)
@@ -71,22 +104,22 @@ bool HeldKeys::judge(const QKeyEvent& event) const
     if (event.isAutoRepeat())
         return true;
     const auto found = m_keys.find(event.key());
-    const unsigned long timestamp = event.timestamp();
-    if (event.type() == QEvent::KeyRelease) {
-        if (found != m_keys.end() && timestamp != 0 && timestamp == found->second.lastHeldPress)
-            return true;
-        // X sends a repeat's release ahead of its press, which Qt may not have read yet: the server still holds the
-        // key.
-        if (timestamp != 0) {
-            if (const std::optional<bool> down = isKeyDownOnServer(event.nativeScanCode()))
-                return *down;
-        }
-        return false;
-    }
     if (found == m_keys.end())
         return false;
     const KeyState& state = found->second;
-    return state.position == Position::Down || (timestamp != 0 && timestamp == state.lastRelease);
+    const unsigned long timestamp = event.timestamp();
+    if (timestamp == 0)
+        return event.type() == QEvent::KeyPress && state.position == Position::Down;
+    if (event.type() == QEvent::KeyRelease)
+        return timestamp == state.lastHeldPress && timestamp != state.lastRelease;
+    return state.position == Position::Down || timestamp == state.lastRelease;
+}
+
+std::optional<bool> HeldKeys::askServer(const QKeyEvent& event) const
+{
+    if (!serverCanTell(event))
+        return std::nullopt;
+    return m_serverQuestion ? m_serverQuestion(event.nativeScanCode()) : isKeyDownOnServer(event.nativeScanCode());
 }
 
 } // namespace internal

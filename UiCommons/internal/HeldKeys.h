@@ -4,7 +4,10 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QtGlobal>
 
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 class QKeyEvent;
@@ -18,16 +21,22 @@ namespace internal {
 // filter) and keeps, per key, whether it is down, up or perhaps still down, the time stamp of its last release and
 // that of its last press that repeated it or may have. A press is a repeat when Qt flags it so, when its key was seen
 // pressed and not released since (anywhere in the application), or when it bears the time stamp of its key's last
-// release. A release is a repeat's, and leaves the key down, when Qt flags it so, when it bears the time stamp of a
-// press that repeated its key or was made while it was perhaps still down (the pair's press read first; that press
-// then was a repeat too), or, under X, when the server holds its key down as the release is judged (its press is
-// still to come, or the key was pressed again meanwhile: the next press then counts as a repeat, and the two strokes
-// as one; see isKeyDownOnServer). Where the server cannot be asked, a release read before its press cannot be told
-// here: its press is still to come (see MessageDialog). A time stamp of 0 is none (events the program makes itself,
-// for which the server is not asked either). A key released while another application has the keyboard goes unseen,
-// and so does one released on a window that a modal window blocks by then (a menu's Return that opened a message box):
-// the keys down count as perhaps still down once the application loses the keyboard or a modal window comes up, and
-// their presses as deliberate. Their repeats are still told by flag, time stamp and server.
+// release. The filter judges a release by what it has seen: it is a repeat's, and leaves the key down, when Qt flags
+// it so, or when it bears the time stamp of a press that repeated its key or was made while it was perhaps still down
+// (the pair's press read first; that press then was a repeat too), unless a release of its key bore that time stamp
+// before it: the key was then let go in the millisecond of its last repeat. A time stamp of 0 is none (events the
+// program makes itself).
+//
+// Under X the server has the last word on a release that Qt does not flag and that bears a time stamp, but it is asked
+// only when a caller asks isRepeat about that release while it is delivered (a message box about the release of a key
+// pressed on it), at most once per delivery: the release is a repeat's while the server holds its key down (its press
+// is still to come, or the key was pressed again meanwhile: the next press then counts as a repeat, and the two
+// strokes as one), and the key's position follows the answer. Where the server cannot answer, the filter's judgement
+// stands, and a release read before its press cannot be told here: its press is still to come (see MessageDialog). A
+// key released while another application has the keyboard goes unseen, and so does one released on a window that a
+// modal window blocks by then (a menu's Return that opened a message box): the keys down count as perhaps still down
+// once the application loses the keyboard or a modal window comes up, and their presses as deliberate. Their repeats
+// are still told by flag, time stamp and server.
 //
 // One watcher serves the whole application, so that what one window saw of a key counts in the next one: a message
 // box that comes up between the release and the press of a repeat still knows that press for a repeat. It watches
@@ -41,8 +50,12 @@ public:
     ~HeldKeys() override;
 
     // For a press or release being delivered: whether it repeats a key held down, judged as the event reached the
-    // application.
-    bool isRepeat(const QKeyEvent& event) const;
+    // application; for a release, as the server answers (see above), which may take a round trip to it. Another event
+    // is judged by what the filter has seen.
+    bool isRepeat(const QKeyEvent& event);
+
+    // Replaces the question to the server (isKeyDownOnServer), for tests; an empty function puts it back.
+    void setServerQuestion(std::function<std::optional<bool>(quint32 keyCode)> question);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,15 +87,20 @@ private:
         unsigned long timestamp = 0;
         bool autoRepeat = false;
         bool repeat = false;
+        // A release that the server may still be asked about.
+        bool serverMayAnswer = false;
     };
 
     explicit HeldKeys(QObject* parent);
 
     bool isDelivering(const QKeyEvent& event) const;
+    // By the events seen, without the server.
     bool judge(const QKeyEvent& event) const;
+    std::optional<bool> askServer(const QKeyEvent& event) const;
 
     std::unordered_map<int, KeyState> m_keys;
     Delivery m_delivery;
+    std::function<std::optional<bool>(quint32 keyCode)> m_serverQuestion;
 };
 
 } // namespace internal

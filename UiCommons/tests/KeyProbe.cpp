@@ -1,11 +1,12 @@
 // A program for the tests only: shows a message box on the X display and writes, a line at a time on its standard
 // output, what happens to it: "active box" (or "active window") once the box (or the window) has the keyboard,
-// "press <key>" or "release <key>" for each key event that reaches it, with " flagged" when Qt flags it as a repeat,
-// and "answer <button>" once the box is answered; then it ends with code 0.
+// "press <key>" or "release <key>" for each key event that reaches it, with " flagged" when Qt flags it as a repeat
+// and " at <time stamp>", and "answer <button>" once the box is answered; then it ends with code 0.
 //
 //   UiCommonsKeyProbe box      the box alone: Save (the default), Don't save, Cancel (the escape button)
 //   UiCommonsKeyProbe window   a window that opens that box at a press of Return, Enter, Space or Escape, as a
 //                              menu's Return opens one
+//   UiCommonsKeyProbe boxes N  that box N times, each shown again after its answer, for a test of many strokes
 //   UiCommonsKeyProbe name     a box titled "Name probe" with a long file name below its text (Retry, the default, and
 //                              Cancel) that writes, before "active box", where the name's text shows in the box
 //                              ("text <x> <y> <width> <height>") and its selection colours when the text has the focus
@@ -68,9 +69,10 @@ protected:
     {
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType()) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            say(QStringLiteral("%1 %2%3").arg(
-                event->type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release"),
-                nameOf(key->key()), key->isAutoRepeat() ? QStringLiteral(" flagged") : QString()));
+            say(QStringLiteral("%1 %2%3 at %4")
+                    .arg(event->type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release"),
+                         nameOf(key->key()), key->isAutoRepeat() ? QStringLiteral(" flagged") : QString())
+                    .arg(key->timestamp()));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -214,8 +216,15 @@ int main(int argc, char** argv)
         showANameAndSayItsSelection();
         return 0;
     }
+    bool counted = false;
+    const int boxes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt(&counted) : 0;
+    if (mode == QLatin1String("boxes") && counted && boxes > 0) {
+        for (int shown = 0; shown < boxes; ++shown)
+            askAndSayTheAnswer(nullptr);
+        return 0;
+    }
     if (mode != QLatin1String("window")) {
-        std::fprintf(stderr, "usage: UiCommonsKeyProbe box|window|name\n");
+        std::fprintf(stderr, "usage: UiCommonsKeyProbe box|window|name|boxes N\n");
         return 2;
     }
     Window window;

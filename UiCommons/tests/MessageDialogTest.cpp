@@ -1,5 +1,6 @@
 #include "UiCommons/MessageDialog.h"
 #include "UiCommons/WrappingLabel.h"
+#include "UiCommons/internal/HeldKeys.h"
 #include "testsupport/KeyRepeats.h"
 #include "testsupport/ModalDialogDriver.h"
 
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +101,30 @@ std::vector<KeyAt> pressedAndHeld(Qt::Key key, RepeatFlags flags)
     events.insert(events.begin(), press(key, 0));
     return events;
 }
+
+// Answers the application's watcher of held keys in the X server's place, whether the key is down: the answers given,
+// in the order asked, then none. Counts the questions.
+class KeyServerStandIn
+{
+public:
+    explicit KeyServerStandIn(std::vector<std::optional<bool>> answers = {}) : m_answers(std::move(answers))
+    {
+        UiCommons::internal::HeldKeys::application().setServerQuestion([this](quint32) {
+            const std::size_t asked = m_questions++;
+            return asked < m_answers.size() ? m_answers[asked] : std::nullopt;
+        });
+    }
+    ~KeyServerStandIn() { UiCommons::internal::HeldKeys::application().setServerQuestion({}); }
+
+    KeyServerStandIn(const KeyServerStandIn&) = delete;
+    KeyServerStandIn& operator=(const KeyServerStandIn&) = delete;
+
+    std::size_t questions() const { return m_questions; }
+
+private:
+    std::vector<std::optional<bool>> m_answers;
+    std::size_t m_questions = 0;
+};
 
 } // namespace
 
@@ -384,6 +413,135 @@ TEST(MessageDialog, AKeyHeldOnTheBoxAnswersItAtTheFinalRelease)
             }
         }
     }
+}
+
+// Under X the server has the last word on a release of the key pressed on the box that Qt does not flag: it answers at
+// the release when the server holds the key up, and not while it holds it down, whatever the release's time stamp;
+// above all a key let go in the millisecond of its last repeat, its release bearing that repeat's time stamp. Where
+// the server gives no answer, a second release at one time stamp still ends the stroke. The server is asked once for
+// each such release, and for nothing else.
+TEST(MessageDialog, TheServerDecidesWhetherAReleaseOfTheBoxsKeyEndsTheStroke)
+{
+    const auto flagged = [](KeyAt event) {
+        event.at.flaggedRepeat = true;
+        return event;
+    };
+    const std::optional<bool> up = false;
+    const std::optional<bool> down = true;
+    const std::optional<bool> noAnswer;
+    const struct
+    {
+        const char* what;
+        std::vector<KeyAt> events;
+        // In the order asked; as many as the questions that the case makes.
+        std::vector<std::optional<bool>> server;
+        // The index of the event that answers; -1: none does.
+        int answeredBy;
+    } cases[] = {
+        {"let go in the millisecond of its last repeat, the server holding it up",
+         {press(Qt::Key_Return, 0), flagged(release(Qt::Key_Return, 660)), flagged(press(Qt::Key_Return, 660)),
+          release(Qt::Key_Return, 660)},
+         {up},
+         3},
+        {"a release at the time stamp of the last repeat while the server holds the key down, then one held up",
+         {press(Qt::Key_Return, 0), flagged(release(Qt::Key_Return, 660)), flagged(press(Qt::Key_Return, 660)),
+          release(Qt::Key_Return, 660), release(Qt::Key_Return, 700)},
+         {down, up},
+         4},
+        {"let go in the millisecond of its last repeat, the server giving no answer",
+         {press(Qt::Key_Return, 0), flagged(release(Qt::Key_Return, 660)), flagged(press(Qt::Key_Return, 660)),
+          release(Qt::Key_Return, 660)},
+         {noAnswer},
+         3},
+        {"let go in the millisecond of its last repeat, whose release came before its press unflagged",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 660), press(Qt::Key_Return, 660),
+          release(Qt::Key_Return, 660)},
+         {down, up},
+         3},
+        {"a plain tap", {press(Qt::Key_Return, 0), release(Qt::Key_Return, 90)}, {up}, 1},
+        {"a repeat's release read before its press, then the real release",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 660), press(Qt::Key_Return, 660),
+          release(Qt::Key_Return, 693)},
+         {down, up},
+         3},
+        {"a repeat's release read before its press, the server giving no answer, then the real release",
+         {press(Qt::Key_Return, 0), release(Qt::Key_Return, 660), press(Qt::Key_Return, 660),
+          release(Qt::Key_Return, 693)},
+         {noAnswer, noAnswer},
+         3},
+        {"the repeats and release of a key held from before the box",
+         heldFromBefore(Qt::Key_Return, RepeatFlags::None),
+         {},
+         -1},
+    };
+    // Each case at times of its own, so that none repeats the time stamp of another's release.
+    unsigned long start = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start += 100000;
+        QuestionBox box;
+        ASSERT_TRUE(box.show());
+        const KeyServerStandIn server(c.server);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            SCOPED_TRACE(i);
+            KeyEventAt event = c.events[i].at;
+            event.timestamp += start;
+            box.send(c.events[i].key, event);
+            if (i + 1 < c.events.size() && c.events[i + 1].at.timestamp == c.events[i].at.timestamp)
+                continue;
+            QCoreApplication::processEvents();
+            const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
+            EXPECT_EQ(box.answer(), answered ? QStringLiteral("Save") : QString());
+        }
+        EXPECT_EQ(server.questions(), c.server.size());
+    }
+}
+
+// Keys typed into an ordinary widget cost no round trip to the X server, however they repeat: only a box waiting on a
+// release asks.
+TEST(MessageDialog, KeysTypedIntoAnOrdinaryWidgetAskTheServerNothing)
+{
+    const KeyServerStandIn server;
+    QLineEdit edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    const auto send = [&edit](QEvent::Type type, Qt::Key key, const QString& text, unsigned long at) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        QApplication::sendEvent(&edit, &event);
+    };
+    // A stroke, then a key held whose repeats Qt does not flag, let go in the millisecond of its last repeat.
+    send(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"), 100000);
+    send(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("a"), 100090);
+    send(QEvent::KeyPress, Qt::Key_B, QStringLiteral("b"), 100200);
+    for (unsigned long at = 100860; at < 101000; at += 33) {
+        send(QEvent::KeyRelease, Qt::Key_B, QStringLiteral("b"), at);
+        send(QEvent::KeyPress, Qt::Key_B, QStringLiteral("b"), at);
+    }
+    send(QEvent::KeyRelease, Qt::Key_B, QStringLiteral("b"), 100992);
+    EXPECT_EQ(edit.text(), QStringLiteral("abbbbbb"));
+    EXPECT_EQ(server.questions(), 0u);
+}
+
+// A box deleted while it shows, with a key pressed on it still down (its window closed under it by the program), goes
+// without harm: the focus that leaves its buttons as they go no longer reaches the box. The key's release and a box
+// after it work as ever.
+TEST(MessageDialog, ABoxDeletedWhileAKeyPressedOnItIsDownGoesWithoutHarm)
+{
+    QWidget window;
+    unsigned long at = 100000;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+        at += 100000;
+        auto box = std::make_unique<QuestionBox>();
+        ASSERT_TRUE(box->show());
+        box->send(key, {QEvent::KeyPress, at, false});
+        box.reset();
+        TestSupport::sendKey(&window, key, {QEvent::KeyRelease, at + 90, false});
+    }
+    QuestionBox box;
+    ASSERT_TRUE(box.show());
+    box.type(Qt::Key_Return, {{QEvent::KeyPress, at + 1000, false}, {QEvent::KeyRelease, at + 1090, false}});
+    EXPECT_EQ(box.answer(), QStringLiteral("Save"));
 }
 
 // A box that comes up right after another was answered by a key held down does not take the rest of the hold: the

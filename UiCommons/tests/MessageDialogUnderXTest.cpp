@@ -14,12 +14,17 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -31,6 +36,18 @@ const int repeats_held = 80;
 
 const QStringList fast_repeat{QStringLiteral("-ardelay"), QStringLiteral("250"), QStringLiteral("-arinterval"),
                               QStringLiteral("30")};
+// A repeat every 2 ms: a key let go lands in the millisecond of its last repeat about as often as not, its release
+// bearing that repeat's time stamp.
+const QStringList fastest_repeat{QStringLiteral("-ardelay"), QStringLiteral("40"), QStringLiteral("-arinterval"),
+                                 QStringLiteral("2")};
+const int holds = 60;
+// How long the test holds each key down, besides the time the tool takes: several repeats at the least.
+const int shortest_hold_ms = 20;
+const int longest_hold_ms = 250;
+// A box still up this long after its key's release has lost the stroke: the probe may be far behind the repeats.
+const int answer_wait_ms = 10000;
+// Missed releases after which the test gives up.
+const int lost_limit = 3;
 
 struct Key
 {
@@ -79,16 +96,81 @@ int pressesAfter(const QString& output, const QString& from, const char* key)
 
 // Starts the probe in the mode on the server, and waits until its first window has the keyboard.
 ::testing::AssertionResult startProbe(TestSupport::SmokeRun& run, const TestSupport::PrivateXServer& server,
-                                      const QString& mode)
+                                      const QStringList& arguments)
 {
     run.setDisplay(server.getDisplayName());
-    if (!run.start(QStringLiteral(UICOMMONS_KEY_PROBE), {mode}))
+    if (!run.start(QStringLiteral(UICOMMONS_KEY_PROBE), arguments))
         return ::testing::AssertionFailure() << "the probe did not start";
     const QString active =
-        mode == QLatin1String("window") ? QStringLiteral("active window") : QStringLiteral("active box");
+        arguments.value(0) == QLatin1String("window") ? QStringLiteral("active window") : QStringLiteral("active box");
     if (!run.waitForOutput([&active](const QString& output) { return linesOf(output).contains(active); }, wait_ms))
         return ::testing::AssertionFailure() << "never active: " << run.getOutput().toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// What the probe wrote of each box it showed: from the line that says it is active to the next such line.
+QStringList linesOfEachBox(const QString& output)
+{
+    QStringList boxes;
+    for (const QString& line : linesOf(output)) {
+        if (line == QLatin1String("active box"))
+            boxes.append(QString());
+        else if (!boxes.isEmpty())
+            boxes.last() += line + QLatin1Char('\n');
+    }
+    return boxes;
+}
+
+bool isEventOf(const QString& line, const Key& key)
+{
+    return line.startsWith(QStringLiteral("press %1 ").arg(QLatin1String(key.logged))) ||
+           line.startsWith(QStringLiteral("release %1 ").arg(QLatin1String(key.logged)));
+}
+
+// The box answered once, with the key's button, after every event of the key that reached it.
+::testing::AssertionResult answeredOnceAtTheRelease(const QString& lines, const Key& key)
+{
+    const QStringList all = linesOf(lines);
+    QStringList answers;
+    int lastAnswer = -1;
+    int lastKeyEvent = -1;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].startsWith(QLatin1String("answer "))) {
+            answers << all[i].mid(7);
+            lastAnswer = i;
+        } else if (isEventOf(all[i], key)) {
+            lastKeyEvent = i;
+        }
+    }
+    if (answers != QStringList{QLatin1String(key.answer)})
+        return ::testing::AssertionFailure() << "answers: " << answers.join(QLatin1String(", ")).toStdString();
+    if (lastAnswer < lastKeyEvent)
+        return ::testing::AssertionFailure() << "answered before the key's last event: "
+                                             << all.mid(lastAnswer, 4).join(QLatin1String(" | ")).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether two releases of the key bear one time stamp: a repeat's and the real one, the key let go in the millisecond
+// of that repeat.
+bool releasedWithARepeat(const QString& lines, const Key& key)
+{
+    QStringList releases;
+    for (const QString& line : linesOf(lines)) {
+        if (isEventOf(line, key) && line.startsWith(QLatin1String("release "))) {
+            const QString timestamp = line.section(QLatin1Char(' '), -1);
+            if (releases.contains(timestamp))
+                return true;
+            releases << timestamp;
+        }
+    }
+    return false;
+}
+
+// The last lines of a long output, for a failure's message.
+std::string tailOf(const QString& output)
+{
+    const QStringList lines = linesOf(output);
+    return lines.mid(std::max(0, lines.size() - 12)).join(QLatin1Char('\n')).toStdString();
 }
 
 // The last line of the output that starts with the word, without it; null while there is none.
@@ -160,7 +242,7 @@ TEST(MessageDialogUnderX, AStrokeOnTheBoxAnswersItOnlyAtTheKeysRelease)
         for (const bool held : {false, true}) {
             SCOPED_TRACE(std::string(key.what) + (held ? ", held" : ", tapped"));
             TestSupport::SmokeRun run(probe_limit_ms);
-            ASSERT_TRUE(startProbe(run, server, QStringLiteral("box")));
+            ASSERT_TRUE(startProbe(run, server, {QStringLiteral("box")}));
             if (held) {
                 TestSupport::HeldKey down(run, QLatin1String(key.typed));
                 ASSERT_TRUE(down.isDown());
@@ -196,7 +278,7 @@ TEST(MessageDialogUnderX, AKeyHeldFromBeforeTheBoxAnswersNothing)
         // A stroke of Escape for every key but Escape, whose button would be the same.
         const Key& next = QLatin1String(key.typed) == QLatin1String("Escape") ? keys[0] : keys[3];
         TestSupport::SmokeRun run(probe_limit_ms);
-        ASSERT_TRUE(startProbe(run, server, QStringLiteral("window")));
+        ASSERT_TRUE(startProbe(run, server, {QStringLiteral("window")}));
         {
             TestSupport::HeldKey down(run, QLatin1String(key.typed));
             ASSERT_TRUE(down.isDown());
@@ -217,6 +299,68 @@ TEST(MessageDialogUnderX, AKeyHeldFromBeforeTheBoxAnswersNothing)
         EXPECT_EQ(answerIn(run.getOutput()), QLatin1String(next.answer)) << run.getOutput().toStdString();
         EXPECT_TRUE(endsWell(run)) << run.getOutput().toStdString();
     }
+}
+
+// Many holds on a server that repeats a key every 2 ms, the four answering keys in turn, each let go at a moment of
+// its own, so that the key's real release often bears the time stamp of its last repeat. Each answers its box exactly
+// once, at the release: never while the key is down, and never not at all. The probe shows a new box after each
+// answer.
+TEST(MessageDialogUnderX, EveryHoldOfAFastRepeatingKeyAnswersOnceAtItsRelease)
+{
+    const TestSupport::PrivateXServer server(fastest_repeat);
+    ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+    TestSupport::SmokeRun run(probe_limit_ms);
+    ASSERT_TRUE(startProbe(run, server, {QStringLiteral("boxes"), QString::number(holds)}));
+    // A fixed sequence of hold times; where in a repeat's millisecond the release lands is the server's chance.
+    std::mt19937 random(holds);
+    std::uniform_int_distribution<int> holdMs(shortest_hold_ms, longest_hold_ms);
+    const auto count = [](const QString& output, const QString& line) { return output.count(line); };
+    int lost = 0;
+    for (int hold = 0; hold < holds; ++hold) {
+        const Key& key = keys[hold % 4];
+        SCOPED_TRACE(std::string(key.what) + ", hold " + std::to_string(hold));
+        ASSERT_TRUE(run.waitForOutput(
+            [hold, &count](const QString& output) { return count(output, QStringLiteral("active box\n")) > hold; },
+            wait_ms))
+            << tailOf(run.getOutput());
+        {
+            TestSupport::HeldKey down(run, QLatin1String(key.typed));
+            ASSERT_TRUE(down.isDown());
+            QThread::msleep(static_cast<unsigned long>(holdMs(random)));
+            const QString output = run.getOutput();
+            ASSERT_EQ(count(output, QStringLiteral("answer ")), hold) << "answered while the key was down:\n"
+                                                                      << tailOf(output);
+            ASSERT_TRUE(down.letGo());
+        }
+        if (!run.waitForOutput(
+                [hold, &count](const QString& output) { return count(output, QStringLiteral("answer ")) > hold; },
+                answer_wait_ms)) {
+            ++lost;
+            ADD_FAILURE() << "the box missed the key's release:\n" << tailOf(run.getOutput());
+            ASSERT_LT(lost, lost_limit) << "missed " << lost << " releases of " << hold + 1 << " holds";
+            // A stroke answers it, so that the next hold has a box of its own.
+            ASSERT_TRUE(run.pressKeys(QString(), QLatin1String(key.typed)));
+            ASSERT_TRUE(run.waitForOutput(
+                [hold, &count](const QString& output) { return count(output, QStringLiteral("answer ")) > hold; },
+                wait_ms))
+                << tailOf(run.getOutput());
+        }
+    }
+    EXPECT_TRUE(endsWell(run)) << tailOf(run.getOutput());
+    EXPECT_EQ(lost, 0) << "of " << holds << " holds";
+
+    const QStringList boxes = linesOfEachBox(run.getOutput());
+    ASSERT_EQ(boxes.size(), holds);
+    int withARepeat = 0;
+    for (int hold = 0; hold < holds; ++hold) {
+        const Key& key = keys[hold % 4];
+        SCOPED_TRACE(std::string(key.what) + ", hold " + std::to_string(hold));
+        EXPECT_TRUE(answeredOnceAtTheRelease(boxes[hold], key));
+        withARepeat += releasedWithARepeat(boxes[hold], key) ? 1 : 0;
+    }
+    EXPECT_GT(withARepeat, 0) << "no key was let go in the millisecond of a repeat: the case went untried";
+    std::cout << withARepeat << " of " << holds << " keys let go in the millisecond of their last repeat, " << lost
+              << " releases missed" << std::endl;
 }
 
 // A selection in the box's long name, made with the mouse, clears when another widget of the box takes the focus (Tab
@@ -247,7 +391,7 @@ TEST(MessageDialogUnderX, ASelectionInTheNameClearsOnlyWhenAnotherWidgetTakesThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestSupport::SmokeRun run(probe_limit_ms);
-        ASSERT_TRUE(startProbe(run, server, QStringLiteral("name")));
+        ASSERT_TRUE(startProbe(run, server, {QStringLiteral("name")}));
         const QString window = run.waitForWindow(QStringLiteral("^Name probe$"));
         ASSERT_FALSE(window.isEmpty());
         const QRect text = areaOf(lastSaid(run.getOutput(), QStringLiteral("text")));
@@ -283,7 +427,7 @@ TEST(MessageDialogUnderX, ASelectionInTheNameClearsOnlyWhenAnotherWidgetTakesThe
                 << run.getOutput().toStdString();
         } else if (c.focus == FocusGoes::ToAnotherProgram) {
             other = std::make_unique<TestSupport::SmokeRun>(probe_limit_ms);
-            ASSERT_TRUE(startProbe(*other, server, QStringLiteral("window")));
+            ASSERT_TRUE(startProbe(*other, server, {QStringLiteral("window")}));
             ASSERT_TRUE(run.waitForOutput(
                 [](const QString& output) { return linesOf(output).contains(QStringLiteral("inactive box")); },
                 wait_ms))
