@@ -213,16 +213,30 @@ QString SmokeRun::waitForNewWindow(const QStringList& known, int timeMs)
 
 QImage SmokeRun::photograph(const QString& windowId, const QString& pngPath)
 {
+    // A window is visible before its first paint and black until then.
+    return photographUntil(
+        windowId, pngPath, [](const QImage& picture) { return countColours(picture, 2) > 1; }, remainingMs());
+}
+
+QImage SmokeRun::photographUntil(const QString& windowId, const QString& pngPath,
+                                 const std::function<bool(const QImage& picture)>& condition, int timeMs)
+{
     QDir().mkpath(QFileInfo(pngPath).absolutePath());
-    // A window is visible before its first paint and black until then: on a loaded machine the first picture can
-    // come too early, so pictures are taken until one shows more than one colour or the time is up.
+    const QDeadlineTimer deadline(timeMs);
+    QImage met;
     for (;;) {
         if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, pngPath}))
             return QImage();
-        QImage picture(pngPath);
-        if (picture.isNull() || countColours(picture, 2) > 1 || remainingMs() <= 0)
+        const QImage picture(pngPath);
+        if (picture.isNull())
             return picture;
-        QThread::msleep(200);
+        // A picture taken while the program paints can meet the condition on its way to another one.
+        if (!met.isNull() && picture == met)
+            return picture;
+        met = condition(picture) ? picture : QImage();
+        if (remainingMs() <= 0 || deadline.hasExpired())
+            return picture;
+        QThread::msleep(100);
     }
 }
 

@@ -84,9 +84,15 @@ public:
     // The id of a visible window of the program that is not among the known ones, once one shows (a menu that
     // opened, a dialog); empty when none did within the time given or the run's time limit.
     QString waitForNewWindow(const QStringList& known, int timeMs);
-    // Writes the window's picture to the PNG path and returns it (null on failure), once the window is drawn: a
-    // picture of one colour is taken again until the time limit.
+    // Writes the window's picture to the PNG path and returns it (null on failure), once the window is drawn and
+    // holds still: photographUntil with the condition that the picture shows more than one colour.
     QImage photograph(const QString& windowId, const QString& pngPath);
+    // Photographs the window into the PNG path until a picture meets the condition and the next one is the same, and
+    // returns that picture; at the time given or the run's limit, the last one (null when the tool failed). The
+    // program lays out and paints from its event loop some time after a window shows, takes a new size or gets a
+    // click or a key, and a slow machine keeps it waiting: a test judges what it asserts only once it shows and stays.
+    QImage photographUntil(const QString& windowId, const QString& pngPath,
+                           const std::function<bool(const QImage& picture)>& condition, int timeMs);
     // Focuses the window and types the keys ("ctrl+q") through XTEST; false when a tool failed. With an empty
     // window id the keys go to the window that has the focus (a modal dialog takes it from its main window).
     bool pressKeys(const QString& windowId, const QString& keys);

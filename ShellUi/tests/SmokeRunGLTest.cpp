@@ -14,7 +14,10 @@ TEST(SmokeRun, FirstWindowShowsAndCtrlQEndsTheProgramLeavingNothingBehind)
 
     const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
     ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
-    const QImage picture = run.photograph(window, QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL/FirstWindow.png"));
+    const QImage picture = run.photographUntil(
+        window, QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL/FirstWindow.png"),
+        [](const QImage& shown) { return shown.width() >= 1200 && TestSupport::SmokeRun::countColours(shown, 16) > 1; },
+        30000);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GE(picture.width(), 1200);
     EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 1) << "the window is not blank";

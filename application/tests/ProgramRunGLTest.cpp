@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <signal.h>
 
@@ -29,8 +30,8 @@ namespace {
 
 const int run_limit_ms = 60000;
 
-// A picture of a refusal's box: the text, and the red sign of an error beside it.
-void expectTextAndAnErrorSign(const QImage& picture)
+// The dark pixels (text) and the red ones (the sign of an error) of a picture.
+std::pair<int, int> darkAndRedPixelsOf(const QImage& picture)
 {
     int dark = 0;
     int red = 0;
@@ -41,8 +42,14 @@ void expectTextAndAnErrorSign(const QImage& picture)
             red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
         }
     }
-    EXPECT_GT(dark, 500);
-    EXPECT_GT(red, 100);
+    return {dark, red};
+}
+
+// A picture of a refusal's box: the text, and the red sign of an error beside it.
+bool showsTextAndAnErrorSign(const QImage& picture)
+{
+    const std::pair<int, int> pixels = darkAndRedPixelsOf(picture);
+    return pixels.first > 500 && pixels.second > 100;
 }
 
 // Whether the process stopped itself (its state "T") within the run's limit.
@@ -258,10 +265,14 @@ TestSupport::SmokeRunExit answerRefusal(TestSupport::SmokeRun& run, const QStrin
     if (!picture.isEmpty()) {
         QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL"));
         const QImage image =
-            run.photograph(box, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/%1.png").arg(picture));
+            run.photographUntil(box, QStringLiteral(VEK_TEST_OUTPUT_DIR "/EditorAppGL/%1.png").arg(picture),
+                                showsTextAndAnErrorSign, 30000);
         EXPECT_FALSE(image.isNull()) << picture.toStdString();
-        if (!image.isNull())
-            expectTextAndAnErrorSign(image);
+        if (!image.isNull()) {
+            const std::pair<int, int> pixels = darkAndRedPixelsOf(image);
+            EXPECT_GT(pixels.first, 500) << "the text";
+            EXPECT_GT(pixels.second, 100) << "the sign of an error";
+        }
     }
     EXPECT_TRUE(run.pressKeys(box, QStringLiteral("Return")));
     return run.waitForExit();

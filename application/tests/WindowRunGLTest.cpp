@@ -106,14 +106,13 @@ QString photoPath(const QString& name)
 // until both views show something (or the time is up) and returns the last picture.
 QImage photographWhenDrawn(TestSupport::SmokeRun& run, const QString& window, const QString& name, int timeMs)
 {
-    QImage picture;
-    for (int waited = 0; waited < timeMs; waited += 500) {
-        picture = run.photograph(window, photoPath(name));
-        if (picture.isNull() || showsThePlanning(picture))
-            return picture;
-        QThread::msleep(500);
-    }
-    return picture;
+    return run.photographUntil(window, photoPath(name), showsThePlanning, timeMs);
+}
+
+// How many colours a picture of a page or a box shows at least: more than its background and frame.
+bool showsMoreThanItsBackground(const QImage& picture)
+{
+    return TestSupport::SmokeRun::countColours(picture, 16) > 8;
 }
 
 // Whether a visible window of that id is on the display.
@@ -176,13 +175,8 @@ TEST(WindowRun, EditorWithoutDocumentShowsItsStartPage)
     const QString window = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
     ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString();
     // A window is mapped before its first paint: photographed until it shows more than its background.
-    QImage picture;
-    for (int waited = 0; waited < 30000; waited += 500) {
-        picture = run.photograph(window, photoPath(QStringLiteral("EditorStartPage")));
-        if (picture.isNull() || TestSupport::SmokeRun::countColours(picture, 16) > 8)
-            break;
-        QThread::msleep(500);
-    }
+    const QImage picture =
+        run.photographUntil(window, photoPath(QStringLiteral("EditorStartPage")), showsMoreThanItsBackground, 30000);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "the start page is not blank";
     EXPECT_TRUE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour.")));
@@ -247,7 +241,8 @@ TEST(WindowRun, ASecondStartThatGetsNoAnswerSaysSoAndTheFirstDropsItsRequest)
     const QByteArray secondCommandLine = commandLineOf(second.processId());
     ASSERT_FALSE(secondCommandLine.isEmpty());
     EXPECT_FALSE(secondCommandLine.contains("s3cret-second"));
-    const QImage picture = second.photograph(message, photoPath(QStringLiteral("NoAnswerFromTheRunningInstance")));
+    const QImage picture = second.photographUntil(message, photoPath(QStringLiteral("NoAnswerFromTheRunningInstance")),
+                                                  showsMoreThanItsBackground, 30000);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(TestSupport::SmokeRun::countColours(picture, 16), 8) << "a message, not an empty box";
     ASSERT_TRUE(answerWithReturn(second, message));
@@ -527,7 +522,11 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
         }
         ASSERT_FALSE(box.isEmpty()) << "no message box" << logTail(run);
         EXPECT_TRUE(QRect(QPoint(0, 0), screen.size).contains(boxGeometry)) << "the box is on the screen";
-        const QImage picture = run.photograph(box, photoPath(QStringLiteral("LongNameBox") + screen.name));
+        // The text below the box's first line, right of its picture: the cause, many lines of it.
+        const auto causeRows = [](const QImage& shown) { return inkRows(shown, 100, shown.width() - 10); };
+        const QImage picture = run.photographUntil(
+            box, photoPath(QStringLiteral("LongNameBox") + screen.name),
+            [&causeRows](const QImage& shown) { return causeRows(shown).size() > 30u; }, 30000);
         ASSERT_FALSE(picture.isNull());
 
         // Another program copies while the box shows: its text stays as it is, U+200B included.
@@ -539,8 +538,7 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
         QThread::msleep(1000);
         EXPECT_EQ(theirs.toStdString(), selectionOf(display, "clipboard").toStdString());
 
-        // The cause: the text below the box's first line, right of its picture.
-        const std::vector<int> rows = inkRows(picture, 100, picture.width() - 10);
+        const std::vector<int> rows = causeRows(picture);
         ASSERT_GT(rows.size(), 30u);
         const int causeRow = rows[rows.size() / 2];
         ASSERT_TRUE(tripleClick(display, box, QPoint(110, causeRow)));
@@ -636,13 +634,17 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
                                QString::number(size.size.height())})
                          .isNull())
             << run.getOutput().toStdString() << logTail(run);
-        for (int waited = 0; waited < 10000; waited += 250) {
-            QThread::msleep(250);
-            picture = run.photograph(window, photoPath(QStringLiteral("JournalNotice") + size.name));
-            band = bandOf(picture);
-            if (picture.size() == size.size && band.first >= 0)
-                break;
-        }
+        // The program lays the page out and paints it anew some time after the window took its size.
+        const auto noticeLaidOut = [&](const QImage& shown) {
+            const std::pair<int, int> rows = bandOf(shown);
+            return shown.size() == size.size && rows.first > shown.height() / 2 && rows.second >= shown.height() - 3 &&
+                   inkRows(shown.copy(0, rows.first, shown.width() - 40, rows.second - rows.first + 1), 0,
+                           shown.width() - 40)
+                           .size() >= 40u;
+        };
+        picture =
+            run.photographUntil(window, photoPath(QStringLiteral("JournalNotice") + size.name), noticeLaidOut, 30000);
+        band = bandOf(picture);
         ASSERT_EQ(size.size, picture.size());
         ASSERT_GE(band.first, 0) << "no notice shows";
         EXPECT_GE(band.second, picture.height() - 3) << "the notice takes the foot of the window, above its frame";
@@ -656,12 +658,9 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
 
     // Its ×, at the band's right end: the views take the room again.
     ASSERT_TRUE(run.click(window, QPoint(picture.width() - 14, (band.first + band.second) / 2)));
-    for (int waited = 0; waited < 10000; waited += 250) {
-        QThread::msleep(250);
-        picture = run.photograph(window, photoPath(QStringLiteral("JournalNoticeHidden")));
-        if (bandOf(picture).first < 0)
-            break;
-    }
+    picture = run.photographUntil(
+        window, photoPath(QStringLiteral("JournalNoticeHidden")),
+        [&bandOf](const QImage& shown) { return bandOf(shown).first < 0; }, 30000);
     EXPECT_LT(bandOf(picture).first, 0) << "the notice is gone";
 }
 
@@ -839,13 +838,12 @@ TEST(WindowRun, RecentOrderReloadsIntoTheEditor)
     ASSERT_TRUE(waitForLogLine(run, QStringLiteral("MainWindow: set start page mode to: 2"), 60000)) << logTail(run);
     const QString startPage = run.waitForWindow(QStringLiteral("^VANTOREL Editor$"));
     ASSERT_FALSE(startPage.isEmpty()) << logTail(run);
-    QImage offer;
-    for (int waited = 0; waited < 30000; waited += 500) {
-        offer = run.photograph(startPage, photoPath(QStringLiteral("RecentOrderOnTheStartPage")));
-        if (offer.isNull() || TestSupport::SmokeRun::countColours(offer.copy(button), 16) >= 16)
-            break;
-        QThread::msleep(500);
-    }
+    const QImage offer = run.photographUntil(
+        startPage, photoPath(QStringLiteral("RecentOrderOnTheStartPage")),
+        [&button](const QImage& picture) {
+            return TestSupport::SmokeRun::countColours(picture.copy(button), 16) >= 16;
+        },
+        30000);
     ASSERT_FALSE(offer.isNull());
     ASSERT_GE(TestSupport::SmokeRun::countColours(offer.copy(button), 16), 16) << "the recent-order button shows";
     EXPECT_FALSE(runLogOf(run).contains(QStringLiteral("Editor: creating flavour."))) << "no editor before the click";
