@@ -212,18 +212,6 @@ int pixelsOfColours(const QImage& picture, const QRect& area, const QList<QColor
     return count;
 }
 
-// Photographs the window until two pictures in a row agree (or the run's time is up); the last one.
-QImage photographSettled(TestSupport::SmokeRun& run, const QString& window, const QString& pngPath)
-{
-    QImage previous;
-    QImage picture = run.photograph(window, pngPath);
-    while (!picture.isNull() && picture != previous) {
-        previous = picture;
-        picture = run.photograph(window, pngPath);
-    }
-    return picture;
-}
-
 bool endsWell(TestSupport::SmokeRun& run)
 {
     const TestSupport::SmokeRunExit exit = run.waitForExit();
@@ -406,8 +394,9 @@ TEST(MessageDialogUnderX, ASelectionInTheNameClearsOnlyWhenAnotherWidgetTakesThe
         ASSERT_TRUE(run.waitForOutput(
             [](const QString& output) { return lastSaid(output, QStringLiteral("selection")).toInt() > 100; }, wait_ms))
             << run.getOutput().toStdString();
-        const QImage selected =
-            photographSettled(run, window, folder + QStringLiteral("/NameSelected%1.png").arg(c.picture));
+        const QImage selected = run.photographUntil(
+            window, folder + QStringLiteral("/NameSelected%1.png").arg(c.picture),
+            [&](const QImage& picture) { return pixelsOfColours(picture, text, highlights, QRect()) > 500; }, wait_ms);
         ASSERT_GT(pixelsOfColours(selected, text, highlights, QRect()), 500) << "the selection shows";
 
         EXPECT_EQ(lastSaid(run.getOutput(), QStringLiteral("focus")), QStringLiteral("qt_msgbox_informativelabel"))
@@ -439,7 +428,13 @@ TEST(MessageDialogUnderX, ASelectionInTheNameClearsOnlyWhenAnotherWidgetTakesThe
                 << run.getOutput().toStdString();
             covered = areaOf(lastSaid(run.getOutput(), QStringLiteral("menu")));
         }
-        const QImage after = photographSettled(run, window, folder + QStringLiteral("/NameAfter%1.png").arg(c.picture));
+        const QImage after = run.photographUntil(
+            window, folder + QStringLiteral("/NameAfter%1.png").arg(c.picture),
+            [&](const QImage& picture) {
+                const int shown = pixelsOfColours(picture, text, highlights, covered);
+                return c.clears ? shown == 0 : shown > 300;
+            },
+            wait_ms);
         const int selectionLeft = lastSaid(run.getOutput(), QStringLiteral("selection")).toInt();
         const int shownLeft = pixelsOfColours(after, text, highlights, covered);
         if (c.clears) {
