@@ -115,6 +115,26 @@ bool showsMoreThanItsBackground(const QImage& picture)
     return TestSupport::SmokeRun::countColours(picture, 16) > 8;
 }
 
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 110;
+}
+
+// The rows of the picture within the columns that hold text (a dark pixel), top to bottom.
+std::vector<int> inkRows(const QImage& picture, int left, int right)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = left; x < right && x < picture.width(); ++x) {
+            if (isInk(picture.pixel(x, y))) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 // Whether a visible window of that id is on the display.
 bool windowShown(const QString& windowId)
 {
@@ -356,8 +376,19 @@ TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
         ASSERT_TRUE(showsThePlanning(photographWhenDrawn(run, window, QStringLiteral("BeforeAKeyHeld"), 30000)));
 
         // The change: the delete button of the sample's one measurement, at the foot of the side panel in the
-        // window's first size.
-        ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
+        // window's first size, clicked until the measurement's row is gone, as a person clicks again where a click
+        // changed nothing.
+        const QRect measurementRow(965, 690, 160, 20);
+        const auto rowGone = [&measurementRow](const QImage& picture) {
+            return inkRows(picture.copy(measurementRow), 0, measurementRow.width()).empty();
+        };
+        bool changed = false;
+        for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
+            ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
+            changed = rowGone(run.photographUntil(window, photoPath(QStringLiteral("AfterTheChange%1").arg(attempt)),
+                                                  rowGone, 10000));
+        }
+        ASSERT_TRUE(changed) << "the measurement stays" << logTail(run);
         ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
         const QString question = run.waitForNewWindow({window}, 30000);
         ASSERT_FALSE(question.isEmpty()) << "no close question: the planning is unchanged" << logTail(run);
@@ -439,26 +470,6 @@ bool tripleClick(const QString& display, const QString& window, const QPoint& po
                       QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
                       QStringLiteral("3"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")})
                 .isNull();
-}
-
-bool isInk(QRgb pixel)
-{
-    return qGray(pixel) < 110;
-}
-
-// The rows of the picture within the columns that hold text (a dark pixel), top to bottom.
-std::vector<int> inkRows(const QImage& picture, int left, int right)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = left; x < right && x < picture.width(); ++x) {
-            if (isInk(picture.pixel(x, y))) {
-                rows.push_back(y);
-                break;
-            }
-        }
-    }
-    return rows;
 }
 
 // A file name far longer than a line of a message box, without a break opportunity.
