@@ -81,6 +81,7 @@ void WrappingLabel::setText(const QString& text)
         setPlainText(text);
     updateGeometry();
     placeVertically();
+    updateScrollBar();
 }
 
 Qt::TextFormat WrappingLabel::textFormat() const
@@ -108,6 +109,7 @@ void WrappingLabel::setWordWrap(bool on)
     setLineWrapMode(on ? WidgetWidth : NoWrap);
     updateGeometry();
     placeVertically();
+    updateScrollBar();
 }
 
 Qt::Alignment WrappingLabel::textAlignment() const
@@ -124,7 +126,9 @@ void WrappingLabel::setTextAlignment(Qt::Alignment alignment)
 void WrappingLabel::setScrollable(bool on)
 {
     m_scrollable = on;
-    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!on)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    updateScrollBar();
 }
 
 QSize WrappingLabel::sizeHint() const
@@ -218,6 +222,7 @@ void WrappingLabel::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
     placeVertically();
+    updateScrollBar();
 }
 
 void WrappingLabel::changeEvent(QEvent* event)
@@ -226,6 +231,7 @@ void WrappingLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         updateGeometry();
         placeVertically();
+        updateScrollBar();
     }
 }
 
@@ -234,6 +240,20 @@ QSize WrappingLabel::chrome() const
     const QMargins margins = contentsMargins();
     const int frame = 2 * frameWidth();
     return QSize(margins.left() + margins.right() + frame, margins.top() + margins.bottom() + frame);
+}
+
+void WrappingLabel::updateScrollBar()
+{
+    if (!m_scrollable)
+        return;
+    // Judged by the text at the label's whole width, as heightForWidth measures it. Qt's "as needed" judges the text
+    // laid out beside the bar, which keeps the bar, and the text a line too tall for the label, once the label has
+    // grown to the height that the text needs without it.
+    const int width = wordWrap() ? std::max(this->width() - chrome().width(), 0) : QWIDGETSIZE_MAX;
+    const bool needed = measured(*document(), width).height() > height() - chrome().height();
+    const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }
 
 void WrappingLabel::placeVertically()

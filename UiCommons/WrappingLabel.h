@@ -70,6 +70,8 @@ private:
     QSize chrome() const;
     // Puts the text where the alignment says within the viewport's height.
     void placeVertically();
+    // A scrollable label's bar: shown while the text at the label's width is taller than the label.
+    void updateScrollBar();
 
     QString m_text;
     Qt::TextFormat m_format = Qt::AutoText;

@@ -94,4 +94,32 @@ TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
     }
 }
 
+// A scrollable label that needed its bar and then grows to the height its text needs at its whole width shows the
+// whole text without the bar: beside the bar the text would wrap to a line more, which must not keep the bar on.
+TEST(WrappingLabel, AScrollableLabelGrownToItsTextsHeightShowsItWholeWithoutTheBar)
+{
+    QWidget parent;
+    auto* label = new UiCommons::WrappingLabel(&parent);
+    label->setScrollable(true);
+    label->setText(QStringLiteral("A word that wraps. ").repeated(40));
+    parent.resize(800, 800);
+    parent.show();
+    QScrollBar* bar = label->verticalScrollBar();
+    // A width at which the text needs a line more beside the bar than without it.
+    const int barWidth = bar->sizeHint().width();
+    int width = 200;
+    while (width < 800 && label->heightForWidth(width) == label->heightForWidth(width - barWidth))
+        ++width;
+    ASSERT_LT(width, 800) << "no width where the bar costs a line";
+    const int whole = label->heightForWidth(width);
+
+    label->setGeometry(0, 0, width, whole / 2);
+    ASSERT_TRUE(TestSupport::runEventLoopUntil([bar] { return bar->isVisible(); })) << "the text scrolls";
+    label->setGeometry(0, 0, width, whole);
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([bar] { return !bar->isVisible(); })) << "the bar goes";
+    EXPECT_EQ(bar->maximum(), 0) << "the whole text shows";
+    label->setGeometry(0, 0, width, whole - 1);
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([bar] { return bar->isVisible(); })) << "a pixel less, it scrolls";
+}
+
 } // namespace
