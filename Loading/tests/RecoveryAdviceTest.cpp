@@ -213,6 +213,23 @@ protected:
         return colleague.isActing() && std::ifstream(file()).is_open();
     }
 
+    // Fails the build of the planning read with the change applied, with the cause given, and builds the planning as
+    // it is without it, whose document the opening builds from a copy of its own.
+    Loading::internal::DocumentBuilderFactory failingWithTheChange(const QString& cause) const
+    {
+        return [this, cause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
+            if (path != project.path())
+                return Loading::internal::createDocumentBuilder(built, path, context);
+            auto builder = LoadingTest::FakeBuilder::create(context);
+            builder->onBuild = [progress = context->progress, cause] {
+                progress->setErrorCode(Loading::VariableSliceDistance);
+                progress->setErrorMessage(cause);
+                return false;
+            };
+            return std::shared_ptr<Loading::Builders::Builder>(builder);
+        };
+    }
+
     QString advisedAway() const
     {
         return QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds "
@@ -427,20 +444,7 @@ TEST_F(RecoveryAdvice, APlanningMovedOrReplacedWhileTheOpeningTookTheLockIsNotRe
 TEST_F(RecoveryAdvice, ABuildThatFailsAfterTheRollKeepsTheBuildersCodeAndCause)
 {
     const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
-    // Fails the planning read with the change applied, and builds the planning as it is without it, whose document
-    // the opening builds from a copy of its own.
-    const Loading::internal::DocumentBuilderFactory failing =
-        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
-            if (path != project.path())
-                return Loading::internal::createDocumentBuilder(built, path, context);
-            auto builder = LoadingTest::FakeBuilder::create(context);
-            builder->onBuild = [progress = context->progress, builderCause] {
-                progress->setErrorCode(Loading::VariableSliceDistance);
-                progress->setErrorMessage(builderCause);
-                return false;
-            };
-            return std::shared_ptr<Loading::Builders::Builder>(builder);
-        };
+    const Loading::internal::DocumentBuilderFactory failing = failingWithTheChange(builderCause);
     const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(file());
     const QString shownJournal = adviceShown(journal());
     const struct
@@ -741,18 +745,7 @@ TEST_F(RecoveryAdvice, WhereItCannotBeToldWhetherThePlanningOpensWithoutTheJourn
     const std::string firstsJournal =
         TestSupport::interruptWrite(file(), "UPDATE Blob SET data = zeroblob(length(data));").journal;
     const QString builderCause = QStringLiteral("The slices of the scan are not evenly spaced.");
-    const Loading::internal::DocumentBuilderFactory failingWithTheChange =
-        [this, builderCause](Model::Document& built, const QString& path, std::shared_ptr<Loading::Context> context) {
-            if (path != project.path())
-                return Loading::internal::createDocumentBuilder(built, path, context);
-            auto builder = LoadingTest::FakeBuilder::create(context);
-            builder->onBuild = [progress = context->progress, builderCause] {
-                progress->setErrorCode(Loading::VariableSliceDistance);
-                progress->setErrorMessage(builderCause);
-                return false;
-            };
-            return std::shared_ptr<Loading::Builders::Builder>(builder);
-        };
+    const Loading::internal::DocumentBuilderFactory failing = failingWithTheChange(builderCause);
     const QString mayBeAnothers =
         QStringLiteral("The planning %1 cannot be opened with the unfinished change that %2 beside it holds applied to "
                        "it: the change may belong to another file. Neither file was changed.")
@@ -795,7 +788,7 @@ TEST_F(RecoveryAdvice, WhereItCannotBeToldWhetherThePlanningOpensWithoutTheJourn
 
         const bool loaded = Loading::internal::load(
             project.path(), document, progress,
-            c.buildFails ? failingWithTheChange
+            c.buildFails ? failing
                          : Loading::internal::DocumentBuilderFactory(&Loading::internal::createDocumentBuilder),
             options);
         const bool filledUp = full != nullptr;

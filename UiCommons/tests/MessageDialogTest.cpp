@@ -71,6 +71,19 @@ struct KeyAt
     KeyEventAt at;
 };
 
+// Sends the event of that index, its time stamp moved on by the start; true when the event loop turned after it, false
+// when the next event comes with it (a repeat's two events).
+bool deliver(QuestionBox& box, const std::vector<KeyAt>& events, std::size_t index, unsigned long start)
+{
+    KeyEventAt event = events[index].at;
+    event.timestamp += start;
+    box.send(events[index].key, event);
+    if (index + 1 < events.size() && events[index + 1].at.timestamp == events[index].at.timestamp)
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 KeyAt press(Qt::Key key, unsigned long at)
 {
     return {key, {QEvent::KeyPress, at, false}};
@@ -345,12 +358,8 @@ TEST(MessageDialog, OnlyAStrokeMadeWhileTheBoxIsShownAnswersIt)
             } else if (static_cast<int>(i) == c.focusMovesBefore) {
                 (QApplication::focusWidget() == box.save ? box.discard : box.save)->setFocus();
             }
-            KeyEventAt event = c.events[i].at;
-            event.timestamp += start;
-            box.send(c.events[i].key, event);
-            if (i + 1 < c.events.size() && c.events[i + 1].at.timestamp == c.events[i].at.timestamp)
+            if (!deliver(box, c.events, i, start))
                 continue;
-            QCoreApplication::processEvents();
             const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
             EXPECT_EQ(box.answer(), answered ? QString::fromUtf8(c.answer) : QString());
             EXPECT_EQ(box.dialog.isVisible(), !answered);
@@ -484,12 +493,8 @@ TEST(MessageDialog, TheServerDecidesWhetherAReleaseOfTheBoxsKeyEndsTheStroke)
         const KeyServerStandIn server(c.server);
         for (std::size_t i = 0; i < c.events.size(); ++i) {
             SCOPED_TRACE(i);
-            KeyEventAt event = c.events[i].at;
-            event.timestamp += start;
-            box.send(c.events[i].key, event);
-            if (i + 1 < c.events.size() && c.events[i + 1].at.timestamp == c.events[i].at.timestamp)
+            if (!deliver(box, c.events, i, start))
                 continue;
-            QCoreApplication::processEvents();
             const bool answered = c.answeredBy >= 0 && static_cast<int>(i) >= c.answeredBy;
             EXPECT_EQ(box.answer(), answered ? QStringLiteral("Save") : QString());
         }

@@ -302,35 +302,31 @@ TEST(MessageDialogUnderX, EveryHoldOfAFastRepeatingKeyAnswersOnceAtItsRelease)
     // A fixed sequence of hold times; where in a repeat's millisecond the release lands is the server's chance.
     std::mt19937 random(holds);
     std::uniform_int_distribution<int> holdMs(shortest_hold_ms, longest_hold_ms);
-    const auto count = [](const QString& output, const QString& line) { return output.count(line); };
     int lost = 0;
     for (int hold = 0; hold < holds; ++hold) {
         const Key& key = keys[hold % 4];
         SCOPED_TRACE(std::string(key.what) + ", hold " + std::to_string(hold));
         ASSERT_TRUE(run.waitForOutput(
-            [hold, &count](const QString& output) { return count(output, QStringLiteral("active box\n")) > hold; },
-            wait_ms))
+            [hold](const QString& output) { return output.count(QStringLiteral("active box\n")) > hold; }, wait_ms))
             << tailOf(run.getOutput());
         {
             TestSupport::HeldKey down(run, QLatin1String(key.typed));
             ASSERT_TRUE(down.isDown());
             QThread::msleep(static_cast<unsigned long>(holdMs(random)));
             const QString output = run.getOutput();
-            ASSERT_EQ(count(output, QStringLiteral("answer ")), hold) << "answered while the key was down:\n"
-                                                                      << tailOf(output);
+            ASSERT_EQ(output.count(QStringLiteral("answer ")), hold) << "answered while the key was down:\n"
+                                                                     << tailOf(output);
             ASSERT_TRUE(down.letGo());
         }
-        if (!run.waitForOutput(
-                [hold, &count](const QString& output) { return count(output, QStringLiteral("answer ")) > hold; },
-                answer_wait_ms)) {
+        if (!run.waitForOutput([hold](const QString& output) { return output.count(QStringLiteral("answer ")) > hold; },
+                               answer_wait_ms)) {
             ++lost;
             ADD_FAILURE() << "the box missed the key's release:\n" << tailOf(run.getOutput());
             ASSERT_LT(lost, lost_limit) << "missed " << lost << " releases of " << hold + 1 << " holds";
             // A stroke answers it, so that the next hold has a box of its own.
             ASSERT_TRUE(run.pressKeys(QString(), QLatin1String(key.typed)));
             ASSERT_TRUE(run.waitForOutput(
-                [hold, &count](const QString& output) { return count(output, QStringLiteral("answer ")) > hold; },
-                wait_ms))
+                [hold](const QString& output) { return output.count(QStringLiteral("answer ")) > hold; }, wait_ms))
                 << tailOf(run.getOutput());
         }
     }

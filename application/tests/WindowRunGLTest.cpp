@@ -373,22 +373,24 @@ TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
         ASSERT_TRUE(
             waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000))
             << logTail(run);
-        ASSERT_TRUE(showsThePlanning(photographWhenDrawn(run, window, QStringLiteral("BeforeAKeyHeld"), 30000)));
-
-        // The change: the delete button of the sample's one measurement, at the foot of the side panel in the
-        // window's first size, clicked until the measurement's row is gone, as a person clicks again where a click
-        // changed nothing.
+        // The sample's one measurement, at the foot of the side panel in the window's first size: its row fills in
+        // after the views first draw.
         const QRect measurementRow(965, 690, 160, 20);
-        const auto rowGone = [&measurementRow](const QImage& picture) {
-            return inkRows(picture.copy(measurementRow), 0, measurementRow.width()).empty();
+        const auto rowShown = [&measurementRow](const QImage& picture) {
+            return !inkRows(picture.copy(measurementRow), 0, measurementRow.width()).empty();
         };
-        bool changed = false;
-        for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
-            ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
-            changed = rowGone(run.photographUntil(window, photoPath(QStringLiteral("AfterTheChange%1").arg(attempt)),
-                                                  rowGone, 10000));
-        }
-        ASSERT_TRUE(changed) << "the measurement stays" << logTail(run);
+        const QImage before = run.photographUntil(
+            window, photoPath(QStringLiteral("BeforeAKeyHeld")),
+            [&rowShown](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture); }, 30000);
+        ASSERT_TRUE(showsThePlanning(before));
+        ASSERT_TRUE(rowShown(before)) << "no measurement shows" << logTail(run);
+
+        // The change: the measurement's delete button.
+        ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
+        const QImage after = run.photographUntil(
+            window, photoPath(QStringLiteral("AfterTheChange")),
+            [&rowShown](const QImage& picture) { return !rowShown(picture); }, 10000);
+        ASSERT_FALSE(rowShown(after)) << "the measurement stays" << logTail(run);
         ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
         const QString question = run.waitForNewWindow({window}, 30000);
         ASSERT_FALSE(question.isEmpty()) << "no close question: the planning is unchanged" << logTail(run);
@@ -574,7 +576,9 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
 // A colleague opens a planning with a long name whose own journal, root's, lies beside it in a shared folder that
 // keeps others from removing it: the program recovers the planning and says at the foot of the document page that the
 // journal stays. The notice takes a band of its own below the views, across the window, its text wrapped over many
-// lines, at a small and a large window size, and its × gives the room back.
+// lines, and its × gives the room back. Its path near the longest the program opens, named four times, makes a text
+// taller than a third of the smallest window's page: the band keeps to that third and the wheel over it scrolls the
+// text to its end and back; in the large window it shows whole and the wheel moves nothing.
 TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
 {
     if (::geteuid() != 0)
@@ -586,7 +590,13 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
     TestSupport::SmokeRun run(window_run_limit_ms);
     run.setDisplay(display);
     run.runAs(TestSupport::anotherUserId(), TestSupport::anotherGroupId());
-    const QString planning = QDir(run.getWorkFolder()).filePath(longFileName());
+    // Folder and name each within a file name's 255 bytes, the whole with its journal's within SQLite's 512.
+    const QString folder = QDir(run.getWorkFolder()).filePath(QStringLiteral("f").repeated(240));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString planning =
+        QDir(folder).filePath(longFileName().left(9) + QStringLiteral("n").repeated(490 - folder.size() - 1 - 9 - 9) +
+                              QStringLiteral(".vantorel"));
+    ASSERT_EQ(planning.size(), 490);
     const QString journal = planning + QStringLiteral("-journal");
     {
         const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
@@ -602,6 +612,7 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
     TestSupport::setModeOf(journal.toStdString(), 0644);
     ASSERT_TRUE(TestSupport::giveToAnotherUser(planning.toStdString()));
     TestSupport::setModeOf(run.getWorkFolder().toStdString(), 01777);
+    TestSupport::setModeOf(folder.toStdString(), 01777);
     {
         const TestSupport::ActingAsAnotherUser colleague;
         if (!QFileInfo(planning).isReadable())
@@ -635,7 +646,8 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
     {
         const char* name;
         QSize size;
-    } sizes[] = {{"Small", {1200, 760}}, {"Large", {1800, 1000}}};
+        bool scrolls;
+    } sizes[] = {{"Small", {1200, 600}, true}, {"Large", {1800, 1000}, false}};
     std::pair<int, int> band;
     QImage picture;
     for (const auto& size : sizes) {
@@ -661,10 +673,36 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
         EXPECT_GE(band.second, picture.height() - 3) << "the notice takes the foot of the window, above its frame";
         EXPECT_GT(band.first, picture.height() / 2) << "below the views";
         // Its text runs over several lines, each inside the window.
-        EXPECT_GE(inkRows(picture.copy(0, band.first, picture.width() - 40, band.second - band.first + 1), 0,
-                          picture.width() - 40)
-                      .size(),
-                  40u);
+        const QRect text(0, band.first, picture.width() - 40, band.second - band.first + 1);
+        EXPECT_GE(inkRows(picture.copy(text), 0, text.width()).size(), 40u);
+        EXPECT_LE(text.height(), picture.height() / 3) << "within a third of the page, which is less than the window";
+
+        // The wheel over the text, a notch at a time through the X server, until the text stands still: down to its
+        // end and up to its start.
+        const auto textOf = [&text](const QImage& shown) { return shown.copy(text); };
+        const QPoint over = text.center();
+        const auto turnUntilStill = [&](const QImage& from, int button, const QString& name) {
+            QImage shown = from;
+            for (int turn = 0; turn < 60; ++turn) {
+                if (!run.click(window, over, button))
+                    return QImage();
+                const QImage before = shown;
+                shown = textOf(run.photographUntil(
+                    window, photoPath(QStringLiteral("JournalNotice") + size.name + name),
+                    [&](const QImage& now) { return textOf(now) != before; }, 2000));
+                if (shown == before)
+                    break;
+            }
+            return shown;
+        };
+        const QImage atEnd = turnUntilStill(textOf(picture), 5, QStringLiteral("End"));
+        ASSERT_FALSE(atEnd.isNull());
+        if (!size.scrolls) {
+            EXPECT_TRUE(atEnd == textOf(picture)) << "a text that fits does not move";
+            continue;
+        }
+        EXPECT_FALSE(atEnd == textOf(picture)) << "the text scrolls within the band";
+        EXPECT_TRUE(turnUntilStill(atEnd, 4, QStringLiteral("Start")) == textOf(picture)) << "back at the first line";
     }
 
     // Its ×, at the band's right end: the views take the room again.
