@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -75,6 +76,7 @@ QString WrappingLabel::text() const
 void WrappingLabel::setText(const QString& text)
 {
     m_text = text;
+    fitFontToTabs();
     if (m_format == Qt::RichText || (m_format == Qt::AutoText && Qt::mightBeRichText(text)))
         setHtml(text);
     else
@@ -229,6 +231,7 @@ void WrappingLabel::changeEvent(QEvent* event)
 {
     QTextBrowser::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitFontToTabs();
         updateGeometry();
         placeVertically();
         updateScrollBar();
@@ -254,6 +257,19 @@ void WrappingLabel::updateScrollBar()
     const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
+}
+
+void WrappingLabel::fitFontToTabs()
+{
+    // Where a line begins within a run of text, Qt draws the line's tabs from the run's start less the run's part on
+    // the line before, counted a glyph per character: a ligature or a composed accent there moves every tab after it
+    // away from where the line was broken, and the line's end past the label. Unshaped, Latin text has a glyph a
+    // character.
+    QFont font = this->font();
+    if (m_text.contains(QLatin1Char('\t')))
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    if (document()->defaultFont() != font)
+        document()->setDefaultFont(font);
 }
 
 void WrappingLabel::placeVertically()

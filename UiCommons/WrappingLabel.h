@@ -68,6 +68,8 @@ protected:
 private:
     // The room of frame and margins around the text.
     QSize chrome() const;
+    // The widget's font for the document, unshaped while the text holds a tab.
+    void fitFontToTabs();
     // Puts the text where the alignment says within the viewport's height.
     void placeVertically();
     // A scrollable label's bar: shown while the text at the label's width is taller than the label.

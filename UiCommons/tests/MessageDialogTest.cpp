@@ -1,16 +1,21 @@
 #include "UiCommons/MessageDialog.h"
+#include "UiCommons/MessageDialogTemplate.h"
 #include "UiCommons/WrappingLabel.h"
 #include "UiCommons/internal/HeldKeys.h"
 #include "testsupport/KeyRepeats.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/PictureWait.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -743,5 +748,88 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
         dialog.hide();
         EXPECT_EQ(dialog.text(), c.text);
         EXPECT_EQ(dialog.informativeText(), c.cause);
+    }
+}
+
+namespace {
+
+// The columns of the picture, from the given one on, that hold a pixel darker than the text's midtone.
+int inkedColumnsFrom(const QImage& picture, int firstColumn)
+{
+    int inked = 0;
+    for (int x = std::max(firstColumn, 0); x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (qGray(picture.pixel(x, y)) < 0x80) {
+                ++inked;
+                break;
+            }
+        }
+    }
+    return inked;
+}
+
+// The label's text as its layout draws it, unclipped: wider than the label by the given room, on white.
+QImage drawnUnclipped(const UiCommons::WrappingLabel& label, int room)
+{
+    QImage picture(label.viewport()->width() + room, label.viewport()->height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = label.palette();
+    context.palette.setColor(QPalette::Text, Qt::black);
+    label.document()->documentLayout()->draw(&painter, context);
+    return picture;
+}
+
+} // namespace
+
+// A name with tabs in it, in the cause below a box's text as the opening gives it for a file that is missing or no
+// planning, in folders of several lengths: every line of the cause wraps within the label, its tabs as wide where it is
+// drawn as where it was broken, so that no letter lies past the label's right edge (where the label would cut it off)
+// and the line's last letters show. Selected and copied, the cause is the cause byte for byte. Each box is written to
+// the test output as a picture.
+TEST(MessageDialog, ANameWithTabsWrapsWithinTheBoxAndIsCopiedAsItIs)
+{
+    const QString name = QStringLiteral("Planung\tmit\tTab.vantorel");
+    const QString sentences[] = {
+        QStringLiteral("The file %1 does not exist."),
+        QStringLiteral("The file %1 is not a planning file, or it was encrypted with another key."),
+    };
+    const QString folders = QStringLiteral("/home/anna/Praxis/Planungen/Oberkiefer/Regio_14_bis_24/Fassung_B/Kopien");
+    const QString output = QStringLiteral(VEK_TEST_OUTPUT_DIR);
+    QDir().mkpath(output);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    int number = 0;
+    for (const QString& sentence : sentences) {
+        for (const int length : {11, 18, 24, 30, 35, 43, 49, 55, 62, 72}) {
+            const QString cause = sentence.arg(folders.left(length) + QLatin1Char('/') + name);
+            SCOPED_TRACE(cause.toStdString());
+            ++number;
+            UiCommons::MessageDialogTemplate message;
+            message.icon = QMessageBox::Warning;
+            message.title = QStringLiteral("Title");
+            message.text = QStringLiteral("VANTOREL Editor cannot open the planning now.");
+            message.buttons[0] = {QStringLiteral("Ok"), QMessageBox::AcceptRole, true, true, {}};
+            const UiCommons::MessageDialogTemplate withCause = message.withCause(cause);
+            const std::unique_ptr<MessageDialog> dialog(withCause.createDialog());
+            ASSERT_TRUE(withCause.beforeExec && withCause.beforeExec(*dialog));
+            dialog->show();
+            auto* label = dialog->findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            ASSERT_TRUE(label && label->isVisible());
+            const QRect area(label->viewport()->mapTo(dialog.get(), QPoint(0, 0)), label->viewport()->size());
+            const QImage picture = TestSupport::grabWidgetUntil(
+                *dialog, [&](const QImage& shown) { return inkedColumnsFrom(shown.copy(area), 0) > 0; });
+            EXPECT_TRUE(picture.save(output + QStringLiteral("/UiCommons-MessageDialog-Tabs%1.png").arg(number)));
+
+            EXPECT_EQ(inkedColumnsFrom(drawnUnclipped(*label, 200), area.width()), 0)
+                << "letters past the label's right edge";
+            EXPECT_EQ(inkedColumnsFrom(picture.copy(area), area.width() - 1), 0) << "a letter cut at the right edge";
+            EXPECT_LE(std::ceil(label->document()->size().height()), area.height()) << "a line below the label";
+
+            clipboard->clear();
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(clipboard->text().toStdString(), cause.toStdString());
+        }
     }
 }

@@ -48,26 +48,29 @@ QWidget* shownText(const MessageDialog& dialog, const char* objectName)
     return nullptr;
 }
 
-// A mouse event as the window system delivers it to the widget under the point (a text view's viewport).
-void sendMouse(QWidget& shown, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+// A mouse event at the point of the shown text as the window system delivers it: to the widget that took the button's
+// press (a text view's viewport), wherever the point lies, as long as the button is down.
+void sendMouse(QWidget& receiver, const QWidget& shown, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
-    QWidget* receiver = shown.childAt(at) ? shown.childAt(at) : &shown;
-    const QPoint local = receiver->mapFrom(&shown, at);
-    QMouseEvent event(type, local, receiver->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(receiver, &event);
+    const QPoint local = receiver.mapFrom(&shown, at);
+    QMouseEvent event(type, local, receiver.mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&receiver, &event);
 }
 
-// Drags the mouse over the whole text, from its first line's start to past its last line's end.
+// Drags the mouse over the whole text, from its first line's start to past its last line's end, beyond the text's right
+// edge: a drag that ends on the last letter of a line as wide as the text takes it only from its middle on.
 void selectAllWithTheMouse(QWidget& shown)
 {
     const QRect text = shown.contentsRect();
     const int halfLine = shown.fontMetrics().height() / 2;
     const QPoint start = text.topLeft() + QPoint(1, halfLine);
-    const QPoint end = text.bottomRight() - QPoint(1, halfLine);
-    sendMouse(shown, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(shown, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(shown, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    sendMouse(shown, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    const QPoint end = text.bottomRight() + QPoint(halfLine, -halfLine);
+    QWidget& receiver = shown.childAt(start) ? *shown.childAt(start) : shown;
+    sendMouse(receiver, shown, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(receiver, shown, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(receiver, shown, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    sendMouse(receiver, shown, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
 }
 
 // What another program reads from the display's selection ("primary", "clipboard"): the bytes xclip writes, while this
