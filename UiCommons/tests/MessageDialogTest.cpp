@@ -14,11 +14,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
@@ -831,5 +833,82 @@ TEST(MessageDialog, ANameWithTabsWrapsWithinTheBoxAndIsCopiedAsItIs)
             QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
             EXPECT_EQ(clipboard->text().toStdString(), cause.toStdString());
         }
+    }
+}
+
+// A box's text selected over its paragraph break (two line breaks, as the templates write it) and copied keeps the
+// break as two line feeds, and a cause's line break as one: the whole text, and a stretch from within one paragraph to
+// within the next. A no-break space of the text stays one.
+TEST(MessageDialog, ACopyAcrossAParagraphBreakKeepsItsLineFeeds)
+{
+    const struct
+    {
+        const char* what;
+        QString text;
+        QString cause;
+        const char* objectName;
+        // The whole text as copied, and a stretch between two of its characters.
+        QString copied;
+        QString from;
+        QString to;
+        QString stretch;
+    } cases[] = {
+        {"the box's text",
+         QStringLiteral("VANTOREL Editor cannot open the planning. The planning contains invalid data.<br><br>Please "
+                        "<a href='https://support.example'>contact&nbsp;our&nbsp;support&nbsp;team</a>."),
+         QString(), "qt_msgbox_label",
+         QStringLiteral("VANTOREL Editor cannot open the planning. The planning contains invalid data.\n\nPlease "
+                        "contact\u00a0our\u00a0support\u00a0team."),
+         QStringLiteral("data."), QStringLiteral("ase contact"), QStringLiteral("data.\n\nPle")},
+        {"a cause of two lines", QStringLiteral("VANTOREL Editor cannot open the planning now."),
+         QStringLiteral("The file Regio 14.vantorel does not exist.\nIt may have been moved."),
+         "qt_msgbox_informativelabel",
+         QStringLiteral("The file Regio 14.vantorel does not exist.\nIt may have been moved."),
+         QStringLiteral("exist."), QStringLiteral(" have been"), QStringLiteral("exist.\nIt may")},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiCommons::MessageDialogTemplate message;
+        message.icon = QMessageBox::Information;
+        message.title = QStringLiteral("Title");
+        message.text = c.text;
+        message.buttons[0] = {QStringLiteral("Ok"), QMessageBox::AcceptRole, true, true, {}};
+        const UiCommons::MessageDialogTemplate withCause = message.withCause(c.cause);
+        const std::unique_ptr<MessageDialog> dialog(withCause.createDialog());
+        ASSERT_TRUE(!withCause.beforeExec || withCause.beforeExec(*dialog));
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* label = dialog->findChild<UiCommons::WrappingLabel*>(QString::fromLatin1(c.objectName));
+        ASSERT_TRUE(label && label->isVisible());
+
+        // Dragged with the mouse from the first character of the stretch to the one after its last.
+        const QString shown = label->document()->toRawText();
+        const auto pointAt = [label](int position) {
+            QTextCursor cursor(label->document());
+            cursor.setPosition(position);
+            return label->cursorRect(cursor).center();
+        };
+        const int from = shown.indexOf(c.from);
+        const int to = shown.indexOf(c.to);
+        ASSERT_GE(from, 0);
+        ASSERT_GT(to, from);
+        QWidget* viewport = label->viewport();
+        const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, pointAt(from), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, pointAt(to), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pointAt(to), Qt::LeftButton, Qt::NoButton);
+        clipboard->clear();
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text().toStdString(), c.stretch.toStdString()) << "a stretch";
+
+        clipboard->clear();
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text().toStdString(), c.copied.toStdString()) << "the whole text";
+        dialog->hide();
     }
 }
