@@ -40,20 +40,41 @@ QString instanceFailureText(Core::SingleInstanceController::Failure failure,
     case Failure::None:
         break;
     case Failure::NoChannel: {
+        using Reason = Core::SingleInstanceController::PassedOver::Reason;
         QStringList reasons;
-        for (const Core::SingleInstanceController::PassedOver& passed : passedOver)
+        bool openToOthers = false;
+        bool refused = false;
+        bool missing = false;
+        for (const Core::SingleInstanceController::PassedOver& passed : passedOver) {
             reasons.append(passed.describeForUser());
+            openToOthers = openToOthers || passed.reason == Reason::OpenToOthers || passed.reason == Reason::WrongMode;
+            refused = refused || passed.reason == Reason::Refused;
+            missing = missing || passed.reason == Reason::Missing;
+        }
         // A file in the temporary folder's place stops two of the tries: it is named once.
         reasons.removeDuplicates();
-        return QCoreApplication::translate(
-                   "EditorApp",
-                   "%1 cannot start: it found no folder of your own for the channel through which a running %1 "
-                   "takes the requests of a second start. It tried the runtime folder, a folder in the temporary "
-                   "folder and one in your cache folder:\n\n%2\n\nOne of them must be a folder of yours that other "
-                   "users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: "
-                   "chmod 700 and the folder), remove or rename what another user made and what stands in a "
-                   "folder's place, and check that the temporary folder exists. Then start %1 again.")
-            .arg(applicationName, lines(reasons));
+        QStringList paragraphs{QCoreApplication::translate(
+                                   "EditorApp",
+                                   "%1 cannot start: it found no folder of your own for the channel through which a "
+                                   "running %1 takes the requests of a second start:\n\n%2")
+                                   .arg(applicationName, lines(reasons))};
+        // Only what the folders passed over call for.
+        QStringList advice;
+        if (openToOthers)
+            advice.append(QCoreApplication::translate("EditorApp",
+                                                      "Give a folder that is open to others or has another mode than "
+                                                      "0700 the mode 0700 (in a terminal: chmod 700 and the folder)."));
+        if (refused)
+            advice.append(QCoreApplication::translate(
+                "EditorApp", "Remove or rename what another user made and what stands in a folder's place."));
+        if (missing)
+            advice.append(
+                QCoreApplication::translate("EditorApp", "Make each folder named above that does not exist."));
+        if (!advice.isEmpty()) {
+            advice.append(QCoreApplication::translate("EditorApp", "Then start %1 again.").arg(applicationName));
+            paragraphs.append(lines(advice));
+        }
+        return paragraphs.join(QStringLiteral("\n\n"));
     }
     case Failure::NoAnswer:
         return QCoreApplication::translate("EditorApp",

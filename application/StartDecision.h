@@ -16,7 +16,8 @@ namespace EditorApp {
 std::optional<int> exitCodeForInstanceResult(int result);
 
 // What the user is told before the program ends because the single-instance check failed for this cause, in the
-// installed translation; empty for no failure. A start without a channel names each folder it passed over and why.
+// installed translation; empty for no failure. A start without a channel names each folder it passed over and why,
+// and advises only what the kinds of reason among them call for.
 QString instanceFailureText(Core::SingleInstanceController::Failure failure,
                             const QList<Core::SingleInstanceController::PassedOver>& passedOver,
                             const QString& applicationName);

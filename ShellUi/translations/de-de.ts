@@ -180,6 +180,10 @@ beachten</translation>
         <source>The channel could not be opened in the folder %1.</source>
         <translation>Der Kanal konnte im Ordner %1 nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <translation>Der Laufzeitordner %1 ist kein absoluter Pfad (die Variable XDG_RUNTIME_DIR) und wird daher nicht verwendet.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
@@ -204,18 +208,6 @@ Er ist möglicherweise beschäftigt: Warten Sie einen Moment und versuchen Sie e
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
-
-%2
-
-One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
-        <translation>%1 kann nicht gestartet werden: Für den Kanal, über den ein laufender %1 die Anfragen eines zweiten Starts entgegennimmt, wurde kein Ordner gefunden, der nur Ihnen gehört. Versucht wurden der Laufzeitordner, ein Ordner im temporären Ordner und einer in Ihrem Cache-Ordner:
-
-%2
-
-Einer davon muss ein Ordner sein, der Ihnen gehört und den andere Benutzer nicht erreichen können: Beschränken Sie einen Ordner, der für andere offen ist, auf die Zugriffsrechte 0700 (in einem Terminal: chmod 700 und der Ordner), entfernen Sie, was ein anderer Benutzer angelegt hat und was an der Stelle eines Ordners steht, oder benennen Sie es um, und prüfen Sie, ob der temporäre Ordner vorhanden ist. Starten Sie %1 dann erneut.</translation>
-    </message>
-    <message>
         <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
         <translation>%1 kann nicht gestartet werden: Es kann seine Dateien nicht in Ordnern ablegen, die nur ihm gehören.</translation>
     </message>
@@ -238,6 +230,30 @@ Prüfen Sie, ob Sie in Ihren Datenordner schreiben dürfen und ob dort Platz ist
     <message>
         <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
         <translation>%1 wurde von einem anderen Benutzer gestartet als dem, dem diese Ordner gehören, mit dessen Home-Ordner, wie es sudo -E oder su ohne „-“ tun. Es legt dort nichts an, da dieser Benutzer es danach nicht verwenden könnte. Starten Sie %1 als der oben genannte Benutzer.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start:
+
+%2</source>
+        <translation>%1 kann nicht gestartet werden: Für den Kanal, über den ein laufender %1 die Anfragen eines zweiten Starts entgegennimmt, wurde kein Ordner gefunden, der nur Ihnen gehört:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Give a folder that is open to others or has another mode than 0700 the mode 0700 (in a terminal: chmod 700 and the folder).</source>
+        <translation>Geben Sie einem Ordner, der für andere offen ist oder andere Zugriffsrechte als 0700 hat, die Zugriffsrechte 0700 (in einem Terminal: chmod 700 und der Ordner).</translation>
+    </message>
+    <message>
+        <source>Remove or rename what another user made and what stands in a folder&apos;s place.</source>
+        <translation>Entfernen Sie, was ein anderer Benutzer angelegt hat und was an der Stelle eines Ordners steht, oder benennen Sie es um.</translation>
+    </message>
+    <message>
+        <source>Make each folder named above that does not exist.</source>
+        <translation>Legen Sie jeden oben genannten Ordner an, der nicht vorhanden ist.</translation>
+    </message>
+    <message>
+        <source>Then start %1 again.</source>
+        <translation>Starten Sie %1 dann erneut.</translation>
     </message>
 </context>
 <context>

@@ -180,6 +180,10 @@ de uso</translation>
         <source>The channel could not be opened in the folder %1.</source>
         <translation>No se pudo abrir el canal en la carpeta %1.</translation>
     </message>
+    <message>
+        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <translation>La carpeta de tiempo de ejecución %1 no es una ruta absoluta (la variable XDG_RUNTIME_DIR), por lo que no se usa.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
@@ -204,18 +208,6 @@ Puede que esté ocupado: espere un momento e inténtelo de nuevo. Si no responde
         <translation>Aceptar</translation>
     </message>
     <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
-
-%2
-
-One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
-        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio. Se probaron la carpeta de tiempo de ejecución, una carpeta dentro de la carpeta temporal y otra dentro de su carpeta de caché:
-
-%2
-
-Una de ellas debe ser una carpeta suya a la que otros usuarios no puedan acceder: restrinja al modo 0700 una carpeta abierta a otros (en un terminal: chmod 700 y la carpeta), elimine o cambie el nombre de lo que haya creado otro usuario y de lo que ocupe el lugar de una carpeta, y compruebe que la carpeta temporal existe. Después, inicie %1 de nuevo.</translation>
-    </message>
-    <message>
         <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
         <translation>%1 no puede iniciarse: no puede guardar sus archivos en carpetas propias.</translation>
     </message>
@@ -238,6 +230,30 @@ Compruebe que puede escribir en su carpeta de datos y que tiene espacio; despué
     <message>
         <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
         <translation>%1 ha sido iniciado por un usuario distinto de aquel al que pertenecen estas carpetas, con la carpeta personal de ese usuario, como hacen sudo -E o su sin «-». No crea nada allí, ya que ese usuario no podría usarlo después. Inicie %1 como el usuario indicado arriba.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start:
+
+%2</source>
+        <translation>%1 no puede iniciarse: no se encontró ninguna carpeta exclusivamente suya para el canal a través del cual un %1 en ejecución recibe las solicitudes de un segundo inicio:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Give a folder that is open to others or has another mode than 0700 the mode 0700 (in a terminal: chmod 700 and the folder).</source>
+        <translation>Asigne el modo 0700 a una carpeta abierta a otros o con un modo distinto de 0700 (en un terminal: chmod 700 y la carpeta).</translation>
+    </message>
+    <message>
+        <source>Remove or rename what another user made and what stands in a folder&apos;s place.</source>
+        <translation>Elimine o cambie el nombre de lo que haya creado otro usuario y de lo que ocupe el lugar de una carpeta.</translation>
+    </message>
+    <message>
+        <source>Make each folder named above that does not exist.</source>
+        <translation>Cree cada carpeta indicada arriba que no exista.</translation>
+    </message>
+    <message>
+        <source>Then start %1 again.</source>
+        <translation>Después, inicie %1 de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -180,6 +180,10 @@ d&apos;utilisation</translation>
         <source>The channel could not be opened in the folder %1.</source>
         <translation>Le canal n&apos;a pas pu être ouvert dans le dossier %1.</translation>
     </message>
+    <message>
+        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <translation>Le dossier d&apos;exécution %1 n&apos;est pas un chemin absolu (la variable XDG_RUNTIME_DIR), il n&apos;est donc pas utilisé.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
@@ -204,18 +208,6 @@ Il est peut-être occupé&#xa0;: patientez un instant et réessayez. S&apos;il n
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
-
-%2
-
-One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
-        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage. Le dossier d&apos;exécution, un dossier du dossier temporaire et un dossier de votre dossier de cache ont été essayés&#xa0;:
-
-%2
-
-L&apos;un d&apos;eux doit être un dossier à vous que les autres utilisateurs ne peuvent pas atteindre&#xa0;: restreignez au mode 0700 un dossier ouvert aux autres (dans un terminal&#xa0;: chmod 700 suivi du dossier), supprimez ou renommez ce qu&apos;un autre utilisateur a créé et ce qui occupe la place d&apos;un dossier, et vérifiez que le dossier temporaire existe. Relancez ensuite %1.</translation>
-    </message>
-    <message>
         <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
         <translation>%1 ne peut pas démarrer&#xa0;: il ne peut pas conserver ses fichiers dans des dossiers qui lui soient propres.</translation>
     </message>
@@ -238,6 +230,30 @@ Vérifiez que vous pouvez écrire dans votre dossier de données et qu&apos;il r
     <message>
         <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
         <translation>%1 a été lancé par un autre utilisateur que celui à qui appartiennent ces dossiers, avec le dossier personnel de cet utilisateur, comme le font sudo -E ou su sans «&#xa0;-&#xa0;». Il n&apos;y crée rien, car cet utilisateur ne pourrait pas l&apos;utiliser ensuite. Lancez %1 en tant que l&apos;utilisateur cité ci-dessus.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start:
+
+%2</source>
+        <translation>%1 ne peut pas démarrer&#xa0;: aucun dossier qui vous soit propre n&apos;a été trouvé pour le canal par lequel un %1 en cours d&apos;exécution reçoit les demandes d&apos;un second démarrage&#xa0;:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Give a folder that is open to others or has another mode than 0700 the mode 0700 (in a terminal: chmod 700 and the folder).</source>
+        <translation>Donnez le mode 0700 à un dossier ouvert aux autres ou dont le mode n&apos;est pas 0700 (dans un terminal&#xa0;: chmod 700 suivi du dossier).</translation>
+    </message>
+    <message>
+        <source>Remove or rename what another user made and what stands in a folder&apos;s place.</source>
+        <translation>Supprimez ou renommez ce qu&apos;un autre utilisateur a créé et ce qui occupe la place d&apos;un dossier.</translation>
+    </message>
+    <message>
+        <source>Make each folder named above that does not exist.</source>
+        <translation>Créez chaque dossier cité ci-dessus qui n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>Then start %1 again.</source>
+        <translation>Relancez ensuite %1.</translation>
     </message>
 </context>
 <context>

@@ -180,6 +180,10 @@ per l&apos;uso</translation>
         <source>The channel could not be opened in the folder %1.</source>
         <translation>Impossibile aprire il canale nella cartella %1.</translation>
     </message>
+    <message>
+        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <translation>La cartella di runtime %1 non è un percorso assoluto (la variabile XDG_RUNTIME_DIR), quindi non viene usata.</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
@@ -204,18 +208,6 @@ Potrebbe essere occupato: attendi un momento e riprova. Se non risponde affatto,
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
-
-%2
-
-One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
-        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio. Sono state provate la cartella di runtime, una cartella nella cartella temporanea e una nella tua cartella della cache:
-
-%2
-
-Una di esse deve essere una cartella tua che gli altri utenti non possono raggiungere: limita alla modalità 0700 una cartella aperta agli altri (in un terminale: chmod 700 seguito dalla cartella), elimina o rinomina ciò che un altro utente ha creato e ciò che occupa il posto di una cartella, e verifica che la cartella temporanea esista. Poi avvia di nuovo %1.</translation>
-    </message>
-    <message>
         <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
         <translation>Impossibile avviare %1: non può conservare i propri file in cartelle di sua proprietà.</translation>
     </message>
@@ -238,6 +230,30 @@ Verifica di poter scrivere nella tua cartella dei dati e che vi sia spazio, poi 
     <message>
         <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
         <translation>%1 è stato avviato da un utente diverso da quello a cui appartengono queste cartelle, con la cartella home di quell&apos;utente, come fanno sudo -E o su senza «-». Non vi crea nulla, perché quell&apos;utente non potrebbe usarlo in seguito. Avvia %1 come l&apos;utente indicato sopra.</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start:
+
+%2</source>
+        <translation>Impossibile avviare %1: non è stata trovata una cartella di tua proprietà per il canale attraverso cui un %1 in esecuzione riceve le richieste di un secondo avvio:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Give a folder that is open to others or has another mode than 0700 the mode 0700 (in a terminal: chmod 700 and the folder).</source>
+        <translation>Assegna la modalità 0700 a una cartella aperta agli altri o con una modalità diversa da 0700 (in un terminale: chmod 700 seguito dalla cartella).</translation>
+    </message>
+    <message>
+        <source>Remove or rename what another user made and what stands in a folder&apos;s place.</source>
+        <translation>Elimina o rinomina ciò che un altro utente ha creato e ciò che occupa il posto di una cartella.</translation>
+    </message>
+    <message>
+        <source>Make each folder named above that does not exist.</source>
+        <translation>Crea ogni cartella indicata sopra che non esiste.</translation>
+    </message>
+    <message>
+        <source>Then start %1 again.</source>
+        <translation>Poi avvia di nuovo %1.</translation>
     </message>
 </context>
 <context>

@@ -178,6 +178,10 @@ for use</source>
         <source>The channel could not be opened in the folder %1.</source>
         <translation>フォルダー %1 でチャネルを開けませんでした。</translation>
     </message>
+    <message>
+        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <translation>ランタイムフォルダー %1 は絶対パスではないため (変数 XDG_RUNTIME_DIR)、使用しません。</translation>
+    </message>
 </context>
 <context>
     <name>EditorApp</name>
@@ -202,18 +206,6 @@ It may be busy: wait a moment and try again. If it does not respond at all, clos
         <translation>OK</translation>
     </message>
     <message>
-        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start. It tried the runtime folder, a folder in the temporary folder and one in your cache folder:
-
-%2
-
-One of them must be a folder of yours that other users cannot reach: narrow a folder that is open to others to the mode 0700 (in a terminal: chmod 700 and the folder), remove or rename what another user made and what stands in a folder&apos;s place, and check that the temporary folder exists. Then start %1 again.</source>
-        <translation>%1 を起動できません。実行中の %1 が 2 回目の起動からの要求を受け取る通信チャネルに使える、ユーザー専用のフォルダーが見つかりませんでした。ランタイムフォルダー、一時フォルダー内のフォルダー、キャッシュフォルダー内のフォルダーを試しました:
-
-%2
-
-このうち 1 つが、他のユーザーがアクセスできないあなた自身のフォルダーである必要があります。他のユーザーに開かれているフォルダーはモード 0700 に制限し (端末で chmod 700 とフォルダーを指定)、他のユーザーが作成したものやフォルダーの場所にあるものは削除するか名前を変更し、一時フォルダーが存在することを確認してください。その後、%1 をもう一度起動してください。</translation>
-    </message>
-    <message>
         <source>%1 cannot start: it cannot keep its files in folders of its own.</source>
         <translation>%1 を起動できません。専用のフォルダーにファイルを保存できません。</translation>
     </message>
@@ -236,6 +228,30 @@ Check that you may write to your data folder and that it has room, then start %1
     <message>
         <source>%1 was started by another user than the one these folders belong to, with that user&apos;s home, as sudo -E or su without &quot;-&quot; do. It makes nothing there, since that user could not use it afterwards. Start %1 as the user named above.</source>
         <translation>%1 は、これらのフォルダーの所有者とは別のユーザーによって、そのユーザーのホームフォルダーを使って起動されました (sudo -E や「-」を付けない su で起動した場合)。そのユーザーが後で使用できなくなるため、そこには何も作成しません。上に挙げたユーザーとして %1 を起動してください。</translation>
+    </message>
+    <message>
+        <source>%1 cannot start: it found no folder of your own for the channel through which a running %1 takes the requests of a second start:
+
+%2</source>
+        <translation>%1 を起動できません。実行中の %1 が 2 回目の起動からの要求を受け取る通信チャネルに使える、ユーザー専用のフォルダーが見つかりませんでした:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Give a folder that is open to others or has another mode than 0700 the mode 0700 (in a terminal: chmod 700 and the folder).</source>
+        <translation>他のユーザーに開かれているフォルダーや、モードが 0700 ではないフォルダーは、モードを 0700 にしてください (端末で chmod 700 とフォルダーを指定)。</translation>
+    </message>
+    <message>
+        <source>Remove or rename what another user made and what stands in a folder&apos;s place.</source>
+        <translation>他のユーザーが作成したものや、フォルダーの場所にあるものは、削除するか名前を変更してください。</translation>
+    </message>
+    <message>
+        <source>Make each folder named above that does not exist.</source>
+        <translation>上に挙げたフォルダーのうち、存在しないものを作成してください。</translation>
+    </message>
+    <message>
+        <source>Then start %1 again.</source>
+        <translation>その後、%1 をもう一度起動してください。</translation>
     </message>
 </context>
 <context>

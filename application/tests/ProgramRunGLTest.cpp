@@ -166,6 +166,18 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
          {"main: exiting with code -2"},
          unknownFlavour,
          true},
+        {"a relative runtime folder that names a private folder in the working folder, which is not used",
+         {"-f", "Unknown"},
+         [](TestSupport::SmokeRun& run) {
+             ASSERT_EQ(mkdir(QFile::encodeName(run.getWorkFolder() + QStringLiteral("/run")).constData(), 0700), 0);
+             run.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("run"));
+         },
+         1,
+         start_lines + QStringList{"SingleInstanceController: passed over a folder for the instance channel: the "
+                                   "runtime folder 'run' is no absolute path.",
+                                   "main: starting main loop.", "main: exiting with code 1 (0x1)."},
+         {"main: exiting with code -2"},
+         unknownFlavour},
     };
     TestSupport::RootOnlyCases rootOnly;
     for (const Case& c : cases) {

@@ -3,11 +3,13 @@
 #include "VekUtility/PrivateFiles.h"
 #include "testsupport/LogCapture4cplus.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <optional>
-#include <tuple>
+#include <string>
 
 namespace {
 
@@ -105,32 +107,78 @@ TEST(StartDecision, ALogFailureNamesTheProgramThenTheReason)
     EXPECT_TRUE(text.endsWith(QStringLiteral("start VANTOREL Editor again."))) << text.toStdString();
 }
 
-// A start without a channel names each folder it tried and why it passed it over.
-TEST(StartDecision, ANoChannelRefusalNamesEachFolderTried)
+// A start without a channel names each folder it tried and why it passed it over, and nothing it did not try. What it
+// advises follows the kinds of reason among them: the mode 0700 for a folder open to others or of another mode, to
+// remove or rename another user's entry or what stands in a folder's place, to make a folder that does not exist.
+TEST(StartDecision, ANoChannelRefusalNamesEachFolderTriedAndAdvisesByItsKind)
 {
     using PassedOver = Core::SingleInstanceController::PassedOver;
-    QList<PassedOver> passedOver;
-    for (const auto& [reason, folder, mode] :
-         {std::tuple{PassedOver::Reason::OpenToOthers, "/run/user/1000", 0777},
-          std::tuple{PassedOver::Reason::Refused, "/tmp/vek-instances-1000", 0},
-          std::tuple{PassedOver::Reason::PathTooLong, "/home/ann/.cache/Vantorel/VANTOREL Editor/Instances", 0}}) {
-        PassedOver passed;
-        passed.reason = reason;
-        passed.folder = QString::fromUtf8(folder);
-        passed.mode = mode;
-        passed.error = EPERM;
-        passedOver.append(passed);
+    using Reason = PassedOver::Reason;
+    struct Case
+    {
+        const char* name;
+        QList<PassedOver> passedOver;
+        QStringList reasons;
+        bool advisesTheMode;
+        bool advisesRemoving;
+        bool advisesMaking;
+    };
+    const auto passed = [](Reason reason, const char* folder, int error = 0, int mode = 0) {
+        PassedOver entry;
+        entry.reason = reason;
+        entry.folder = QString::fromUtf8(folder);
+        entry.error = error;
+        entry.mode = mode;
+        return entry;
+    };
+    const Case cases[] = {
+        {"a runtime folder open to others, another user's fixed folder, a cache folder too deep",
+         {passed(Reason::OpenToOthers, "/run/user/1000", 0, 0777),
+          passed(Reason::Refused, "/tmp/vek-instances-1000", EPERM),
+          passed(Reason::PathTooLong, "/home/ann/.cache/Vantorel/VANTOREL Editor/Instances")},
+         {"Other users may reach the folder /run/user/1000: its mode is 0777.",
+          "The folder /tmp/vek-instances-1000 belongs to another user.",
+          "The folder /home/ann/.cache/Vantorel/VANTOREL Editor/Instances lies too deep: the channel's path in it "
+          "would be longer than the system allows."},
+         true,
+         true,
+         false},
+        {"the runtime folder, in which the channel cannot be opened",
+         {passed(Reason::NotOpened, "/run/user/1000")},
+         {"The channel could not be opened in the folder /run/user/1000."},
+         false,
+         false,
+         false},
+        {"a relative runtime folder, no temporary folder, a fixed folder of the mode 0500 in the cache folder",
+         {passed(Reason::NotAbsolute, "run/user/1000"), passed(Reason::Missing, "/tmp/gone"),
+          passed(Reason::WrongMode, "/home/ann/.cache/Vantorel/VANTOREL Editor/Instances", 0, 0500)},
+         {"The runtime folder run/user/1000 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.",
+          "The folder /tmp/gone does not exist.",
+          "The folder /home/ann/.cache/Vantorel/VANTOREL Editor/Instances has the mode 0500 instead of 0700."},
+         true,
+         false,
+         true},
+    };
+    const std::string head = "VANTOREL Editor cannot start: it found no folder of your own for the channel through "
+                             "which a running VANTOREL Editor takes the requests of a second start:\n\n";
+    const std::string restart = "\nThen start VANTOREL Editor again.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = EditorApp::instanceFailureText(Core::SingleInstanceController::Failure::NoChannel,
+                                                                c.passedOver, QStringLiteral("VANTOREL Editor"))
+                                     .toStdString();
+        const auto says = [&text](const std::string& part) { return text.find(part) != std::string::npos; };
+        const bool advises = c.advisesTheMode || c.advisesRemoving || c.advisesMaking;
+        EXPECT_EQ(text.rfind(head + c.reasons.join('\n').toStdString() + (advises ? "\n\n" : ""), 0), 0u) << text;
+        EXPECT_FALSE(says("It tried")) << text;
+        EXPECT_EQ(says("chmod 700"), c.advisesTheMode) << text;
+        EXPECT_EQ(says("Remove or rename what another user made"), c.advisesRemoving) << text;
+        EXPECT_EQ(says("Make each folder named above that does not exist."), c.advisesMaking) << text;
+        EXPECT_EQ(text.size() >= restart.size() &&
+                      text.compare(text.size() - restart.size(), restart.size(), restart) == 0,
+                  advises)
+            << text;
     }
-    const QString text = EditorApp::instanceFailureText(Core::SingleInstanceController::Failure::NoChannel, passedOver,
-                                                        QStringLiteral("VANTOREL Editor"));
-    EXPECT_TRUE(text.contains(QStringLiteral("Other users may reach the folder /run/user/1000: its mode is 0777.\n")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("The folder /tmp/vek-instances-1000 belongs to another user.\n")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("The folder /home/ann/.cache/Vantorel/VANTOREL Editor/Instances lies too "
-                                             "deep: the channel's path in it would be longer than the system allows.")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("chmod 700"))) << text.toStdString();
 }
 
 } // namespace

@@ -180,6 +180,9 @@ QString sharedFolder(QList<PassedOver>& io_passedOver)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         passOver(io_passedOver, passedOver(PassedOver::Reason::NotSet, QString()));
+    // Not QDir's test, which takes a resource path (":/name") for an absolute one.
+    else if (!runtime.startsWith(QLatin1Char('/')))
+        passOver(io_passedOver, passedOver(PassedOver::Reason::NotAbsolute, runtime));
     else if (const std::optional<PassedOver> unusable = unusableRuntimeFolder(runtime))
         passOver(io_passedOver, *unusable);
     else
@@ -353,6 +356,8 @@ QString SingleInstanceController::PassedOver::describe() const
     switch (reason) {
     case Reason::NotSet:
         return QStringLiteral("no runtime folder is set");
+    case Reason::NotAbsolute:
+        return QStringLiteral("the runtime folder %1 is no absolute path").arg(shown);
     case Reason::Missing:
         return shown + QStringLiteral(" does not exist");
     case Reason::OpenToOthers:
@@ -377,6 +382,11 @@ QString SingleInstanceController::PassedOver::describeForUser() const
     case Reason::NotSet:
         return QCoreApplication::translate("Core::SingleInstanceController",
                                            "No runtime folder is set (the variable XDG_RUNTIME_DIR is empty).");
+    case Reason::NotAbsolute:
+        return QCoreApplication::translate(
+                   "Core::SingleInstanceController",
+                   "The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.")
+            .arg(shown);
     case Reason::Missing:
         return QCoreApplication::translate("Core::SingleInstanceController", "The folder %1 does not exist.")
             .arg(shown);

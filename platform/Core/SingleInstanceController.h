@@ -17,11 +17,12 @@ namespace Core {
 //       there are none) with the folder this process was started in: this process should end;
 //   2 - neither was possible; getFailure() tells why.
 // The channel is a local socket named after the application name, in a folder only the user can reach. Every
-// process of the user looks for that folder in the same order, so that they meet: $XDG_RUNTIME_DIR; else the
-// fixed folder vek-instances-<uid> in the temporary folder; else the folder "Instances" of the user's cache
-// folder. A folder that another user owns or may enter, a link, or one whose socket path would be too long is
-// passed over with a warning, and getPassedOver() tells which and why. When none serves, the process becomes master
-// over a fresh private folder of the temporary folder, which later instances cannot find.
+// process of the user looks for that folder in the same order, so that they meet: $XDG_RUNTIME_DIR (ignored where it
+// is a relative path, as the XDG base directory rules ask); else the fixed folder vek-instances-<uid> in the temporary
+// folder; else the folder "Instances" of the user's cache folder. A folder that another user owns or may enter, a link,
+// or one whose socket path would be too long is passed over with a warning, and getPassedOver() tells which and why.
+// When none serves, the process becomes master over a fresh private folder of the temporary folder, which later
+// instances cannot find.
 //
 // The folder is the user's alone, but another user may have planted entries in it while it was open: a link or
 // another user's file at the lock's name is removed (a lock is taken only of the user's own file), and a listener
@@ -62,6 +63,8 @@ public:
         {
             // No runtime folder is named (XDG_RUNTIME_DIR); folder is empty.
             NotSet,
+            // The runtime folder is named by a relative path, which names no folder of its own: folder holds it.
+            NotAbsolute,
             // The folder, or the one that was to hold it, does not exist.
             Missing,
             // Other users may reach it: mode holds its permission bits.

@@ -71,8 +71,8 @@ std::string passedOverText()
 // A folder passed over, as the cases expect it: the reason, the folder, the error or the mode.
 std::string summaryOf(Reason reason, const QString& folder, int errorOrMode = 0)
 {
-    static const char* const names[] = {"not set",       "missing", "open to others", "wrong mode",
-                                        "path too long", "refused", "not opened"};
+    static const char* const names[] = {"not set",    "not absolute",  "missing", "open to others",
+                                        "wrong mode", "path too long", "refused", "not opened"};
     return std::string(names[static_cast<int>(reason)]) + " '" + folder.toStdString() + "' " +
            std::to_string(errorOrMode);
 }
@@ -394,6 +394,41 @@ TEST_F(SingleInstanceControllerTest, FoldersOthersCouldReachArePassedOverAndBoth
     }
     if (!rootOnly.passedOver().empty())
         GTEST_SKIP() << rootOnly.passedOver();
+}
+
+// A runtime folder named by a relative path is ignored, as the XDG base directory rules ask, whether it leads to a
+// private folder from the working folder or nowhere: both processes pass it over to the fixed folder of the temporary
+// folder and meet there, and nothing is written into the folder it leads to.
+TEST_F(SingleInstanceControllerTest, ARelativeRuntimeFolderIsIgnoredAndBothProcessesMeetInTheNextFolder)
+{
+    const struct
+    {
+        const char* name;
+        std::function<QString(const SingleInstanceControllerTest&)> runtime;
+    } cases[] = {
+        {"a path that leads to a private folder",
+         [](const SingleInstanceControllerTest& t) { return QDir::current().relativeFilePath(t.runtime); }},
+        {"a path that leads nowhere", [](const SingleInstanceControllerTest&) { return QStringLiteral("run/1000"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFolders();
+        const QString relative = c.runtime(*this);
+        ASSERT_FALSE(relative.startsWith('/'));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(relative));
+
+        EXPECT_EQ(Core::SingleInstanceController::start(), 0) << passedOverText();
+        EXPECT_EQ(summaryOfPassedOver(), std::vector<std::string>{summaryOf(Reason::NotAbsolute, relative)});
+        EXPECT_TRUE(QFileInfo::exists(fixedFolder() + '/' + QCoreApplication::applicationName() + ".socket"));
+        if (!controller().isMasterProcess())
+            continue;
+        QSignalSpy received(&controller(), &Core::SingleInstanceController::messageReceived);
+        EXPECT_EQ(runSecondProcess({"--order", "7"}), expected(1, Failure::None));
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&received] { return received.size() == 1; }));
+        EXPECT_EQ(argumentsOf(controller().takeMessages()), (QList<QStringList>{{"--order", "7"}}));
+        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList())
+            << "nothing written into the folder it leads to";
+    }
 }
 
 TEST_F(SingleInstanceControllerTest, WithoutAnySharedFolderAProcessRunsAloneOverAFolderOfItsOwn)
