@@ -15,6 +15,7 @@
 #include "vek/revisions/FragmentBasedProjectRevisionStore.h"
 #include "vek/revisions/ProjectLog.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3Exception.h"
 #include "vek/revisions/SQLite3FragmentStore.h"
 #include "vek/revisions/SideFileRefusedException.h"
 
@@ -178,6 +179,13 @@ std::shared_ptr<vek::FragmentStore> openPlanning(const QString& planning, const 
         refuse(context, Refused, error.what(),
                QObject::tr("%1 beside the planning is not a file that this program can use.").arg(side));
     } catch (const std::exception& error) {
+        const auto* library = dynamic_cast<const vek::SQLite3Exception*>(&error);
+        if (library && library->GetSystemError() == ENAMETOOLONG)
+            refuse(context, Refused, error.what(),
+                   QObject::tr("The path of the file %1 is too long to open: it may be at most %2 bytes long. Move "
+                               "the planning to a folder with a shorter path, or give it a shorter name.")
+                       .arg(displayed(shownPath))
+                       .arg(vek::SQLite3FragmentStore::MaximumPathLength()));
         if (isForeignFile(error))
             refuse(context, InvalidData,
                    quoted(shownPath) + " is not a project file or was locked with another key (" + error.what() + ")",

@@ -39,7 +39,8 @@ struct LOADING_EXPORT Opening
 // links and ".." alike, and the store opens that file read-only: an opening never writes it. Throws what the store and
 // the log throw: a file that is no project store, a rejected key, a foreign revision format, no valid head. A file
 // that is not named, does not exist, is a folder or no regular file, cannot be read, is empty, or is refused by the
-// store as no database of its kind (not a project file, or another key) or for a side file beside it (a link at its
+// store as no database of its kind (not a project file, or another key), for a path longer than it opens
+// (vek::SQLite3FragmentStore::MaximumPathLength), or for a side file beside it (a link at its
 // journal's, log's or shared-memory file's name, or what the store cannot use there) throws std::runtime_error naming
 // that cause and leaves a cause for the user, naming the file, and its error code (ErrorCodes::Refused where the file
 // cannot be opened now, InvalidData where its content cannot be read) on the context's progress. The store is keyed

@@ -440,6 +440,56 @@ TEST_F(LoadProcedure, FileThatIsNoProjectFailsBeforeAnyBuilderExists)
     EXPECT_FALSE(document.isOpened());
 }
 
+// The store opens a planning at a path of at most 504 bytes, the 512 of the database library less its journal's
+// "-journal": a planning at such a path, in nested folders, opens; one a byte longer is refused, the user told that its
+// path is too long to open (not that it holds invalid data), before any builder exists.
+TEST_F(LoadProcedure, APlanningAtAPathLongerThanTheStoreOpensIsRefusedForItsLength)
+{
+    EXPECT_EQ(vek::SQLite3FragmentStore::MaximumPathLength(), 504u);
+    // The project copied to a path of that length, folders of 200 bytes leading to it.
+    const auto copiedAt = [&](std::size_t length) {
+        std::string at = std::filesystem::canonical(project.folder().path()).string() + "/" + std::to_string(length);
+        std::filesystem::create_directory(at);
+        while (length - at.size() > 250) {
+            at += "/" + std::string(200, 'd');
+            std::filesystem::create_directory(at);
+        }
+        const std::string path = at + "/" + std::string(length - at.size() - 1 - 9, 'p') + ".vantorel";
+        std::filesystem::copy_file(project.path().toStdString(), path);
+        return path;
+    };
+    const std::string longest = copiedAt(504);
+    ASSERT_EQ(longest.size(), 504u);
+    EXPECT_TRUE(Loading::internal::load(QString::fromStdString(longest), document, progress, rootWithChildren({1})));
+    EXPECT_TRUE(document.isOpened());
+
+    const std::string tooLong = copiedAt(505);
+    ASSERT_EQ(tooLong.size(), 505u);
+    Model::Document another;
+    const auto refused = std::make_shared<LoadingTest::RecordingProgress>();
+    bool factoryCalled = false;
+    log.clear();
+    EXPECT_FALSE(Loading::internal::load(QString::fromStdString(tooLong), another, refused,
+                                         [&](Model::Document&, const QString&, std::shared_ptr<Loading::Context>) {
+                                             factoryCalled = true;
+                                             return std::shared_ptr<Builder>();
+                                         }));
+    EXPECT_FALSE(factoryCalled);
+    EXPECT_FALSE(another.isOpened());
+    EXPECT_EQ(refused->getErrorCode(), Loading::Refused);
+    EXPECT_EQ(refused->getErrorMessage().toStdString(),
+              "The path of the file " + tooLong +
+                  " is too long to open: it may be at most 504 bytes long. Move the planning to a folder with a "
+                  "shorter path, or give it a shorter name.");
+    const auto lines = loadingLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Loading: cannot create loading context: Failed to open database: its path is longer "
+                                 "than 504 bytes.",
+                                 0),
+              0u)
+        << lines.back();
+}
+
 TEST_F(LoadProcedure, NoProgressObjectLeavesTheDocumentAlone)
 {
     bool factoryCalled = false;

@@ -988,7 +988,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });
 
 // The cause stands in the message box below the message's own text, which stays as declared; a name with
-// characters of mark-up shows as it is. A file of no format at all says so too.
+// characters of mark-up shows as it is. A file of no format at all says so too, and a planning at a path longer than
+// the store opens is refused for its path, not taken for invalid data.
 TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
 {
     const QString missing = shell.path(QStringLiteral("<b>missing</b> & gone.vantorel"));
@@ -1004,6 +1005,15 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
     // Another user of a shared folder may put a link beside a planning, at its journal's name.
     const QString linked = shell.copySample(QStringLiteral("linked.vantorel"));
     ASSERT_TRUE(QFile::link(random, linked + QStringLiteral("-journal")));
+    // At a path a byte longer than the planning store opens (504 bytes), in nested folders.
+    ASSERT_TRUE(QDir().mkpath(shell.path(QStringLiteral("deep"))));
+    QString tooLong = QFileInfo(shell.path(QStringLiteral("deep"))).canonicalFilePath();
+    while (505 - tooLong.size() > 250)
+        tooLong += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    tooLong += QLatin1Char('/') + QString(505 - tooLong.size() - 1 - 9, QLatin1Char('p')) + QStringLiteral(".vantorel");
+    ASSERT_EQ(QFile::encodeName(tooLong).size(), 505);
+    ASSERT_TRUE(QFile::copy(shell.copySample(QStringLiteral("deep.vantorel")), tooLong));
     const QString refused = QStringLiteral("VANTOREL Editor cannot open the planning now.");
     const QString invalid = QStringLiteral("The planning contains invalid data.");
     const struct
@@ -1020,6 +1030,11 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
          "OM-6", invalid},
         {"LinkBeside", linked,
          linked + "-journal beside the planning is a link, which could lead the planning's data into another file.",
+         "OM-10", refused},
+        {"PathTooLong", tooLong,
+         "The path of the file " + tooLong +
+             " is too long to open: it may be at most 504 bytes long. Move the planning to a folder with a shorter "
+             "path, or give it a shorter name.",
          "OM-10", refused},
     };
     for (const auto& c : cases) {

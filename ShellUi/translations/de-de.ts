@@ -1250,6 +1250,10 @@ Möchten Sie jetzt neu starten?</translation>
         <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
         <translation>Die Planung %1 ist schreibgeschützt, und %2 daneben enthält eine nicht abgeschlossene Änderung an ihr, die nur auf eine beschreibbare Planung angewendet wird. Keine der beiden Dateien wurde geändert; machen Sie die Planung beschreibbar, um sie mit dieser Änderung zu öffnen.</translation>
     </message>
+    <message>
+        <source>The path of the file %1 is too long to open: it may be at most %2 bytes long. Move the planning to a folder with a shorter path, or give it a shorter name.</source>
+        <translation>Der Pfad der Datei %1 ist zu lang, um sie zu öffnen: Er darf höchstens %2 Byte lang sein. Verschieben Sie die Planung in einen Ordner mit einem kürzeren Pfad oder geben Sie ihr einen kürzeren Namen.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1250,6 +1250,10 @@ Do you want to restart now?</source>
         <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
         <translation>La planificación %1 es de solo lectura, y %2 junto a ella contiene un cambio sin terminar de la planificación, que solo se aplica a una planificación en la que se pueda escribir. No se ha modificado ninguno de los dos archivos; permita escribir en la planificación para abrirla con ese cambio aplicado.</translation>
     </message>
+    <message>
+        <source>The path of the file %1 is too long to open: it may be at most %2 bytes long. Move the planning to a folder with a shorter path, or give it a shorter name.</source>
+        <translation>La ruta del archivo %1 es demasiado larga para abrirlo: puede tener como máximo %2 bytes. Mueva la planificación a una carpeta con una ruta más corta o asígnele un nombre más corto.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1250,6 +1250,10 @@ Voulez-vous redémarrer maintenant&#xa0;?</translation>
         <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
         <translation>La planification %1 est en lecture seule, et %2 à côté d&apos;elle contient une modification inachevée de celle-ci, qui ne s&apos;applique qu&apos;à une planification modifiable. Aucun des deux fichiers n&apos;a été modifié&#xa0;; rendez la planification modifiable pour l&apos;ouvrir avec cette modification appliquée.</translation>
     </message>
+    <message>
+        <source>The path of the file %1 is too long to open: it may be at most %2 bytes long. Move the planning to a folder with a shorter path, or give it a shorter name.</source>
+        <translation>Le chemin du fichier %1 est trop long pour l&apos;ouvrir&#xa0;: il peut compter au plus %2 octets. Déplacez la planification dans un dossier au chemin plus court, ou donnez-lui un nom plus court.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1250,6 +1250,10 @@ Vuoi riavviare ora?</translation>
         <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
         <translation>La pianificazione %1 è di sola lettura, e %2 accanto a essa contiene una modifica non completata della pianificazione, che si applica solo a una pianificazione scrivibile. Nessuno dei due file è stato modificato; rendere scrivibile la pianificazione per aprirla con quella modifica applicata.</translation>
     </message>
+    <message>
+        <source>The path of the file %1 is too long to open: it may be at most %2 bytes long. Move the planning to a folder with a shorter path, or give it a shorter name.</source>
+        <translation>Il percorso del file %1 è troppo lungo per aprirlo: può essere lungo al massimo %2 byte. Sposta la pianificazione in una cartella con un percorso più corto, oppure assegnale un nome più corto.</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

@@ -1248,6 +1248,10 @@ Do you want to restart now?</source>
         <source>The planning %1 is read-only, and %2 beside it holds an unfinished change of it, which applies only to a planning that may be written. Neither file was changed; make the planning writable to open it with that change applied.</source>
         <translation>プランニング %1 は読み取り専用で、横にある %2 にはこのプランニングの未完了の変更が含まれています。この変更は書き込み可能なプランニングにのみ適用されます。どちらのファイルも変更されていません。その変更を適用して開くには、プランニングを書き込み可能にしてください。</translation>
     </message>
+    <message>
+        <source>The path of the file %1 is too long to open: it may be at most %2 bytes long. Move the planning to a folder with a shorter path, or give it a shorter name.</source>
+        <translation>ファイル %1 のパスが長すぎるため開けません。パスは %2 バイト以下である必要があります。プランニングをパスの短いフォルダーに移動するか、短い名前に変更してください。</translation>
+    </message>
 </context>
 <context>
     <name>Saving::Saver</name>

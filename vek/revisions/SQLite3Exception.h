@@ -28,7 +28,8 @@ public:
 
     // The library's primary result code (SQLITE_FULL, SQLITE_CANTOPEN, ...).
     int GetResultCode() const { return m_resultCode; }
-    // The errno value of the system call that failed; 0 when the library kept none.
+    // The errno value of the system call that failed; 0 when the library kept none. ENAMETOOLONG where a store's path
+    // is longer than the library opens (SQLite3FragmentStore::MaximumPathLength).
     int GetSystemError() const { return m_systemError; }
 
 private:

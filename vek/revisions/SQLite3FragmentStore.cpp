@@ -6,6 +6,7 @@
 #include "vek/revisions/Internal/SQLite3SideFiles.h"
 #include "vek/revisions/Internal/TemporaryFileSink.h"
 #include "vek/revisions/SQLite3DerivedKeys.h"
+#include "vek/revisions/SQLite3Exception.h"
 #include "vek/revisions/Sha256Stream.h"
 
 #include "VekCrypto/EncryptedInputStreamWrapper.h"
@@ -18,10 +19,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string.h>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -115,7 +118,30 @@ std::int64_t CountOf(const internal::SQLite3Connection& ip_db, const std::string
     return count;
 }
 
+// The length of the path as the library makes it absolute: in the working folder where it is relative.
+std::size_t DatabasePathLength(const std::string& i_path)
+{
+    if (!i_path.empty() && i_path[0] == '/') {
+        return i_path.size();
+    }
+    std::vector<char> folder(4096);
+    while (!::getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) {
+            return i_path.size();
+        }
+        folder.resize(folder.size() * 2);
+    }
+    return std::strlen(folder.data()) + 1 + i_path.size();
+}
+
 } // namespace
+
+std::size_t SQLite3FragmentStore::MaximumPathLength()
+{
+    // The library opens a database only where its journal's name, eight bytes longer, fits its limit for a path.
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(internal::SideFileSafeVfs());
+    return static_cast<std::size_t>(vfs ? vfs->mxPathname : 512) - std::strlen("-journal");
+}
 
 SQLite3FragmentStore::SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory,
                                            const EncryptionKey& i_key, OpenMode i_mode)
@@ -167,6 +193,14 @@ void SQLite3FragmentStore::OpenDatabase(OpenMode i_mode)
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(m_databasePath.c_str(), &db, flags, internal::SideFileSafeVfs());
     m_db = std::shared_ptr<sqlite3>(db, [](sqlite3* ip_db) { sqlite3_close_v2(ip_db); });
+    // The library says no more than that it cannot open the file.
+    if ((opened & 0xff) == SQLITE_CANTOPEN && DatabasePathLength(m_databasePath) > MaximumPathLength()) {
+        internal::TakeRefusedFile();
+        throw SQLite3Exception(
+            "Failed to open database: its path is longer than " + std::to_string(MaximumPathLength()) +
+                " bytes. Error code: " + std::to_string(opened) + " (" + sqlite3_errstr(opened) + ")",
+            opened, ENAMETOOLONG);
+    }
     CheckResult(m_db, opened, "Failed to open database.");
 
     if (m_key) {

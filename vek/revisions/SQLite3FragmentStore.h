@@ -6,6 +6,7 @@
 #include "VekRevisionsExport.h"
 #include "VekUtility/Optional.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -45,7 +46,8 @@ public:
     // path separator. The key is the project store key; it is never stored. Throws vek::SideFileRefusedException,
     // naming the file, when a link lies at the name of the database's journal, write-ahead log or shared-memory
     // file, or a write-ahead log that is not empty lies beside it; and when a journal at the time of a later
-    // transaction is a link.
+    // transaction is a link. Throws vek::SQLite3Exception with the system error ENAMETOOLONG where the library does not
+    // open the database for its path, longer than MaximumPathLength() once made absolute.
     SQLite3FragmentStore(std::string i_databasePath, std::string i_temporaryDirectory, const EncryptionKey& i_key,
                          OpenMode i_mode);
     // The same, keyed with the page key of the file's salt taken from ip_keys (derived there on its first use)
@@ -73,6 +75,9 @@ public:
     // restored hold one file's rows, the pages it did not the other's. Reads the tables' rows without their content
     // (their leaf pages, not the pages that content overflows into) and the indexes.
     void CheckRowsAgainstIndexes() const;
+
+    // The longest absolute path, in bytes, at which the library opens a database.
+    static std::size_t MaximumPathLength();
 
     // The journal beside the database at i_databasePath that opening it read-write would roll back into it (a
     // regular file, not empty, whose header is not cleared), or nothing.
