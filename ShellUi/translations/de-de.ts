@@ -181,7 +181,7 @@ beachten</translation>
         <translation>Der Kanal konnte im Ordner %1 nicht geöffnet werden.</translation>
     </message>
     <message>
-        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <source>The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
         <translation>Der Laufzeitordner %1 ist kein absoluter Pfad (die Variable XDG_RUNTIME_DIR) und wird daher nicht verwendet.</translation>
     </message>
 </context>

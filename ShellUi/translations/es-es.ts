@@ -181,7 +181,7 @@ de uso</translation>
         <translation>No se pudo abrir el canal en la carpeta %1.</translation>
     </message>
     <message>
-        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <source>The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
         <translation>La carpeta de tiempo de ejecución %1 no es una ruta absoluta (la variable XDG_RUNTIME_DIR), por lo que no se usa.</translation>
     </message>
 </context>

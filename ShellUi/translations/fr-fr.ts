@@ -181,7 +181,7 @@ d&apos;utilisation</translation>
         <translation>Le canal n&apos;a pas pu être ouvert dans le dossier %1.</translation>
     </message>
     <message>
-        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <source>The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
         <translation>Le dossier d&apos;exécution %1 n&apos;est pas un chemin absolu (la variable XDG_RUNTIME_DIR), il n&apos;est donc pas utilisé.</translation>
     </message>
 </context>

@@ -181,7 +181,7 @@ per l&apos;uso</translation>
         <translation>Impossibile aprire il canale nella cartella %1.</translation>
     </message>
     <message>
-        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <source>The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
         <translation>La cartella di runtime %1 non è un percorso assoluto (la variabile XDG_RUNTIME_DIR), quindi non viene usata.</translation>
     </message>
 </context>

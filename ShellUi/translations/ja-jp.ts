@@ -179,7 +179,7 @@ for use</source>
         <translation>フォルダー %1 でチャネルを開けませんでした。</translation>
     </message>
     <message>
-        <source>The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
+        <source>The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.</source>
         <translation>ランタイムフォルダー %1 は絶対パスではないため (変数 XDG_RUNTIME_DIR)、使用しません。</translation>
     </message>
 </context>

@@ -174,7 +174,7 @@ TEST(ProgramRun, ExitCodesAndLogLinesOfStartUp)
          },
          1,
          start_lines + QStringList{"SingleInstanceController: passed over a folder for the instance channel: the "
-                                   "runtime folder 'run' is no absolute path.",
+                                   "runtime folder 'run' is not an absolute path.",
                                    "main: starting main loop.", "main: exiting with code 1 (0x1)."},
          {"main: exiting with code -2"},
          unknownFlavour},

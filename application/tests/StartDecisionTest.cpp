@@ -152,7 +152,7 @@ TEST(StartDecision, ANoChannelRefusalNamesEachFolderTriedAndAdvisesByItsKind)
         {"a relative runtime folder, no temporary folder, a fixed folder of the mode 0500 in the cache folder",
          {passed(Reason::NotAbsolute, "run/user/1000"), passed(Reason::Missing, "/tmp/gone"),
           passed(Reason::WrongMode, "/home/ann/.cache/Vantorel/VANTOREL Editor/Instances", 0, 0500)},
-         {"The runtime folder run/user/1000 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.",
+         {"The runtime folder run/user/1000 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.",
           "The folder /tmp/gone does not exist.",
           "The folder /home/ann/.cache/Vantorel/VANTOREL Editor/Instances has the mode 0500 instead of 0700."},
          true,

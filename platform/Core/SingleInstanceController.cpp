@@ -357,7 +357,7 @@ QString SingleInstanceController::PassedOver::describe() const
     case Reason::NotSet:
         return QStringLiteral("no runtime folder is set");
     case Reason::NotAbsolute:
-        return QStringLiteral("the runtime folder %1 is no absolute path").arg(shown);
+        return QStringLiteral("the runtime folder %1 is not an absolute path").arg(shown);
     case Reason::Missing:
         return shown + QStringLiteral(" does not exist");
     case Reason::OpenToOthers:
@@ -385,7 +385,7 @@ QString SingleInstanceController::PassedOver::describeForUser() const
     case Reason::NotAbsolute:
         return QCoreApplication::translate(
                    "Core::SingleInstanceController",
-                   "The runtime folder %1 is no absolute path (the variable XDG_RUNTIME_DIR), so it is not used.")
+                   "The runtime folder %1 is not an absolute path (the variable XDG_RUNTIME_DIR), so it is not used.")
             .arg(shown);
     case Reason::Missing:
         return QCoreApplication::translate("Core::SingleInstanceController", "The folder %1 does not exist.")
