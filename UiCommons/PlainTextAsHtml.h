@@ -1,0 +1,18 @@
+#pragma once
+
+#include "UiCommonsExport.h"
+
+#include <QString>
+
+namespace UiCommons {
+
+// A text from outside the program (a file's name, a name stored in a planning, an id from the online service) as HTML
+// that shows it as it is wherever rich text takes it: a tooltip, a label of automatic format, a place in a rich
+// template. Every character is escaped, so no tag, entity, picture or link comes of it; its white space stays as it is
+// (runs of spaces, a tab, a no-break space, at its ends too) while it still wraps; line feeds break as
+// Qt::convertFromPlainText writes them: one ends a line, two end a paragraph, each further one adds an empty line
+// between the paragraphs. The result stands inline, so a template takes it for a placeholder without a break around
+// it; on its own it is rich text (Qt::mightBeRichText) even where the text is empty.
+UICOMMONS_EXPORT QString plainTextAsHtml(const QString& text);
+
+} // namespace UiCommons
