@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, TheTitleShowsTheDocumentsNameAsItIs)
     window.setTitleFormat(QStringLiteral("%1[*] - %2"));
     window.setWindowModified(true);
     window.setDocumentName(QStringLiteral("a[*]"));
-    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("a[*]* - VANTOREL Editor"))
+    EXPECT_EQ(window.windowHandle()->title().toStdString(), "a[*]* - VANTOREL Editor")
         << "the format's mark still works";
 }
 

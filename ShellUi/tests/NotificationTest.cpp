@@ -239,6 +239,7 @@ TEST_F(NotificationTest, TheDocumentsNoticeShowsANameAsItIs)
         {"a link and a heading", QStringLiteral("<a href=x>y</a><h1>z")},
         {"an ampersand and an entity", QStringLiteral("A & B &amp; C")},
         {"two spaces and a tab", QStringLiteral("a  b\tc")},
+        {"white space beside a tag", QStringLiteral("<b>a  b</b>\t\u00a0 c")},
         {"a no-break space", QStringLiteral("a\u00a0b")},
     };
     for (const auto& c : names) {
