@@ -258,7 +258,7 @@ DocumentUiController::DocumentUiController()
         connect(undoAction, &QAction::triggered, this, &DocumentUiController::onUndo);
         connect(undoManager, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
         connect(undoManager, &QUndoStack::undoTextChanged, undoAction, [undoAction](const QString& text) {
-            undoAction->setToolTip(UiCommons::plainTextAsHtml(tr("Undo %1").arg(text)));
+            undoAction->setToolTip(UiCommons::plainTextAsToolTip(tr("Undo %1").arg(text)));
         });
         emit undoManager->canUndoChanged(undoManager->canUndo());
         emit undoManager->undoTextChanged(undoManager->undoText());
@@ -267,7 +267,7 @@ DocumentUiController::DocumentUiController()
         connect(redoAction, &QAction::triggered, this, &DocumentUiController::onRedo);
         connect(undoManager, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
         connect(undoManager, &QUndoStack::redoTextChanged, redoAction, [redoAction](const QString& text) {
-            redoAction->setToolTip(UiCommons::plainTextAsHtml(tr("Redo %1").arg(text)));
+            redoAction->setToolTip(UiCommons::plainTextAsToolTip(tr("Redo %1").arg(text)));
         });
         emit undoManager->canRedoChanged(undoManager->canRedo());
         emit undoManager->redoTextChanged(undoManager->redoText());

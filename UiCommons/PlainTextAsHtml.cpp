@@ -27,4 +27,9 @@ QString plainTextAsHtml(const QString& text)
     return html + QStringLiteral("</span>");
 }
 
+QString plainTextAsToolTip(const QString& text)
+{
+    return QStringLiteral("<p style=\"white-space: pre;\">") + plainTextAsHtml(text) + QStringLiteral("</p>");
+}
+
 } // namespace UiCommons

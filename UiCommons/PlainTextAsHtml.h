@@ -15,4 +15,9 @@ namespace UiCommons {
 // it; on its own it is rich text (Qt::mightBeRichText) even where the text is empty.
 UICOMMONS_EXPORT QString plainTextAsHtml(const QString& text);
 
+// A tooltip of such a text: plainTextAsHtml, each of its lines on one line of the tooltip, as Qt shows a plain tooltip;
+// Qt would wrap rich text even where it is short, into a block of about five to three. A line wider than the screen
+// runs past its edge.
+UICOMMONS_EXPORT QString plainTextAsToolTip(const QString& text);
+
 } // namespace UiCommons

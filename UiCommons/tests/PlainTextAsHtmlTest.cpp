@@ -2,7 +2,9 @@
 
 #include "testsupport/ShownText.h"
 
+#include <QChar>
 #include <QColor>
+#include <QLabel>
 #include <QString>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -55,8 +57,8 @@ TEST(PlainTextAsHtml, AnOutsideTextShowsAsItIsAloneAndInARichTemplate)
     }
 }
 
-// Line feeds break as Qt::convertFromPlainText makes them break: one ends a line (U+2028), two end a paragraph (U+2029),
-// each further one adds an empty line between the paragraphs; in a template's place too.
+// Line feeds break as Qt::convertFromPlainText makes them break: one ends a line (U+2028), two end a paragraph
+// (U+2029), each further one adds an empty line between the paragraphs; in a template's place too.
 TEST(PlainTextAsHtml, LineFeedsBreakAsConvertFromPlainTextMakesThemBreak)
 {
     for (const QString& text : {QStringLiteral("a\nb"), QStringLiteral("a\n\nb"), QStringLiteral("a\n\n\nb"),
@@ -64,10 +66,34 @@ TEST(PlainTextAsHtml, LineFeedsBreakAsConvertFromPlainTextMakesThemBreak)
         SCOPED_TRACE(text.toStdString());
         const QString converted = TestSupport::shownText(Qt::convertFromPlainText(text), Qt::RichText);
         EXPECT_EQ(TestSupport::shownText(UiCommons::plainTextAsHtml(text)).toStdString(), converted.toStdString());
-        EXPECT_EQ(TestSupport::shownText(QStringLiteral("<b>x</b>%1y").arg(UiCommons::plainTextAsHtml(text)),
-                                         Qt::RichText)
-                      .toStdString(),
-                  (QStringLiteral("x") + converted + QStringLiteral("y")).toStdString());
+        EXPECT_EQ(
+            TestSupport::shownText(QStringLiteral("<b>x</b>%1y").arg(UiCommons::plainTextAsHtml(text)), Qt::RichText)
+                .toStdString(),
+            (QStringLiteral("x") + converted + QStringLiteral("y")).toStdString());
+    }
+}
+
+// A tooltip shows the text as a plain one does: its lines as they are, neither markup obeyed nor a short text wrapped
+// into a narrow block, as Qt wraps rich tooltips.
+TEST(PlainTextAsHtml, ATooltipShowsTheTextLineForLineAsAPlainOneDoes)
+{
+    for (const QString& text : {QStringLiteral("Undo hide \"Implant 46\""),
+                                QStringLiteral("Undo hide \"<b>Implant</b>  46 &amp; <img src=\"x.png\">\""),
+                                QStringLiteral("Redo\nhide \"a  b\"")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString tip = UiCommons::plainTextAsToolTip(text);
+        EXPECT_EQ(TestSupport::shownText(tip).replace(QChar::LineSeparator, QLatin1Char('\n')).toStdString(),
+                  text.toStdString());
+        EXPECT_FALSE(TestSupport::showsPictureOrLink(tip));
+        // As Qt's tooltip lays out its label: wrapped where the text is rich.
+        QLabel rich;
+        rich.setWordWrap(Qt::mightBeRichText(tip));
+        rich.setText(tip);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(text);
+        EXPECT_EQ(rich.sizeHint().width(), plain.sizeHint().width());
+        EXPECT_EQ(rich.sizeHint().height(), plain.sizeHint().height()) << "as many lines";
     }
 }
 
