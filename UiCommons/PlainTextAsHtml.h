@@ -11,8 +11,9 @@ namespace UiCommons {
 // template. Every character is escaped, so no tag, entity, picture or link comes of it; its white space stays as it is
 // (runs of spaces, a tab, a no-break space, at its ends too) while it still wraps; line feeds break as
 // Qt::convertFromPlainText writes them: one ends a line, two end a paragraph, each further one adds an empty line
-// between the paragraphs. The result stands inline, so a template takes it for a placeholder without a break around
-// it; on its own it is rich text (Qt::mightBeRichText) even where the text is empty.
+// between the paragraphs, though without the space that its <p> leaves between paragraphs. The result stands inline, so
+// a template takes it for a placeholder without a break around it; on its own it is rich text (Qt::mightBeRichText)
+// even where the text is empty.
 UICOMMONS_EXPORT QString plainTextAsHtml(const QString& text);
 
 // A tooltip of such a text: plainTextAsHtml, each of its lines on one line of the tooltip, as Qt shows a plain tooltip;
