@@ -1215,7 +1215,8 @@ QImage tooltipText(const QImage& picture)
     return ink.isEmpty() ? QImage() : picture.copy(ink).convertToFormat(QImage::Format_RGB32);
 }
 
-// The text drawn as a plain tooltip draws it, by a label of this process with the tooltip's font and colours.
+// The text drawn as a plain tooltip draws it, by a label of this process with the tooltip's font and colours: the test
+// display is an Xvfb of the program's own screen size, so both draw the default font alike.
 QImage plainTooltipText(const QString& text)
 {
     QLabel label;
