@@ -208,6 +208,43 @@ void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
     EXPECT_TRUE(log.contains(QStringLiteral("main: exiting with code 0 (0x0).")));
 }
 
+// Starts the editor on the planning and waits for its window, named after the planning's file, and for the end of the
+// opening: the window's id, empty where either did not come (a failure added says why).
+QString startEditorOn(TestSupport::SmokeRun& run, const QString& planning)
+{
+    if (!run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", planning})) {
+        ADD_FAILURE() << "the program did not start";
+        return QString();
+    }
+    const QString window =
+        run.waitForWindow(QStringLiteral("^%1 - VANTOREL Editor$")
+                              .arg(QRegularExpression::escape(QFileInfo(planning).completeBaseName())));
+    if (window.isEmpty()) {
+        ADD_FAILURE() << "no window\n" << run.getOutput().toStdString() << logTail(run);
+        return QString();
+    }
+    if (!waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000)) {
+        ADD_FAILURE() << "the planning did not open\n" << logTail(run);
+        return QString();
+    }
+    return window;
+}
+
+// Whether the side panel's row in the area of the picture shows text.
+bool rowShown(const QImage& picture, const QRect& row)
+{
+    return !inkRows(picture.copy(row), 0, row.width()).empty();
+}
+
+// A row of the side panel fills in after the views first draw: photographs the window until both show (or the time is
+// up) and returns the last picture.
+QImage photographWithRow(TestSupport::SmokeRun& run, const QString& window, const QRect& row, const QString& name)
+{
+    return run.photographUntil(
+        window, photoPath(name),
+        [&row](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture, row); }, 30000);
+}
+
 TEST(WindowRun, EditorWithoutDocumentShowsItsStartPage)
 {
     TestSupport::SmokeRun run(window_run_limit_ms);
@@ -387,30 +424,20 @@ TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
         run.setDisplay(server.getDisplayName());
         const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
         const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
-        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
-        const QString window = run.waitForWindow(QStringLiteral("^SamplePlanningSmall - VANTOREL Editor$"));
-        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
-        ASSERT_TRUE(
-            waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000))
-            << logTail(run);
-        // The sample's one measurement, at the foot of the side panel in the window's first size: its row fills in
-        // after the views first draw.
+        const QString window = startEditorOn(run, copy);
+        ASSERT_FALSE(window.isEmpty());
+        // The sample's one measurement, at the foot of the side panel in the window's first size.
         const QRect measurementRow(965, 690, 160, 20);
-        const auto rowShown = [&measurementRow](const QImage& picture) {
-            return !inkRows(picture.copy(measurementRow), 0, measurementRow.width()).empty();
-        };
-        const QImage before = run.photographUntil(
-            window, photoPath(QStringLiteral("BeforeAKeyHeld")),
-            [&rowShown](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture); }, 30000);
+        const QImage before = photographWithRow(run, window, measurementRow, QStringLiteral("BeforeAKeyHeld"));
         ASSERT_TRUE(showsThePlanning(before));
-        ASSERT_TRUE(rowShown(before)) << "no measurement shows" << logTail(run);
+        ASSERT_TRUE(rowShown(before, measurementRow)) << "no measurement shows" << logTail(run);
 
         // The change: the measurement's delete button.
         ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
         const QImage after = run.photographUntil(
             window, photoPath(QStringLiteral("AfterTheChange")),
-            [&rowShown](const QImage& picture) { return !rowShown(picture); }, 10000);
-        ASSERT_FALSE(rowShown(after)) << "the measurement stays" << logTail(run);
+            [&measurementRow](const QImage& picture) { return !rowShown(picture, measurementRow); }, 10000);
+        ASSERT_FALSE(rowShown(after, measurementRow)) << "the measurement stays" << logTail(run);
         ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
         const QString question = run.waitForNewWindow({window}, 30000);
         ASSERT_FALSE(question.isEmpty()) << "no close question: the planning is unchanged" << logTail(run);
@@ -1271,21 +1298,12 @@ TEST(WindowRun, TheUndoTooltipShowsAnImplantsNameAsWrittenAndLoadsNoPicture)
     const QString name = QStringLiteral("Implant 46 <b>x</b>  &amp; <img src=\"picture.png\"><img src=\"fifo\">");
     renameImplants(copy, [&name](const std::string& old) { return old == "Implant 46" ? name.toStdString() : old; });
 
-    ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
-    const QString window = run.waitForWindow(QStringLiteral("^SamplePlanningSmall - VANTOREL Editor$"));
-    ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
-    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000))
-        << logTail(run);
-    // The first implant's row, at the top of the side panel in the window's first size: it fills in after the views
-    // first draw.
+    const QString window = startEditorOn(run, copy);
+    ASSERT_FALSE(window.isEmpty());
+    // The first implant's row, at the top of the side panel in the window's first size.
     const QRect implantRow(995, 162, 150, 20);
-    const auto rowShown = [&implantRow](const QImage& picture) {
-        return !inkRows(picture.copy(implantRow), 0, implantRow.width()).empty();
-    };
-    const QImage before = run.photographUntil(
-        window, photoPath(QStringLiteral("MarkupNameBeforeHiding")),
-        [&rowShown](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture); }, 30000);
-    ASSERT_TRUE(rowShown(before)) << "no implant row shows" << logTail(run);
+    const QImage before = photographWithRow(run, window, implantRow, QStringLiteral("MarkupNameBeforeHiding"));
+    ASSERT_TRUE(rowShown(before, implantRow)) << "no implant row shows" << logTail(run);
 
     // Its visibility button hides it, which the undo history records under its name.
     ASSERT_TRUE(run.click(window, QPoint(1161, 171)));
