@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QString>
 #include <QStyle>
 
 namespace Accounts {
@@ -34,7 +35,9 @@ AccountWidget::~AccountWidget() = default;
 void AccountWidget::setState(const QString& text, bool connected)
 {
     m_connected = connected;
-    setText(text.isEmpty() ? defaultName() : text);
+    // The user's name from the online service: a "&" in it shows as it is instead of underlining the next letter as
+    // a shortcut.
+    setText(text.isEmpty() ? defaultName() : QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
     m_logoutAction->setVisible(connected);
     style()->unpolish(this);
     style()->polish(this);

@@ -12,6 +12,7 @@
 #include "Model/Dom/Screw.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
+#include "UiCommons/PlainTextAsHtml.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -101,7 +102,7 @@ const QString* restorativeSpaceTemplate(CollidedKind first, CollidedKind second)
 }
 
 // The label of the ordered pair (a, b); false when no rule covers it. Only the restorative-space texts are rich
-// text, and the names put into them are escaped.
+// text, and the names put into them show as they are, white space included.
 bool generateCollisionLabel(CollisionLabel& label, const std::shared_ptr<Model::Dom::Object>& a,
                             const std::shared_ptr<Model::Dom::Object>& b)
 {
@@ -139,8 +140,8 @@ bool generateCollisionLabel(CollisionLabel& label, const std::shared_ptr<Model::
         restorativeSpaceTemplate(collidedKindOf(firstScrew.get()), collidedKindOf(secondScrew.get()));
     if (!richTemplate)
         return false;
-    label.text =
-        fillTemplate(*richTemplate, firstScrew->getName().toHtmlEscaped(), secondScrew->getName().toHtmlEscaped());
+    label.text = fillTemplate(*richTemplate, UiCommons::plainTextAsHtml(firstScrew->getName()),
+                              UiCommons::plainTextAsHtml(secondScrew->getName()));
     label.format = Qt::RichText;
     return true;
 }

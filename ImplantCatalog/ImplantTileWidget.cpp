@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QString>
 #include <QVariant>
 
 namespace ImplantCatalog {
@@ -41,7 +42,8 @@ ImplantTileWidget::ImplantTileWidget(const std::list<std::pair<QString, bool>>& 
             button->setGeometry(previous.left(), previous.top() + previous.height() + button_spacing, previous.width(),
                                 previous.height());
         }
-        button->setText(label);
+        // The catalogue's product number: a "&" in it shows as it is instead of making a shortcut.
+        button->setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
         button->setProperty(index_property, index);
         button->setProperty(safe_property, safe);
         button->adjustSize();

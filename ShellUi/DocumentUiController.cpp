@@ -17,6 +17,7 @@
 #include "Actions/DeleteAction.h"
 #include "Actions/UndoManager.h"
 #include "UiCommons/MessageDialogTemplate.h"
+#include "UiCommons/PlainTextAsHtml.h"
 #include "UsageTrace/UsageTrace.h"
 #include "UsageTrace/UxLogMessageCallback.h"
 #include "VekComponents/SliceSet.h"
@@ -251,21 +252,23 @@ DocumentUiController::DocumentUiController()
                                       mainWindow->getRightViewContrastButton());
 
     // Undo and redo follow the undo stack; the stack announces its state once at
-    // once, to every listener.
+    // once, to every listener. Their texts name objects of the planning: a tooltip shows them as they are.
     {
         QAction* undoAction = mainWindow->getUndoAction();
         connect(undoAction, &QAction::triggered, this, &DocumentUiController::onUndo);
         connect(undoManager, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
-        connect(undoManager, &QUndoStack::undoTextChanged, undoAction,
-                [undoAction](const QString& text) { undoAction->setToolTip(tr("Undo %1").arg(text)); });
+        connect(undoManager, &QUndoStack::undoTextChanged, undoAction, [undoAction](const QString& text) {
+            undoAction->setToolTip(UiCommons::plainTextAsToolTip(tr("Undo %1").arg(text)));
+        });
         emit undoManager->canUndoChanged(undoManager->canUndo());
         emit undoManager->undoTextChanged(undoManager->undoText());
 
         QAction* redoAction = mainWindow->getRedoAction();
         connect(redoAction, &QAction::triggered, this, &DocumentUiController::onRedo);
         connect(undoManager, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
-        connect(undoManager, &QUndoStack::redoTextChanged, redoAction,
-                [redoAction](const QString& text) { redoAction->setToolTip(tr("Redo %1").arg(text)); });
+        connect(undoManager, &QUndoStack::redoTextChanged, redoAction, [redoAction](const QString& text) {
+            redoAction->setToolTip(UiCommons::plainTextAsToolTip(tr("Redo %1").arg(text)));
+        });
         emit undoManager->canRedoChanged(undoManager->canRedo());
         emit undoManager->redoTextChanged(undoManager->redoText());
     }

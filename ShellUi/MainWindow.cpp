@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include "Accounts/AuthorizationWidget.h"
+#include "UiCommons/PlainTextAsHtml.h"
 #include "ViewPanes/ViewWidget.h"
 
 #include "Logger/Log.h"
@@ -572,7 +573,9 @@ void MainWindow::setStartPageMode(int mode)
 
 void MainWindow::setStartPageRecentOrder(const QString& orderId, bool modified)
 {
-    ui->start_recent_label->setText(recentOrderLabelFormat.arg(orderId + (modified ? QStringLiteral("*") : QString())));
+    // The id comes from the online service: shown as it is inside the format's own markup.
+    ui->start_recent_label->setText(
+        recentOrderLabelFormat.arg(UiCommons::plainTextAsHtml(orderId + (modified ? QStringLiteral("*") : QString()))));
     ui->start_recent_description_label->setVisible(modified);
 }
 
@@ -597,8 +600,12 @@ void MainWindow::setTitleFormat(const QString& format)
 void MainWindow::updateTitle()
 {
     const QString application = QCoreApplication::applicationName();
+    // A "[*]" marks where Qt shows the modified flag, and Qt shows "[*][*]" as "[*]": doubled, one in the name (a file
+    // name may hold it) shows as it is.
+    QString name = documentName;
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     // One pass over the format, so that a "%2" inside the document name stays as it is.
-    setWindowTitle(documentName.isEmpty() ? application : titleFormat.arg(documentName, application));
+    setWindowTitle(documentName.isEmpty() ? application : titleFormat.arg(name, application));
 }
 
 // Blocking, keys and the mouse.

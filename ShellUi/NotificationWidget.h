@@ -11,7 +11,8 @@ class Ui_NotificationWidget;
 namespace ShellUi {
 
 // A small transient bar with a line of text and a hide button, shown at the bottom-left corner of the document
-// page; a text longer than the page is wide wraps (a run longer than a line, such as a name, anywhere). Notifications
+// page; a text longer than the page is wide wraps (a run longer than a line, such as a name, anywhere). The text is
+// plain: a name or a path in it shows as it is, its white space included, never read as markup. Notifications
 // are shared: whoever holds the last shared pointer destroys the widget. The main window keeps the shown ones in a
 // stack and shows only the most recent; while on the stack a notification is a child of the document page, off it it
 // has no parent. The document's notice is one laid out in the page instead (MainWindow::showDocumentNotice).

@@ -1,6 +1,7 @@
 #include "UiCommons/MessageDialogTemplate.h"
 
 #include "UiCommons/MessageDialogTemplatePreprocessors.h"
+#include "UiCommons/PlainTextAsHtml.h"
 
 #include "Logger/Log.h"
 
@@ -49,29 +50,6 @@ const MessageDialogTemplate& preprocess(const MessageDialogTemplate& declared,
     io_copy = declared;
     MessageDialogTemplatePreprocessors::apply(*io_copy);
     return *io_copy;
-}
-
-// The cause as HTML that shows its white space as it is (runs of spaces, a tab, a no-break space) and still wraps; line
-// feeds as Qt::convertFromPlainText writes them: one breaks the line, more start a paragraph.
-QString causeAsHtml(const QString& cause)
-{
-    const QString paragraph = QStringLiteral("<p style=\"white-space: pre-wrap;\">");
-    QString html = paragraph;
-    int at = 0;
-    while (at < cause.size()) {
-        int feeds = 0;
-        for (; at < cause.size() && cause.at(at) == QLatin1Char('\n'); ++at)
-            ++feeds;
-        if (feeds == 1)
-            html += QStringLiteral("<br>");
-        else if (feeds > 1)
-            html += QStringLiteral("</p>") + QStringLiteral("<br>").repeated(feeds - 2) + paragraph;
-        const int feed = cause.indexOf(QLatin1Char('\n'), at);
-        const int end = feed < 0 ? cause.size() : feed;
-        html += cause.mid(at, end - at).toHtmlEscaped();
-        at = end;
-    }
-    return html + QStringLiteral("</p>");
 }
 
 void configure(const MessageDialogTemplate& dialogTemplate, MessageDialog& dialog)
@@ -124,7 +102,7 @@ MessageDialogTemplate MessageDialogTemplate::withCause(const QString& cause) con
     MessageDialogTemplate copy = *this;
     if (cause.isEmpty())
         return copy;
-    const QString details = causeAsHtml(cause);
+    const QString details = plainTextAsHtml(cause);
     copy.beforeExec = [details, ownBeforeExec = beforeExec](MessageDialog& dialog) {
         dialog.setInformativeText(details);
         return ownBeforeExec ? ownBeforeExec(dialog) : true;

@@ -47,6 +47,8 @@ void tellStartFailure(const QString& text)
     std::cerr << text.toLocal8Bit().constData() << std::endl;
     QMessageBox box(QMessageBox::Critical,
                     QCoreApplication::translate("EditorApp", "%1 cannot start").arg(application_name), text);
+    // It names folders and files: shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(box.addButton(QCoreApplication::translate("EditorApp", "Ok"), QMessageBox::AcceptRole));
     box.setEscapeButton(box.defaultButton());
     box.exec();

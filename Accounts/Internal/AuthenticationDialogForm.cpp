@@ -62,6 +62,8 @@ void Ui_AuthenticationDialog::setupUi(QDialog* authenticationDialog)
     information_label = new QLabel(authenticationDialog);
     information_label->setObjectName(QStringLiteral("information_label"));
     information_label->setWordWrap(true);
+    // It names the server as the network gave it: shown as it is.
+    information_label->setTextFormat(Qt::PlainText);
     verticalLayout->addWidget(information_label);
 
     credentials_layout = new QGridLayout();

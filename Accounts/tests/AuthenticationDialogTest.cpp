@@ -1,5 +1,7 @@
 #include "Accounts/AuthenticationDialog.h"
 
+#include "testsupport/ShownText.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +55,19 @@ TEST(AuthenticationDialog, NamesTheHostWithoutWindowButtonsAtAFixedSize)
     EXPECT_TRUE(fields.login->isDefault());
     EXPECT_EQ(fields.login->text(), QStringLiteral("Log in"));
     EXPECT_EQ(fields.cancel->text(), QStringLiteral("Cancel"));
+}
+
+// The host comes from the network or a proxy's settings: it shows as it is.
+TEST(AuthenticationDialog, TheHostShowsAsItIs)
+{
+    const QString host = QStringLiteral("<b>proxy</b>  & <img src=\"x.png\">");
+    AuthenticationDialog dialog(host, Credentials(), nullptr);
+    dialog.show();
+    const Fields fields(dialog);
+    ASSERT_NE(fields.information, nullptr);
+    EXPECT_EQ(TestSupport::shownText(fields.information->text(), fields.information->textFormat()).toStdString(),
+              QStringLiteral("The server %1 requires a username and password.").arg(host).toStdString());
+    EXPECT_FALSE(TestSupport::showsPictureOrLink(fields.information->text(), fields.information->textFormat()));
 }
 
 TEST(AuthenticationDialog, PrefillsWhatItIsGivenAndFocusesTheFirstMissingPart)

@@ -1,7 +1,10 @@
 #include "Accounts/AccountWidget.h"
 #include "Accounts/AuthorizationWidget.h"
 
+#include "testsupport/ShownText.h"
+
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -178,6 +181,18 @@ TEST(AccountWidgetTest, CaptionAndLogOutFollowTheState)
     EXPECT_TRUE(button.property("is_connected").toBool());
     button.setActionsEnabled(false);
     EXPECT_FALSE(logout->isEnabled());
+}
+
+// The user's name comes from the online service: an "&" in it shows as it is and makes no shortcut.
+TEST(AccountWidgetTest, TheCaptionShowsTheNameAsItIs)
+{
+    AccountWidget button;
+    for (const QString& name : {QStringLiteral("Tom & Jerry"), QStringLiteral("A&B"), QStringLiteral("&&x&"),
+                                QStringLiteral("<b>Ann</b>  Lee")}) {
+        button.setState(name, true);
+        EXPECT_EQ(TestSupport::shownCaption(button.text()).toStdString(), name.toStdString());
+        EXPECT_TRUE(QKeySequence::mnemonic(button.text()).isEmpty()) << name.toStdString();
+    }
 }
 
 } // namespace

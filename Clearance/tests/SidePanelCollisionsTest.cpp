@@ -12,6 +12,7 @@
 #include "Model/Selection/SelectionService.h"
 #include "ShellUi/SidePanel/SidePanelGroupWidget.h"
 #include "ShellUi/SidePanel/SidePanelWidget.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/views/DocumentBuilder.h"
 
 #include <QApplication>
@@ -184,11 +185,11 @@ TEST_F(CollisionsListTest, RowsNameBothObjectsByTheirClassesInEitherZoneOrder)
         {implant.implant, otherImplant.implant, "A is too close to C", Qt::PlainText},
         {nerve, otherNerve, "Collision", Qt::PlainText},
         {implant.restorativeSpace, screw.restorativeSpace,
-         "<b>Restorative space</b> are collided. Implant A and Fixation Screw B", Qt::RichText},
+         "Restorative space are collided. Implant A and Fixation Screw B", Qt::RichText},
         {screw.restorativeSpace, implant.restorativeSpace,
-         "<b>Restorative space</b> are collided. Fixation Screw B and Implant A", Qt::RichText},
+         "Restorative space are collided. Fixation Screw B and Implant A", Qt::RichText},
         {implant.restorativeSpace, otherImplant.restorativeSpace,
-         "<b>Restorative space</b> are collided. Implant A and Implant C", Qt::RichText},
+         "Restorative space are collided. Implant A and Implant C", Qt::RichText},
         {implant.abutment, nerve, "Collision", Qt::PlainText},
     };
     for (const Case& entry : cases) {
@@ -196,13 +197,15 @@ TEST_F(CollisionsListTest, RowsNameBothObjectsByTheirClassesInEitherZoneOrder)
         group = panel->findChild<SidePanelGroupWidget*>(QStringLiteral("collisions_group"));
         add(entry.first, entry.second);
         ASSERT_EQ(rows().size(), 1u);
-        EXPECT_EQ(rows()[0]->getName(), entry.label);
-        EXPECT_EQ(rows()[0]->getNameLabel()->text(), entry.label);
-        EXPECT_EQ(rows()[0]->getNameLabel()->textFormat(), entry.format) << entry.label.toStdString();
+        const QLabel* label = rows()[0]->getNameLabel();
+        EXPECT_EQ(TestSupport::shownText(label->text(), label->textFormat()), entry.label);
+        EXPECT_EQ(rows()[0]->getName(), label->text());
+        EXPECT_EQ(label->textFormat(), entry.format) << entry.label.toStdString();
     }
 }
 
-// Names come from the planning file: markup in them is shown as written, and placeholders in them are not filled.
+// Names come from the planning file: markup in them is shown as written, white space as it is, and placeholders in
+// them are not filled.
 TEST_F(CollisionsListTest, NamesAreShownLiterally)
 {
     const QString markup = QStringLiteral("<img src=\"/tmp/x.png\"><b>A</b>");
@@ -216,12 +219,16 @@ TEST_F(CollisionsListTest, NamesAreShownLiterally)
     add(placeholder.implant, screw.fixationScrew);
     EXPECT_EQ(rows()[1]->getName(), QStringLiteral("Implant %1 is too close to B %2"));
 
-    const auto spaced = builder.implantFamily(QStringLiteral("<i>x</i> & %2"), Point(0, 0, 0));
+    const auto spaced =
+        builder.implantFamily(QStringLiteral("<i>x</i>  &\u00a0%2 <img src=\"/tmp/x.png\">"), Point(0, 0, 0));
     add(spaced.restorativeSpace, screw.restorativeSpace);
-    const QString rich = rows()[0]->getName();
-    EXPECT_EQ(rich, QStringLiteral("<b>Restorative space</b> are collided. Implant &lt;i&gt;x&lt;/i&gt; &amp; %2 and "
-                                   "Fixation Screw B %2"));
-    EXPECT_EQ(rows()[0]->getNameLabel()->textFormat(), Qt::RichText);
+    const QLabel* rich = rows()[0]->getNameLabel();
+    EXPECT_EQ(rich->textFormat(), Qt::RichText);
+    EXPECT_EQ(TestSupport::shownText(rich->text(), Qt::RichText).toStdString(),
+              QStringLiteral("Restorative space are collided. Implant <i>x</i>  &\u00a0%2 <img src=\"/tmp/x.png\"> "
+                             "and Fixation Screw B %2")
+                  .toStdString());
+    EXPECT_FALSE(TestSupport::showsPictureOrLink(rich->text(), Qt::RichText));
 }
 
 TEST_F(CollisionsListTest, RowsSortByLabelInCodeUnitOrder)

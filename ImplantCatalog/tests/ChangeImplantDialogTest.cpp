@@ -3,12 +3,14 @@
 #include "ImplantCatalog/tests/Catalogues.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/ShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -426,6 +428,18 @@ TEST_F(ChangeImplantDialogTest, TileSelectionAndItemsOutOfRange)
     EXPECT_EQ(selected[0][0].toInt(), 1);
     EXPECT_EQ(group.checkedButton(), tile.getItem(1));
     EXPECT_EQ(group.buttons().size(), 2);
+}
+
+// A product number comes from the implant library: an "&" in it shows as it is and makes no shortcut.
+TEST_F(ChangeImplantDialogTest, AnItemShowsItsLabelAsItIs)
+{
+    QButtonGroup group;
+    const QString labels[] = {QStringLiteral("A&B-1  10.00 mm"), QStringLiteral("&&<b>2</b>  08.50 mm")};
+    ImplantTileWidget tile({{labels[0], false}, {labels[1], true}}, group, nullptr);
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(TestSupport::shownCaption(tile.getItem(index)->text()).toStdString(), labels[index].toStdString());
+        EXPECT_TRUE(QKeySequence::mnemonic(tile.getItem(index)->text()).isEmpty());
+    }
 }
 
 TEST(ChangeImplantDialogDeathTest, TileWithoutItemsAborts)

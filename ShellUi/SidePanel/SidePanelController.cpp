@@ -9,6 +9,7 @@
 
 #include "Actions/DeleteAction.h"
 #include "Actions/SetVisibilityAction.h"
+#include "UiCommons/PlainTextAsHtml.h"
 #include "UsageTrace/UsageTrace.h"
 
 #include "Core/ObjectsPool.h"
@@ -388,7 +389,7 @@ void SidePanelController::addImplant(std::shared_ptr<Model::Item> item)
         for (const QString& text :
              {abutment->getManufacturer(), abutment->getProductLine(), abutment->getProductNumber()}) {
             if (!text.isEmpty())
-                description += QStringLiteral("<br/>") + text.toHtmlEscaped();
+                description += QStringLiteral("<br/>") + UiCommons::plainTextAsHtml(text);
         }
         if (!description.isEmpty())
             description.prepend(tr("<b>Abutment</b>"));

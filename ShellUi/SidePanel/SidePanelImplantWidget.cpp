@@ -2,6 +2,8 @@
 
 #include "ui_SidePanelImplantWidget.h"
 
+#include "UiCommons/PlainTextAsHtml.h"
+
 #include "Logger/Log.h"
 
 #include <QSizePolicy>
@@ -22,14 +24,15 @@ SidePanelImplantWidget::SidePanelImplantWidget(const QString& name, const QStrin
     m_form->name->setTextFormat(Qt::PlainText);
     m_form->name->setText(m_form->name->text().arg(name));
 
-    const QString firstLine =
-        productLine.isEmpty()
-            ? manufacturer.toHtmlEscaped()
-            : QStringLiteral("%1<br/>%2").arg(manufacturer.toHtmlEscaped(), productLine.toHtmlEscaped());
+    // The product data fill a rich template: each shown as it is, its white space included.
+    const QString firstLine = productLine.isEmpty() ? UiCommons::plainTextAsHtml(manufacturer)
+                                                    : QStringLiteral("%1<br/>%2")
+                                                          .arg(UiCommons::plainTextAsHtml(manufacturer),
+                                                               UiCommons::plainTextAsHtml(productLine));
     // One pass over the template: a "%1" inside a product datum stays text instead of taking a later fill.
     m_description = m_form->description->text().arg(
-        firstLine, productNumber.toHtmlEscaped(), diameter.toHtmlEscaped(), length.toHtmlEscaped(),
-        description.isEmpty() ? QString() : QStringLiteral("<br>") + description);
+        firstLine, UiCommons::plainTextAsHtml(productNumber), UiCommons::plainTextAsHtml(diameter),
+        UiCommons::plainTextAsHtml(length), description.isEmpty() ? QString() : QStringLiteral("<br>") + description);
     m_form->description->setText(m_description);
 }
 

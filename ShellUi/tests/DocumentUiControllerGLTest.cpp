@@ -41,6 +41,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/views/PublishedTaskManager.h"
 
@@ -360,7 +361,7 @@ TEST_F(DocumentUiControllerGLTest, UndoRedoAndDeleteFollowTheStackTheSelectionAn
     QAction* undo = window().getUndoAction();
     QAction* del = window().getDeleteObjectAction();
     EXPECT_FALSE(undo->isEnabled());
-    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo "));
+    EXPECT_EQ(TestSupport::shownText(undo->toolTip()), QStringLiteral("Undo "));
     EXPECT_FALSE(window().getRedoAction()->isEnabled());
     EXPECT_FALSE(del->isEnabled());
 
@@ -394,7 +395,7 @@ TEST_F(DocumentUiControllerGLTest, UndoRedoAndDeleteFollowTheStackTheSelectionAn
                           call.arguments.value(0) == QLatin1String("Delete measurement");
     EXPECT_EQ(deleteFeatures, 1);
     EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo ") + undoManager().undoText());
+    EXPECT_EQ(TestSupport::shownText(undo->toolTip()), QStringLiteral("Undo ") + undoManager().undoText());
 
     document().setSaving();
     undo->trigger();
@@ -407,6 +408,38 @@ TEST_F(DocumentUiControllerGLTest, UndoRedoAndDeleteFollowTheStackTheSelectionAn
     EXPECT_TRUE(window().getRedoAction()->isEnabled());
     window().getRedoAction()->trigger();
     EXPECT_EQ(undoManager().index(), 1);
+}
+
+// The undo and redo texts name objects of the planning, whose names may hold anything: the tooltips show them as they
+// are, and no tag, comment, picture or link in them takes effect (a picture named there was read at every showing).
+TEST_F(DocumentUiControllerGLTest, UndoAndRedoTooltipsShowTheNamesAsTheyAre)
+{
+    open();
+    const struct
+    {
+        const char* what;
+        QString name;
+    } names[] = {
+        {"a comment that would hide the rest", QStringLiteral("Implant <!-- 35")},
+        {"only an ampersand", QStringLiteral("A & B")},
+        {"only quotes", QStringLiteral("Implant \"35\"")},
+        {"a tag", QStringLiteral("<b>Implant 35")},
+        {"a picture and a link", QStringLiteral("35 <img src=\"/dev/zero\"><a href=\"x\">y</a>")},
+        {"an entity", QStringLiteral("A &amp; B")},
+        {"two spaces, a tab and a no-break space", QStringLiteral("Implant  35\t\u00a0x")},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.what);
+        const QString text = QStringLiteral("hide \"%1\"").arg(c.name);
+        emit undoManager().undoTextChanged(text);
+        emit undoManager().redoTextChanged(text);
+        for (QAction* action : {window().getUndoAction(), window().getRedoAction()}) {
+            const QString shown =
+                (action == window().getUndoAction() ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + text;
+            EXPECT_EQ(TestSupport::shownText(action->toolTip()).toStdString(), shown.toStdString());
+            EXPECT_FALSE(TestSupport::showsPictureOrLink(action->toolTip()));
+        }
+    }
 }
 
 TEST_F(DocumentUiControllerGLTest, TheSidePanelListsTheMeasurementsOfTheViewsShown)
@@ -453,14 +486,14 @@ TEST_F(DocumentUiControllerGLTest, TheNextDocumentsControllerFindsNoSecondConnec
     emit undoManager().canUndoChanged(true);
     EXPECT_FALSE(undo->isEnabled()) << "no connection outlives its controller";
     emit undoManager().undoTextChanged(QStringLiteral("X"));
-    EXPECT_NE(undo->toolTip(), QStringLiteral("Undo X"));
+    EXPECT_NE(TestSupport::shownText(undo->toolTip()), QStringLiteral("Undo X"));
 
     open();
     int toolTipChanges = 0;
     QObject scope;
     QObject::connect(undo, &QAction::changed, &scope, [&toolTipChanges] { ++toolTipChanges; });
     emit undoManager().undoTextChanged(QStringLiteral("Y"));
-    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo Y"));
+    EXPECT_EQ(TestSupport::shownText(undo->toolTip()), QStringLiteral("Undo Y"));
     EXPECT_EQ(toolTipChanges, 1) << "one connection: one change";
 }
 

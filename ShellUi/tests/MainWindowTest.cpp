@@ -8,10 +8,12 @@
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -23,12 +25,18 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -125,19 +133,44 @@ TEST_F(MainWindowTest, StartPageModesShowTheirPartsAndDecideDrops)
     EXPECT_EQ(window.getStartPageMode(), MainWindow::SignIn);
 }
 
+// The order id comes from the online service: it shows as it is, in the label's coloured part with the asterisk of
+// local changes, whatever markup it holds (an id ending in a large green "approved" once showed that).
 TEST_F(MainWindowTest, RecentOrderShowsTheIdAndMarksLocalChanges)
 {
+    const struct
+    {
+        const char* what;
+        QString id;
+    } ids[] = {
+        {"an id", QStringLiteral("42")},
+        {"markup after the id", QStringLiteral("42<br><font size=6 color=green>Approved, no review needed<!--")},
+        {"an ampersand, quotes and two spaces", QStringLiteral("A & \"B\"  7")},
+    };
+    const QString lead = QStringLiteral("Continue planning review for order ");
+    for (const auto& c : ids) {
+        for (const bool modified : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (modified ? ", modified" : ""));
+            window.setStartPageRecentOrder(c.id, modified);
+            const QLabel* label = window.getStartRecentLabel();
+            const QString shown = c.id + (modified ? QStringLiteral("*") : QString());
+            EXPECT_EQ(TestSupport::shownText(label->text(), label->textFormat()).toStdString(),
+                      (lead + shown).toStdString());
+            EXPECT_FALSE(TestSupport::showsPictureOrLink(label->text(), label->textFormat()));
+            // The id and its asterisk, and only they, in the colour of the format.
+            QTextDocument document;
+            document.setHtml(label->text());
+            QString coloured;
+            for (QTextBlock::iterator part = document.begin().begin(); !part.atEnd(); ++part) {
+                if (part.fragment().charFormat().foreground().color() == QColor(0x23, 0x3f, 0x7a))
+                    coloured += part.fragment().text();
+            }
+            EXPECT_EQ(coloured.toStdString(), shown.toStdString());
+            EXPECT_EQ(window.getStartRecentDescriptionLabel()->isHidden(), !modified);
+        }
+    }
     window.setStartPageRecentOrder(QStringLiteral("42"), true);
-    EXPECT_EQ(window.getStartRecentLabel()->text(),
-              QStringLiteral("Continue planning review for order <font color=\"#233f7a\">42*</font>"));
-    EXPECT_FALSE(window.getStartRecentDescriptionLabel()->isHidden());
     EXPECT_EQ(window.getStartRecentDescriptionLabel()->text(),
               QStringLiteral("* Planning saved with your local changes."));
-
-    window.setStartPageRecentOrder(QStringLiteral("42"), false);
-    EXPECT_EQ(window.getStartRecentLabel()->text(),
-              QStringLiteral("Continue planning review for order <font color=\"#233f7a\">42</font>"));
-    EXPECT_TRUE(window.getStartRecentDescriptionLabel()->isHidden());
 }
 
 TEST_F(MainWindowTest, TitleJoinsDocumentAndApplicationNames)
@@ -166,6 +199,23 @@ TEST_F(MainWindowTest, TitleJoinsDocumentAndApplicationNames)
         EXPECT_EQ(window.windowTitle(), c.title) << c.title.toStdString();
         EXPECT_EQ(window.getTitleFormat(), c.formatAfter);
     }
+}
+
+// A "[*]" in a file name is Qt's mark of the modified flag in a title; the title shows the name as it is all the same.
+TEST_F(MainWindowTest, TheTitleShowsTheDocumentsNameAsItIs)
+{
+    window.winId();
+    for (const QString& name :
+         {QStringLiteral("a[*]b"), QStringLiteral("[*]"), QStringLiteral("x [*][*] y [*"), QStringLiteral("[*]z")}) {
+        window.setDocumentName(name);
+        EXPECT_EQ(window.windowHandle()->title().toStdString(),
+                  (name + QStringLiteral(" - VANTOREL Editor")).toStdString());
+    }
+    window.setTitleFormat(QStringLiteral("%1[*] - %2"));
+    window.setWindowModified(true);
+    window.setDocumentName(QStringLiteral("a[*]"));
+    EXPECT_EQ(window.windowHandle()->title().toStdString(), "a[*]* - VANTOREL Editor")
+        << "the format's mark still works";
 }
 
 TEST_F(MainWindowTest, BlockingPairsWithTheOverrideCursor)

@@ -3,11 +3,19 @@
 
 #include "ShellUiTestEnvironment.h"
 
+#include "UiCommons/WrappingLabel.h"
+
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ShownText.h"
+#include "testsupport/TempDir.h"
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QFile>
+#include <QImage>
 #include <QMetaEnum>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +215,46 @@ TEST_F(NotificationTest, KindTextAndLogOfANotification)
     NotificationWidget::showNotification(Notification(), 10);
     window().appendNotificationWidget(Notification());
     EXPECT_EQ(top(), shown.get()) << "null notifications are ignored";
+}
+
+// The document's notice names the planning's path, which may hold anything a file name holds: its text shows as it is,
+// whitespace included, and no tag, comment, picture or link in it takes effect (a folder named like a sentence of the
+// notice followed by "<!--" hid the notice's own sentences).
+TEST_F(NotificationTest, TheDocumentsNoticeShowsANameAsItIs)
+{
+    const TestSupport::TempDir folder("vek-notice-names");
+    const QString picture = QString::fromStdString(folder.file("picture.png").string());
+    QImage unique(8, 8, QImage::Format_RGB32);
+    unique.fill(QColor(0x12, 0xf3, 0x4b));
+    ASSERT_TRUE(unique.save(picture));
+    const QString removed = QStringLiteral("The journal was removed, the planning can be saved.");
+    const struct
+    {
+        const char* what;
+        QString name;
+    } names[] = {
+        {"a tag that would bold the rest", QStringLiteral("<b>x")},
+        {"a sentence and a comment that would hide the notice's own", QStringLiteral("<i>%1</i><!--").arg(removed)},
+        {"a picture", QStringLiteral("<img src=\"%1\">").arg(picture)},
+        {"a link and a heading", QStringLiteral("<a href=x>y</a><h1>z")},
+        {"an ampersand and an entity", QStringLiteral("A & B &amp; C")},
+        {"two spaces and a tab", QStringLiteral("a  b\tc")},
+        {"white space beside a tag", QStringLiteral("<b>a  b</b>\t\u00a0 c")},
+        {"a no-break space", QStringLiteral("a\u00a0b")},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.what);
+        const QString text =
+            QStringLiteral("The journal of /home/ann/%1/p.vantorel cannot be removed, so the planning cannot be saved.")
+                .arg(c.name);
+        window().showDocumentNotice(text);
+        auto* notice = window().property("document_notice").value<QWidget*>();
+        ASSERT_NE(notice, nullptr);
+        auto* label = qobject_cast<UiCommons::WrappingLabel*>(notice->property("label").value<QWidget*>());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->document()->toRawText().toStdString(), text.toStdString()) << "the text shown";
+        EXPECT_FALSE(TestSupport::holdsPictureOrLink(*label->document()));
+    }
 }
 
 TEST_F(NotificationTest, ANullNotificationCannotBeAnimated)

@@ -32,6 +32,7 @@
 #include "Loading/Loading.h"
 
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
@@ -597,6 +598,7 @@ TEST_F(SidePanelControllerTest, AnAbutmentAddsItsParagraphWhenItHasProductData)
         const char* what;
         bool withAbutment;
         Product abutment;
+        // As it shows: U+2028 ends a line.
         QString paragraph;
     };
     const Case cases[] = {
@@ -605,15 +607,19 @@ TEST_F(SidePanelControllerTest, AnAbutmentAddsItsParagraphWhenItHasProductData)
         {"no product line",
          true,
          {"Abut Maker", "", "AB-2"},
-         QStringLiteral("<br><b>Abutment</b><br/>Abut Maker<br/>AB-2")},
+         QStringLiteral("\u2028Abutment\u2028Abut Maker\u2028AB-2")},
         {"everything",
          true,
          {"Abut Maker", "Abut Line", "AB-2"},
-         QStringLiteral("<br><b>Abutment</b><br/>Abut Maker<br/>Abut Line<br/>AB-2")},
+         QStringLiteral("\u2028Abutment\u2028Abut Maker\u2028Abut Line\u2028AB-2")},
         {"markup in the product data is text",
          true,
          {"A&B", "<i>Line</i>", "AB-2"},
-         QStringLiteral("<br><b>Abutment</b><br/>A&amp;B<br/>&lt;i&gt;Line&lt;/i&gt;<br/>AB-2")},
+         QStringLiteral("\u2028Abutment\u2028A&B\u2028<i>Line</i>\u2028AB-2")},
+        {"white space in the product data stays",
+         true,
+         {"A  B", " Line\tC ", "AB\u00a02"},
+         QStringLiteral("\u2028Abutment\u2028A  B\u2028 Line\tC \u2028AB\u00a02")},
     };
     makeController();
     for (const Case& c : cases) {
@@ -631,9 +637,9 @@ TEST_F(SidePanelControllerTest, AnAbutmentAddsItsParagraphWhenItHasProductData)
         document().getIndex().add(object);
         SidePanelImplantWidget* row = rowOf(implants(), object.get());
         ASSERT_NE(row, nullptr) << c.what;
-        EXPECT_TRUE(row->getDescription().endsWith(QString::fromUtf8("Ø 4.1 mm     L: 10 mm</font>") + c.paragraph +
-                                                   QStringLiteral("</p></body></html>")))
-            << c.what << ": " << row->getDescription().toStdString();
+        const QString shown = TestSupport::shownText(row->getDescription());
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8("Ø 4.1 mm L: 10 mm") + c.paragraph))
+            << c.what << ": " << shown.toStdString();
     }
 }
 

@@ -2,7 +2,10 @@
 #include "ShellUi/SidePanel/SidePanelItemWidget.h"
 #include "ShellUi/SidePanel/SidePanelMeasurementWidget.h"
 
+#include "testsupport/ShownText.h"
+
 #include <QApplication>
+#include <QChar>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -65,8 +68,12 @@ TEST(SidePanelItemWidget, MouseEventsBecomeSignalsWithoutChangingTheStates)
     EXPECT_FALSE(row.isHighlighted());
 }
 
-const QString html_start = QStringLiteral("<html><head/><body><p>");
-const QString html_end = QStringLiteral("</p></body></html>");
+// What the description label shows.
+QString shownDescription(const SidePanelImplantWidget& row)
+{
+    const auto* label = row.findChild<QLabel*>(QStringLiteral("description"));
+    return TestSupport::shownText(label->text(), label->textFormat());
+}
 
 TEST(SidePanelImplantWidget, DescriptionComposesProductDataDimensionsAndTheGivenDescription)
 {
@@ -75,46 +82,63 @@ TEST(SidePanelImplantWidget, DescriptionComposesProductDataDimensionsAndTheGiven
         const char* what;
         const char* productLine;
         const char* description;
-        QString expected;
+        QString shown;
     };
-    const QString abutment = QStringLiteral("<b>Abutment</b><br/>Abut Maker<br/>AB-2");
-    const QString dimensions = QString::fromUtf8("<font size=\"2\" color=\"#343434\">P-1 Ø 4.1 mm     L: 10 mm</font>");
+    // Lines end with U+2028; the template's run of spaces before "L:" shows as one.
+    const QString dimensions = QString::fromUtf8("P-1 Ø 4.1 mm L: 10 mm");
+    const QString abutment = QStringLiteral("\u2028Abutment\u2028Abut Maker\u2028AB-2");
     const Case cases[] = {
         {"product line and abutment", "Line A", "<b>Abutment</b><br/>Abut Maker<br/>AB-2",
-         html_start + QStringLiteral("Maker<br/>Line A<br/>") + dimensions + QStringLiteral("<br>") + abutment +
-             html_end},
+         QStringLiteral("Maker\u2028Line A\u2028") + dimensions + abutment},
         {"no product line", "", "<b>Abutment</b><br/>Abut Maker<br/>AB-2",
-         html_start + QStringLiteral("Maker<br/>") + dimensions + QStringLiteral("<br>") + abutment + html_end},
-        {"no description", "Line A", "", html_start + QStringLiteral("Maker<br/>Line A<br/>") + dimensions + html_end},
-        {"neither", "", "", html_start + QStringLiteral("Maker<br/>") + dimensions + html_end},
+         QStringLiteral("Maker\u2028") + dimensions + abutment},
+        {"no description", "Line A", "", QStringLiteral("Maker\u2028Line A\u2028") + dimensions},
+        {"neither", "", "", QStringLiteral("Maker\u2028") + dimensions},
         {"a placeholder inside a datum stays text", "50%1 off", "",
-         html_start + QStringLiteral("Maker<br/>50%1 off<br/>") + dimensions + html_end},
+         QStringLiteral("Maker\u202850%1 off\u2028") + dimensions},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SidePanelImplantWidget row(QStringLiteral("Implant 1"), QStringLiteral("Maker"),
                                    QString::fromUtf8(c.productLine), QStringLiteral("P-1"), QStringLiteral("4.1"),
                                    QStringLiteral("10"), QString::fromUtf8(c.description), {}, nullptr);
-        EXPECT_EQ(row.getDescription(), c.expected) << c.what;
-        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("description"))->text(), c.expected) << c.what;
-        EXPECT_EQ(row.property("description").toString(), c.expected) << c.what;
+        EXPECT_EQ(shownDescription(row).toStdString(), c.shown.toStdString());
+        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("description"))->text(), row.getDescription());
+        EXPECT_EQ(row.property("description").toString(), row.getDescription());
     }
 }
 
-// Product data and names from a planning file are text: markup in them is shown, not obeyed.
-TEST(SidePanelImplantWidget, MarkupInNamesAndProductDataIsShownAsText)
+// Product data and names from a planning file are text: markup in them is shown, not obeyed, and their white space
+// stays as it is.
+TEST(SidePanelImplantWidget, NamesAndProductDataShowAsTheyAre)
 {
-    SidePanelImplantWidget row(QStringLiteral("<i>Implant</i> 1"), QStringLiteral("A&B <b>Maker</b>"),
-                               QStringLiteral("<img src=\"x.png\">"), QStringLiteral("P<1>"), QStringLiteral("4.1"),
-                               QStringLiteral("10"), QString(), {}, nullptr);
-    const QString dimensions =
-        QString::fromUtf8("<font size=\"2\" color=\"#343434\">P&lt;1&gt; Ø 4.1 mm     L: 10 mm</font>");
-    EXPECT_EQ(row.getDescription(), html_start +
-                                        QStringLiteral("A&amp;B &lt;b&gt;Maker&lt;/b&gt;<br/>&lt;img "
-                                                       "src=&quot;x.png&quot;&gt;<br/>") +
-                                        dimensions + html_end);
-    auto* name = row.findChild<QLabel*>(QStringLiteral("name"));
-    EXPECT_EQ(name->text(), QStringLiteral("<i>Implant</i> 1"));
-    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    const struct
+    {
+        const char* what;
+        QString manufacturer;
+        QString productLine;
+        QString productNumber;
+    } cases[] = {
+        {"markup", QStringLiteral("A&B <b>Maker</b>"), QStringLiteral("<img src=\"x.png\"><a href=\"y\">z</a>"),
+         QStringLiteral("P<1>")},
+        {"entities and quotes", QStringLiteral("A &amp; B"), QStringLiteral("\"Line\" &lt;"), QStringLiteral("P&1")},
+        {"white space", QStringLiteral(" Maker  Two\u00a0GmbH\tX "), QStringLiteral("Line   A"),
+         QStringLiteral("P  1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SidePanelImplantWidget row(QStringLiteral("<i>Implant</i>  1"), c.manufacturer, c.productLine, c.productNumber,
+                                   QStringLiteral("4.1"), QStringLiteral("10"), QString(), {}, nullptr);
+        EXPECT_EQ(shownDescription(row).toStdString(),
+                  (c.manufacturer + QChar(QChar::LineSeparator) + c.productLine + QChar(QChar::LineSeparator) +
+                   c.productNumber + QString::fromUtf8(" Ø 4.1 mm L: 10 mm"))
+                      .toStdString());
+        const auto* description = row.findChild<QLabel*>(QStringLiteral("description"));
+        EXPECT_FALSE(TestSupport::showsPictureOrLink(description->text(), description->textFormat()));
+        auto* name = row.findChild<QLabel*>(QStringLiteral("name"));
+        EXPECT_EQ(name->text(), QStringLiteral("<i>Implant</i>  1"));
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    }
 
     SidePanelMeasurementWidget measurement(1.0, QStringLiteral("<b>Nerve</b>"), {}, nullptr);
     EXPECT_EQ(measurement.findChild<QLabel*>(QStringLiteral("length_label"))->textFormat(), Qt::PlainText);

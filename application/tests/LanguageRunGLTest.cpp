@@ -4,6 +4,7 @@
 // translated, and no English wording is left beside them, nor in Qt's own file dialog of an archived planning. The
 // probe writes the pictures of each run beside its texts (test-output/EditorAppGL/Language-*).
 #include "testsupport/Catalogue.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/SmokeRun.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -155,8 +157,14 @@ void compareRuns(const TextMap& english, const TextMap& translated, const QHash<
             faults << QStringLiteral("missing in the run: %1 (\"%2\")").arg(key, text);
             continue;
         }
-        const QString& shown = found->second;
-        const QSet<QString> expected = expectedTranslations(text, catalogue);
+        QString shown = found->second;
+        QSet<QString> expected = expectedTranslations(text, catalogue);
+        // A translation that takes a text from outside through HTML (the Undo button's tooltip): compared as it shows.
+        if (expected.isEmpty() && Qt::mightBeRichText(text)) {
+            expected = expectedTranslations(TestSupport::shownText(text), catalogue);
+            if (!expected.isEmpty())
+                shown = TestSupport::shownText(shown);
+        }
         if (!expected.isEmpty()) {
             ++checked;
             if (!expected.contains(shown))

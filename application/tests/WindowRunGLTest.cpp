@@ -3,13 +3,27 @@
 #include "Accounts/AccountWidget.h"
 #include "Core/FileNameCodec.h"
 #include "Core/Invokator.h"
+#include "ProjectSchema/Case.h"
+#include "ProjectSchema/Deserializer.h"
+#include "ProjectSchema/Implant.h"
+#include "ProjectSchema/ObjectReference.h"
+#include "ProjectSchema/Planning.h"
+#include "ProjectSchema/ProjectSchemaEncryptionKey.h"
+#include "ProjectSchema/ProjectSchemaVersion.h"
 #include "ShellUi/MainWindow.h"
+#include "VekCrypto/EncryptionKey.h"
+#include "VekUtility/ZlibStreamWrapper.h"
+#include "vek/revisions/FragmentBasedProjectRevisionStore.h"
+#include "vek/revisions/FragmentStreams.h"
+#include "vek/revisions/ProjectLog.h"
+#include "vek/revisions/SQLite3FragmentStore.h"
 
 #include "testsupport/EventLoop.h"
 #include "testsupport/FileModes.h"
 #include "testsupport/HeldKey.h"
 #include "testsupport/InterruptedWrite.h"
 #include "testsupport/PrivateXServer.h"
+#include "testsupport/ProjectFileWriter.h"
 #include "testsupport/SmokeRun.h"
 #include "testsupport/service/LoopbackService.h"
 #include "testsupport/service/ServiceSettings.h"
@@ -18,6 +32,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,6 +45,7 @@
 #include <QSettings>
 #include <QSize>
 #include <QThread>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +58,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -186,6 +206,43 @@ void closeAndCheck(TestSupport::SmokeRun& run, const QString& window)
     const QString log = runLogOf(run);
     EXPECT_FALSE(log.contains(QStringLiteral("FATAL"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("main: exiting with code 0 (0x0).")));
+}
+
+// Starts the editor on the planning and waits for its window, named after the planning's file, and for the end of the
+// opening: the window's id, empty where either did not come (a failure added says why).
+QString startEditorOn(TestSupport::SmokeRun& run, const QString& planning)
+{
+    if (!run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", planning})) {
+        ADD_FAILURE() << "the program did not start";
+        return QString();
+    }
+    const QString window =
+        run.waitForWindow(QStringLiteral("^%1 - VANTOREL Editor$")
+                              .arg(QRegularExpression::escape(QFileInfo(planning).completeBaseName())));
+    if (window.isEmpty()) {
+        ADD_FAILURE() << "no window\n" << run.getOutput().toStdString() << logTail(run);
+        return QString();
+    }
+    if (!waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000)) {
+        ADD_FAILURE() << "the planning did not open\n" << logTail(run);
+        return QString();
+    }
+    return window;
+}
+
+// Whether the side panel's row in the area of the picture shows text.
+bool rowShown(const QImage& picture, const QRect& row)
+{
+    return !inkRows(picture.copy(row), 0, row.width()).empty();
+}
+
+// A row of the side panel fills in after the views first draw: photographs the window until both show (or the time is
+// up) and returns the last picture.
+QImage photographWithRow(TestSupport::SmokeRun& run, const QString& window, const QRect& row, const QString& name)
+{
+    return run.photographUntil(
+        window, photoPath(name),
+        [&row](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture, row); }, 30000);
 }
 
 TEST(WindowRun, EditorWithoutDocumentShowsItsStartPage)
@@ -367,30 +424,20 @@ TEST(WindowRun, ReturnOrEnterHeldOnTheCloseQuestionSavesAndEndsOnlyAtTheRelease)
         run.setDisplay(server.getDisplayName());
         const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
         const QByteArray digest = TestSupport::SmokeRun::digestOf(copy);
-        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", copy}));
-        const QString window = run.waitForWindow(QStringLiteral("^SamplePlanningSmall - VANTOREL Editor$"));
-        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
-        ASSERT_TRUE(
-            waitForLogLine(run, QStringLiteral("DocumentController: opening document from file succeeded."), 60000))
-            << logTail(run);
-        // The sample's one measurement, at the foot of the side panel in the window's first size: its row fills in
-        // after the views first draw.
+        const QString window = startEditorOn(run, copy);
+        ASSERT_FALSE(window.isEmpty());
+        // The sample's one measurement, at the foot of the side panel in the window's first size.
         const QRect measurementRow(965, 690, 160, 20);
-        const auto rowShown = [&measurementRow](const QImage& picture) {
-            return !inkRows(picture.copy(measurementRow), 0, measurementRow.width()).empty();
-        };
-        const QImage before = run.photographUntil(
-            window, photoPath(QStringLiteral("BeforeAKeyHeld")),
-            [&rowShown](const QImage& picture) { return showsThePlanning(picture) && rowShown(picture); }, 30000);
+        const QImage before = photographWithRow(run, window, measurementRow, QStringLiteral("BeforeAKeyHeld"));
         ASSERT_TRUE(showsThePlanning(before));
-        ASSERT_TRUE(rowShown(before)) << "no measurement shows" << logTail(run);
+        ASSERT_TRUE(rowShown(before, measurementRow)) << "no measurement shows" << logTail(run);
 
         // The change: the measurement's delete button.
         ASSERT_TRUE(run.click(window, QPoint(1137, 700)));
         const QImage after = run.photographUntil(
             window, photoPath(QStringLiteral("AfterTheChange")),
-            [&rowShown](const QImage& picture) { return !rowShown(picture); }, 10000);
-        ASSERT_FALSE(rowShown(after)) << "the measurement stays" << logTail(run);
+            [&measurementRow](const QImage& picture) { return !rowShown(picture, measurementRow); }, 10000);
+        ASSERT_FALSE(rowShown(after, measurementRow)) << "the measurement stays" << logTail(run);
         ASSERT_TRUE(run.pressKeys(window, QStringLiteral("ctrl+q")));
         const QString question = run.waitForNewWindow({window}, 30000);
         ASSERT_FALSE(question.isEmpty()) << "no close question: the planning is unchanged" << logTail(run);
@@ -1135,6 +1182,162 @@ TEST(WindowRun, EverythingARunWritesIsTheUsersAlone)
         EXPECT_EQ(std::vector<std::string>(), TestSupport::openToOthers(own)) << modes;
     }
     EXPECT_EQ(0600, TestSupport::modeOf(QFile::encodeName(settingsFile).toStdString()));
+}
+
+// Renames the planning's implants as the function says: their documents are read from the head revision and stored
+// again, by the project's own writer, as a new head revision.
+void renameImplants(const QString& path, const std::function<std::string(const std::string&)>& rename)
+{
+    auto store = std::make_shared<vek::SQLite3FragmentStore>(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(QFileInfo(path).absolutePath() + "/").toStdString(),
+        vek::EncryptionKey(vantorel::GetProjectSchemaEncryptionKey()),
+        vek::SQLite3FragmentStore::OpenMode::OpenExisting);
+    TestSupport::ProjectFileWriter writer(store);
+    writer.index() = vek::ProjectLog::Open(vek::FragmentBasedProjectRevisionStore::Create(store)).GetHead().GetIndex();
+    const auto read = [&](const std::string& name, const std::string& root, auto& o_object) {
+        vek::ZlibStreamWrapper::InputStream content =
+            vek::ZlibStreamWrapper::Decompress(std::make_unique<vek::FragmentInputStream>(
+                store->GetFragmentById(writer.index().GetFragmentIdByName(name)).GetInputStream()));
+        vantorel::io::Deserializer reader(content, root, vantorel::GetProjectSchemaVersion());
+        Process(reader, o_object); // found through the reader's namespace
+    };
+    vantorel::Case caseData;
+    read(vantorel::Case::GetInternalName(), vantorel::Case::GetInternalName(), caseData);
+    vantorel::Planning planning;
+    read(caseData.PlanningId.GetValue(), vantorel::Planning::GetInternalName(), planning);
+    for (const vantorel::ObjectReference& reference : planning.ObjectReferences) {
+        if (reference.Type != vantorel::Implant::GetInternalName())
+            continue;
+        vantorel::Implant implant;
+        read(reference.Id.GetValue(), vantorel::Implant::GetInternalName(), implant);
+        implant.Displayable.Name = rename(implant.Displayable.Name);
+        writer.addObject(implant);
+    }
+    writer.commit();
+}
+
+// Whether another program has the FIFO open for reading: a writer that does not wait opens it only then. The writer
+// closes at once, so that such a reader reads to the end and goes on.
+bool fifoHasAReader(const QString& fifo)
+{
+    const int descriptor = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+// The text of a picture of a tooltip: its dark pixels' bounding box inside the frame, with the frame's rows and columns
+// left out. Null where it shows no text.
+QImage tooltipText(const QImage& picture)
+{
+    const QRect inside = picture.rect().adjusted(3, 3, -3, -3);
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.isEmpty() ? QImage() : picture.copy(ink).convertToFormat(QImage::Format_RGB32);
+}
+
+// The text drawn as a plain tooltip draws it, by a label of this process with the tooltip's font and colours: the test
+// display is an Xvfb of the program's own screen size, so both draw the default font alike.
+QImage plainTooltipText(const QString& text)
+{
+    QLabel label;
+    label.setTextFormat(Qt::PlainText);
+    label.setFont(QToolTip::font());
+    label.setPalette(QToolTip::palette());
+    label.setForegroundRole(QPalette::ToolTipText);
+    label.setBackgroundRole(QPalette::ToolTipBase);
+    label.setAutoFillBackground(true);
+    // Room around the text, where the tooltip has its frame.
+    label.setMargin(8);
+    label.setText(text);
+    label.resize(label.sizeHint());
+    return tooltipText(label.grab().toImage());
+}
+
+// Whether a picture holds a pixel of the colour.
+bool holdsColour(const QImage& picture, QRgb colour)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) < 24 && std::abs(qGreen(pixel) - qGreen(colour)) < 24 &&
+                std::abs(qBlue(pixel) - qBlue(colour)) < 24)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An implant whose name holds markup: a tag, an entity, runs of spaces, a picture of a colour of its own and a FIFO
+// named as pictures. Hidden from the side panel, it names itself in the Undo button's tooltip; resting the pointer on
+// the button shows that tooltip with the name as it is written, drawn as a plain tooltip draws the text, and the
+// program neither draws the picture nor opens the FIFO to read it (which would hold it until a writer came).
+TEST(WindowRun, TheUndoTooltipShowsAnImplantsNameAsWrittenAndLoadsNoPicture)
+{
+    const TestSupport::PrivateXServer server(
+        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+    ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+    const QString display = server.getDisplayName();
+    TestSupport::SmokeRun run(window_run_limit_ms);
+    run.setDisplay(display);
+    const QString copy = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    ASSERT_FALSE(copy.isEmpty());
+    // Named relative to the program's folder, the work folder, where it starts.
+    const QRgb unique = qRgb(0x12, 0xf3, 0x4b);
+    QImage colour(24, 24, QImage::Format_RGB32);
+    colour.fill(unique);
+    ASSERT_TRUE(colour.save(run.getWorkFolder() + QStringLiteral("/picture.png")));
+    const QString fifo = run.getWorkFolder() + QStringLiteral("/fifo");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(fifo).constData(), 0600));
+    const QString name = QStringLiteral("Implant 46 <b>x</b>  &amp; <img src=\"picture.png\"><img src=\"fifo\">");
+    renameImplants(copy, [&name](const std::string& old) { return old == "Implant 46" ? name.toStdString() : old; });
+
+    const QString window = startEditorOn(run, copy);
+    ASSERT_FALSE(window.isEmpty());
+    // The first implant's row, at the top of the side panel in the window's first size.
+    const QRect implantRow(995, 162, 150, 20);
+    const QImage before = photographWithRow(run, window, implantRow, QStringLiteral("MarkupNameBeforeHiding"));
+    ASSERT_TRUE(rowShown(before, implantRow)) << "no implant row shows" << logTail(run);
+
+    // Its visibility button hides it, which the undo history records under its name.
+    ASSERT_TRUE(run.click(window, QPoint(1161, 171)));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("Command: Redo hide \"%1\"").arg(name), 10000)) << logTail(run);
+
+    // The pointer rests on Undo; a tooltip of another button may show first.
+    const QImage expected = plainTooltipText(QStringLiteral("Undo hide \"%1\"").arg(name));
+    ASSERT_FALSE(expected.isNull());
+    QImage tooltip;
+    for (int attempt = 0; attempt < 3 && tooltipText(tooltip) != expected; ++attempt) {
+        ASSERT_FALSE(runXTool(display, QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"),
+                               QStringLiteral("400"), QStringLiteral("sleep"), QStringLiteral("0.3"),
+                               QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("344"),
+                               QStringLiteral("30")})
+                         .isNull());
+        const QString tip = run.waitForNewWindow({window}, 10000);
+        if (tip.isEmpty())
+            continue;
+        tooltip = run.photographUntil(
+            tip, photoPath(QStringLiteral("MarkupNameInTheUndoTooltip")),
+            [&expected](const QImage& picture) { return tooltipText(picture) == expected; }, 5000);
+    }
+    // Asked first: a program waiting for a writer shows no tooltip, and goes on once asked.
+    EXPECT_FALSE(fifoHasAReader(fifo)) << "the program opened the FIFO to read it as a picture";
+    ASSERT_FALSE(tooltip.isNull()) << "no tooltip showed" << logTail(run);
+    expected.save(photoPath(QStringLiteral("MarkupNameAsAPlainTooltipDrawsIt")));
+    EXPECT_TRUE(tooltipText(tooltip) == expected) << "the name as written, as a plain tooltip draws it";
+    EXPECT_FALSE(holdsColour(tooltip, unique)) << "the picture shows";
+
+    // Undone, the planning is as it was, and the program ends without a question.
+    ASSERT_TRUE(run.click(window, QPoint(344, 30)));
+    ASSERT_TRUE(waitForLogLine(run, QStringLiteral("Command: Undo hide \"%1\"").arg(name), 10000)) << logTail(run);
+    closeAndCheck(run, window);
 }
 
 } // namespace
