@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -218,11 +219,19 @@ void WrappingLabel::contextMenuEvent(QContextMenuEvent* event)
     QTextBrowser::contextMenuEvent(event);
 }
 
+bool WrappingLabel::event(QEvent* event)
+{
+    // The bar is judged before the scroll area lays the viewport out for the new size: judged after, as the label first
+    // showed, a bar that went left the text laid out beside it, its last line hidden and no bar to reach it.
+    if (event->type() == QEvent::Resize)
+        updateScrollBar();
+    return QTextBrowser::event(event);
+}
+
 void WrappingLabel::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
     placeVertically();
-    updateScrollBar();
 }
 
 void WrappingLabel::changeEvent(QEvent* event)
