@@ -30,8 +30,8 @@ const char16_t frameEnd = 0xfdd1;
 // document.
 QSize measured(QTextDocument& document, qreal textWidth)
 {
-    // Unheard by the label: a scrollable one would show or hide its scroll bar for the measured size and lay the
-    // text out again at its own width in the middle of the measuring.
+    // Unheard by the label: its scroll bar would take the range of the text at the measured width, and a label
+    // scrolled further down than that range reaches would be back nearer its first line once measured.
     const QSignalBlocker quiet(document.documentLayout());
     const qreal kept = document.textWidth();
     document.setTextWidth(textWidth);

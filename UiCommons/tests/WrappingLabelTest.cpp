@@ -64,7 +64,9 @@ TEST(WrappingLabel, OnlyAScrollableLabelScrollsByTheWheel)
 }
 
 // A scrollable label measures its text at any width as one that never scrolls does, whether its own text fits it or
-// shows a scroll bar: the measuring neither shows nor hides the bar, which would lay the text out at the label's width.
+// shows a scroll bar, and the measuring leaves it as it was: its bar shown or not, its text laid out at its own width
+// and scrolled where it was. Scrolled to its end, a label whose bar took the range of the text measured at a wider
+// width would be back at its first line after a layout's measuring.
 TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
 {
     QWidget parent;
@@ -88,10 +90,26 @@ TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
         SCOPED_TRACE(c.name);
         scrollable->setGeometry(0, 0, c.width, fits);
         QScrollBar* bar = scrollable->verticalScrollBar();
-        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar->isVisible() == c.scrolls; }));
-        for (const int width : {200, 300, 400, 600})
+        QTextDocument* document = scrollable->document();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return bar->isVisible() == c.scrolls && document->pageSize().width() == scrollable->viewport()->width();
+        }));
+        if (c.scrolls) {
+            ASSERT_GT(bar->maximum(), 0);
+            bar->setValue(bar->maximum());
+        }
+        const int maximum = bar->maximum();
+        const qreal laidOutWidth = document->pageSize().width();
+
+        for (const int width : {200, 300, 400, 600, 2000})
             EXPECT_EQ(scrollable->heightForWidth(width), plain->heightForWidth(width)) << width;
+        EXPECT_EQ(scrollable->sizeHint(), plain->sizeHint());
+        EXPECT_EQ(scrollable->minimumSizeHint(), plain->minimumSizeHint());
+
         EXPECT_EQ(bar->isVisible(), c.scrolls) << "as it was";
+        EXPECT_EQ(document->pageSize().width(), laidOutWidth) << "laid out at its own width";
+        EXPECT_EQ(bar->maximum(), maximum);
+        EXPECT_EQ(bar->value(), maximum) << "scrolled where it was";
     }
 }
 
