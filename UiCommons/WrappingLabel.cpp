@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -30,8 +31,8 @@ const char16_t frameEnd = 0xfdd1;
 // document.
 QSize measured(QTextDocument& document, qreal textWidth)
 {
-    // Unheard by the label: a scrollable one would show or hide its scroll bar for the measured size and lay the
-    // text out again at its own width in the middle of the measuring.
+    // Unheard by the label: its scroll bar would take the range of the text at the measured width, and a label
+    // scrolled further down than that range reaches would be back nearer its first line once measured.
     const QSignalBlocker quiet(document.documentLayout());
     const qreal kept = document.textWidth();
     document.setTextWidth(textWidth);
@@ -220,11 +221,19 @@ void WrappingLabel::contextMenuEvent(QContextMenuEvent* event)
     QTextBrowser::contextMenuEvent(event);
 }
 
+bool WrappingLabel::event(QEvent* event)
+{
+    // The bar is judged before the scroll area lays the viewport out for the new size: judged after, as the label first
+    // showed, a bar that went left the text laid out beside it, its last line hidden and no bar to reach it.
+    if (event->type() == QEvent::Resize)
+        updateScrollBar();
+    return QTextBrowser::event(event);
+}
+
 void WrappingLabel::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
     placeVertically();
-    updateScrollBar();
 }
 
 void WrappingLabel::changeEvent(QEvent* event)

@@ -58,6 +58,7 @@ protected:
     // The selected characters as they are (a no-break space stays one), as text and HTML; for copies and X's primary
     // selection.
     QMimeData* createMimeDataFromSelection() const override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

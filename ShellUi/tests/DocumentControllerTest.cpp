@@ -1133,6 +1133,17 @@ QRect shownArea(const QWidget& control, const QWidget& window)
     return area;
 }
 
+// The notice of a planning opened from a journal that could not be removed, in the session's language, as the opening
+// words it.
+QString journalNoticeOf(const QString& path)
+{
+    return QCoreApplication::translate("QObject", "The planning %1 was opened with the unfinished change that %2 "
+                                                  "beside it held applied to it, but %2 cannot be removed: %3. The "
+                                                  "planning cannot be saved while %2 lies beside it: ask %4, its "
+                                                  "owner, to remove it.")
+        .arg(path, path + QStringLiteral("-journal"), QStringLiteral("permission denied"), QStringLiteral("bob"));
+}
+
 // What the user must know of a planning that opened (its journal could not be removed) shows as a warning bar that
 // takes its own place at the bottom of the document page, in English and in German, in a narrow and a wider window:
 // the views and the side panel give way, so that it covers none of their controls, and every line of it is whole (in
@@ -1165,13 +1176,7 @@ TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShows
         window.showNormal();
         window.resize(c.width, 800);
         ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.width() == c.width; }));
-        // As the opening words it, in the session's language.
-        const QString notice =
-            QCoreApplication::translate("QObject", "The planning %1 was opened with the unfinished change that %2 "
-                                                   "beside it held applied to it, but %2 cannot be removed: %3. The "
-                                                   "planning cannot be saved while %2 lies beside it: ask %4, its "
-                                                   "owner, to remove it.")
-                .arg(path, journal, QStringLiteral("permission denied"), QStringLiteral("bob"));
+        const QString notice = journalNoticeOf(path);
         controller().setLoader(
             [&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
                 const bool opened = Loading::load(file, target, p);
@@ -1276,6 +1281,15 @@ bool giveWindowSize(QWidget& window, const QSize& size)
     });
 }
 
+// A planning's path of 1,450 characters, longer than the loader opens, in folders of 240 (a name has no more than 255).
+QString pathOf1450Characters(ShellUiTest::ShellHarness& shell)
+{
+    QString path = shell.path(QStringLiteral("plannings/"));
+    while (path.size() + 250 < 1450)
+        path += QString(240, QLatin1Char('f')) + QLatin1Char('/');
+    return path + QString(1450 - path.size() - 9, QLatin1Char('n')) + QStringLiteral(".vantorel");
+}
+
 // The notice names its planning four times: a planning's path of some 1,450 characters would give it most of a small
 // window. It keeps to a third of the page, also when the window shrinks under it, and its text scrolls within it by the
 // wheel, up to its first line and down to its last sentence, while the views and the side panel's measurements keep
@@ -1285,12 +1299,8 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
 {
     ShellUi::MainWindow& window = shell.window();
     QWidget* page = window.getDocumentPage();
-    // The sample opens, with the notice of a planning of 1,450 characters (a path longer than the loader opens) in
-    // folders of 240, as a name has no more than 255.
-    QString longPath = shell.path(QStringLiteral("plannings/"));
-    while (longPath.size() + 250 < 1450)
-        longPath += QString(240, QLatin1Char('f')) + QLatin1Char('/');
-    longPath += QString(1450 - longPath.size() - 9, QLatin1Char('n')) + QStringLiteral(".vantorel");
+    // The sample opens, with the notice of a planning of 1,450 characters.
+    const QString longPath = pathOf1450Characters(shell);
     ASSERT_EQ(longPath.size(), 1450);
     const QString shortPath = shell.copySample(QStringLiteral("short.vantorel"));
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
@@ -1305,13 +1315,7 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
     for (const auto& n : notices) {
         SCOPED_TRACE(n.name);
         ASSERT_TRUE(giveWindowSize(window, sizes[0]));
-        const QString notice =
-            QCoreApplication::translate("QObject", "The planning %1 was opened with the unfinished change that %2 "
-                                                   "beside it held applied to it, but %2 cannot be removed: %3. The "
-                                                   "planning cannot be saved while %2 lies beside it: ask %4, its "
-                                                   "owner, to remove it.")
-                .arg(n.path, n.path + QStringLiteral("-journal"), QStringLiteral("permission denied"),
-                     QStringLiteral("bob"));
+        const QString notice = journalNoticeOf(n.path);
         controller().setLoader(
             [&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
                 const bool opened = Loading::load(file, target, p);
@@ -1407,6 +1411,72 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
             EXPECT_EQ(bar->geometry().bottom(), page->height() - 1) << "the band stays";
         }
     }
+    controller().setLoader(nullptr);
+}
+
+// While the page keeps its size, the notice of the next planning, as long as the first, keeps to a third of the page
+// as the first did: its band takes its limit as it shows, not only at the page's next resize. Scrolled to its last
+// sentence, the notice still shows it once the window grows wider and the page lays itself out anew: its label,
+// measured at other widths by the layout, keeps its place. The window is written to the test output.
+TEST_F(DocumentControllerTest, ALongNoticeKeepsToAThirdOfThePageAndScrolledKeepsItsPlace)
+{
+    ShellUi::MainWindow& window = shell.window();
+    QWidget* page = window.getDocumentPage();
+    ASSERT_TRUE(giveWindowSize(window, {1024, 768}));
+    const QString notice = journalNoticeOf(pathOf1450Characters(shell));
+    controller().setLoader([&notice](const QString& file, Model::Document& target, std::shared_ptr<Core::IProgress> p) {
+        const bool opened = Loading::load(file, target, p);
+        p->setErrorMessage(notice);
+        return opened;
+    });
+    MessageDialogRecorder recorder(ModalDialogDriver::clickRole(QMessageBox::RejectRole));
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    QSize pageSize;
+    for (const char* planning : {"first", "second"}) {
+        SCOPED_TRACE(planning);
+        ASSERT_TRUE(openFile(shell.copySample(QStringLiteral("%1.vantorel").arg(QLatin1String(planning)))));
+        const QPointer<QWidget> bar = window.property("document_notice").value<QWidget*>();
+        ASSERT_FALSE(bar.isNull());
+        auto* label = qobject_cast<UiCommons::WrappingLabel*>(bar->property("label").value<QWidget*>());
+        ASSERT_NE(label, nullptr);
+        QScrollBar* scrollBar = label->verticalScrollBar();
+        EXPECT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return bar->isVisible() && bar->width() == page->width() &&
+                   bar->geometry().bottom() == page->height() - 1 && bar->height() == page->height() / 3 &&
+                   scrollBar->isVisible();
+        })) << "a band of "
+            << bar->height() << " of " << page->height() << " px, its bar "
+            << (scrollBar->isVisible() ? "shown" : "hidden");
+        if (pageSize.isValid()) {
+            EXPECT_EQ(page->size(), pageSize) << "the page kept its size";
+        }
+        pageSize = page->size();
+    }
+
+    // Scrolled to its last sentence; then the window grows wider.
+    const QPointer<QWidget> bar = window.property("document_notice").value<QWidget*>();
+    auto* label = qobject_cast<UiCommons::WrappingLabel*>(bar->property("label").value<QWidget*>());
+    QScrollBar* scrollBar = label->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    ASSERT_GT(scrollBar->value(), 0);
+    ASSERT_TRUE(giveWindowSize(window, {1200, 768}));
+    QTextCursor end(label->document());
+    end.movePosition(QTextCursor::End);
+    // Laid out when two looks in a row agree.
+    std::vector<int> lastLook;
+    EXPECT_TRUE(TestSupport::runEventLoopUntil([&] {
+        const std::vector<int> look = {page->width(), bar->width(), bar->height(), scrollBar->value(),
+                                       scrollBar->maximum()};
+        const bool same = look == lastLook;
+        lastLook = look;
+        return same && page->width() > pageSize.width() && bar->width() == page->width() &&
+               bar->height() == page->height() / 3 && bar->geometry().bottom() == page->height() - 1 &&
+               scrollBar->value() == scrollBar->maximum();
+    })) << "scrolled to "
+        << scrollBar->value() << " of " << scrollBar->maximum();
+    const QRect lastLine = label->cursorRect(end);
+    EXPECT_TRUE(label->viewport()->rect().contains(lastLine)) << "the last sentence shows";
+    window.grab().save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiNoticeKeepsItsPlace.png"));
     controller().setLoader(nullptr);
 }
 

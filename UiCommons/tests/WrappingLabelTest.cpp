@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QScrollBar>
 #include <QString>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -63,7 +64,9 @@ TEST(WrappingLabel, OnlyAScrollableLabelScrollsByTheWheel)
 }
 
 // A scrollable label measures its text at any width as one that never scrolls does, whether its own text fits it or
-// shows a scroll bar: the measuring neither shows nor hides the bar, which would lay the text out at the label's width.
+// shows a scroll bar, and the measuring leaves it as it was: its bar shown or not, its text laid out at its own width
+// and scrolled where it was. Scrolled to its end, a label whose bar took the range of the text measured at a wider
+// width would be back at its first line after a layout's measuring.
 TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
 {
     QWidget parent;
@@ -87,10 +90,26 @@ TEST(WrappingLabel, AScrollableLabelMeasuresItsTextAtAnyWidth)
         SCOPED_TRACE(c.name);
         scrollable->setGeometry(0, 0, c.width, fits);
         QScrollBar* bar = scrollable->verticalScrollBar();
-        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar->isVisible() == c.scrolls; }));
-        for (const int width : {200, 300, 400, 600})
+        QTextDocument* document = scrollable->document();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] {
+            return bar->isVisible() == c.scrolls && document->pageSize().width() == scrollable->viewport()->width();
+        }));
+        if (c.scrolls) {
+            ASSERT_GT(bar->maximum(), 0);
+            bar->setValue(bar->maximum());
+        }
+        const int maximum = bar->maximum();
+        const qreal laidOutWidth = document->pageSize().width();
+
+        for (const int width : {200, 300, 400, 600, 2000})
             EXPECT_EQ(scrollable->heightForWidth(width), plain->heightForWidth(width)) << width;
+        EXPECT_EQ(scrollable->sizeHint(), plain->sizeHint());
+        EXPECT_EQ(scrollable->minimumSizeHint(), plain->minimumSizeHint());
+
         EXPECT_EQ(bar->isVisible(), c.scrolls) << "as it was";
+        EXPECT_EQ(document->pageSize().width(), laidOutWidth) << "laid out at its own width";
+        EXPECT_EQ(bar->maximum(), maximum);
+        EXPECT_EQ(bar->value(), maximum) << "scrolled where it was";
     }
 }
 
@@ -120,6 +139,56 @@ TEST(WrappingLabel, AScrollableLabelGrownToItsTextsHeightShowsItWholeWithoutTheB
     EXPECT_EQ(bar->maximum(), 0) << "the whole text shows";
     label->setGeometry(0, 0, width, whole - 1);
     EXPECT_TRUE(TestSupport::runEventLoopUntil([bar] { return bar->isVisible(); })) << "a pixel less, it scrolls";
+}
+
+// A scrollable label judged at one size while hidden and first shown at another: from that show its text is laid out
+// at the width of its viewport beside the bar or without it, whole where it fits and with the bar to reach the rest
+// where it does not. At a width where the bar costs a line, a text laid out beside a bar that went shows a line short
+// with nothing to reach it, and one laid out without a bar that came lies under it.
+TEST(WrappingLabel, AScrollableLabelShowsItsWholeTextOrItsBarFromItsFirstShow)
+{
+    const QString text = QStringLiteral("A word that wraps. ").repeated(40);
+    int width = 200;
+    int whole = 0;
+    {
+        UiCommons::WrappingLabel measuring;
+        measuring.setText(text);
+        // A width at which the text needs a line more beside the bar than without it.
+        const int barWidth = measuring.verticalScrollBar()->sizeHint().width();
+        while (width < 800 && measuring.heightForWidth(width) == measuring.heightForWidth(width - barWidth))
+            ++width;
+        ASSERT_LT(width, 800) << "no width where the bar costs a line";
+        whole = measuring.heightForWidth(width);
+    }
+    const struct
+    {
+        const char* name;
+        int judgedHeight;
+        int shownHeight;
+        bool scrolls;
+    } cases[] = {{"its text fits, judged at a smaller size", whole / 2, whole, false},
+                 {"it needs the bar, judged at a larger size", whole, whole / 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        parent.resize(800, 800);
+        auto* label = new UiCommons::WrappingLabel(&parent);
+        label->setText(text);
+        label->setGeometry(0, 0, width, c.judgedHeight);
+        label->setScrollable(true);
+        label->setGeometry(0, 0, width, c.shownHeight);
+        parent.show();
+        QScrollBar* bar = label->verticalScrollBar();
+        ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return label->isVisible() && bar->isVisible() == c.scrolls; }))
+            << "the bar " << (c.scrolls ? "shows" : "stays away");
+        EXPECT_EQ(label->viewport()->width(), width - (c.scrolls ? bar->width() : 0));
+        EXPECT_EQ(label->document()->pageSize().width(), label->viewport()->width())
+            << "laid out at its viewport's width";
+        if (c.scrolls)
+            EXPECT_GT(bar->maximum(), 0) << "the bar reaches the rest";
+        else
+            EXPECT_EQ(bar->maximum(), 0) << "the whole text shows";
+    }
 }
 
 } // namespace

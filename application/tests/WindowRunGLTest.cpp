@@ -620,6 +620,113 @@ TEST(WindowRun, ALongNameInAMessageBoxShowsWholeAndIsSelectedAndCopiedAsItIs)
     }
 }
 
+namespace {
+
+// The notice's colour over the page.
+bool isNoticeColour(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 0xf6) < 14 && std::abs(qGreen(pixel) - 0xe5) < 14 &&
+           std::abs(qBlue(pixel) - 0xdf) < 14;
+}
+
+// The first and last rows of the notice's band: those whose both ends show its colour; -1 where none does.
+std::pair<int, int> noticeBandOf(const QImage& picture)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (isNoticeColour(picture.pixel(2, y)) && isNoticeColour(picture.pixel(picture.width() - 3, y))) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    return std::make_pair(top, bottom);
+}
+
+// A planning whose whole path is as long as given, with its own journal beside it, as a colleague finds them in a
+// shared folder (the sticky bit keeps others' files): the planning the colleague's, the journal root's, which the
+// colleague's program may not remove. Returns the planning's path; empty, with a failure added, where it cannot.
+QString plantJournalThatStays(TestSupport::SmokeRun& run, int length)
+{
+    // Folder and name each within a file name's 255 bytes, the whole with its journal's within SQLite's 512.
+    const QString folder =
+        QDir(run.getWorkFolder()).filePath(length > 300 ? QStringLiteral("f").repeated(240) : QStringLiteral("shared"));
+    const int nameLength = length - static_cast<int>(folder.size()) - 1;
+    if (nameLength < 10 || nameLength > 255 || !QDir().mkpath(folder)) {
+        ADD_FAILURE() << "no planning of " << length << " characters in " << folder.toStdString();
+        return QString();
+    }
+    const QString planning =
+        QDir(folder).filePath(QStringLiteral("n").repeated(nameLength - 9) + QStringLiteral(".vantorel"));
+    const QString journal = planning + QStringLiteral("-journal");
+    const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
+    const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(sample.toStdString());
+    QFile::remove(sample);
+    for (const auto& file : {std::make_pair(planning, &own.database), std::make_pair(journal, &own.journal)}) {
+        QFile out(file.first);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.second->data(), qint64(file.second->size())) < 0) {
+            ADD_FAILURE() << "cannot write " << file.first.toStdString();
+            return QString();
+        }
+    }
+    TestSupport::setModeOf(planning.toStdString(), 0644);
+    TestSupport::setModeOf(journal.toStdString(), 0644);
+    if (!TestSupport::giveToAnotherUser(planning.toStdString())) {
+        ADD_FAILURE() << "cannot give the planning to a colleague";
+        return QString();
+    }
+    TestSupport::setModeOf(run.getWorkFolder().toStdString(), 01777);
+    TestSupport::setModeOf(folder.toStdString(), 01777);
+    return planning;
+}
+
+// The left column of the notice's scroll bar, -1 where none shows: the first column between its text and its hide
+// button that is light grey down most of the band's rows, where the text has the notice's colour behind it.
+int noticeScrollBarLeft(const QImage& picture, const std::pair<int, int>& band)
+{
+    const int rows = band.second - band.first + 1;
+    for (int x = picture.width() - 60; x < picture.width() - 24; ++x) {
+        int grey = 0;
+        for (int y = band.first; y <= band.second; ++y) {
+            const QRgb pixel = picture.pixel(x, y);
+            grey += std::abs(qRed(pixel) - qBlue(pixel)) < 4 && qGray(pixel) > 150 && qGray(pixel) < 250 ? 1 : 0;
+        }
+        if (rows > 0 && grey * 4 >= rows * 3)
+            return x;
+    }
+    return -1;
+}
+
+// Whether the colleague may read the file: not where the temporary folder's parents are closed to other users.
+bool colleagueReads(const QString& path)
+{
+    const TestSupport::ActingAsAnotherUser colleague;
+    return QFileInfo(path).isReadable();
+}
+
+// Turns the wheel over the point of the window a notch at a time through the X server (button 5 down, 4 up) until
+// the area of the window stands still, and returns the area as it shows then: null when a tool failed. Each picture
+// is written to the PNG path.
+QImage turnWheelUntilStill(TestSupport::SmokeRun& run, const QString& window, const QRect& area, const QPoint& over,
+                           const QImage& from, int button, const QString& pngPath)
+{
+    QImage shown = from;
+    for (int turn = 0; turn < 60; ++turn) {
+        if (!run.click(window, over, button))
+            return QImage();
+        const QImage before = shown;
+        shown = run.photographUntil(
+                       window, pngPath, [&](const QImage& now) { return now.copy(area) != before; }, 2000)
+                    .copy(area);
+        if (shown == before)
+            break;
+    }
+    return shown;
+}
+
+} // namespace
+
 // A colleague opens a planning with a long name whose own journal, root's, lies beside it in a shared folder that
 // keeps others from removing it: the program recovers the planning and says at the foot of the document page that the
 // journal stays. The notice takes a band of its own below the views, across the window, its text wrapped over many
@@ -637,58 +744,17 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
     TestSupport::SmokeRun run(window_run_limit_ms);
     run.setDisplay(display);
     run.runAs(TestSupport::anotherUserId(), TestSupport::anotherGroupId());
-    // Folder and name each within a file name's 255 bytes, the whole with its journal's within SQLite's 512.
-    const QString folder = QDir(run.getWorkFolder()).filePath(QStringLiteral("f").repeated(240));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString planning =
-        QDir(folder).filePath(longFileName().left(9) + QStringLiteral("n").repeated(490 - folder.size() - 1 - 9 - 9) +
-                              QStringLiteral(".vantorel"));
+    const QString planning = plantJournalThatStays(run, 490);
     ASSERT_EQ(planning.size(), 490);
     const QString journal = planning + QStringLiteral("-journal");
-    {
-        const QString sample = run.addFile(QStringLiteral(SAMPLE_PLANNING_SMALL));
-        const TestSupport::InterruptedWrite own = TestSupport::interruptWrite(sample.toStdString());
-        QFile::remove(sample);
-        for (const auto& file : {std::make_pair(planning, &own.database), std::make_pair(journal, &own.journal)}) {
-            QFile out(file.first);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(file.second->data(), qint64(file.second->size()));
-        }
-    }
-    TestSupport::setModeOf(planning.toStdString(), 0644);
-    TestSupport::setModeOf(journal.toStdString(), 0644);
-    ASSERT_TRUE(TestSupport::giveToAnotherUser(planning.toStdString()));
-    TestSupport::setModeOf(run.getWorkFolder().toStdString(), 01777);
-    TestSupport::setModeOf(folder.toStdString(), 01777);
-    {
-        const TestSupport::ActingAsAnotherUser colleague;
-        if (!QFileInfo(planning).isReadable())
-            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
-    }
+    if (!colleagueReads(planning))
+        GTEST_SKIP() << "the temporary folder's parents are closed to other users";
     ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", planning}));
     const QString window = run.waitForWindow(QStringLiteral("VANTOREL Editor$"));
     ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
     ASSERT_TRUE(waitForLogLine(run, QStringLiteral("the planning opened with a notice"), 60000)) << logTail(run);
     EXPECT_TRUE(QFileInfo::exists(journal)) << "the journal stays, root's";
 
-    // The notice's colour, over the page.
-    const auto isNotice = [](QRgb pixel) {
-        return std::abs(qRed(pixel) - 0xf6) < 14 && std::abs(qGreen(pixel) - 0xe5) < 14 &&
-               std::abs(qBlue(pixel) - 0xdf) < 14;
-    };
-    // The rows of the band: those whose both ends show the notice's colour.
-    const auto bandOf = [&isNotice](const QImage& picture) {
-        int top = -1;
-        int bottom = -1;
-        for (int y = 0; y < picture.height(); ++y) {
-            if (isNotice(picture.pixel(2, y)) && isNotice(picture.pixel(picture.width() - 3, y))) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-            }
-        }
-        return std::make_pair(top, bottom);
-    };
     const struct
     {
         const char* name;
@@ -706,7 +772,7 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
             << run.getOutput().toStdString() << logTail(run);
         // The program lays the page out and paints it anew some time after the window took its size.
         const auto noticeLaidOut = [&](const QImage& shown) {
-            const std::pair<int, int> rows = bandOf(shown);
+            const std::pair<int, int> rows = noticeBandOf(shown);
             return shown.size() == size.size && rows.first > shown.height() / 2 && rows.second >= shown.height() - 3 &&
                    inkRows(shown.copy(0, rows.first, shown.width() - 40, rows.second - rows.first + 1), 0,
                            shown.width() - 40)
@@ -714,7 +780,7 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
         };
         picture =
             run.photographUntil(window, photoPath(QStringLiteral("JournalNotice") + size.name), noticeLaidOut, 30000);
-        band = bandOf(picture);
+        band = noticeBandOf(picture);
         ASSERT_EQ(size.size, picture.size());
         ASSERT_GE(band.first, 0) << "no notice shows";
         EXPECT_GE(band.second, picture.height() - 3) << "the notice takes the foot of the window, above its frame";
@@ -727,20 +793,9 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
         // The wheel over the text, a notch at a time through the X server, until the text stands still: down to its
         // end and up to its start.
         const auto textOf = [&text](const QImage& shown) { return shown.copy(text); };
-        const QPoint over = text.center();
         const auto turnUntilStill = [&](const QImage& from, int button, const QString& name) {
-            QImage shown = from;
-            for (int turn = 0; turn < 60; ++turn) {
-                if (!run.click(window, over, button))
-                    return QImage();
-                const QImage before = shown;
-                shown = textOf(run.photographUntil(
-                    window, photoPath(QStringLiteral("JournalNotice") + size.name + name),
-                    [&](const QImage& now) { return textOf(now) != before; }, 2000));
-                if (shown == before)
-                    break;
-            }
-            return shown;
+            return turnWheelUntilStill(run, window, text, text.center(), from, button,
+                                       photoPath(QStringLiteral("JournalNotice") + size.name + name));
         };
         const QImage atEnd = turnUntilStill(textOf(picture), 5, QStringLiteral("End"));
         ASSERT_FALSE(atEnd.isNull());
@@ -756,8 +811,91 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
     ASSERT_TRUE(run.click(window, QPoint(picture.width() - 14, (band.first + band.second) / 2)));
     picture = run.photographUntil(
         window, photoPath(QStringLiteral("JournalNoticeHidden")),
-        [&bandOf](const QImage& shown) { return bandOf(shown).first < 0; }, 30000);
-    EXPECT_LT(bandOf(picture).first, 0) << "the notice is gone";
+        [](const QImage& shown) { return noticeBandOf(shown).first < 0; }, 30000);
+    EXPECT_LT(noticeBandOf(picture).first, 0) << "the notice is gone";
+}
+
+// A colleague opens a planning whose journal stays beside it, in the window's opening size (1200 x 719): from its first
+// layout the notice shows every line, or shows its scroll bar and the wheel brings in the rest. The paths' lengths
+// give texts, in English and in German, whose last line a bar's width would wrap; the longest gives a text taller
+// than the third of the page that the band may take.
+TEST(WindowRun, FromItsFirstLayoutTheNoticeShowsEveryLineOrItsScrollBar)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as a colleague";
+    const TestSupport::PrivateXServer server(
+        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+    ASSERT_FALSE(server.getDisplayName().isEmpty()) << "Xvfb did not start";
+    const QSize openingSize(1200, 719);
+    const struct
+    {
+        const char* language;
+        const char* catalogue;
+        int length;
+        bool scrolls;
+    } cases[] = {{"English", "", 60, false},         {"English", "", 106, false},
+                 {"English", "", 141, false},        {"English", "", 200, false},
+                 {"English", "", 490, true},         {"German", "de-de.qm", 60, false},
+                 {"German", "de-de.qm", 95, false},  {"German", "de-de.qm", 122, false},
+                 {"German", "de-de.qm", 200, false}, {"German", "de-de.qm", 490, true}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("FirstNotice%1%2").arg(QLatin1String(c.language)).arg(c.length);
+        SCOPED_TRACE(name.toStdString());
+        TestSupport::SmokeRun run(window_run_limit_ms);
+        run.setDisplay(server.getDisplayName());
+        run.runAs(TestSupport::anotherUserId(), TestSupport::anotherGroupId());
+        const QString planning = plantJournalThatStays(run, c.length);
+        ASSERT_EQ(planning.size(), c.length);
+        if (!colleagueReads(planning))
+            GTEST_SKIP() << "the temporary folder's parents are closed to other users";
+        if (*c.catalogue) {
+            const QString settings = run.getConfigFolder() + QStringLiteral("/Vantorel/VANTOREL Editor.ini");
+            QSettings(settings, QSettings::IniFormat)
+                .setValue(QStringLiteral("Core/Translation"), QLatin1String(c.catalogue));
+            // The colleague's own, as the program wants its folders.
+            for (const QString& path : {QFileInfo(settings).absolutePath(), settings})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), TestSupport::anotherUserId(),
+                                  TestSupport::anotherGroupId()),
+                          0);
+        }
+        ASSERT_TRUE(run.start(QStringLiteral(EDITORAPP_PROGRAM), {"-f", "Editor", "-d", planning}));
+        const QString window = run.waitForWindow(QStringLiteral("VANTOREL Editor$"));
+        ASSERT_FALSE(window.isEmpty()) << run.getOutput().toStdString() << logTail(run);
+        ASSERT_TRUE(waitForLogLine(run, QStringLiteral("the planning opened with a notice"), 60000)) << logTail(run);
+
+        const QImage picture = run.photographUntil(
+            window, photoPath(name),
+            [&](const QImage& shown) {
+                const std::pair<int, int> band = noticeBandOf(shown);
+                return shown.size() == openingSize && band.first > shown.height() / 2 &&
+                       band.second >= shown.height() - 3 &&
+                       inkRows(shown.copy(0, band.first, shown.width() - 40, band.second - band.first + 1), 0,
+                               shown.width() - 40)
+                               .size() >= 20u &&
+                       (noticeScrollBarLeft(shown, band) >= 0) == c.scrolls;
+            },
+            30000);
+        ASSERT_EQ(picture.size(), openingSize);
+        const std::pair<int, int> band = noticeBandOf(picture);
+        ASSERT_GE(band.first, 0) << "no notice shows";
+        const int barLeft = noticeScrollBarLeft(picture, band);
+        EXPECT_EQ(barLeft >= 0, c.scrolls) << "the bar shows where the text is taller than the band";
+
+        // The wheel over the text, down until it stands still.
+        const QRect text(0, band.first, picture.width() - 40, band.second - band.first + 1);
+        const QImage atEnd = turnWheelUntilStill(run, window, text, text.center(), picture.copy(text), 5,
+                                                 photoPath(name + QStringLiteral("End")));
+        ASSERT_FALSE(atEnd.isNull());
+        if (!c.scrolls) {
+            EXPECT_TRUE(atEnd == picture.copy(text)) << "every line shows: the wheel brings in none";
+            continue;
+        }
+        EXPECT_FALSE(atEnd == picture.copy(text)) << "the wheel brings in the rest, to the last sentence";
+        // Beside the bar, not under it: no line runs into the column left of it.
+        ASSERT_GT(barLeft, 0);
+        for (const QImage& shown : {picture.copy(text), atEnd})
+            EXPECT_TRUE(inkRows(shown, barLeft - 1, barLeft).empty()) << "a line runs under the bar";
+    }
 }
 
 namespace {
