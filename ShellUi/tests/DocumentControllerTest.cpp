@@ -48,6 +48,7 @@
 #include "testsupport/KeyRepeats.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
+#include "testsupport/PictureWait.h"
 #include "testsupport/ProjectFileWriter.h"
 #include "testsupport/StoredPlanning.h"
 
@@ -1043,12 +1044,13 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
         QImage causePicture;
         QString text;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
-            picture = dialog.grab().toImage();
             if (auto* label =
                     dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-                causePicture = label->grab().toImage();
+                causePicture = TestSupport::grabWidgetUntil(
+                    *label, [](const QImage& shot) { return darkPixels(shot) > 200 && shot.width() > 200; });
                 text = label->text();
             }
+            picture = dialog.grab().toImage();
             ModalDialogDriver::reject(dialog);
         });
         EXPECT_EQ(run([&] { return controller().openDocumentFromFile(c.path); }), std::vector<bool>{false});
@@ -1061,12 +1063,7 @@ TEST_F(DocumentControllerTest, TheCauseOfAFailedOpenIsShownBelowTheMessage)
 
         // Written in dark text: at least a line's worth of dark pixels on the light background.
         ASSERT_FALSE(causePicture.isNull());
-        int dark = 0;
-        for (int y = 0; y < causePicture.height(); ++y) {
-            for (int x = 0; x < causePicture.width(); ++x)
-                dark += qGray(causePicture.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        EXPECT_GT(dark, 200) << "the cause is drawn";
+        EXPECT_GT(darkPixels(causePicture), 200) << "the cause is drawn";
         EXPECT_GT(causePicture.width(), 200);
     }
 }
@@ -1202,7 +1199,19 @@ TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShows
         }));
         EXPECT_EQ(window.property("notification_widget").value<QWidget*>(), nullptr) << "no overlay";
 
-        const QImage picture = window.grab().toImage();
+        // Every line whole: no glyph cut at the label's right edge, and its text drawn.
+        const auto cutAtTheRightEdge = [&](const QImage& picture) {
+            const QRect labelArea = shownArea(*label, window);
+            int cut = 0;
+            for (int y = labelArea.top(); y <= labelArea.bottom(); ++y)
+                cut += qGray(picture.pixel(labelArea.right(), y)) < 0x80 ? 1 : 0;
+            return cut;
+        };
+        const auto inkOfTheLabel = [&](const QImage& picture) {
+            return darkPixels(picture.copy(shownArea(*label, window)));
+        };
+        const QImage picture = TestSupport::grabWidgetUntil(
+            window, [&](const QImage& shot) { return cutAtTheRightEdge(shot) == 0 && inkOfTheLabel(shot) > 1000; });
         picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiOpeningNotice%1%2.png")
                          .arg(QLatin1String(c.language))
                          .arg(c.width));
@@ -1237,14 +1246,10 @@ TEST_F(DocumentControllerTest, ANoticeOfAnOpenedPlanningTakesItsOwnPlaceAndShows
         }
         EXPECT_GE(shown, 7) << "the cross-sectional view's sliders and slice bar, the layout buttons, a measurement";
 
-        // Every line whole: no run wider than the label, no glyph cut at its right edge.
+        // No run wider than the label.
         EXPECT_LE(label->minimumSizeHint().width(), label->width());
-        const QRect labelArea = shownArea(*label, window);
-        int cut = 0;
-        for (int y = labelArea.top(); y <= labelArea.bottom(); ++y)
-            cut += qGray(picture.pixel(labelArea.right(), y)) < 0x80 ? 1 : 0;
-        EXPECT_EQ(cut, 0) << "text cut at the label's right edge";
-        EXPECT_GT(darkPixels(picture.copy(labelArea)), 1000) << "its text is drawn";
+        EXPECT_EQ(cutAtTheRightEdge(picture), 0) << "text cut at the label's right edge";
+        EXPECT_GT(inkOfTheLabel(picture), 1000) << "its text is drawn";
 
         // Hidden by its button: the views take the room back.
         QWidget* hide = bar->property("button").value<QWidget*>();
@@ -1334,14 +1339,9 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
         QTextCursor end(label->document());
         end.movePosition(QTextCursor::End);
 
-        // The window as it shows once two photographs in a row agree, written to the test output.
-        const auto photograph = [&window](const QString& file) {
-            QImage picture;
-            EXPECT_TRUE(TestSupport::runEventLoopUntil([&] {
-                const QImage previous = picture;
-                picture = window.grab().toImage();
-                return picture == previous;
-            }));
+        // The window once it shows what the test looks for, written to the test output.
+        const auto photograph = [&window](const QString& file, const std::function<bool(const QImage&)>& shows) {
+            const QImage picture = TestSupport::grabWidgetUntil(window, shows);
             picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiNotice%1.png").arg(file));
             return picture;
         };
@@ -1378,7 +1378,9 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
             EXPECT_GE(views->height(), page->height() - page->height() / 3) << "the views keep their room";
 
             if (!n.scrolls) {
-                const QImage picture = photograph(name);
+                const QImage picture = photograph(name, [&](const QImage& shot) {
+                    return inkOfLine(shot, QTextCursor(label->document())) > 20 && inkOfLine(shot, end) > 20;
+                });
                 EXPECT_FALSE(scrollBar->isVisible());
                 EXPECT_EQ(bar->height(), bar->heightForWidth(bar->width())) << "as high as its text";
                 EXPECT_GT(inkOfLine(picture, QTextCursor(label->document())), 20) << "the first line shows";
@@ -1402,11 +1404,14 @@ TEST_F(DocumentControllerTest, ALongNoticeScrollsWithinAThirdOfThePageAndAShortO
                 EXPECT_EQ(scrollBar->value(), endValue);
             };
             turnWheelToEnd(120, 0);
-            const QImage top = photograph(name);
+            const QImage top = photograph(name, [&](const QImage& shot) {
+                return inkOfLine(shot, QTextCursor(label->document())) > 20 && inkOfLine(shot, end) == -1;
+            });
             EXPECT_GT(inkOfLine(top, QTextCursor(label->document())), 20) << "the first line shows";
             EXPECT_EQ(inkOfLine(top, end), -1) << "the last line lies further down";
             turnWheelToEnd(-120, scrollBar->maximum());
-            const QImage bottom = photograph(name + QStringLiteral("End"));
+            const QImage bottom =
+                photograph(name + QStringLiteral("End"), [&](const QImage& shot) { return inkOfLine(shot, end) > 20; });
             EXPECT_GT(inkOfLine(bottom, end), 20) << "the last sentence shows";
             EXPECT_EQ(bar->geometry().bottom(), page->height() - 1) << "the band stays";
         }
@@ -1867,15 +1872,19 @@ TEST_F(DocumentControllerTest, ASaveWaitingForAnotherProgramSaysSoAndEscapeStops
     EXPECT_EQ(page.getProgressLabel()->text(), QStringLiteral("Saving the planning..."));
     EXPECT_TRUE(controller().isCancelSupported());
     EXPECT_TRUE(page.getCancelButton()->isEnabled());
-    const QImage picture = window.grab().toImage();
-    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
-    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitsForAnotherProgram.png"));
     const auto partOf = [&window](const QImage& windowPicture, QWidget* widget) {
         return windowPicture.copy(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
     };
+    QPushButton* cancel = page.getCancelButton();
+    // The page lays the told wait out from the event loop.
+    const QImage picture = TestSupport::grabWidgetUntil(window, [&](const QImage& shot) {
+        return drawnPixels(partOf(shot, page.getProgressDetailsLabel())) > 200 &&
+               drawnPixels(partOf(shot, cancel)) > 30;
+    });
+    QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
+    picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitsForAnotherProgram.png"));
     EXPECT_GT(drawnPixels(partOf(picture, page.getProgressDetailsLabel())), 200) << "the wait is told";
     // Cancel is drawn, and drawn otherwise than the same button disabled.
-    QPushButton* cancel = page.getCancelButton();
     EXPECT_GT(drawnPixels(partOf(picture, cancel)), 30);
     cancel->setEnabled(false);
     const QImage disabledCancel = partOf(window.grab().toImage(), cancel);
@@ -2352,12 +2361,18 @@ TEST(SaveWaitPage, WrapsALongPathWithinTheWindowAndKeepsCancelWholeInEveryLangua
                 },
                 30000));
             ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return window.width() == 1200 && details.isVisible(); }));
-            QCoreApplication::processEvents();
 
-            const QImage picture = window.grab().toImage();
+            const auto detailsRectNow = [&] { return QRect(details.mapTo(&window, QPoint(0, 0)), details.size()); };
+            // The page lays the sentence out for the window's width from the event loop.
+            const QImage picture = TestSupport::grabWidgetUntil(window, [&](const QImage& shot) {
+                const QSizeF needed = laidOut(details);
+                return needed.width() <= details.contentsRect().width() &&
+                       needed.height() <= details.contentsRect().height() &&
+                       drawnPixels(shot.copy(detailsRectNow())) > 200;
+            });
             picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiSaveWaitLongPath_%1.png").arg(name));
             const QRect windowRect(QPoint(0, 0), window.size());
-            const QRect detailsRect(details.mapTo(&window, QPoint(0, 0)), details.size());
+            const QRect detailsRect = detailsRectNow();
             const QRect cancelRect(cancel.mapTo(&window, QPoint(0, 0)), cancel.size());
             EXPECT_TRUE(windowRect.contains(detailsRect)) << "the sentence lies within the window";
             EXPECT_TRUE(windowRect.contains(cancelRect)) << "Cancel lies within the window";
@@ -2446,10 +2461,11 @@ TEST_F(DocumentControllerTest, AnotherFileAtThePathAsksToReplaceItAndAnOverwritt
         QStringList answers = c.answers;
         MessageDialogRecorder recorder([&](QWidget& dialog) {
             if (picture.isNull() && MessageDialogRecorder::describe(dialog).id == QLatin1String("WM-5")) {
-                picture = dialog.grab().toImage();
                 if (auto* label =
                         dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-                    causePicture = label->grab().toImage();
+                    causePicture =
+                        TestSupport::grabWidgetUntil(*label, [](const QImage& shot) { return darkPixels(shot) > 200; });
+                picture = dialog.grab().toImage();
             }
             ModalDialogDriver::clickButton(answers.isEmpty() ? QStringLiteral("Cancel") : answers.takeFirst())(dialog);
         });
@@ -2649,9 +2665,10 @@ TEST_F(SavingTest, AfterSomeoneElsesSaveTheUserReplacesItOrKeepsTheirs)
                 ModalDialogDriver::clickButton(QStringLiteral("Cancel"))(dialog);
                 return;
             }
-            picture = dialog.grab().toImage();
             if (auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-                causePicture = label->grab().toImage();
+                causePicture =
+                    TestSupport::grabWidgetUntil(*label, [](const QImage& shot) { return darkPixels(shot) > 200; });
+            picture = dialog.grab().toImage();
             ModalDialogDriver::clickButton(QString::fromLatin1(c.answer))(dialog);
         });
 

@@ -41,6 +41,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/ModalDialogDriver.h"
+#include "testsupport/PictureWait.h"
 #include "testsupport/ShownText.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/views/PublishedTaskManager.h"
@@ -575,14 +576,15 @@ TEST_F(DocumentUiControllerGLTest, TheWindowShowsTheJawInThe3dViewAndTheScanInTh
     open();
     settleDocumentUi();
     ASSERT_TRUE(TestSupport::runEventLoopUntil([this] { return left()->isVisible() && right()->isVisible(); }));
-    settleDocumentUi();
-    const QImage grab = window().grab().toImage();
+    const auto levelsOf = [this](const QImage& grab, ViewPanes::ViewWidget* view) {
+        return greyLevelsIn(grab, QRect(view->mapTo(&window(), QPoint(0, 0)), view->size()));
+    };
+    const QImage grab = TestSupport::grabWidgetUntil(
+        window(), [&](const QImage& shot) { return levelsOf(shot, left()) > 20 && levelsOf(shot, right()) > 20; });
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
     grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_DocumentPage3dCrossSectional.png"));
-    for (ViewPanes::ViewWidget* view : {left(), right()}) {
-        const QRect area(view->mapTo(&window(), QPoint(0, 0)), view->size());
-        EXPECT_GT(greyLevelsIn(grab, area), 20) << "not only the background";
-    }
+    for (ViewPanes::ViewWidget* view : {left(), right()})
+        EXPECT_GT(levelsOf(grab, view), 20) << "not only the background";
 }
 
 } // namespace
@@ -784,9 +786,11 @@ int redPixelsIn(const QImage& grab, const QRect& area)
     return count;
 }
 
-QImage grabAndSave(QWidget& window, const char* name)
+// The window once it shows what the condition looks for (at the time limit, as it shows then), written to the test
+// output.
+QImage grabAndSave(QWidget& window, const char* name, const std::function<bool(const QImage& grab)>& shows)
 {
-    const QImage grab = window.grab().toImage();
+    const QImage grab = TestSupport::grabWidgetUntil(window, shows);
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
     grab.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL_") + QLatin1String(name) + QStringLiteral(".png"));
     return grab;
@@ -813,25 +817,36 @@ TEST_F(DocumentUiControllerGLTest, ThePresetsBarLeavesTheLettersOfASingleSlicePa
         c.layout->trigger();
         ASSERT_TRUE(
             TestSupport::runEventLoopUntil([&] { return c.view->getViewWidget() == left() && left()->isVisible(); }));
-        settleDocumentUi();
-        const QImage grab = grabAndSave(window(), c.what);
         QWidget* bar = window().getLeftViewPresetsWidget();
-        ASSERT_TRUE(bar->isVisible()) << c.what;
-        const QPoint paneOrigin = left()->mapTo(&window(), QPoint(0, 0));
-        const QRect slice = c.view->getViewManipulator()
-                                ->getViewSliceRect()
-                                .intersected(QRectF(QPointF(0, 0), QSizeF(left()->size())))
-                                .toAlignedRect()
-                                .translated(paneOrigin);
-        ASSERT_GT(slice.width(), 200) << c.what;
-        ASSERT_LT(slice.left() - paneOrigin.x(), bar->geometry().right()) << c.what << ": the bar reaches the slice";
+        const auto paneOrigin = [this] { return left()->mapTo(&window(), QPoint(0, 0)); };
+        const auto sliceNow = [&] {
+            return c.view->getViewManipulator()
+                ->getViewSliceRect()
+                .intersected(QRectF(QPointF(0, 0), QSizeF(left()->size())))
+                .toAlignedRect()
+                .translated(paneOrigin());
+        };
         // Each letter lies in its top corner of the slice.
-        const int leftLetter = redPixelsIn(grab, QRect(slice.topLeft(), QSize(80, 100)));
-        const int rightLetter = redPixelsIn(grab, QRect(slice.topRight() - QPoint(79, 0), QSize(80, 100)));
-        EXPECT_GT(rightLetter, 100) << c.what;
+        const auto leftLetter = [&](const QImage& grab) {
+            return redPixelsIn(grab, QRect(sliceNow().topLeft(), QSize(80, 100)));
+        };
+        const auto rightLetter = [&](const QImage& grab) {
+            return redPixelsIn(grab, QRect(sliceNow().topRight() - QPoint(79, 0), QSize(80, 100)));
+        };
+        const auto redOnTheBar = [&](const QImage& grab) {
+            return redPixelsIn(grab, bar->geometry().translated(paneOrigin()));
+        };
+        const QImage grab = grabAndSave(window(), c.what, [&](const QImage& shot) {
+            return rightLetter(shot) > 100 && leftLetter(shot) > rightLetter(shot) && redOnTheBar(shot) == 0;
+        });
+        ASSERT_TRUE(bar->isVisible()) << c.what;
+        const QRect slice = sliceNow();
+        ASSERT_GT(slice.width(), 200) << c.what;
+        ASSERT_LT(slice.left() - paneOrigin().x(), bar->geometry().right()) << c.what << ": the bar reaches the slice";
+        EXPECT_GT(rightLetter(grab), 100) << c.what;
         // "R" and "B" hold more red than "L".
-        EXPECT_GT(leftLetter, rightLetter) << c.what << ": the left letter shows as fully as the right one";
-        EXPECT_EQ(redPixelsIn(grab, bar->geometry().translated(paneOrigin)), 0) << c.what;
+        EXPECT_GT(leftLetter(grab), rightLetter(grab)) << c.what << ": the left letter shows as fully as the right one";
+        EXPECT_EQ(redOnTheBar(grab), 0) << c.what;
     }
 }
 
@@ -845,12 +860,13 @@ TEST_F(DocumentUiControllerGLTest, TheFirstSwitchToThePanoramicLayoutPlacesItsSc
     window().getPanoramicLayoutAction()->trigger();
     ASSERT_TRUE(TestSupport::runEventLoopUntil(
         [this] { return controller->getPanoramicViewController()->getViewWidget() == left() && left()->isVisible(); }));
-    settleDocumentUi();
-    const QImage grab = grabAndSave(window(), "Panoramic");
+    const auto levels = [this](const QImage& grab) {
+        return greyLevelsIn(grab, QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size()));
+    };
+    const QImage grab = grabAndSave(window(), "Panoramic", [&](const QImage& shot) { return levels(shot) > 20; });
     for (const TestSupport::CapturedLogLine& line : log.lines())
         EXPECT_LT(line.level, 40000) << line.message;
-    EXPECT_GT(greyLevelsIn(grab, QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size())), 20)
-        << "the radiograph is drawn";
+    EXPECT_GT(levels(grab), 20) << "the radiograph is drawn";
 }
 
 // The sample's gum (pink, 0xe8a0a0) and bone (beige, 0xf2e6c8) as the 3D view shades them.
@@ -865,6 +881,13 @@ bool isBoneBeige(QRgb pixel)
     const int r = qRed(pixel);
     return r >= 80 && r - qGreen(pixel) <= r / 8 && qGreen(pixel) - qBlue(pixel) >= r / 16;
 }
+
+// Pixels of the gum in a pane, and pixels of bone that touch gum.
+struct EndFaceSurfaces
+{
+    int gum = 0;
+    int mixed = 0;
+};
 
 // Seen from behind, both ends of the jaw face the camera. Where two surfaces lie in one plane, the pixels of their
 // face take either colour in streaks.
@@ -889,22 +912,27 @@ TEST_F(DocumentUiControllerGLTest, TheJawsEndFacesShowOneSurfaceInTheEstheticsAn
         controller->getViewPresetsController()->setPreset(c.preset);
         view->getViewManipulator()->applyPredefinedOrientation(c.orientation, left()->getWorkspaceRect());
         view->update();
-        settleDocumentUi();
-        const QImage grab = grabAndSave(window(), c.what);
-        const QRect pane = QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size()).adjusted(1, 1, -1, -1);
-        int gum = 0;
-        int mixed = 0;
-        for (int y = pane.top(); y <= pane.bottom(); ++y) {
-            for (int x = pane.left(); x <= pane.right(); ++x) {
-                const QRgb pixel = grab.pixel(x, y);
-                gum += isGumPink(pixel) ? 1 : 0;
-                if (isBoneBeige(pixel) && (isGumPink(grab.pixel(x + 1, y)) || isGumPink(grab.pixel(x - 1, y)) ||
-                                           isGumPink(grab.pixel(x, y + 1)) || isGumPink(grab.pixel(x, y - 1))))
-                    ++mixed;
+        const auto surfaces = [this](const QImage& grab) {
+            const QRect pane = QRect(left()->mapTo(&window(), QPoint(0, 0)), left()->size()).adjusted(1, 1, -1, -1);
+            EndFaceSurfaces seen;
+            for (int y = pane.top(); y <= pane.bottom(); ++y) {
+                for (int x = pane.left(); x <= pane.right(); ++x) {
+                    const QRgb pixel = grab.pixel(x, y);
+                    seen.gum += isGumPink(pixel) ? 1 : 0;
+                    if (isBoneBeige(pixel) && (isGumPink(grab.pixel(x + 1, y)) || isGumPink(grab.pixel(x - 1, y)) ||
+                                               isGumPink(grab.pixel(x, y + 1)) || isGumPink(grab.pixel(x, y - 1))))
+                        ++seen.mixed;
+                }
             }
-        }
-        EXPECT_GT(gum, 2000) << c.what << ": the gum is in sight";
-        EXPECT_LT(mixed, 20) << c.what;
+            return seen;
+        };
+        const QImage grab = grabAndSave(window(), c.what, [&](const QImage& shot) {
+            const EndFaceSurfaces seen = surfaces(shot);
+            return seen.gum > 2000 && seen.mixed < 20;
+        });
+        const EndFaceSurfaces seen = surfaces(grab);
+        EXPECT_GT(seen.gum, 2000) << c.what << ": the gum is in sight";
+        EXPECT_LT(seen.mixed, 20) << c.what;
     }
 }
 

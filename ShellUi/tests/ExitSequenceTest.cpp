@@ -25,6 +25,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
 #include "testsupport/MessageDialogRecorder.h"
+#include "testsupport/PictureWait.h"
 #include "testsupport/TempDir.h"
 
 #include <QAction>
@@ -265,7 +266,9 @@ TEST_F(ExitSequenceTest, AQuitOrARestartDuringAWaitingSaveStopsItAndTheCloseQues
         if (c.saveRunning) {
             window.getSaveAction()->trigger();
             ASSERT_TRUE(waitingOnThePage());
-            EXPECT_GT(progressBoxShare(window.grab().toImage()), 0.5) << "the waiting page shows its box";
+            const QImage waitingPage =
+                TestSupport::grabWidgetUntil(window, [&](const QImage& shot) { return progressBoxShare(shot) > 0.5; });
+            EXPECT_GT(progressBoxShare(waitingPage), 0.5) << "the waiting page shows its box";
         }
 
         QStringList shown;
@@ -282,7 +285,8 @@ TEST_F(ExitSequenceTest, AQuitOrARestartDuringAWaitingSaveStopsItAndTheCloseQues
             if (id == QLatin1String("WM-1") && behindTheQuestion.isNull()) {
                 pageInFront = window.getCurrentPage();
                 pageCancelShown = pageCancel->isVisible();
-                behindTheQuestion = window.grab().toImage();
+                behindTheQuestion = TestSupport::grabWidgetUntil(
+                    window, [&](const QImage& shot) { return progressBoxShare(shot) < 0.1; });
                 const QString name = QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'));
                 behindTheQuestion.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiQuitDuringASave_%1.png").arg(name));
                 dialog.grab().save(

@@ -2,10 +2,11 @@
 #include "ShellUi/MainWindow.h"
 #include "ShellUi/ProgressWidget.h"
 
-#include "testsupport/EventLoop.h"
+#include "testsupport/PictureWait.h"
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,8 +142,10 @@ TEST(MainWindowForm, PicturesOfTheFourPagesForALookByEye)
         window.switchToPage(page);
         if (page == window.getDocumentPage())
             window.getLeftToolbar()->show();
-        TestSupport::runEventLoopUntil([&] { return page->isVisible() && page->width() > 1000; });
-        const QImage picture = window.grab().toImage();
+        const QImage picture = TestSupport::grabWidgetUntil(window, [&](const QImage& shot) {
+            return page->isVisible() && page->width() > 1000 &&
+                   shot.pixel(shot.width() / 2, shot.height() / 2) != shot.pixel(5, 5);
+        });
         EXPECT_TRUE(picture.save(QStringLiteral("%1/%2.png").arg(folder, page->objectName())));
         EXPECT_NE(picture.pixel(picture.width() / 2, picture.height() / 2), picture.pixel(5, 5))
             << page->objectName().toStdString() << ": the tool bar and the page differ";

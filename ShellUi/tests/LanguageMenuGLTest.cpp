@@ -9,6 +9,7 @@
 
 #include "testsupport/Catalogue.h"
 #include "testsupport/EventLoop.h"
+#include "testsupport/PictureWait.h"
 
 #include <QCursor>
 #include <QDir>
@@ -69,13 +70,14 @@ TEST(LanguageMenuGL, TheJapaneseEntryIsDrawnWithGlyphsNotTheBoxesOfMissingOnes)
     QCursor::setPos(0, 0);
     menu->popup(QPoint(300, 300));
     ASSERT_TRUE(TestSupport::runEventLoopUntil([menu] { return menu->isVisible(); }));
-    TestSupport::runEventLoopUntil([] { return false; }, 300);
-    const QImage picture = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = TestSupport::grabWidgetUntil(*menu, [&](const QImage& shot) {
+        return differenceOf(shot, menu->actionGeometry(japanese), menu->actionGeometry(boxes)) > 20;
+    });
+    const QRect japaneseRow = menu->actionGeometry(japanese);
+    const QRect boxesRow = menu->actionGeometry(boxes);
     menu->hide();
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL"));
     picture.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUiGL/LanguageMenu.png"));
-    const QRect japaneseRow = menu->actionGeometry(japanese);
-    const QRect boxesRow = menu->actionGeometry(boxes);
     menu->removeAction(boxes);
     delete boxes;
 

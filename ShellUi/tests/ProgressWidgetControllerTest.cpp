@@ -7,6 +7,7 @@
 #include "testsupport/EventLoop.h"
 #include "testsupport/KeyRepeats.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/PictureWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,15 +328,10 @@ TEST_F(ProgressPage, PictureShowsTitleDetailsAndAHalfFilledBar)
     progress->setValue(1);
     ASSERT_TRUE(TestSupport::runEventLoopUntil([&] { return bar().value() == bar().maximum() / 2; }));
 
-    const QImage picture = window.grab().toImage();
-    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(picture.save(folder + QStringLiteral("/progress_page_half.png")));
-
     // Blue chunks fill the left half of the bar, none the right half.
     const QRect barRect(bar().mapTo(&window, QPoint(0, 0)), bar().size());
-    const qreal ratio = picture.devicePixelRatio();
-    auto chunkPixels = [&](int from, int to) {
+    const auto chunkPixels = [&barRect](const QImage& picture, int from, int to) {
+        const qreal ratio = picture.devicePixelRatio();
         int count = 0;
         for (int x = from; x < to; ++x) {
             const QColor colour =
@@ -348,8 +344,15 @@ TEST_F(ProgressPage, PictureShowsTitleDetailsAndAHalfFilledBar)
     // Chunks are drawn whole, so the last one may reach a little past the middle.
     const int doneEnd = barRect.left() + barRect.width() * 45 / 100;
     const int todoStart = barRect.left() + barRect.width() * 60 / 100;
-    EXPECT_GT(chunkPixels(barRect.left() + 2, doneEnd), barRect.width() / 8) << "the done half";
-    EXPECT_EQ(chunkPixels(todoStart, barRect.right() - 2), 0) << "the half still to do";
+    const QImage picture = TestSupport::grabWidgetUntil(window, [&](const QImage& shot) {
+        return chunkPixels(shot, barRect.left() + 2, doneEnd) > barRect.width() / 8 &&
+               chunkPixels(shot, todoStart, barRect.right() - 2) == 0;
+    });
+    const QString folder = QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/progress_page_half.png")));
+    EXPECT_GT(chunkPixels(picture, barRect.left() + 2, doneEnd), barRect.width() / 8) << "the done half";
+    EXPECT_EQ(chunkPixels(picture, todoStart, barRect.right() - 2), 0) << "the half still to do";
     EXPECT_TRUE(cancel().isEnabled());
 }
 

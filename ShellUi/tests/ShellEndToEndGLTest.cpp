@@ -12,6 +12,7 @@
 #include "testsupport/DefaultLogCapture.h"
 #include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/PictureWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,20 +53,15 @@ TEST(ShellEndToEndGLTest, ADocumentFromTheCommandLineShowsTheJawAndTheScanAndEve
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->getView3dController()->getViewWidget(), window.getLeftViewWidget());
     ASSERT_EQ(controller->getCrossSectionalViewController()->getViewWidget(), window.getRightViewWidget());
-    // The 3D scene builds its meshes in the background: wait until the 3D area shows more than its background.
-    const auto grabWindow = [&window] {
-        for (int round = 0; round < 5; ++round)
-            QApplication::processEvents();
-        return window.grab().toImage();
-    };
     const auto areaOf = [&window](const QWidget* view) {
         return QRect(view->mapTo(&window, QPoint(0, 0)), view->size());
     };
-    QImage grab;
-    TestSupport::runEventLoopUntil(
-        [&] {
-            grab = grabWindow();
-            return coloursIn(grab, areaOf(window.getLeftViewWidget())) > 20;
+    // The 3D scene builds its meshes in the background.
+    const QImage grab = TestSupport::grabWidgetUntil(
+        window,
+        [&](const QImage& shot) {
+            return coloursIn(shot, areaOf(window.getLeftViewWidget())) > 20 &&
+                   coloursIn(shot, areaOf(window.getRightViewWidget())) > 20;
         },
         60000);
     QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR));
@@ -73,6 +69,12 @@ TEST(ShellEndToEndGLTest, ADocumentFromTheCommandLineShowsTheJawAndTheScanAndEve
     EXPECT_GT(coloursIn(grab, areaOf(window.getLeftViewWidget())), 20) << "the jaw in the 3D view";
     EXPECT_GT(coloursIn(grab, areaOf(window.getRightViewWidget())), 20) << "the scan in the slice view";
 
+    // Each layout and clipping mode painted once, for what the engine logs.
+    const auto grabWindow = [&window] {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        return window.grab().toImage();
+    };
     for (QAction* layout : window.getLayoutActionsProperty()) {
         layout->trigger();
         grabWindow();

@@ -653,6 +653,79 @@ TEST(MessageDialog, AfterAClickIntoTheTextTheKeysStillAnswerTheBox)
     }
 }
 
+namespace {
+
+// The box's labels that show a text: its own and the one below it.
+std::vector<const UiCommons::WrappingLabel*> labelsWithText(const MessageDialog& dialog)
+{
+    std::vector<const UiCommons::WrappingLabel*> labels;
+    for (const char* objectName : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        const auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QString::fromLatin1(objectName));
+        if (label && label->isVisible())
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+// The lines of a label's text as its layout has them: each line's natural width, and the bottom of the lowest one in
+// the label's text area.
+struct LabelLines
+{
+    std::vector<qreal> widths;
+    qreal bottom = 0;
+};
+
+LabelLines labelLinesOf(const UiCommons::WrappingLabel& label)
+{
+    LabelLines lines;
+    const QTextDocument* document = label.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.widths.push_back(line.naturalTextWidth());
+            lines.bottom = std::max(lines.bottom, at.y() + line.rect().bottom());
+        }
+    }
+    return lines;
+}
+
+// What a picture of the box shows in a label's area: how many pixels of its last column hold a glyph's strokes (a
+// glyph cut at the edge leaves them there; one that fits, at most a shade), the lowest row with text, and where in the
+// box the label's last line ends.
+struct LabelInkShown
+{
+    int cut = 0;
+    int lowestInk = -1;
+    int lastLineBottom = 0;
+};
+
+LabelInkShown labelInkOf(const QImage& picture, const UiCommons::WrappingLabel& label, const QWidget& dialog)
+{
+    LabelInkShown ink;
+    const QRect area = QRect(label.mapTo(&dialog, QPoint(0, 0)), label.size()) & picture.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        ink.cut += qGray(picture.pixel(area.right(), y)) < 0x80 ? 1 : 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 0xa0)
+                ink.lowestInk = y;
+        }
+    }
+    ink.lastLineBottom =
+        label.viewport()->mapTo(&dialog, QPoint(0, 0)).y() + static_cast<int>(std::ceil(labelLinesOf(label).bottom));
+    return ink;
+}
+
+// Nothing cut at the right edge, and the last line drawn: the lowest text in the label lies in it.
+bool labelDrawnWhole(const LabelInkShown& ink, const UiCommons::WrappingLabel& label)
+{
+    return ink.cut == 0 && ink.lowestInk >= ink.lastLineBottom - label.fontMetrics().lineSpacing() &&
+           ink.lowestInk < ink.lastLineBottom;
+}
+
+} // namespace
+
 // A name without a break opportunity that is longer than a line of the box (words joined by underscores, a hyphen
 // before digits: a legal file name of 131 characters) breaks anywhere, in the text or in the cause below it, plain or
 // rich, in any language: the box keeps to its width and each label shows every line of its text whole, while the words
@@ -690,22 +763,23 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
         MessageDialog dialog(QStringLiteral("Title"), c.text, c.cause, QMessageBox::Warning, QMessageBox::Ok,
                              QMessageBox::Ok);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QCoreApplication::processEvents();
-        const QImage picture = dialog.grab().toImage();
+        // The labels take their heights for the box's width from the event loop.
+        const QImage picture = TestSupport::grabWidgetUntil(dialog, [&dialog](const QImage& shot) {
+            for (const UiCommons::WrappingLabel* label : labelsWithText(dialog)) {
+                if (!labelDrawnWhole(labelInkOf(shot, *label, dialog), *label))
+                    return false;
+            }
+            return true;
+        });
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/UiCommons-MessageDialog-LongName%1.png").arg(c.picture)));
 
         // The offscreen screen is 800 pixels wide: half of it for a line.
         EXPECT_EQ(dialog.width(), 400);
         EXPECT_EQ(dialog.text(), c.text);
         EXPECT_EQ(dialog.informativeText(), c.cause);
-        for (const char* objectName : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-            const auto* label = dialog.findChild<UiCommons::WrappingLabel*>(QString::fromLatin1(objectName));
-            if (!label || !label->isVisible())
-                continue;
-            SCOPED_TRACE(objectName);
-            EXPECT_EQ(label->text(),
-                      QString::fromLatin1(objectName) == QLatin1String("qt_msgbox_label") ? c.text : c.cause);
+        for (const UiCommons::WrappingLabel* label : labelsWithText(dialog)) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_EQ(label->text(), label->objectName() == QLatin1String("qt_msgbox_label") ? c.text : c.cause);
             const QRect area(label->mapTo(&dialog, QPoint(0, 0)), label->size());
             EXPECT_TRUE(dialog.rect().contains(area));
             const QWidget* viewport = label->viewport();
@@ -713,40 +787,18 @@ TEST(MessageDialog, ALongNameBreaksAnywhereAndTheWholeTextShows)
             EXPECT_TRUE(area.contains(textArea));
 
             // Every line lies within the label, the last one included.
-            const QTextDocument* document = label->document();
-            int lines = 0;
-            qreal bottom = 0;
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                const QTextLayout* layout = block.layout();
-                const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft();
-                for (int i = 0; i < layout->lineCount(); ++i) {
-                    const QTextLine line = layout->lineAt(i);
-                    EXPECT_LE(line.naturalTextWidth(), textArea.width()) << "line " << lines << " is cut";
-                    bottom = std::max(bottom, at.y() + line.rect().bottom());
-                    ++lines;
-                }
-            }
+            const LabelLines lines = labelLinesOf(*label);
+            for (std::size_t i = 0; i < lines.widths.size(); ++i)
+                EXPECT_LE(lines.widths[i], textArea.width()) << "line " << i << " is cut";
             if (label->text().contains(name)) {
-                EXPECT_GE(lines, 3) << "the name breaks over lines";
+                EXPECT_GE(lines.widths.size(), 3u) << "the name breaks over lines";
             }
-            EXPECT_LE(bottom, textArea.height());
+            EXPECT_LE(lines.bottom, textArea.height());
 
-            // A glyph cut at the label's edge leaves its strokes in the last column; one that fits, at most a shade.
-            int cut = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                cut += qGray(picture.pixel(area.right(), y)) < 0x80 ? 1 : 0;
-            EXPECT_EQ(cut, 0) << "text cut at the right edge";
-            // The last line is drawn: the lowest text in the label lies in it.
-            int lowestInk = -1;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    if (qGray(picture.pixel(x, y)) < 0xa0)
-                        lowestInk = y;
-                }
-            }
-            const int lastLineBottom = textArea.top() + static_cast<int>(std::ceil(bottom));
-            EXPECT_GE(lowestInk, lastLineBottom - label->fontMetrics().lineSpacing());
-            EXPECT_LT(lowestInk, lastLineBottom);
+            const LabelInkShown ink = labelInkOf(picture, *label, dialog);
+            EXPECT_EQ(ink.cut, 0) << "text cut at the right edge";
+            EXPECT_GE(ink.lowestInk, ink.lastLineBottom - label->fontMetrics().lineSpacing());
+            EXPECT_LT(ink.lowestInk, ink.lastLineBottom);
         }
         dialog.hide();
         EXPECT_EQ(dialog.text(), c.text);

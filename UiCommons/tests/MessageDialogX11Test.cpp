@@ -3,6 +3,7 @@
 #include "UiCommons/WrappingLabel.h"
 
 #include "testsupport/EventLoop.h"
+#include "testsupport/PictureWait.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -16,12 +17,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <QWidget>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -130,30 +129,6 @@ std::pair<int, int> inkColumns(const QImage& picture, QRgb text, QRgb background
     return columns;
 }
 
-// The label's text as the X server shows it, once two pictures in a row agree and show ink.
-QImage shownOnTheScreen(const UiCommons::WrappingLabel& label)
-{
-    const QWidget* viewport = label.viewport();
-    const QWidget* window = viewport->window();
-    const QPoint at = viewport->mapTo(window, QPoint(0, 0));
-    QImage previous;
-    QImage picture;
-    TestSupport::runEventLoopUntil(
-        [&] {
-            previous = picture;
-            picture = window->windowHandle()
-                          ->screen()
-                          ->grabWindow(window->winId(), at.x(), at.y(), viewport->width(), viewport->height())
-                          .toImage()
-                          .convertToFormat(QImage::Format_RGB32);
-            return picture == previous &&
-                   inkColumns(picture, label.palette().color(QPalette::Text).rgb(), commonestColour(picture)).first >=
-                       0;
-        },
-        10000);
-    return picture;
-}
-
 // The text drawn as it is on the background, laid out as the label lays out its own: font, width, wrapping, tabs,
 // colours.
 QImage drawnAsItIs(const UiCommons::WrappingLabel& label, const QString& text, QRgb background)
@@ -172,6 +147,27 @@ QImage drawnAsItIs(const UiCommons::WrappingLabel& label, const QString& text, Q
     document.documentLayout()->draw(&painter, context);
     return picture;
 }
+
+// Where a picture of the label's text has ink (first and last column), and where the text as it is would put it on the
+// picture's background.
+struct InkOfText
+{
+    std::pair<int, int> shown;
+    std::pair<int, int> asItIs;
+
+    InkOfText(const QImage& picture, const UiCommons::WrappingLabel& label, const QString& text)
+    {
+        const QRgb ink = label.palette().color(QPalette::Text).rgb();
+        const QRgb background = commonestColour(picture);
+        shown = inkColumns(picture, ink, background);
+        asItIs = inkColumns(drawnAsItIs(label, text, background), ink, background);
+    }
+
+    bool agrees() const
+    {
+        return std::abs(shown.first - asItIs.first) <= 1 && std::abs(shown.second - asItIs.second) <= 1;
+    }
+};
 
 } // namespace
 
@@ -275,19 +271,22 @@ TEST(MessageDialogOnX11, ANamesWhiteSpaceShowsAndIsSelectedAndCopiedAsItIs)
         }
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        QCoreApplication::processEvents();
         auto* shown = qobject_cast<UiCommons::WrappingLabel*>(shownText(*dialog, c.objectName));
         ASSERT_TRUE(shown);
         const QString name = c.cause.isEmpty() ? c.text : c.cause;
 
-        const QImage picture = shownOnTheScreen(*shown);
+        // The X server shows the label's paint some time after the box is exposed.
+        const QImage picture = TestSupport::grabScreenUntil(
+            *shown->viewport(), [&](const QImage& shot) { return InkOfText(shot, *shown, name).agrees(); });
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/WhiteSpace%1.png").arg(number)));
         const QRgb text = shown->palette().color(QPalette::Text).rgb();
         const QRgb background = commonestColour(picture);
-        const std::pair<int, int> ink = inkColumns(picture, text, background);
-        const std::pair<int, int> asItIs = inkColumns(drawnAsItIs(*shown, name, background), text, background);
-        EXPECT_LE(std::abs(ink.first - asItIs.first), 1) << ink.first << " shown, " << asItIs.first << " as it is";
-        EXPECT_LE(std::abs(ink.second - asItIs.second), 1) << ink.second << " shown, " << asItIs.second << " as it is";
+        const InkOfText ink(picture, *shown, name);
+        const std::pair<int, int> asItIs = ink.asItIs;
+        EXPECT_LE(std::abs(ink.shown.first - asItIs.first), 1)
+            << ink.shown.first << " shown, " << asItIs.first << " as it is";
+        EXPECT_LE(std::abs(ink.shown.second - asItIs.second), 1)
+            << ink.shown.second << " shown, " << asItIs.second << " as it is";
         if (c.collapsingMoves) {
             QTextDocument collapsing;
             collapsing.setHtml(Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal));
