@@ -657,13 +657,14 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
                                QString::number(size.size.height())})
                          .isNull())
             << run.getOutput().toStdString() << logTail(run);
-        // The program lays the page out and paints it anew some time after the window took its size.
+        // The program lays the page out and paints it anew some time after the window took its size; the band takes
+        // its new limit from the page's new height in a later round, so a paint between them shows it too tall.
         const auto noticeLaidOut = [&](const QImage& shown) {
             const std::pair<int, int> rows = bandOf(shown);
+            const int height = rows.second - rows.first + 1;
             return shown.size() == size.size && rows.first > shown.height() / 2 && rows.second >= shown.height() - 3 &&
-                   inkRows(shown.copy(0, rows.first, shown.width() - 40, rows.second - rows.first + 1), 0,
-                           shown.width() - 40)
-                           .size() >= 40u;
+                   height <= shown.height() / 3 &&
+                   inkRows(shown.copy(0, rows.first, shown.width() - 40, height), 0, shown.width() - 40).size() >= 40u;
         };
         picture =
             run.photographUntil(window, photoPath(QStringLiteral("JournalNotice") + size.name), noticeLaidOut, 30000);
