@@ -679,10 +679,13 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
         EXPECT_LE(text.height(), picture.height() / 3) << "within a third of the page, which is less than the window";
 
         // The wheel over the text, a notch at a time through the X server, until the text stands still: down to its
-        // end and up to its start.
+        // end and up to its start. A text unchanged two seconds after a notch stands still; on a busy machine a paint
+        // can come later, so the turning goes on while the text does not show what the test asserts of it.
         const auto textOf = [&text](const QImage& shown) { return shown.copy(text); };
+        const QImage first = textOf(picture);
         const QPoint over = text.center();
-        const auto turnUntilStill = [&](const QImage& from, int button, const QString& name) {
+        const auto turnUntilStill = [&](const QImage& from, int button, const QString& name,
+                                        const std::function<bool(const QImage& shown)>& arrived) {
             QImage shown = from;
             for (int turn = 0; turn < 60; ++turn) {
                 if (!run.click(window, over, button))
@@ -691,19 +694,24 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
                 shown = textOf(run.photographUntil(
                     window, photoPath(QStringLiteral("JournalNotice") + size.name + name),
                     [&](const QImage& now) { return textOf(now) != before; }, 2000));
-                if (shown == before)
+                if (shown == before && arrived(shown))
                     break;
             }
             return shown;
         };
-        const QImage atEnd = turnUntilStill(textOf(picture), 5, QStringLiteral("End"));
-        ASSERT_FALSE(atEnd.isNull());
         if (!size.scrolls) {
-            EXPECT_TRUE(atEnd == textOf(picture)) << "a text that fits does not move";
+            const QImage turned = turnUntilStill(first, 5, QStringLiteral("End"), [](const QImage&) { return true; });
+            ASSERT_FALSE(turned.isNull());
+            EXPECT_TRUE(turned == first) << "a text that fits does not move";
             continue;
         }
-        EXPECT_FALSE(atEnd == textOf(picture)) << "the text scrolls within the band";
-        EXPECT_TRUE(turnUntilStill(atEnd, 4, QStringLiteral("Start")) == textOf(picture)) << "back at the first line";
+        const QImage atEnd =
+            turnUntilStill(first, 5, QStringLiteral("End"), [&first](const QImage& shown) { return shown != first; });
+        ASSERT_FALSE(atEnd.isNull());
+        EXPECT_FALSE(atEnd == first) << "the text scrolls within the band";
+        EXPECT_TRUE(turnUntilStill(atEnd, 4, QStringLiteral("Start"),
+                                   [&first](const QImage& shown) { return shown == first; }) == first)
+            << "back at the first line";
     }
 
     // Its ×, at the band's right end: the views take the room again.
