@@ -706,10 +706,13 @@ bool colleagueReads(const QString& path)
 }
 
 // Turns the wheel over the point of the window a notch at a time through the X server (button 5 down, 4 up) until
-// the area of the window stands still, and returns the area as it shows then: null when a tool failed. Each picture
-// is written to the PNG path.
+// the area of the window stands still where it shows what the test asserts of it (arrived), and returns the area as
+// it shows then: null when a tool failed. Each picture is written to the PNG path. An area unchanged two seconds after
+// a notch stands still; on a busy machine a paint can come later, so the turning goes on while the area has not
+// arrived.
 QImage turnWheelUntilStill(TestSupport::SmokeRun& run, const QString& window, const QRect& area, const QPoint& over,
-                           const QImage& from, int button, const QString& pngPath)
+                           const QImage& from, int button, const QString& pngPath,
+                           const std::function<bool(const QImage& shown)>& arrived)
 {
     QImage shown = from;
     for (int turn = 0; turn < 60; ++turn) {
@@ -719,7 +722,7 @@ QImage turnWheelUntilStill(TestSupport::SmokeRun& run, const QString& window, co
         shown = run.photographUntil(
                        window, pngPath, [&](const QImage& now) { return now.copy(area) != before; }, 2000)
                     .copy(area);
-        if (shown == before)
+        if (shown == before && arrived(shown))
             break;
     }
     return shown;
@@ -770,13 +773,14 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
                                QString::number(size.size.height())})
                          .isNull())
             << run.getOutput().toStdString() << logTail(run);
-        // The program lays the page out and paints it anew some time after the window took its size.
+        // The program lays the page out and paints it anew some time after the window took its size; the band takes
+        // its new limit from the page's new height in a later round, so a paint between them shows it too tall.
         const auto noticeLaidOut = [&](const QImage& shown) {
             const std::pair<int, int> rows = noticeBandOf(shown);
+            const int height = rows.second - rows.first + 1;
             return shown.size() == size.size && rows.first > shown.height() / 2 && rows.second >= shown.height() - 3 &&
-                   inkRows(shown.copy(0, rows.first, shown.width() - 40, rows.second - rows.first + 1), 0,
-                           shown.width() - 40)
-                           .size() >= 40u;
+                   height <= shown.height() / 3 &&
+                   inkRows(shown.copy(0, rows.first, shown.width() - 40, height), 0, shown.width() - 40).size() >= 40u;
         };
         picture =
             run.photographUntil(window, photoPath(QStringLiteral("JournalNotice") + size.name), noticeLaidOut, 30000);
@@ -793,18 +797,25 @@ TEST(WindowRun, TheNoticeOfAJournalThatStaysTakesABandOfItsOwnBelowTheViews)
         // The wheel over the text, a notch at a time through the X server, until the text stands still: down to its
         // end and up to its start.
         const auto textOf = [&text](const QImage& shown) { return shown.copy(text); };
-        const auto turnUntilStill = [&](const QImage& from, int button, const QString& name) {
+        const QImage first = textOf(picture);
+        const auto turnUntilStill = [&](const QImage& from, int button, const QString& name,
+                                        const std::function<bool(const QImage& shown)>& arrived) {
             return turnWheelUntilStill(run, window, text, text.center(), from, button,
-                                       photoPath(QStringLiteral("JournalNotice") + size.name + name));
+                                       photoPath(QStringLiteral("JournalNotice") + size.name + name), arrived);
         };
-        const QImage atEnd = turnUntilStill(textOf(picture), 5, QStringLiteral("End"));
-        ASSERT_FALSE(atEnd.isNull());
         if (!size.scrolls) {
-            EXPECT_TRUE(atEnd == textOf(picture)) << "a text that fits does not move";
+            const QImage turned = turnUntilStill(first, 5, QStringLiteral("End"), [](const QImage&) { return true; });
+            ASSERT_FALSE(turned.isNull());
+            EXPECT_TRUE(turned == first) << "a text that fits does not move";
             continue;
         }
-        EXPECT_FALSE(atEnd == textOf(picture)) << "the text scrolls within the band";
-        EXPECT_TRUE(turnUntilStill(atEnd, 4, QStringLiteral("Start")) == textOf(picture)) << "back at the first line";
+        const QImage atEnd =
+            turnUntilStill(first, 5, QStringLiteral("End"), [&first](const QImage& shown) { return shown != first; });
+        ASSERT_FALSE(atEnd.isNull());
+        EXPECT_FALSE(atEnd == first) << "the text scrolls within the band";
+        EXPECT_TRUE(turnUntilStill(atEnd, 4, QStringLiteral("Start"),
+                                   [&first](const QImage& shown) { return shown == first; }) == first)
+            << "back at the first line";
     }
 
     // Its ×, at the band's right end: the views take the room again.
@@ -883,8 +894,10 @@ TEST(WindowRun, FromItsFirstLayoutTheNoticeShowsEveryLineOrItsScrollBar)
 
         // The wheel over the text, down until it stands still.
         const QRect text(0, band.first, picture.width() - 40, band.second - band.first + 1);
-        const QImage atEnd = turnWheelUntilStill(run, window, text, text.center(), picture.copy(text), 5,
-                                                 photoPath(name + QStringLiteral("End")));
+        const QImage first = picture.copy(text);
+        const QImage atEnd =
+            turnWheelUntilStill(run, window, text, text.center(), first, 5, photoPath(name + QStringLiteral("End")),
+                                [&](const QImage& shown) { return !c.scrolls || shown != first; });
         ASSERT_FALSE(atEnd.isNull());
         if (!c.scrolls) {
             EXPECT_TRUE(atEnd == picture.copy(text)) << "every line shows: the wheel brings in none";
