@@ -31,7 +31,9 @@
 #include "Core/Progress.h"
 #include "Loading/Loading.h"
 
+#include "testsupport/EventLoop.h"
 #include "testsupport/LogCapture4cplus.h"
+#include "testsupport/PictureWait.h"
 #include "testsupport/ShownText.h"
 #include "testsupport/TempDir.h"
 
@@ -484,10 +486,12 @@ TEST_F(SidePanelControllerTest, ASelectionInTheModelSelectsExpandsAndScrollsToTh
     SidePanelImplantWidget* row = rowOf(implants(), screws.back().get());
     EXPECT_TRUE(row->isSelected());
     EXPECT_TRUE(implants().isExpanded());
-    settle();
+    // The group lays its rows out and scrolls from the event loop.
+    const auto inViewport = [&] { return QRect(row->mapTo(area->viewport(), QPoint(0, 0)), row->size()); };
+    TestSupport::runEventLoopUntil(
+        [&] { return area->verticalScrollBar()->value() > 0 && area->viewport()->rect().contains(inViewport()); });
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
-    const QRect inViewport(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(inViewport)) << "the row is in view";
+    EXPECT_TRUE(area->viewport()->rect().contains(inViewport())) << "the row is in view";
 
     selection().deselect(screws.back());
     EXPECT_FALSE(row->isSelected());
@@ -674,7 +678,7 @@ TEST_F(SidePanelControllerTest, RemoveButtonDeletesAfterTheClickUnlessEditingIsR
 
     row->getRemoveButton()->click();
     EXPECT_TRUE(document().getIndex().contains(m)) << "not while the click is handled";
-    settle();
+    TestSupport::runEventLoopUntil([&] { return !document().getIndex().contains(m); });
     EXPECT_FALSE(document().getIndex().contains(m));
     EXPECT_EQ(undoManager().count(), commands + 1);
     EXPECT_EQ(deleteFeatures(), 1);
@@ -790,7 +794,14 @@ TEST_F(SidePanelControllerTest, TheSamplePlanningAsAPersonSeesIt)
     EXPECT_NE(qobject_cast<Model::Dom::Implant*>(firstRow->getObject()), nullptr);
     EXPECT_NE(qobject_cast<Model::Dom::FixationScrew*>(lastRow->getObject()), nullptr) << "the screw comes last";
     press(firstRow);
-    settle();
+    // The groups lay their rows out, and the rows paint their states, from the event loop.
+    const auto lastRowWhole = [](SidePanelGroupWidget* group) {
+        auto* area = group->findChild<QScrollArea*>(QStringLiteral("scroll_area"));
+        const QWidget* last = group->getItems().last();
+        return !area->verticalScrollBar()->isEnabled() &&
+               last->mapTo(area->viewport(), QPoint(0, last->height())).y() <= area->viewport()->height();
+    };
+    TestSupport::runEventLoopUntil([&] { return lastRowWhole(&implants()) && lastRowWhole(&measurements()); });
 
     for (SidePanelGroupWidget* group : {&implants(), &measurements()}) {
         auto* area = group->findChild<QScrollArea*>(QStringLiteral("scroll_area"));
@@ -799,14 +810,17 @@ TEST_F(SidePanelControllerTest, TheSamplePlanningAsAPersonSeesIt)
         EXPECT_LE(last->mapTo(area->viewport(), QPoint(0, last->height())).y(), area->viewport()->height())
             << group->getTitle().toStdString() << ": the last row is whole";
     }
-    const QImage image = panel.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi")));
-    EXPECT_TRUE(image.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSample.png")));
-    const qreal scale = image.devicePixelRatio();
+    const qreal scale = panel.devicePixelRatioF();
     const auto inImage = [&](QWidget* widget) {
         const QRect rect(widget->mapTo(&panel, QPoint(0, 0)), widget->size());
         return QRect(rect.topLeft() * scale, rect.size() * scale);
     };
+    const QImage image = TestSupport::grabWidgetUntil(panel, [&](const QImage& shown) {
+        const QRect selected = inImage(firstRow);
+        return countNear(shown, selected, Qt::white, 0) > selected.width() * selected.height() / 2;
+    });
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi")));
+    EXPECT_TRUE(image.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSample.png")));
 
     // The splitter bar on the left edge, its collapse button and the grey of the contents.
     EXPECT_EQ(image.pixelColor(QPoint(5, 5) * scale), QColor(0xc1, 0xc1, 0xc1));
@@ -853,19 +867,21 @@ TEST_F(SidePanelControllerTest, TheSamplePlanningAsAPersonSeesIt)
     auto* hoveredItem = qobject_cast<Model::Item*>(secondRow->getObject());
     hovering().select(std::static_pointer_cast<Model::Dom::Object>(hoveredItem->shared_from_this()));
     ASSERT_TRUE(secondRow->isHighlighted());
-    settle();
-    const QImage marked = panel.grab().toImage();
+    const QRect hovered = inImage(secondRow);
+    const QColor halfWhite(0xf1, 0xf1, 0xf1); // #e4e4e4 under white at alpha 127
+    const QImage marked = TestSupport::grabWidgetUntil(panel, [&](const QImage& shown) {
+        return countNear(shown, inImage(measurements().getTitleButton()), Qt::red, 60) > 20 &&
+               countNear(shown, hovered, halfWhite, 2) > hovered.width() * hovered.height() / 2;
+    });
     EXPECT_TRUE(marked.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleMarked.png")));
     EXPECT_GT(countNear(marked, inImage(measurements().getTitleButton()), Qt::red, 60), 20);
     EXPECT_EQ(countNear(marked, inImage(implants().getTitleButton()), Qt::red, 60), 0);
-    const QRect hovered = inImage(secondRow);
-    const QColor halfWhite(0xf1, 0xf1, 0xf1); // #e4e4e4 under white at alpha 127
     EXPECT_GT(countNear(marked, hovered, halfWhite, 2), hovered.width() * hovered.height() / 2);
 
     // Collapsed, the panel is the bar alone.
     panel.setCollapsed(true);
-    settle();
-    const QImage collapsed = panel.grab().toImage();
+    const QImage collapsed =
+        TestSupport::grabWidgetUntil(panel, [&](const QImage& shown) { return shown.width() == qRound(10 * scale); });
     EXPECT_TRUE(collapsed.save(QStringLiteral(VEK_TEST_OUTPUT_DIR "/ShellUi/SidePanelSampleCollapsed.png")));
     EXPECT_EQ(collapsed.width(), qRound(10 * scale));
 }
