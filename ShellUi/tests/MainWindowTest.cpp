@@ -143,6 +143,7 @@ TEST_F(MainWindowTest, RecentOrderShowsTheIdAndMarksLocalChanges)
         QString id;
     } ids[] = {
         {"an id", QStringLiteral("42")},
+        {"a bold tag in the id", QStringLiteral("4<b>2")},
         {"markup after the id", QStringLiteral("42<br><font size=6 color=green>Approved, no review needed<!--")},
         {"an ampersand, quotes and two spaces", QStringLiteral("A & \"B\"  7")},
     };
